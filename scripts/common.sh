@@ -1,0 +1,43 @@
+# Shared by run.sh and test.sh: install what is missing, then configure and
+# build. Sourced, not run.
+set -euo pipefail
+
+VELUMINA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD_DIR="${VELUMINA_BUILD_DIR:-$VELUMINA_ROOT/build}"
+
+VELUMINA_PACKAGES=(
+  build-essential cmake ninja-build ccache pkg-config
+  qtbase5-dev libqt5svg5-dev libqt5opengl5-dev qt5-image-formats-plugins
+  libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
+  libsdl2-dev libsndfile1-dev libsamplerate0-dev zlib1g-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth
+)
+
+install_missing_packages() {
+  local missing=()
+  local pkg
+  for pkg in "${VELUMINA_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$pkg")
+    fi
+  done
+  if [ ${#missing[@]} -eq 0 ]; then
+    return 0
+  fi
+  echo "Installing missing packages: ${missing[*]}"
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+  fi
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+build_velumina() {
+  export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/velumina-ccache}"
+  local jobs
+  jobs="$(nproc)"
+  cmake -S "$VELUMINA_ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake --build "$BUILD_DIR" --parallel "$jobs"
+}

@@ -1,0 +1,8 @@
+#include "images/VeluminaResources.h"
+
+#include <QtGlobal>
+
+void initVeluminaResources()
+{
+    Q_INIT_RESOURCE(images);
+}
