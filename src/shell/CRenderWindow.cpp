@@ -1,0 +1,15 @@
+#include "shell/CRenderWindow.h"
+
+CRenderWindow* CRenderWindow::instance = nullptr;
+
+CRenderWindow::CRenderWindow(QWidget* parent)
+    : QWidget(parent)
+{
+    instance = this;
+}
+
+CRenderWindow::~CRenderWindow()
+{
+    if (instance == this)
+        instance = nullptr;
+}
