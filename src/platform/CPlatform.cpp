@@ -1,0 +1,98 @@
+#include "platform/CPlatform.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QFileOpenEvent>
+#include <QProcess>
+#include <QSettings>
+#include <QSysInfo>
+
+#include "document/CVeluminaSettings.h"
+
+namespace {
+
+const char* const crashReportsFolderKey = "crashReportsFolder";
+
+QString& openProgram()
+{
+    static QString program = QStringLiteral("xdg-open");
+    return program;
+}
+
+} // namespace
+
+QString CPlatform::SystemVersion()
+{
+    const QString version = QSysInfo::productVersion();
+    return version == QLatin1String("unknown") ? QString() : version;
+}
+
+int CPlatform::MajorVersionOf(const QString& versionText)
+{
+    const QString first = versionText.trimmed().split('.').value(0);
+    bool ok = false;
+    const int major = first.toInt(&ok, 10);
+    return ok ? major : 0;
+}
+
+int CPlatform::SystemMajorVersion()
+{
+    return MajorVersionOf(SystemVersion());
+}
+
+bool CPlatform::OpenWithDesktop(const QString& filePath)
+{
+    const QFileInfo file(filePath);
+    if (filePath.isEmpty() || !file.exists()) {
+        qWarning("CPlatform::OpenWithDesktop: no file to open at [%s]", qPrintable(filePath));
+        return false;
+    }
+    // An absolute path never starts with '-', so the opener cannot take it
+    // for an option.
+    const QString path = file.absoluteFilePath();
+    if (!QProcess::startDetached(openProgram(), {path})) {
+        qWarning("CPlatform::OpenWithDesktop: cannot start [%s] for [%s]", qPrintable(openProgram()),
+                 qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+QString CPlatform::OpenProgram()
+{
+    return openProgram();
+}
+
+void CPlatform::SetOpenProgram(const QString& program)
+{
+    openProgram() = program;
+}
+
+QString CPlatform::CrashReportsFolder()
+{
+    QSettings settings(CVeluminaSettings::GetApplicationSettingsFileName(), QSettings::IniFormat);
+    return settings.value(crashReportsFolderKey, QString()).toString();
+}
+
+void CPlatform::SetCrashReportsFolder(const QString& folder)
+{
+    QSettings settings(CVeluminaSettings::GetApplicationSettingsFileName(), QSettings::IniFormat);
+    settings.setValue(crashReportsFolderKey, folder);
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        qWarning("CPlatform::SetCrashReportsFolder: cannot write %s", qPrintable(settings.fileName()));
+}
+
+QString CPlatform::DocumentPathFromArguments(const QStringList& arguments)
+{
+    if (arguments.size() >= 2 && QFileInfo(arguments.at(1)).isFile())
+        return arguments.at(1);
+    return QString();
+}
+
+QString CPlatform::FileOpenEventPath(const QEvent* event)
+{
+    if (!event || event->type() != QEvent::FileOpen)
+        return QString();
+    return static_cast<const QFileOpenEvent*>(event)->file();
+}

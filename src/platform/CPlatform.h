@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QEvent;
+
+// What the program expects of the operating system, answered on this desktop:
+// the system version, opening a file with the desktop's own handler, the
+// folder where the system leaves crash reports of the program, and the
+// document named by the command line or by a desktop file-open event.
+class CPlatform
+{
+public:
+    CPlatform() = delete;
+
+    // Version of the operating system as text ("12", "10.15.7"); read from the
+    // system's release information, never by starting a process.
+    static QString SystemVersion();
+    // The leading decimal number of a version text, 0 when there is none.
+    static int MajorVersionOf(const QString& versionText);
+    static int SystemMajorVersion();
+
+    // Opens an existing file with the desktop's handler. The path goes to the
+    // opener as one argument, never through a shell. False when the file is
+    // missing or the opener cannot be started.
+    static bool OpenWithDesktop(const QString& filePath);
+    static QString OpenProgram();
+    static void SetOpenProgram(const QString& program);
+
+    // Folder where the system leaves the program's crash reports: the setting
+    // "crashReportsFolder" of the settings file, empty (none) by default.
+    static QString CrashReportsFolder();
+    static void SetCrashReportsFolder(const QString& folder);
+
+    // Document named on the command line: the first argument after the
+    // program when it names an existing file; a null string otherwise.
+    static QString DocumentPathFromArguments(const QStringList& arguments);
+    // Path carried by a desktop file-open event, handed on unchanged like a
+    // command-line path; a null string for any other event.
+    static QString FileOpenEventPath(const QEvent* event);
+};
