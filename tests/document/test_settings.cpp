@@ -44,12 +44,22 @@ QVariant storedValue(const QString& key)
 
 class SettingsTest : public ::testing::Test {
 protected:
+    // Each test starts without a settings file and without an instance; an
+    // instance made by other tests of this executable is put back afterwards.
     void SetUp() override
     {
         removeSettingsFile();
-        ASSERT_EQ(CVeluminaSettings::Instance, nullptr);
+        previousInstance = CVeluminaSettings::Instance;
+        CVeluminaSettings::Instance = nullptr;
     }
-    void TearDown() override { removeSettingsFile(); }
+    void TearDown() override
+    {
+        removeSettingsFile();
+        CVeluminaSettings::Instance = previousInstance;
+    }
+
+private:
+    CVeluminaSettings* previousInstance = nullptr;
 };
 
 using Getter = std::function<QVariant(const CVeluminaSettings&)>;
