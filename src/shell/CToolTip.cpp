@@ -13,6 +13,8 @@ CToolTip::CToolTip(QWidget* parent)
     if (!instance)
         instance = this;
     setObjectName("CToolTip");
+    // Let the style sheet paint the tip's background.
+    setAttribute(Qt::WA_StyledBackground, true);
 
     textLabel = new QLabel(QString(), this);
     textLabel->setGeometry(5, 5, 140, 20);
