@@ -16,6 +16,7 @@ public:
     static CRenderWindow* instance;
 
     CRenderArea* getRenderArea() const { return renderArea; }
+    void setRenderArea(CRenderArea* area) { renderArea = area; }
 
     // True while Control (Command on macOS) and Shift are held.
     bool isCtrlDown = false;
