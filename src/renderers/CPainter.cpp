@@ -7,6 +7,7 @@
 #include <QGLFunctions>
 #include <QGLWidget>
 #include <QGuiApplication>
+#include <QList>
 #include <QScreen>
 
 #include <cmath>
@@ -22,6 +23,15 @@ const float kVertices[12] = {-0.5f, -0.5f, 0, -0.5f, 0.5f, 0, 0.5f, 0.5f, 0, 0.5
 const float kTexCoords[8] = {0, 1, 0, 0, 1, 0, 1, 1};
 
 const double kPi = 3.14159265358979323846;
+
+// Painters alive, oldest first: when the painter whose GL functions are the
+// shared ones goes, the newest remaining painter's take their place, so the
+// shared pointer never dangles.
+QList<CPainter*>& livePainters()
+{
+    static QList<CPainter*> painters;
+    return painters;
+}
 
 // One stamp quad with its corners (top-left first on screen) and the texture
 // coordinates of each corner.
@@ -122,6 +132,7 @@ CPainter::CPainter(QGLFramebufferObject* drawFbo, QGLFramebufferObject* textureF
     hasGl = true;
     glFunctions = new QGLFunctions(context);
     CGlobalDefinitions::functions = glFunctions;
+    livePainters().append(this);
 
     valid = draw_fbo && texture_fbo && draw_fbo->isValid() && texture_fbo->isValid();
     if (!valid)
@@ -135,8 +146,9 @@ CPainter::~CPainter()
 {
     if (!hasGl)
         return;
+    livePainters().removeOne(this);
     if (CGlobalDefinitions::functions == glFunctions)
-        CGlobalDefinitions::functions = nullptr;
+        CGlobalDefinitions::functions = livePainters().isEmpty() ? nullptr : livePainters().last()->glFunctions;
     delete glFunctions;
     for (GLuint list : {quadList, quadFlipXList, quadFlipYList, quadFlipXYList, decagonList, circle30List,
                         discList, discOutlineList})

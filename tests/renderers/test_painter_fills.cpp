@@ -4,6 +4,8 @@
 
 #include <QGLFramebufferObject>
 
+#include "shell/CGlobalDefinitions.h"
+
 namespace {
 
 const QColor kRed(255, 0, 0);
@@ -268,4 +270,20 @@ TEST_F(GlFixture, PainterWithoutUsableFramebufferRefusesToDraw)
 
     framebuffer()->bind();
     EXPECT_TRUE(colorNear(readPixels().pixel(8, 8), qRgba(0, 0, 255, 255), 0));
+}
+
+// Texture uploads reach the GL functions through a shared pointer that the
+// newest painter sets; it must never point at a painter's deleted table.
+TEST_F(GlFixture, SharedGlFunctionsOutliveNoPainter)
+{
+    auto first = std::make_unique<TestPainter>(8, 8, Profile::Low);
+    QGLFunctions* firstFunctions = CGlobalDefinitions::functions;
+    ASSERT_NE(firstFunctions, nullptr);
+    {
+        TestPainter second(8, 8, Profile::Low);
+        EXPECT_NE(CGlobalDefinitions::functions, firstFunctions) << "the newest painter's table is shared";
+    }
+    EXPECT_EQ(CGlobalDefinitions::functions, firstFunctions) << "handed back to the painter still alive";
+    first.reset();
+    EXPECT_EQ(CGlobalDefinitions::functions, nullptr);
 }
