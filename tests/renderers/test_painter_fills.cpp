@@ -287,3 +287,38 @@ TEST_F(GlFixture, SharedGlFunctionsOutliveNoPainter)
     first.reset();
     EXPECT_EQ(CGlobalDefinitions::functions, nullptr);
 }
+
+TEST_P(PainterFill, EvenOddClipLeavesTheStarsCentreOut)
+{
+    QPolygonF star = pentagram(QPointF(32, 32), 28);
+    painter().begin(true, true);
+    painter().drawFilledPolygon(star, kRed);
+    painter().end(true, QRect());
+    const QImage image = pixels();
+    EXPECT_EQ(alphaAt(image, 32, 32), 0) << "covered twice";
+    EXPECT_TRUE(isRed(image.pixel(32, 8)));
+
+    EXPECT_FALSE(painter().IsPointInsidePolygon(QPointF(32, 32)));
+    EXPECT_TRUE(painter().IsPointInsidePolygon(QPointF(32, 8)));
+    EXPECT_FALSE(painter().IsPointInsidePolygon(QPointF(2, 2)));
+}
+
+TEST_P(PainterFill, RestoredClipHoldsTheSamePixels)
+{
+    QPolygonF clip = pentagram(QPointF(32, 32), 28);
+    QPolygonF eraseStencil = QPolygonF() << QPointF(0, 0) << QPointF(64, 0) << QPointF(64, 64) << QPointF(0, 64);
+    painter().begin(true, true);
+    painter().beginWindingClip(clip, kNone, false);
+    // A winding fill inside the clip overwrites the clip's stencil values.
+    painter().drawFilledWindingPolygon(eraseStencil, kNone, true);
+    glEnable(GL_STENCIL_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    painter().restoreClip(true);
+    painter().drawGradientQuad(0, 0, kWidth, kHeight, kBlue, kBlue);
+    painter().endClip();
+    painter().end(true, QRect());
+    const QImage image = pixels();
+    EXPECT_TRUE(colorNear(image.pixel(32, 32), qRgba(0, 0, 255, 255), 2));
+    EXPECT_EQ(alphaAt(image, 2, 2), 0);
+    EXPECT_EQ(alphaAt(image, 32, 62), 0);
+}

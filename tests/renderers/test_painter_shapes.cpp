@@ -248,3 +248,79 @@ TEST_P(PainterShapes, GradientQuadShadesFromTopToBottom)
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, PainterShapes, ::testing::Values(Profile::Low, Profile::High), profileName);
+
+TEST_P(PainterShapes, OutlinesDotsAndDashes)
+{
+    painter().begin(true, true);
+    painter().drawEmptyCircle(32, 32, 20, 2, QColor(255, 0, 0), 60);
+    painter().drawDashLine(0, 4.5f, 64, 4.5f, 1, QColor(0, 0, 255));
+    painter().beginDrawPoints(6, false);
+    glColor4f(0, 1, 0, 1);
+    glVertex2f(32, 32);
+    glEnd();
+    painter().end(true, QRect());
+    const QImage out = pixels();
+
+    EXPECT_GT(qRed(out.pixel(52, 32)), 100) << "on the rim";
+    EXPECT_GT(qRed(out.pixel(32, 12)), 100);
+    EXPECT_EQ(alphaAt(out, 32, 22), 0) << "inside the outline";
+    EXPECT_GT(qGreen(out.pixel(32, 32)), 200) << "the dot";
+    EXPECT_GT(qGreen(out.pixel(30, 30)), 100) << "six pixels across";
+    // Stipple factor 5 with every second bit: runs of five pixels on and off.
+    int on = 0;
+    int changes = 0;
+    for (int x = 0; x < 64; ++x) {
+        const bool lit = qBlue(out.pixel(x, 4)) > 100;
+        on += lit;
+        if (x > 0 && lit != (qBlue(out.pixel(x - 1, 4)) > 100))
+            ++changes;
+    }
+    EXPECT_NEAR(on, 32, 3);
+    EXPECT_GE(changes, 10);
+}
+
+// The compositing operations that draw onto the widget's own framebuffer,
+// here a plain framebuffer bound the way the canvas binds its surface.
+TEST_P(PainterShapes, DrawToTheWidgetClearsToWhiteAndScalesDown)
+{
+    QPolygonF square = QPolygonF() << QPointF(8, 8) << QPointF(24, 8) << QPointF(24, 24) << QPointF(8, 24);
+    painter().begin(true, true);
+    painter().drawFilledWindingPolygon(square, QColor(255, 0, 0), false);
+    painter().end(true, QRect());
+
+    ASSERT_NE(makeFramebuffer(kWidth, kHeight), nullptr);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    painter().drawTo(0, 0, true, 2.0f, true);
+    const QImage out = readPixels();
+    EXPECT_TRUE(colorNear(out.pixel(8, 8), qRgba(255, 0, 0, 255), 4)) << "half size";
+    EXPECT_TRUE(colorNear(out.pixel(16, 16), qRgba(255, 255, 255, 255), 4)) << "cleared to white";
+    EXPECT_TRUE(colorNear(out.pixel(48, 48), qRgba(255, 255, 255, 255), 4));
+}
+
+TEST_P(PainterShapes, CheckerboardTilesOnlyItsRectangle)
+{
+    QImage tile(2, 2, QImage::Format_ARGB32);
+    tile.setPixel(0, 0, qRgba(255, 255, 255, 255));
+    tile.setPixel(1, 1, qRgba(255, 255, 255, 255));
+    tile.setPixel(1, 0, qRgba(128, 128, 128, 255));
+    tile.setPixel(0, 1, qRgba(128, 128, 128, 255));
+    const unsigned int id = painter().generateTextureFrom(tile);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    ASSERT_NE(makeFramebuffer(kWidth, kHeight), nullptr);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    painter().drawBackgroundForTransparency(8, 8, 20, 18, id, 16, 16);
+    const QImage out = readPixels();
+    const QRgb first = out.pixel(10, 10);
+    const QRgb second = out.pixel(20, 10);
+    EXPECT_TRUE(colorNear(first, qRgba(255, 255, 255, 255), 2) || colorNear(first, qRgba(128, 128, 128, 255), 2));
+    EXPECT_FALSE(colorNear(first, second, 20)) << "squares alternate";
+    EXPECT_TRUE(colorNear(out.pixel(26, 25), first, 2)) << "the next tile repeats the first";
+    EXPECT_TRUE(colorNear(out.pixel(29, 10), qRgba(0, 0, 255, 255), 0)) << "scissored to the rectangle";
+    EXPECT_TRUE(colorNear(out.pixel(10, 27), qRgba(0, 0, 255, 255), 0));
+    EXPECT_TRUE(colorNear(out.pixel(7, 7), qRgba(0, 0, 255, 255), 0));
+    glDeleteTextures(1, &id);
+}
