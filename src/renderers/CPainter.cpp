@@ -149,6 +149,8 @@ CPainter::~CPainter()
     livePainters().removeOne(this);
     if (CGlobalDefinitions::functions == glFunctions)
         CGlobalDefinitions::functions = livePainters().isEmpty() ? nullptr : livePainters().last()->glFunctions;
+    glFunctions->glDeleteBuffers(1, &vertexBuffer);
+    glFunctions->glDeleteBuffers(1, &indexBuffer);
     delete glFunctions;
     for (GLuint list : {quadList, quadFlipXList, quadFlipYList, quadFlipXYList, decagonList, circle30List,
                         discList, discOutlineList})
