@@ -1,0 +1,798 @@
+// Construction, framebuffers, compositing, texture upload, stencil fills and
+// clips of the painter. Lines, shapes and stamps are in CPainter_shapes.cpp.
+#include "renderers/CPainter.h"
+
+#include <QDebug>
+#include <QGLFramebufferObject>
+#include <QGLFunctions>
+#include <QGLWidget>
+#include <QGuiApplication>
+#include <QList>
+#include <QScreen>
+
+#include <cmath>
+#include <cstring>
+
+#include "shell/CGlobalDefinitions.h"
+
+namespace {
+
+const float kColors[12] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+const unsigned short kIndices[6] = {0, 1, 2, 2, 3, 0};
+const float kVertices[12] = {-0.5f, -0.5f, 0, -0.5f, 0.5f, 0, 0.5f, 0.5f, 0, 0.5f, -0.5f, 0};
+const float kTexCoords[8] = {0, 1, 0, 0, 1, 0, 1, 1};
+
+const double kPi = 3.14159265358979323846;
+
+// Painters alive, oldest first: when the painter whose GL functions are the
+// shared ones goes, the newest remaining painter's take their place, so the
+// shared pointer never dangles.
+QList<CPainter*>& livePainters()
+{
+    static QList<CPainter*> painters;
+    return painters;
+}
+
+// One stamp quad with its corners (top-left first on screen) and the texture
+// coordinates of each corner.
+void compileQuadList(GLuint list, const float tex[8])
+{
+    static const float corners[8] = {-0.5f, 0.5f, 0.5f, 0.5f, 0.5f, -0.5f, -0.5f, -0.5f};
+    glNewList(list, GL_COMPILE);
+    glBegin(GL_QUADS);
+    for (int i = 0; i < 4; ++i) {
+        glTexCoord2f(tex[i * 2], tex[i * 2 + 1]);
+        glVertex2f(corners[i * 2], corners[i * 2 + 1]);
+    }
+    glEnd();
+    glEndList();
+}
+
+void fan(const QPolygonF& polygon)
+{
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glBegin(GL_TRIANGLE_FAN);
+    for (const QPointF& p : polygon)
+        glVertex2f(float(p.x()), float(p.y()));
+    glEnd();
+}
+
+void reversedFan(const QPolygonF& polygon)
+{
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glBegin(GL_TRIANGLE_FAN);
+    for (int i = polygon.size() - 1; i >= 0; --i)
+        glVertex2f(float(polygon[i].x()), float(polygon[i].y()));
+    glEnd();
+}
+
+void setColor(const QColor& color)
+{
+    glColor4f(float(color.redF()), float(color.greenF()), float(color.blueF()), float(color.alphaF()));
+}
+
+QGLFramebufferObject* checkedFramebuffer(int width, int height, const QGLFramebufferObjectFormat& format,
+                                         const char* what)
+{
+    if (width <= 0 || height <= 0) {
+        qWarning("CPainter: cannot make a %s framebuffer of %d x %d pixels", what, width, height);
+        return nullptr;
+    }
+    if (!QGLContext::currentContext()) {
+        qWarning("CPainter: cannot make a %s framebuffer without a current GL context", what);
+        return nullptr;
+    }
+    auto* fbo = new QGLFramebufferObject(width, height, format);
+    if (!fbo->isValid()) {
+        qWarning("CPainter: the driver could not make a %s framebuffer of %d x %d pixels", what, width,
+                 height);
+        delete fbo;
+        return nullptr;
+    }
+    return fbo;
+}
+
+} // namespace
+
+QGLFramebufferObject* CPainter::CreateDrawFramebuffer(int width, int height, bool multisample)
+{
+    QGLFramebufferObjectFormat format;
+    format.setInternalTextureFormat(GL_RGBA8);
+    format.setSamples(multisample ? 4 : 0);
+    format.setAttachment(QGLFramebufferObject::CombinedDepthStencil);
+    format.setMipmap(true);
+    return checkedFramebuffer(width, height, format, multisample ? "multisampled drawing" : "drawing");
+}
+
+QGLFramebufferObject* CPainter::CreateTextureFramebuffer(int width, int height)
+{
+    QGLFramebufferObjectFormat format;
+    format.setInternalTextureFormat(GL_RGBA8);
+    return checkedFramebuffer(width, height, format, "texture");
+}
+
+CPainter::CPainter(QGLFramebufferObject* drawFbo, QGLFramebufferObject* textureFbo, QGLWidget* widget)
+    : draw_fbo(drawFbo), texture_fbo(textureFbo), widget(widget)
+{
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        devicePixelRatio = screen->devicePixelRatio();
+    if (draw_fbo) {
+        fboWidth = float(draw_fbo->width());
+        fboHeight = float(draw_fbo->height());
+    }
+    highProfile = draw_fbo && texture_fbo && draw_fbo != texture_fbo;
+
+    const QGLContext* context = QGLContext::currentContext();
+    if (!context) {
+        qWarning("CPainter: no current GL context; the painter will draw nothing");
+        return;
+    }
+    hasGl = true;
+    glFunctions = new QGLFunctions(context);
+    CGlobalDefinitions::functions = glFunctions;
+    livePainters().append(this);
+
+    valid = draw_fbo && texture_fbo && draw_fbo->isValid() && texture_fbo->isValid();
+    if (!valid)
+        qWarning("CPainter: its framebuffer is missing or incomplete; the painter will draw nothing");
+
+    buildDisplayLists();
+    buildQuadBuffers();
+}
+
+CPainter::~CPainter()
+{
+    if (!hasGl)
+        return;
+    livePainters().removeOne(this);
+    if (CGlobalDefinitions::functions == glFunctions)
+        CGlobalDefinitions::functions = livePainters().isEmpty() ? nullptr : livePainters().last()->glFunctions;
+    glFunctions->glDeleteBuffers(1, &vertexBuffer);
+    glFunctions->glDeleteBuffers(1, &indexBuffer);
+    delete glFunctions;
+    for (GLuint list : {quadList, quadFlipXList, quadFlipYList, quadFlipXYList, decagonList, circle30List,
+                        discList, discOutlineList})
+        glDeleteLists(list, 1);
+}
+
+void CPainter::buildDisplayLists()
+{
+    static const float plain[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+    static const float flipX[8] = {1, 0, 0, 0, 0, 1, 1, 1};
+    static const float flipY[8] = {0, 1, 1, 1, 1, 0, 0, 0};
+    static const float flipXY[8] = {1, 1, 0, 1, 0, 0, 1, 0};
+
+    quadList = glGenLists(1);
+    compileQuadList(quadList, plain);
+    quadFlipXList = glGenLists(1);
+    compileQuadList(quadFlipXList, flipX);
+    quadFlipYList = glGenLists(1);
+    compileQuadList(quadFlipYList, flipY);
+    quadFlipXYList = glGenLists(1);
+    compileQuadList(quadFlipXYList, flipXY);
+
+    // Vertex-only lists: the renderers wrap them in their own glBegin/glEnd.
+    decagonList = glGenLists(1);
+    glNewList(decagonList, GL_COMPILE);
+    for (int k = 0; k <= 10; ++k) {
+        const double a = 36.0 * k * kPi / 180.0;
+        glVertex2f(float(std::cos(a)), float(std::sin(a)));
+    }
+    glEndList();
+
+    circle30List = glGenLists(1);
+    glNewList(circle30List, GL_COMPILE);
+    for (int k = 0; k < 30; ++k) {
+        const double a = 12.0 * k * kPi / 180.0;
+        glVertex2f(float(std::cos(a)), float(std::sin(a)));
+    }
+    glVertex2f(1.0f, 0.0f);
+    glEndList();
+
+    discList = glGenLists(1);
+    glNewList(discList, GL_COMPILE);
+    glBegin(GL_TRIANGLE_FAN);
+    glVertex2f(0, 0);
+    for (int k = 0; k <= 120; ++k) {
+        const double a = 3.0 * k * kPi / 180.0;
+        glVertex2f(float(0.5 * std::cos(a)), float(-0.5 * std::sin(a)));
+    }
+    glEnd();
+    glEndList();
+
+    discOutlineList = glGenLists(1);
+    glNewList(discOutlineList, GL_COMPILE);
+    glBegin(GL_LINE_STRIP);
+    glVertex2f(0, 0);
+    for (int k = 0; k <= 120; ++k) {
+        const double a = 3.0 * k * kPi / 180.0;
+        glVertex2f(float(0.5 * std::cos(a)), float(-0.5 * std::sin(a)));
+    }
+    glEnd();
+    glEndList();
+}
+
+void CPainter::buildQuadBuffers()
+{
+    std::memcpy(colorsxx, kColors, sizeof(colorsxx));
+    std::memcpy(indicesxx, kIndices, sizeof(indicesxx));
+    std::memcpy(verticesxx, kVertices, sizeof(verticesxx));
+    std::memcpy(textsxx, kTexCoords, sizeof(textsxx));
+
+    glFunctions->glGenBuffers(1, &vertexBuffer);
+    glFunctions->glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glFunctions->glBufferData(GL_ARRAY_BUFFER, sizeof(verticesxx) + sizeof(textsxx), nullptr, GL_STATIC_DRAW);
+    glFunctions->glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(verticesxx), verticesxx);
+    glFunctions->glBufferSubData(GL_ARRAY_BUFFER, sizeof(verticesxx), sizeof(textsxx), textsxx);
+    glFunctions->glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    glFunctions->glGenBuffers(1, &indexBuffer);
+    glFunctions->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    glFunctions->glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(indicesxx), indicesxx, GL_STATIC_DRAW);
+    glFunctions->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+QSize CPainter::widgetSize() const
+{
+    if (widget)
+        return widget->size();
+    return QSize(int(fboWidth), int(fboHeight));
+}
+
+qreal CPainter::widgetPixelRatio() const
+{
+    return widget ? widget->devicePixelRatioF() : 1.0;
+}
+
+void CPainter::standardBlending() const
+{
+    glFunctions->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void CPainter::setProfileSmoothing() const
+{
+    if (highProfile) {
+        glEnable(GL_POLYGON_SMOOTH);
+        glEnable(GL_MULTISAMPLE);
+    }
+}
+
+// --- framebuffers and compositing ------------------------------------------
+
+void CPainter::begin(bool clear, bool clearToBlack)
+{
+    if (!valid)
+        return;
+    draw_fbo->bind();
+    glViewport(0, 0, draw_fbo->width(), draw_fbo->height());
+    if (clear) {
+        if (clearToBlack)
+            glClearColor(0, 0, 0, 0);
+        else
+            glClearColor(1, 1, 1, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, draw_fbo->width(), draw_fbo->height(), 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+
+    glFunctions->glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glFunctions->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, 0, reinterpret_cast<const void*>(sizeof(verticesxx)));
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+}
+
+void CPainter::end(bool resolve, QRect rect)
+{
+    if (!valid)
+        return;
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glFunctions->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glFunctions->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    draw_fbo->release();
+
+    if (!resolve || draw_fbo == texture_fbo)
+        return;
+    if (rect.isNull())
+        rect = QRect(QPoint(0, 0), QPoint(draw_fbo->width() - 1, draw_fbo->height() - 1));
+    // Painter pixels, corners inclusive: the last row and column of a whole
+    // resolve are copied too.
+    QGLFramebufferObject::blitFramebuffer(texture_fbo, rect, draw_fbo, rect, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+}
+
+void CPainter::drawTo(QRect rect)
+{
+    if (!valid)
+        return;
+    glDisable(GL_LIGHTING);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glColor4f(1, 1, 1, 1);
+    glEnable(GL_BLEND);
+    setProfileSmoothing();
+    glFunctions->glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
+    glFunctions->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture_fbo->texture());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, drawToTextureFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, drawToTextureFilter);
+
+    const float l = float(rect.left());
+    const float t = float(rect.top());
+    const float r = float(rect.right());
+    const float b = float(rect.bottom());
+    glBegin(GL_QUADS);
+    glTexCoord2f(l / fboWidth, 1 - t / fboHeight);
+    glVertex2f(l, t);
+    glTexCoord2f((r + 1) / fboWidth, 1 - t / fboHeight);
+    glVertex2f(r + 2, t);
+    glTexCoord2f((r + 1) / fboWidth, 1 - (b + 1) / fboHeight);
+    glVertex2f(r + 2, b + 2);
+    glTexCoord2f(l / fboWidth, 1 - (b + 1) / fboHeight);
+    glVertex2f(l, b + 2);
+    glEnd();
+}
+
+void CPainter::drawPainter(float x, float y, CPainter* source, bool alphaBlend, bool premultiplied)
+{
+    if (!valid || !source || !source->valid)
+        return;
+    glDisable(GL_LIGHTING);
+    glViewport(0, 0, int(source->fboWidth), int(source->fboHeight));
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, source->fboWidth, source->fboHeight, 0, 0, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glColor4f(1, 1, 1, 1);
+    glTranslatef(x, y, 0);
+    if (premultiplied) {
+        glFunctions->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
+    } else if (alphaBlend) {
+        glFunctions->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
+    }
+    glEnable(GL_BLEND);
+    if (highProfile)
+        glEnable(GL_MULTISAMPLE);
+    glDisable(GL_POLYGON_SMOOTH);
+    glEnable(GL_TEXTURE_2D);
+    QGLFramebufferObject* sourceFbo = source->texture_fbo;
+    glBindTexture(GL_TEXTURE_2D, sourceFbo->texture());
+    const float w = float(sourceFbo->width());
+    const float h = float(sourceFbo->height());
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(0, h);
+    glTexCoord2f(0, 1);
+    glVertex2f(0, 0);
+    glTexCoord2f(1, 1);
+    glVertex2f(w, 0);
+    glTexCoord2f(1, 0);
+    glVertex2f(w, h);
+    glEnd();
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+}
+
+void CPainter::drawTo(float x, float y, bool clear, float scale, bool premultiplied)
+{
+    if (!valid)
+        return;
+    const QSize size = widgetSize();
+    glDisable(GL_LIGHTING);
+    glViewport(0, 0, int(size.width() * devicePixelRatio), int(size.height() * devicePixelRatio));
+    glClearColor(1, 1, 1, 1);
+    if (clear)
+        glClear(GL_COLOR_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, size.width(), size.height(), 0, 0, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glColor4f(1, 1, 1, 1);
+    glTranslatef(x, y, 0);
+    glEnable(GL_BLEND);
+    if (highProfile)
+        glEnable(GL_MULTISAMPLE);
+    glDisable(GL_POLYGON_SMOOTH);
+    glFunctions->glBlendFuncSeparate(premultiplied ? GL_ONE : GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture_fbo->texture());
+    if (scale != 1.0f) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+    const float w = float(texture_fbo->width()) / scale;
+    const float h = float(texture_fbo->height()) / scale;
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(0, h);
+    glTexCoord2f(0, 1);
+    glVertex2f(0, 0);
+    glTexCoord2f(1, 1);
+    glVertex2f(w, 0);
+    glTexCoord2f(1, 0);
+    glVertex2f(w, h);
+    glEnd();
+}
+
+void CPainter::runShader(int)
+{
+    if (!valid)
+        return;
+    // drawPainter of the painter onto itself, alpha-blend branch, without
+    // switching blending on.
+    glDisable(GL_LIGHTING);
+    glViewport(0, 0, int(fboWidth), int(fboHeight));
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, fboWidth, fboHeight, 0, 0, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glColor4f(1, 1, 1, 1);
+    glFunctions->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture_fbo->texture());
+    const float w = float(texture_fbo->width());
+    const float h = float(texture_fbo->height());
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(0, h);
+    glTexCoord2f(0, 1);
+    glVertex2f(0, 0);
+    glTexCoord2f(1, 1);
+    glVertex2f(w, 0);
+    glTexCoord2f(1, 0);
+    glVertex2f(w, h);
+    glEnd();
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+}
+
+unsigned int CPainter::generateTextureFrom(QImage image)
+{
+    if (!hasGl)
+        return 0;
+    const QImage glImage = QGLWidget::convertToGLFormat(image);
+    glEnable(GL_TEXTURE_2D);
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, glImage.width(), glImage.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 glImage.isNull() ? nullptr : glImage.constBits());
+    glFunctions->glGenerateMipmap(GL_TEXTURE_2D);
+    return id;
+}
+
+// --- stencil fills and clips -------------------------------------------------
+
+QRectF CPainter::grownBounds(const QPolygonF& polygon) const
+{
+    const QRectF r = polygon.boundingRect();
+    return QRectF(r.x() - 5, r.y() - 5, r.width() + 10, r.height() + 10);
+}
+
+void CPainter::setScissor(const QRectF& rect) const
+{
+    const double h = draw_fbo->height();
+    glScissor(int(rect.x()), int(h - (rect.y() + rect.height())), int(rect.width()), int(rect.height()));
+}
+
+// Leaves each pixel's stencil value equal to the polygon's winding number
+// there (modulo 256).
+void CPainter::windingPass(const QPolygonF& polygon) const
+{
+    glStencilFunc(GL_ALWAYS, 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glStencilMask(0xFF);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glFunctions->glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_INCR_WRAP, GL_INCR_WRAP);
+    glFunctions->glStencilOpSeparate(GL_BACK, GL_KEEP, GL_DECR_WRAP, GL_DECR_WRAP);
+    fan(polygon);
+}
+
+void CPainter::colorQuad(const QRectF& rect, const QColor& color, float z) const
+{
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    setColor(color);
+    const float x0 = float(rect.left());
+    const float y0 = float(rect.top());
+    const float x1 = float(rect.right());
+    const float y1 = float(rect.bottom());
+    glBegin(GL_QUADS);
+    glVertex3f(x0, y0, z);
+    glVertex3f(x1, y0, z);
+    glVertex3f(x1, y1, z);
+    glVertex3f(x0, y1, z);
+    glEnd();
+}
+
+void CPainter::drawFilledWindingPolygon(QPolygonF& polygon, QColor color, bool winding)
+{
+    if (!valid)
+        return;
+    const QRectF bounds = grownBounds(polygon);
+
+    if (!clipActive || winding) {
+        const bool inClip = clipActive;
+        glEnable(GL_STENCIL_TEST);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_TEXTURE_2D);
+        glEnable(GL_BLEND);
+        if (highProfile)
+            glEnable(GL_POLYGON_SMOOTH);
+        standardBlending();
+        if (!inClip) {
+            glEnable(GL_SCISSOR_TEST);
+            setScissor(bounds);
+        }
+        if (highProfile)
+            glEnable(GL_MULTISAMPLE);
+        glColor4f(0, 0, 0, 0);
+        windingPass(polygon);
+        glStencilMask(0xFF);
+        glStencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
+        glStencilFunc(GL_NOTEQUAL, 0, 0xFF);
+        glStencilMask(0);
+        if (inClip) {
+            // Inside a clip mirrored into depth: the quad at window depth 0.5
+            // passes only where the clip wrote depth 0.
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_GREATER);
+            glDepthMask(GL_FALSE);
+            colorQuad(bounds, color, 0.0f);
+            glStencilMask(~0u);
+            glDisable(GL_STENCIL_TEST);
+            glDisable(GL_DEPTH_TEST);
+            return;
+        }
+        if (color.alphaF() > 0)
+            colorQuad(bounds, color);
+        glStencilMask(~0u);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_STENCIL_TEST);
+        return;
+    }
+
+    // Counting fill on the clip's own stencil values: a pixel inside the clip
+    // (value v != 0) rises by the number of fan triangles covering it.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    standardBlending();
+    glEnable(GL_LINE_SMOOTH);
+    setProfileSmoothing();
+    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+    glHint(GL_POLYGON_SMOOTH_HINT, GL_NICEST);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_FALSE);
+    glStencilFunc(GL_NOTEQUAL, 0, 0xFF);
+    glStencilOp(GL_KEEP, GL_INCR, GL_INCR);
+    glStencilMask(0xFF);
+    fan(polygon);
+
+    if (polygonInClipingMode == ECoverageOneOrThree) {
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glStencilMask(0);
+        glStencilFunc(GL_EQUAL, 2, 0xFF);
+        colorQuad(bounds, color);
+        glStencilFunc(GL_EQUAL, 4, 0xFF);
+        colorQuad(bounds, color);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glStencilMask(0xFF);
+        glStencilOp(GL_KEEP, GL_DECR_WRAP, GL_DECR_WRAP);
+        glStencilFunc(GL_EQUAL, 2, 0xFF);
+        colorQuad(bounds, color);
+        glStencilFunc(GL_EQUAL, 4, 0xFF);
+        colorQuad(bounds, color);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+    } else {
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glStencilMask(0);
+        glStencilFunc(GL_EQUAL, 2, 0xFF);
+        colorQuad(bounds, color);
+        glStencilFunc(GL_NOTEQUAL, 0, 0xFF);
+        glFunctions->glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_DECR_WRAP, GL_DECR_WRAP);
+        glFunctions->glStencilOpSeparate(GL_BACK, GL_KEEP, GL_DECR_WRAP, GL_DECR_WRAP);
+        glStencilMask(0xFF);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        fan(polygon);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glStencilMask(0);
+        glStencilFunc(GL_EQUAL, 254, 0xFF);
+        colorQuad(bounds, color);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glStencilMask(0xFF);
+        glStencilFunc(GL_EQUAL, 2, 0xFF);
+        glStencilOp(GL_KEEP, GL_DECR_WRAP, GL_DECR_WRAP);
+        colorQuad(bounds, color);
+        glStencilFunc(GL_EQUAL, 254, 0xFF);
+        colorQuad(bounds, color);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+    glStencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
+    glStencilFunc(GL_NOTEQUAL, 0, 0xFF);
+    glStencilMask(0);
+}
+
+void CPainter::drawEraserWindingPolygon(QPolygonF polygon, QColor color, bool)
+{
+    if (!valid)
+        return;
+    const QRectF bounds = grownBounds(polygon);
+    glEnable(GL_STENCIL_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    if (highProfile)
+        glEnable(GL_POLYGON_SMOOTH);
+    glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_SCISSOR_TEST);
+    setScissor(bounds);
+    if (highProfile)
+        glEnable(GL_MULTISAMPLE);
+    glColor4f(0, 0, 0, 0);
+    windingPass(polygon);
+    glStencilMask(0xFF);
+    glStencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
+    glStencilFunc(GL_NOTEQUAL, 0, 0xFF);
+    glStencilMask(0);
+    if (color.alphaF() > 0)
+        colorQuad(bounds, color);
+    glStencilMask(~0u);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+}
+
+void CPainter::beginWindingClip(QPolygonF polygon, QColor color, bool useDepth)
+{
+    if (!valid)
+        return;
+    clipUsesDepth = useDepth;
+    const QRectF bounds = grownBounds(polygon);
+
+    glEnable(GL_STENCIL_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    standardBlending();
+    glEnable(GL_SCISSOR_TEST);
+    setScissor(bounds);
+    glEnable(GL_LINE_SMOOTH);
+    setProfileSmoothing();
+    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+    glHint(GL_POLYGON_SMOOTH_HINT, GL_NICEST);
+
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    windingPass(polygon);
+
+    if (useDepth) {
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_ALWAYS);
+        glEnable(GL_DEPTH_TEST);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glStencilMask(0xFF);
+    glStencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
+    glStencilFunc(GL_NOTEQUAL, 0, 0xFF);
+    glStencilMask(0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+    // With depth, the quad at z = 1 writes window depth 0 inside the clip,
+    // while the rest of the box keeps 1.0.
+    if (color.alphaF() > 0 || useDepth)
+        colorQuad(bounds, color, useDepth ? 1.0f : 0.0f);
+    if (useDepth)
+        glDepthMask(GL_FALSE);
+
+    clipPolygon = polygon;
+    clipActive = true;
+}
+
+void CPainter::endClip()
+{
+    if (!valid)
+        return;
+    glStencilMask(~0u);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (clipUsesDepth)
+        glDisable(GL_DEPTH_TEST);
+    clipActive = false;
+    clipUsesDepth = false;
+}
+
+void CPainter::restoreClip(bool reversed)
+{
+    if (!valid || !clipActive)
+        return;
+    glStencilFunc(GL_ALWAYS, 1, 0xFF);
+    glStencilMask(0xFF);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glFunctions->glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_INCR_WRAP, GL_INCR_WRAP);
+    glFunctions->glStencilOpSeparate(GL_BACK, GL_KEEP, GL_DECR_WRAP, GL_DECR_WRAP);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    if (reversed)
+        reversedFan(clipPolygon);
+    else
+        fan(clipPolygon);
+    glStencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
+    glStencilFunc(GL_NOTEQUAL, 0, 0xFF);
+    glStencilMask(0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+void CPainter::beginClip(QPolygonF polygon, QColor color)
+{
+    if (!valid)
+        return;
+    const QRectF bounds = grownBounds(polygon);
+    glEnable(GL_STENCIL_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    if (highProfile)
+        glEnable(GL_MULTISAMPLE);
+    glStencilMask(0xFF);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    standardBlending();
+    glEnable(GL_SCISSOR_TEST);
+    setScissor(bounds);
+    // Even-odd: every fan triangle covering a pixel flips its lowest bit.
+    glStencilMask(1);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INVERT);
+    glStencilFunc(GL_ALWAYS, 0, 0xFF);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    fan(polygon);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilOp(GL_ZERO, GL_ZERO, GL_ZERO);
+    clipPolygon = polygon;
+    clipActive = true;
+    glStencilFunc(GL_EQUAL, 1, 0xFF);
+    glStencilMask(0);
+    if (color.alphaF() > 0)
+        colorQuad(bounds, color);
+}
+
+void CPainter::drawFilledPolygon(QPolygonF polygon, QColor color)
+{
+    if (!valid)
+        return;
+    beginClip(polygon, color);
+    glStencilMask(~0u);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+}
+
+bool CPainter::IsPointInsidePolygon(QPointF point)
+{
+    bool inside = false;
+    const int n = clipPolygon.size();
+    for (int i = 0, j = n - 1; i < n; j = i++) {
+        const QPointF& pi = clipPolygon[i];
+        const QPointF& pj = clipPolygon[j];
+        if ((point.y() <= pi.y()) != (point.y() <= pj.y())
+            && point.x() <= (pj.x() - pi.x()) * (point.y() - pi.y()) / (pj.y() - pi.y()) + pi.x())
+            inside = !inside;
+    }
+    return inside;
+}

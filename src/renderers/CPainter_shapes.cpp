@@ -1,0 +1,601 @@
+// Lines, points, shapes, stamps and images of the painter.
+#include "renderers/CPainter.h"
+
+#include <QDebug>
+#include <QGLFramebufferObject>
+#include <QGLFunctions>
+#include <QGLWidget>
+
+#include <cmath>
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+const double kMaxLineStamps = 1e6;
+
+struct Vec {
+    double x;
+    double y;
+};
+
+Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y}; }
+Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
+Vec operator*(Vec a, double s) { return {a.x * s, a.y * s}; }
+
+void vertex(Vec p) { glVertex2f(float(p.x), float(p.y)); }
+
+// One segment as triangle strips: a solid core of half-width t with fading
+// edges of width R on both sides. Below width 3 the direction is classified
+// by slope instead of computing a normal, and the ends are flat; from width
+// 3 on the ends get feathered caps centred on the end points.
+//
+// With `alphaBlend` the core is (r, g, b, a) and the edges (r, g, b, 0),
+// where a is the first of the three trailing values; without it the core is
+// opaque and the edges take the opaque background colour (br, bg, bb).
+void line(double x1, double y1, double x2, double y2, double w, double r, double g, double b, double br,
+          double bg, double bb, bool alphaBlend)
+{
+    double a = br;
+    double lr = r;
+    double lg = g;
+    double lb = b;
+    const float f = float(w) - std::trunc(float(w));
+    double t = 0;
+    double R = 0;
+    if (w < 1) {
+        t = 0.05;
+        R = 0.48 + 0.32 * f;
+        if (alphaBlend) {
+            a *= f;
+        } else {
+            lr = std::min(1.0, lr + 0.88 * (1 - f));
+            lg = std::min(1.0, lg + 0.88 * (1 - f));
+            lb = std::min(1.0, lb + 0.88 * (1 - f));
+        }
+    } else if (w < 2) {
+        t = 0.05 + 0.33 * f;
+        R = 0.768 + 0.312 * f;
+    } else if (w < 3) {
+        t = 0.38 + 0.58 * f;
+        R = 1.08;
+    } else if (w < 4) {
+        t = 0.96 + 0.48 * f;
+        R = 1.08;
+    } else if (w < 5) {
+        t = 1.44 + 0.46 * f;
+        R = 1.08;
+    } else if (w < 6) {
+        t = 1.9 + 0.6 * f;
+        R = 1.08;
+    } else {
+        t = 2.5 + 0.5 * (w - 6);
+        R = 1.08;
+    }
+
+    const double dx = x2 - x1;
+    const double dy = y2 - y1;
+    Vec T{0, 0};
+    Vec V{0, 0};
+    Vec c{0, 0};
+    if (std::fabs(dx) < 0.01) {
+        if (w > 0 && w <= 1) {
+            t = 0.5;
+            R = 0;
+        }
+        T = {t, 0};
+        V = {R, 0};
+    } else if (std::fabs(dy) < 0.01) {
+        if (w > 0 && w <= 1) {
+            t = 0.5;
+            R = 0;
+        }
+        T = {0, t};
+        V = {0, R};
+    } else if (w < 3) {
+        const double m = dy / dx;
+        if (m > -0.4142 && m <= 0.4142) {
+            T = {0.1 * t, t};
+            V = {0.6 * R, R};
+        } else if (m > 0.4142 && m <= 2.4142) {
+            T = {-0.7071 * t, 0.7071 * t};
+            V = {-0.7071 * R, 0.7071 * R};
+        } else if (m > 2.4142 || m <= -2.4142) {
+            T = {t, 0.1 * t};
+            V = {R, 0.6 * R};
+        } else {
+            T = {0.7071 * t, 0.7071 * t};
+            V = {0.7071 * R, 0.7071 * R};
+        }
+    } else {
+        const double L = std::sqrt(dx * dx + dy * dy);
+        const Vec n{-dy / L, dx / L};
+        T = n * t;
+        V = n * R;
+        c = {-dx / L, -dy / L};
+    }
+
+    const Vec P1 = Vec{x1, y1} + c * 0.5;
+    const Vec P2 = Vec{x2, y2} - c * 0.5;
+
+    auto core = [&] {
+        if (alphaBlend)
+            glColor4f(float(lr), float(lg), float(lb), float(a));
+        else
+            glColor3f(float(lr), float(lg), float(lb));
+    };
+    auto edge = [&] {
+        if (alphaBlend)
+            glColor4f(float(lr), float(lg), float(lb), 0.0f);
+        else
+            glColor3f(float(br), float(bg), float(bb));
+    };
+
+    glBegin(GL_TRIANGLE_STRIP);
+    edge();
+    vertex(P1 - T - V - c);
+    vertex(P2 - T - V + c);
+    core();
+    vertex(P1 - T - c);
+    vertex(P2 - T + c);
+    vertex(P1 + T - c);
+    vertex(P2 + T + c);
+    edge();
+    vertex(P1 + T + V - c);
+    vertex(P2 + T + V + c);
+    glEnd();
+
+    if (w < 3)
+        return;
+    glBegin(GL_TRIANGLE_STRIP);
+    edge();
+    vertex(P1 - T - V - c);
+    vertex(P1 - T - V);
+    core();
+    vertex(P1 - T - c);
+    edge();
+    vertex(P1 + T + V);
+    core();
+    vertex(P1 + T - c);
+    edge();
+    vertex(P1 + T + V - c);
+    glEnd();
+
+    glBegin(GL_TRIANGLE_STRIP);
+    edge();
+    vertex(P2 - T - V + c);
+    vertex(P2 - T - V);
+    core();
+    vertex(P2 - T + c);
+    edge();
+    vertex(P2 + T + V);
+    core();
+    vertex(P2 + T + c);
+    edge();
+    vertex(P2 + T + V + c);
+    glEnd();
+}
+
+void setColor(const QColor& color)
+{
+    glColor4f(float(color.redF()), float(color.greenF()), float(color.blueF()), float(color.alphaF()));
+}
+
+} // namespace
+
+// --- lines -------------------------------------------------------------------
+
+void CPainter::beginLines()
+{
+    if (!valid)
+        return;
+    glDisable(GL_TEXTURE_2D);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_BLEND);
+    glEnable(GL_LINE_SMOOTH);
+    setProfileSmoothing();
+    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+    glHint(GL_POLYGON_SMOOTH_HINT, GL_NICEST);
+    standardBlending();
+}
+
+void CPainter::drawLine(float x1, float y1, float x2, float y2, float width, QColor color)
+{
+    if (!valid || width <= 0)
+        return;
+    float alpha = float(color.alphaF());
+    // Without multisampling a line thinner than two pixels breaks up; it is
+    // drawn two pixels wide with its alpha reduced instead.
+    if (!highProfile && width < 2) {
+        alpha *= width * 0.5f;
+        width = 2;
+    }
+    line(x1, y1, x2, y2, width, color.redF(), color.greenF(), color.blueF(), alpha, 1, 1, true);
+}
+
+void CPainter::endLines(bool) {}
+
+// --- points and shapes ---------------------------------------------------------
+
+void CPainter::beginDrawPoints(float size, bool multisample)
+{
+    if (!valid)
+        return;
+    if (multisample)
+        glEnable(GL_MULTISAMPLE);
+    else
+        glDisable(GL_MULTISAMPLE);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_POLYGON_SMOOTH);
+    if (highProfile)
+        glDisable(GL_POINT_SMOOTH);
+    else
+        glEnable(GL_POINT_SMOOTH);
+    glEnable(GL_BLEND);
+    glPointSize(size);
+    standardBlending();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glBegin(GL_POINTS);
+}
+
+void CPainter::drawEmptyCircle(float x, float y, float radius, float lineWidth, QColor color, int segments)
+{
+    if (!valid || segments < 1)
+        return;
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    setColor(color);
+    glLineWidth(lineWidth);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(x, y, 0);
+    glBegin(GL_LINE_STRIP);
+    for (int i = 0; i <= segments; ++i) {
+        const double a = 2 * kPi * (i % segments) / segments;
+        glVertex2f(float(radius * std::cos(a)), float(radius * std::sin(a)));
+    }
+    glEnd();
+}
+
+void CPainter::drawDashLine(float x1, float y1, float x2, float y2, float lineWidth, QColor color)
+{
+    if (!valid)
+        return;
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_LINE_STIPPLE);
+    setColor(color);
+    glLineStipple(5, 0xAAAA);
+    glLineWidth(lineWidth);
+    glBegin(GL_LINE_STRIP);
+    glVertex2f(x1, y1);
+    glVertex2f(x2, y2);
+    glEnd();
+    glDisable(GL_LINE_STIPPLE);
+}
+
+void CPainter::drawDashQuad(float x1, float y1, float x2, float y2, float lineWidth, QColor color)
+{
+    if (!valid)
+        return;
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_LINE_STIPPLE);
+    setColor(color);
+    glLineStipple(5, 0xAAAA);
+    glLineWidth(lineWidth);
+    glBegin(GL_LINE_STRIP);
+    glVertex2f(x1, y1);
+    glVertex2f(x1, y2);
+    glVertex2f(x2, y2);
+    glVertex2f(x2, y1);
+    glVertex2f(x1, y1);
+    glEnd();
+    glDisable(GL_LINE_STIPPLE);
+}
+
+void CPainter::drawGradientQuad(float x, float y, float w, float h, QColor bottom, QColor top)
+{
+    if (!valid)
+        return;
+    if (highProfile)
+        glEnable(GL_MULTISAMPLE);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    standardBlending();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glBegin(GL_QUADS);
+    setColor(bottom);
+    glVertex2f(x, y + h);
+    glVertex2f(x + w, y + h);
+    setColor(top);
+    glVertex2f(x + w, y);
+    glVertex2f(x, y);
+    glEnd();
+}
+
+void CPainter::drawBackgroundForTransparency(float x, float y, float w, float h, unsigned int textureId,
+                                             int tileWidth, int tileHeight)
+{
+    if (!valid || tileWidth <= 0 || tileHeight <= 0)
+        return;
+    if (highProfile)
+        glEnable(GL_MULTISAMPLE);
+    glDisable(GL_BLEND);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, textureId);
+    glColor4f(1, 1, 1, 1);
+
+    const double ratio = widgetPixelRatio();
+    const double widgetHeight = widgetSize().height();
+    double sx = x;
+    double sy = widgetHeight - (y + h);
+    double sw = w;
+    double sh = h;
+    if (ratio > 1) {
+        sx *= ratio;
+        sy *= ratio;
+        sw *= ratio;
+        sh *= ratio;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(int(sx), int(sy), int(sw), int(sh));
+
+    const float tw = float(tileWidth);
+    const float th = float(tileHeight);
+    glBegin(GL_QUADS);
+    for (float oy = 0; oy < h; oy += th) {
+        for (float ox = 0; ox < w; ox += tw) {
+            glTexCoord2f(0, 1);
+            glVertex2f(x + ox, y + oy + th);
+            glTexCoord2f(1, 1);
+            glVertex2f(x + ox + tw, y + oy + th);
+            glTexCoord2f(1, 0);
+            glVertex2f(x + ox + tw, y + oy);
+            glTexCoord2f(0, 0);
+            glVertex2f(x + ox, y + oy);
+        }
+    }
+    glEnd();
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void CPainter::drawBackgroundForTransparency(float x, float y, float w, float h, QColor base, QColor square,
+                                             float squareSize)
+{
+    if (!valid || squareSize <= 0)
+        return;
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    setColor(base);
+    glBegin(GL_QUADS);
+    glVertex2f(x, y);
+    glVertex2f(x + w, y);
+    glVertex2f(x + w, y + h);
+    glVertex2f(x, y + h);
+    glEnd();
+
+    glEnable(GL_SCISSOR_TEST);
+    setScissor(QRectF(x, y, w, h));
+    setColor(square);
+    glBegin(GL_QUADS);
+    int row = 0;
+    for (float sy = y; sy < y + h; sy += squareSize, ++row) {
+        for (float sx = x + (row % 2) * squareSize; sx < x + w; sx += 2 * squareSize) {
+            glVertex2f(sx, sy);
+            glVertex2f(sx + squareSize, sy);
+            glVertex2f(sx + squareSize, sy + squareSize);
+            glVertex2f(sx, sy + squareSize);
+        }
+    }
+    glEnd();
+    glDisable(GL_SCISSOR_TEST);
+}
+
+// --- stamps ----------------------------------------------------------------------
+
+void CPainter::drawStampQuad(bool flipX, bool flipY) const
+{
+    if (flipX && flipY)
+        glCallList(quadFlipXYList);
+    else if (flipX)
+        glCallList(quadFlipXList);
+    else if (flipY)
+        glCallList(quadFlipYList);
+    else
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+}
+
+void CPainter::beginTexture(unsigned int textureId, int width, int height)
+{
+    if (!valid)
+        return;
+    glEnable(GL_BLEND);
+    standardBlending();
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, textureId);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
+    stampWidth = width;
+    stampHeight = height;
+}
+
+void CPainter::continueTexture(float x, float y, QColor color, float scale, float angle, bool flipX, bool flipY)
+{
+    if (!valid)
+        return;
+    setColor(color);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(x, y, 0);
+    if (angle != 0)
+        glRotatef(angle, 0, 0, 1);
+    glScalef(stampWidth * scale, stampHeight * scale, 1);
+    drawStampQuad(flipX, flipY);
+}
+
+void CPainter::endTexture()
+{
+    if (!valid)
+        return;
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glDisable(GL_TEXTURE_2D);
+}
+
+void CPainter::drawTexture(float x, float y, unsigned int textureId, int width, int height, QColor color,
+                           float scale, float angle, bool flipX, bool flipY)
+{
+    if (!valid)
+        return;
+    glEnable(GL_BLEND);
+    glFunctions->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, textureId);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
+    stampWidth = width;
+    stampHeight = height;
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(x, y, 0);
+    glRotatef(angle, 0, 0, 1);
+    glScalef(stampWidth * scale, stampHeight * scale, 1);
+    setColor(color);
+    if (flipX && flipY)
+        glCallList(quadFlipXYList);
+    else if (flipX)
+        glCallList(quadFlipXList);
+    else if (flipY)
+        glCallList(quadFlipYList);
+    else
+        glCallList(quadList);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+}
+
+void CPainter::beginEraserTexture(unsigned int textureId, int width, int height, bool alphaBlend)
+{
+    if (!valid)
+        return;
+    glEnable(GL_BLEND);
+    if (alphaBlend)
+        standardBlending();
+    else
+        glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, textureId);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
+    stampWidth = width;
+    stampHeight = height;
+}
+
+void CPainter::beginEraserContourTexture(unsigned int eraserTextureId, int width, int height)
+{
+    beginTexture(eraserTextureId, width, height);
+}
+
+void CPainter::continueEraserTexture(float x, float y, QColor color, float scale, float angle, bool useColor)
+{
+    if (!valid)
+        return;
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(x, y, 0);
+    glRotatef(angle, 0, 0, 1);
+    glScalef(stampWidth * scale, stampHeight * scale, 1);
+    if (useColor)
+        setColor(color);
+    else
+        glColor4f(1, 1, 1, float(color.alphaF()));
+    if (highProfile)
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    else
+        glCallList(quadList);
+}
+
+void CPainter::drawEraserTexture(float x, float y, unsigned int textureId, QColor color, float scale, float angle)
+{
+    if (!valid)
+        return;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, textureId);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
+    GLint width = 0;
+    GLint height = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    setColor(color);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(x, y, 0);
+    glScalef(width * scale, height * scale, 1);
+    glRotatef(angle, 0, 0, 1);
+    setColor(color);
+    glCallList(quadList);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glDisable(GL_TEXTURE_2D);
+}
+
+void CPainter::drawImage(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                         unsigned int textureId, float opacity)
+{
+    if (!valid)
+        return;
+    glEnable(GL_BLEND);
+    glFunctions->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, textureId);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    // Black plus the texel leaves the texel's colour; its alpha is scaled.
+    glColor4f(0, 0, 0, opacity);
+    glBegin(GL_QUADS);
+    glTexCoord2f(1, 0);
+    glVertex2f(x3, y3);
+    glTexCoord2f(0, 0);
+    glVertex2f(x4, y4);
+    glTexCoord2f(0, 1);
+    glVertex2f(x1, y1);
+    glTexCoord2f(1, 1);
+    glVertex2f(x2, y2);
+    glEnd();
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+}
+
+void CPainter::drawTexturedline(float x1, float y1, float x2, float y2, unsigned int textureId, int width,
+                                int height, QColor color, float scale1, float scale2, float alpha1, float alpha2,
+                                float angle1, float angle2, float spacing)
+{
+    if (!valid || spacing <= 0)
+        return;
+    const double dx = x2 - x1;
+    const double dy = y2 - y1;
+    const double count = std::sqrt(dx * dx + dy * dy) / spacing;
+    if (!(count < kMaxLineStamps)) {
+        qWarning("CPainter::drawTexturedline: %g stamps asked for; the line is not drawn", count);
+        return;
+    }
+    const int steps = std::max(1, int(count));
+    beginTexture(textureId, width, height);
+    for (int i = 0; i <= steps; ++i) {
+        const double f = double(i) / steps;
+        const QPointF p(x1 + dx * f, y1 + dy * f);
+        if (clipActive && !IsPointInsidePolygon(p))
+            continue;
+        QColor stampColor = color;
+        stampColor.setAlphaF(std::max(0.0, std::min(1.0, alpha1 + (alpha2 - alpha1) * f)));
+        continueTexture(float(p.x()), float(p.y()), stampColor, float(scale1 + (scale2 - scale1) * f),
+                        float(angle1 + (angle2 - angle1) * f), false, false);
+    }
+    endTexture();
+}

@@ -1,0 +1,324 @@
+// Stencil fills, clips, erasing and resolving of the painter, drawn into
+// real framebuffers under both rendering profiles and read back.
+#include "renderers/PainterTestSupport.h"
+
+#include <QGLFramebufferObject>
+
+#include "shell/CGlobalDefinitions.h"
+
+namespace {
+
+const QColor kRed(255, 0, 0);
+const QColor kBlue(0, 0, 255);
+const QColor kNone(0, 0, 0, 0);
+
+QPolygonF rect(double x0, double y0, double x1, double y1)
+{
+    return QPolygonF() << QPointF(x0, y0) << QPointF(x1, y0) << QPointF(x1, y1) << QPointF(x0, y1);
+}
+
+QPolygonF reversed(const QPolygonF& polygon)
+{
+    QPolygonF result;
+    for (int i = polygon.size() - 1; i >= 0; --i)
+        result << polygon[i];
+    return result;
+}
+
+// A dart whose fan from the first vertex covers the notch twice (once in
+// each direction) and the dart's body once.
+QPolygonF dart()
+{
+    return QPolygonF() << QPointF(50, 10) << QPointF(30, 30) << QPointF(50, 50) << QPointF(10, 30);
+}
+
+bool isRed(QRgb c) { return colorNear(c, qRgba(255, 0, 0, 255), 2); }
+
+} // namespace
+
+class PainterFill : public PainterTest {};
+
+TEST_P(PainterFill, StarIsFilledByNonZeroWindingIncludingItsCentre)
+{
+    QPolygonF star = pentagram(QPointF(32, 32), 28);
+    painter().begin(true, true);
+    painter().drawFilledWindingPolygon(star, kRed, false);
+    painter().end(true, QRect());
+    const QImage image = pixels();
+
+    EXPECT_TRUE(isRed(image.pixel(32, 32))) << "the centre has winding number 2";
+    EXPECT_TRUE(isRed(image.pixel(32, 8))) << "top point";
+    EXPECT_TRUE(isRed(image.pixel(12, 26))) << "left point";
+    EXPECT_EQ(alphaAt(image, 2, 2), 0);
+    EXPECT_EQ(alphaAt(image, 32, 61), 0) << "between the two lower points";
+}
+
+TEST_P(PainterFill, ReversedPolygonFillsTheSamePixels)
+{
+    QPolygonF forward = pentagram(QPointF(32, 32), 28) << QPointF(40, 60) << QPointF(8, 50);
+    QPolygonF backward = reversed(forward);
+
+    painter().begin(true, true);
+    painter().drawFilledWindingPolygon(forward, kRed, false);
+    painter().end(true, QRect());
+    const QImage first = pixels();
+
+    painter().begin(true, true);
+    painter().drawFilledWindingPolygon(backward, kRed, false);
+    painter().end(true, QRect());
+    const QImage second = pixels();
+
+    int differing = 0;
+    int filled = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            differing += !colorNear(first.pixel(x, y), second.pixel(x, y), 4);
+            filled += alphaAt(first, x, y) > 250;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(filled, 800);
+}
+
+TEST_P(PainterFill, FillOnlyAddsWhereThePolygonIsAndBlendsItsAlpha)
+{
+    QPolygonF background = rect(0, 0, kWidth, kHeight);
+    QPolygonF square = rect(16, 16, 48, 48);
+    painter().begin(true, true);
+    painter().drawFilledWindingPolygon(background, kBlue, false);
+    painter().drawFilledWindingPolygon(square, QColor(255, 0, 0, 128), false);
+    painter().end(true, QRect());
+    const QImage image = pixels();
+
+    EXPECT_TRUE(colorNear(image.pixel(32, 32), qRgba(128, 0, 127, 255), 3));
+    EXPECT_TRUE(colorNear(image.pixel(8, 8), qRgba(0, 0, 255, 255), 1));
+}
+
+TEST_P(PainterFill, DepthClipKeepsWindingFillInsideAndLeavesOutsideAlone)
+{
+    QPolygonF background = rect(0, 0, kWidth, kHeight);
+    QPolygonF clip = rect(20, 20, 44, 44);
+    QPolygonF big = rect(4, 4, 60, 60);
+    painter().begin(true, true);
+    painter().drawFilledWindingPolygon(background, kBlue, false);
+    painter().beginWindingClip(clip, kNone, true);
+    EXPECT_TRUE(painter().clipActive);
+    painter().drawFilledWindingPolygon(big, kRed, true);
+    painter().endClip();
+    EXPECT_FALSE(painter().clipActive);
+    painter().end(true, QRect());
+    const QImage image = pixels();
+
+    EXPECT_TRUE(isRed(image.pixel(32, 32)));
+    EXPECT_TRUE(isRed(image.pixel(21, 42)));
+    for (QPoint outside : {QPoint(10, 10), QPoint(32, 50), QPoint(50, 32), QPoint(2, 2)})
+        EXPECT_TRUE(colorNear(image.pixel(outside.x(), outside.y()), qRgba(0, 0, 255, 255), 1))
+            << outside.x() << "," << outside.y();
+}
+
+TEST_P(PainterFill, ClipFillsItsInteriorWithTheGivenColour)
+{
+    QPolygonF star = pentagram(QPointF(32, 32), 28);
+    painter().begin(true, true);
+    painter().beginWindingClip(star, kRed, false);
+    painter().endClip();
+    painter().end(true, QRect());
+    const QImage image = pixels();
+    EXPECT_TRUE(isRed(image.pixel(32, 32)));
+    EXPECT_EQ(alphaAt(image, 2, 2), 0);
+}
+
+TEST_P(PainterFill, CountingFillInsideClipSkipsDoublyCoveredNotchAndKeepsTheClip)
+{
+    // Counter-clockwise on screen: the clip's stencil value is 1.
+    QPolygonF clip = reversed(rect(0, 0, 56, kHeight));
+    QPolygonF shape = dart();
+    painter().begin(true, true);
+    painter().beginWindingClip(clip, kNone, false);
+    painter().drawFilledWindingPolygon(shape, kRed, false);
+    painter().end(true, QRect());
+    const QImage filled = pixels();
+    EXPECT_TRUE(isRed(filled.pixel(22, 30))) << "the dart's body is covered once";
+    EXPECT_EQ(alphaAt(filled, 44, 30), 0) << "the notch is covered twice";
+
+    // The clip is still in force everywhere inside it, the notch included.
+    painter().begin(false, true);
+    painter().drawGradientQuad(0, 0, kWidth, kHeight, QColor(0, 255, 0), QColor(0, 255, 0));
+    painter().endClip();
+    painter().end(true, QRect());
+    const QImage after = pixels();
+    for (QPoint inside : {QPoint(44, 30), QPoint(22, 30), QPoint(4, 60)})
+        EXPECT_TRUE(colorNear(after.pixel(inside.x(), inside.y()), qRgba(0, 255, 0, 255), 2))
+            << inside.x() << "," << inside.y();
+    EXPECT_EQ(alphaAt(after, 60, 30), 0) << "outside the clip";
+}
+
+TEST_P(PainterFill, WindingFillOutsideAnyClipIgnoresTheWindingFlag)
+{
+    for (bool flag : {false, true}) {
+        QPolygonF star = pentagram(QPointF(32, 32), 28);
+        painter().begin(true, true);
+        painter().drawFilledWindingPolygon(star, kRed, flag);
+        painter().end(true, QRect());
+        EXPECT_TRUE(isRed(pixels().pixel(32, 32))) << "flag " << flag;
+    }
+}
+
+TEST_P(PainterFill, EraserPolygonScalesPaintByOneMinusItsAlpha)
+{
+    struct Case {
+        double alpha;
+        int expectedAlpha;
+    };
+    for (Case c : {Case{1.0, 0}, Case{0.0, 255}, Case{0.5, 127}}) {
+        QPolygonF background = rect(0, 0, kWidth, kHeight);
+        QPolygonF hole = pentagram(QPointF(32, 32), 28);
+        QColor eraser(0, 0, 0);
+        eraser.setAlphaF(c.alpha);
+        painter().begin(true, true);
+        painter().drawFilledWindingPolygon(background, kRed, false);
+        painter().drawEraserWindingPolygon(hole, eraser, false);
+        painter().end(true, QRect());
+        const QImage image = pixels();
+        const QRgb centre = image.pixel(32, 32);
+        EXPECT_NEAR(qAlpha(centre), c.expectedAlpha, 2) << "alpha " << c.alpha;
+        EXPECT_NEAR(qRed(centre), c.expectedAlpha, 2) << "colour goes with the alpha";
+        EXPECT_TRUE(isRed(image.pixel(2, 2))) << "outside the polygon";
+    }
+}
+
+TEST_P(PainterFill, EndResolvesTheWholeFramebufferUpToItsLastRowAndColumn)
+{
+    painter().begin(true, true);
+    painter().drawGradientQuad(0, 0, kWidth, kHeight, kRed, kRed);
+    painter().end(true, QRect());
+    const QImage image = pixels();
+    for (QPoint corner : {QPoint(0, 0), QPoint(kWidth - 1, 0), QPoint(0, kHeight - 1),
+                          QPoint(kWidth - 1, kHeight - 1)})
+        EXPECT_TRUE(isRed(image.pixel(corner.x(), corner.y()))) << corner.x() << "," << corner.y();
+}
+
+// Only the high profile has a separate framebuffer to resolve into.
+class PainterResolve : public PainterTest {};
+
+TEST_P(PainterResolve, EndResolvesOnlyTheRectangleAsked)
+{
+    painter().begin(true, true);
+    painter().end(true, QRect());
+    painter().begin(true, true);
+    painter().drawGradientQuad(0, 0, kWidth, kHeight, kRed, kRed);
+    painter().end(true, QRect(QPoint(8, 4), QPoint(23, 11)));
+    const QImage image = pixels();
+    EXPECT_TRUE(isRed(image.pixel(8, 4)));
+    EXPECT_TRUE(isRed(image.pixel(23, 11)));
+    EXPECT_EQ(alphaAt(image, 24, 11), 0);
+    EXPECT_EQ(alphaAt(image, 23, 12), 0);
+    EXPECT_EQ(alphaAt(image, 40, 40), 0);
+}
+
+TEST_P(PainterFill, BeginClearsToTransparentBlackOrWhite)
+{
+    painter().begin(true, false);
+    painter().end(true, QRect());
+    EXPECT_EQ(pixels().pixel(5, 5), qRgba(255, 255, 255, 0));
+    painter().begin(true, true);
+    painter().end(true, QRect());
+    EXPECT_EQ(pixels().pixel(5, 5), qRgba(0, 0, 0, 0));
+}
+
+TEST_P(PainterFill, DegenerateShapesDrawNothing)
+{
+    QPolygonF empty;
+    painter().begin(true, true);
+    painter().drawFilledWindingPolygon(empty, kRed, false);
+    painter().beginLines();
+    painter().drawLine(5, 5, 50, 50, 0, kRed);
+    painter().drawLine(5, 5, 50, 50, -2, kRed);
+    painter().endLines(false);
+    painter().drawEmptyCircle(32, 32, 10, 2, kRed, 0);
+    painter().end(true, QRect());
+    const QImage image = pixels();
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            ASSERT_EQ(alphaAt(image, x, y), 0) << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, PainterResolve, ::testing::Values(Profile::High), profileName);
+INSTANTIATE_TEST_SUITE_P(Profiles, PainterFill, ::testing::Values(Profile::Low, Profile::High), profileName);
+
+// A painter without a usable framebuffer says so and draws nothing, instead
+// of drawing into whatever target happens to be bound.
+TEST_F(GlFixture, PainterWithoutUsableFramebufferRefusesToDraw)
+{
+    ASSERT_NE(makeFramebuffer(16, 16), nullptr);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    EXPECT_EQ(CPainter::CreateDrawFramebuffer(0, 16, false), nullptr);
+    EXPECT_EQ(CPainter::CreateDrawFramebuffer(16, -1, true), nullptr);
+    EXPECT_EQ(CPainter::CreateDrawFramebuffer(1 << 20, 4, false), nullptr) << "beyond the driver's limits";
+
+    CPainter painter(nullptr, nullptr, nullptr);
+    EXPECT_FALSE(painter.isValid());
+    QPolygonF square = QPolygonF() << QPointF(0, 0) << QPointF(16, 0) << QPointF(16, 16) << QPointF(0, 16);
+    painter.begin(true, true);
+    painter.drawFilledWindingPolygon(square, Qt::red, false);
+    painter.beginWindingClip(square, Qt::red, true);
+    painter.drawTexture(8, 8, 0, 4, 4, Qt::red, 1, 0, false, false);
+    painter.endClip();
+    painter.drawTo(QRect(0, 0, 15, 15));
+    painter.end(true, QRect());
+
+    framebuffer()->bind();
+    EXPECT_TRUE(colorNear(readPixels().pixel(8, 8), qRgba(0, 0, 255, 255), 0));
+}
+
+// Texture uploads reach the GL functions through a shared pointer that the
+// newest painter sets; it must never point at a painter's deleted table.
+TEST_F(GlFixture, SharedGlFunctionsOutliveNoPainter)
+{
+    auto first = std::make_unique<TestPainter>(8, 8, Profile::Low);
+    QGLFunctions* firstFunctions = CGlobalDefinitions::functions;
+    ASSERT_NE(firstFunctions, nullptr);
+    {
+        TestPainter second(8, 8, Profile::Low);
+        EXPECT_NE(CGlobalDefinitions::functions, firstFunctions) << "the newest painter's table is shared";
+    }
+    EXPECT_EQ(CGlobalDefinitions::functions, firstFunctions) << "handed back to the painter still alive";
+    first.reset();
+    EXPECT_EQ(CGlobalDefinitions::functions, nullptr);
+}
+
+TEST_P(PainterFill, EvenOddClipLeavesTheStarsCentreOut)
+{
+    QPolygonF star = pentagram(QPointF(32, 32), 28);
+    painter().begin(true, true);
+    painter().drawFilledPolygon(star, kRed);
+    painter().end(true, QRect());
+    const QImage image = pixels();
+    EXPECT_EQ(alphaAt(image, 32, 32), 0) << "covered twice";
+    EXPECT_TRUE(isRed(image.pixel(32, 8)));
+
+    EXPECT_FALSE(painter().IsPointInsidePolygon(QPointF(32, 32)));
+    EXPECT_TRUE(painter().IsPointInsidePolygon(QPointF(32, 8)));
+    EXPECT_FALSE(painter().IsPointInsidePolygon(QPointF(2, 2)));
+}
+
+TEST_P(PainterFill, RestoredClipHoldsTheSamePixels)
+{
+    QPolygonF clip = pentagram(QPointF(32, 32), 28);
+    QPolygonF eraseStencil = QPolygonF() << QPointF(0, 0) << QPointF(64, 0) << QPointF(64, 64) << QPointF(0, 64);
+    painter().begin(true, true);
+    painter().beginWindingClip(clip, kNone, false);
+    // A winding fill inside the clip overwrites the clip's stencil values.
+    painter().drawFilledWindingPolygon(eraseStencil, kNone, true);
+    glEnable(GL_STENCIL_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    painter().restoreClip(true);
+    painter().drawGradientQuad(0, 0, kWidth, kHeight, kBlue, kBlue);
+    painter().endClip();
+    painter().end(true, QRect());
+    const QImage image = pixels();
+    EXPECT_TRUE(colorNear(image.pixel(32, 32), qRgba(0, 0, 255, 255), 2));
+    EXPECT_EQ(alphaAt(image, 2, 2), 0);
+    EXPECT_EQ(alphaAt(image, 32, 62), 0);
+}
