@@ -1,5 +1,7 @@
 #include "shell/CRenderWindow.h"
 
+#include "model/C2DMesh.h"
+
 CRenderWindow* CRenderWindow::instance = nullptr;
 
 CRenderWindow::CRenderWindow(QWidget* parent)
@@ -12,4 +14,10 @@ CRenderWindow::~CRenderWindow()
 {
     if (instance == this)
         instance = nullptr;
+}
+
+void CRenderWindow::applySettingsToObject(C2DMesh* object)
+{
+    if (object)
+        object->applyFillCollorToAllPenColor();
 }
