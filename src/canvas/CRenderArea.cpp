@@ -1,12 +1,17 @@
 #include "canvas/CRenderArea.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "model/C2DMesh.h"
 #include "model/CFrame.h"
 #include "model/CFrameArray.h"
+#include "document/CLastSavedProjects.h"
 #include "renderers/C2DMeshRender.h"
+#include "renderers/CBrushMeshRender.h"
+#include "renderers/CCubicMeshRender.h"
 #include "renderers/CDummyMeshRender.h"
+#include "renderers/CEraserMeshRender.h"
 
 #if __has_include("document/CDrawn.h")
 #include "document/CDrawn.h"
@@ -20,6 +25,11 @@ CRenderArea::CRenderArea(const QGLFormat& format, CRenderWindow* window, QWidget
 {
     renderArea = this;
     selectionStore = new C2DMesh(nullptr);
+    lastSavedProjects = new CLastSavedProjects();
+    cubicMeshRender = new CCubicMeshRender(this);
+    registerMeshRender(cubicMeshRender, true);
+    registerMeshRender(new CBrushMeshRender(this), true);
+    registerMeshRender(new CEraserMeshRender(this), true);
     dummyMeshRender = new CDummyMeshRender(this);
     registerMeshRender(dummyMeshRender, false);
 }
@@ -37,6 +47,8 @@ CRenderArea::~CRenderArea()
     meshRenders.clear();
     delete selectionStore;
     selectionStore = nullptr;
+    delete lastSavedProjects;
+    lastSavedProjects = nullptr;
     if (renderArea == this)
         renderArea = nullptr;
 }
@@ -202,4 +214,54 @@ void CRenderArea::refresh(bool full)
 {
     Q_UNUSED(full)
     update();
+}
+
+void CRenderArea::duplicateObjectsFromTo(const std::vector<C2DMesh*>& source, std::vector<C2DMesh*>& target,
+                                         bool compress)
+{
+    std::vector<C2DMesh*> copies;
+    copies.reserve(source.size());
+    std::unordered_map<const C2DMesh*, C2DMesh*> copyOf;
+    for (C2DMesh* object : source) {
+        C2DMesh* copy = object->duplicate(0, 0, false, compress);
+        copy->isInvalid = object->isInvalid;
+        copies.push_back(copy);
+        copyOf[object] = copy;
+    }
+
+    for (size_t i = 0; i < source.size(); ++i) {
+        if (!copies[i]->hasPenNature())
+            continue;
+        for (C2DMesh* brush : source[i]->brushes) {
+            auto it = copyOf.find(brush);
+            if (it != copyOf.end())
+                copies[i]->addBrush(it->second);
+        }
+    }
+
+    // Handles made by the owners' copies, by the source handle they copy.
+    std::unordered_map<const C2DMesh*, C2DMesh*> newHandleFor;
+    std::vector<C2DMesh*> newHandles;
+    for (C2DMesh* copy : copies)
+        for (C2DMesh* handle : copy->dummies)
+            if (handle && handle->internalRef) {
+                newHandleFor[handle->internalRef] = handle;
+                newHandles.push_back(handle);
+            }
+    std::unordered_map<const C2DMesh*, bool> placed;
+    for (size_t i = 0; i < source.size(); ++i) {
+        C2DMesh* object = source[i];
+        if (!object->renderer || object->renderer->kind != CDummyMeshRender::Kind)
+            continue;
+        auto it = newHandleFor.find(object);
+        if (it == newHandleFor.end())
+            continue;
+        delete copies[i];
+        copies[i] = it->second;
+        placed[it->second] = true;
+    }
+    target.insert(target.end(), copies.begin(), copies.end());
+    for (C2DMesh* handle : newHandles)
+        if (!placed.count(handle))
+            target.push_back(handle);
 }

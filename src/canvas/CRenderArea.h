@@ -8,9 +8,11 @@
 
 class C2DMesh;
 class C2DMeshRender;
+class CCubicMeshRender;
 class CDrawn;
 class CDummyMeshRender;
 class CFrame;
+class CLastSavedProjects;
 class CRenderWindow;
 class CTexture;
 
@@ -57,6 +59,14 @@ public:
     void deleteObject(C2DMesh* object, bool repaint);
     void refresh(bool full);
 
+    // Appends one deep copy of every source object to target, in source
+    // order: brush links re-made among the copies, and each handle object
+    // replaced by the handle its owner's copy made. Handles made for
+    // vertices whose source handle is not among the sources are appended
+    // after them, so that every new object is held by the target.
+    void duplicateObjectsFromTo(const std::vector<C2DMesh*>& source, std::vector<C2DMesh*>& target,
+                                bool compress);
+
     CDrawn* drawn = nullptr;
     float offsetX = 0;
     float offsetY = 0;
@@ -69,6 +79,8 @@ public:
     std::vector<C2DMeshRender*> meshRenders;
     std::vector<C2DMeshRender*> workMeshRenders;
     CDummyMeshRender* dummyMeshRender = nullptr;
+    CCubicMeshRender* cubicMeshRender = nullptr;
+    CLastSavedProjects* lastSavedProjects = nullptr;
 
 private:
     CRenderWindow* renderWindow = nullptr;
