@@ -3,20 +3,16 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "document/CDrawn.h"
+#include "document/CLastSavedProjects.h"
 #include "model/C2DMesh.h"
 #include "model/CFrame.h"
 #include "model/CFrameArray.h"
-#include "document/CLastSavedProjects.h"
 #include "renderers/C2DMeshRender.h"
 #include "renderers/CBrushMeshRender.h"
 #include "renderers/CCubicMeshRender.h"
 #include "renderers/CDummyMeshRender.h"
 #include "renderers/CEraserMeshRender.h"
-
-#if __has_include("document/CDrawn.h")
-#include "document/CDrawn.h"
-#define VELUMINA_HAS_DRAWN 1
-#endif
 
 CRenderArea* CRenderArea::renderArea = nullptr;
 
@@ -37,9 +33,7 @@ CRenderArea::CRenderArea(const QGLFormat& format, CRenderWindow* window, QWidget
 CRenderArea::~CRenderArea()
 {
     selectionStore->removeAll();
-#ifdef VELUMINA_HAS_DRAWN
     delete drawn;
-#endif
     drawn = nullptr;
     for (C2DMeshRender* r : workMeshRenders)
         delete r;
@@ -60,10 +54,8 @@ void CRenderArea::setDrawn(CDrawn* document)
 
 CFrame* CRenderArea::getKeyFrame() const
 {
-#ifdef VELUMINA_HAS_DRAWN
     if (drawn && drawn->frameArray)
         return drawn->frameArray->getCurrentFrame();
-#endif
     return nullptr;
 }
 
@@ -179,13 +171,11 @@ void CRenderArea::removeMeshFromSelection(C2DMesh* object, bool repaint)
 
 void CRenderArea::removeVertexFromMeshesAndGroups(C2DVertex* v)
 {
-#ifdef VELUMINA_HAS_DRAWN
     if (drawn)
         for (C2DMesh* group : drawn->groups)
             if (group)
                 while (group->remove(v)) {
                 }
-#endif
     if (CFrame* frame = getKeyFrame())
         for (C2DMesh* object : frame->meshes) {
             object->removeDuplicatedPoints();

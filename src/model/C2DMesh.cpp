@@ -5,16 +5,12 @@
 #include <unordered_set>
 
 #include "canvas/CRenderArea.h"
+#include "document/CDrawn.h"
 #include "model/CFrame.h"
 #include "model/CPen.h"
 #include "model/CSplineCubicInterpolation.h"
 #include "renderers/C2DMeshRender.h"
 #include "renderers/CDummyMeshRender.h"
-
-#if __has_include("document/CDrawn.h")
-#include "document/CDrawn.h"
-#define VELUMINA_HAS_DRAWN 1
-#endif
 
 namespace {
 
@@ -53,13 +49,11 @@ C2DMesh::~C2DMesh()
         vertexFollowingMe = nullptr;
         followed->onMeshThatIAmFollowingIsGoingAway(this);
     }
-#ifdef VELUMINA_HAS_DRAWN
     if (renderer && !ignoreRemoveFromGroups) {
         CRenderArea* canvas = canvasOf(this);
         if (canvas && canvas->drawn)
             canvas->drawn->removeMeshFromGroups(this);
     }
-#endif
     removeMeFromOthers();
     std::vector<C2DVertex*> owned;
     owned.swap(vertices);
@@ -318,12 +312,10 @@ bool C2DMesh::isPointsLocked(bool any) const
 void C2DMesh::refreshVerticesLockState()
 {
     std::vector<C2DMesh*> groups;
-#ifdef VELUMINA_HAS_DRAWN
     CRenderArea* canvas = CRenderArea::renderArea;
     if (canvas && canvas->drawn)
         for (C2DMesh* g : canvas->drawn->groups)
             groups.push_back(g);
-#endif
     refreshVerticesLockState(groups);
 }
 
@@ -403,10 +395,8 @@ void C2DMesh::setControlPointsEditable(bool on)
         CRenderArea* canvas = canvasOf(this);
         CDummyMeshRender* handleRenderer = canvas ? canvas->getDummyMeshRender() : nullptr;
         long long frame = 0;
-#ifdef VELUMINA_HAS_DRAWN
         if (canvas && canvas->drawn)
             frame = canvas->drawn->currentFrame;
-#endif
         const std::vector<C2DVertex*> list = vertices;
         for (C2DVertex* v : list) {
             C2DMesh* vOwner = v->owner;

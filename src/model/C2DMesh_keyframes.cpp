@@ -7,13 +7,9 @@
 #include <cmath>
 
 #include "canvas/CRenderArea.h"
+#include "document/CDrawn.h"
 #include "renderers/C2DMeshRender.h"
 #include "shell/CRenderWindow.h"
-
-#if __has_include("document/CDrawn.h")
-#include "document/CDrawn.h"
-#define VELUMINA_HAS_DRAWN 1
-#endif
 
 namespace {
 
@@ -236,20 +232,17 @@ C2DMesh::InterpolationResult C2DMesh::interpolateKeyFrameRangeTo(long long start
                                                                  CMathCommon::ENonLinearInterpolationTypes type)
 {
     QVector<CKeyFrame> markers;
-#ifdef VELUMINA_HAS_DRAWN
     CDrawn* document = nullptr;
-    if (CRenderWindow::instance && CRenderWindow::instance->getRenderArea())
-        document = CRenderWindow::instance->getRenderArea()->drawn;
+    CRenderArea* canvas = CRenderWindow::instance && CRenderWindow::instance->getRenderArea()
+        ? CRenderWindow::instance->getRenderArea()
+        : CRenderArea::renderArea;
+    if (canvas)
+        document = canvas->drawn;
     if (document)
         markers = document->getKeyframesInOrder();
-#endif
     const InterpolationResult result = interpolateKeyFrameRangeWithMarkers(start, end, mode, markers, excluded, type);
-#ifdef VELUMINA_HAS_DRAWN
     if (clearMarkers && document)
         document->keyFrames.clear();
-#else
-    Q_UNUSED(clearMarkers)
-#endif
     return result;
 }
 

@@ -5,17 +5,13 @@
 #include <cstring>
 
 #include "canvas/CRenderArea.h"
+#include "document/CDrawn.h"
 #include "model/C2DMesh.h"
 #include "model/CFrame.h"
 #include "model/CPen.h"
 #include "model/CSplineCubicInterpolation.h"
 #include "renderers/C2DMeshRender.h"
 #include "renderers/CDummyMeshRender.h"
-
-#if __has_include("document/CDrawn.h")
-#include "document/CDrawn.h"
-#define VELUMINA_HAS_DRAWN 1
-#endif
 
 namespace {
 
@@ -29,12 +25,8 @@ CRenderArea* canvasOf(const C2DMesh* mesh)
 
 long long currentDocumentFrame(CRenderArea* canvas)
 {
-#ifdef VELUMINA_HAS_DRAWN
     if (canvas && canvas->drawn)
         return canvas->drawn->currentFrame;
-#else
-    Q_UNUSED(canvas)
-#endif
     return 0;
 }
 

@@ -1,24 +1,18 @@
 #include "renderers/C2DMeshRender.h"
 
 #include "canvas/CRenderArea.h"
+#include "document/CDrawn.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
 #include "model/CPen.h"
 #include "shell/CRenderWindow.h"
 
-#if __has_include("document/CDrawn.h")
-#include "document/CDrawn.h"
-#define VELUMINA_HAS_DRAWN 1
-#endif
-
 C2DMeshRender::C2DMeshRender(CRenderArea* area)
     : QObject(nullptr), renderArea(area)
 {
     pen = new CPen();
-#ifdef VELUMINA_HAS_DRAWN
     if (renderArea && renderArea->drawn)
         pen->texture = renderArea->drawn->findTexture(QStringLiteral("brush"));
-#endif
 }
 
 C2DMeshRender::~C2DMeshRender()

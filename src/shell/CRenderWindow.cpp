@@ -1,15 +1,14 @@
 #include "shell/CRenderWindow.h"
 
-#include "model/C2DMesh.h"
+#include <algorithm>
 
-#if __has_include("selection/CGroupsWidget.h")
+#include "audio/CAudioSampleViewer.h"
+#include "canvas/CRenderArea.h"
+#include "document/CDrawn.h"
+#include "model/C2DMesh.h"
+#include "model/CFrame.h"
 #include "selection/CGroupsWidget.h"
-#define VELUMINA_HAS_GROUPS_WIDGET 1
-#endif
-#if __has_include("timeline/CTimelinePanel.h")
 #include "timeline/CTimelinePanel.h"
-#define VELUMINA_HAS_TIMELINE_PANEL 1
-#endif
 
 CRenderWindow* CRenderWindow::instance = nullptr;
 
@@ -17,12 +16,8 @@ CRenderWindow::CRenderWindow(QWidget* parent)
     : QWidget(parent)
 {
     instance = this;
-#ifdef VELUMINA_HAS_GROUPS_WIDGET
     groupsWidget = new CGroupsWidget(this);
-#endif
-#ifdef VELUMINA_HAS_TIMELINE_PANEL
     timelinePanel = new CTimelinePanel(this);
-#endif
 }
 
 CRenderWindow::~CRenderWindow()
@@ -35,4 +30,35 @@ void CRenderWindow::applySettingsToObject(C2DMesh* object)
 {
     if (object)
         object->applyFillCollorToAllPenColor();
+}
+
+void CRenderWindow::goToFrame(qint64 frame, bool commit, bool refresh, bool moveAudio, bool scrub)
+{
+    CDrawn* document = renderArea ? renderArea->drawn : nullptr;
+    if (!document)
+        return;
+    CFrame* objects = renderArea->getKeyFrame();
+    if (!objects)
+        return;
+    if (commit)
+        document->commit();
+    document->saveFrameToCurrentKeyFrame();
+    frame = qBound(document->frameStart, frame, std::max(document->frameStart, document->frameEnd));
+    for (C2DMesh* object : objects->meshes)
+        object->loadKeyFrame(frame, false);
+    document->currentFrame = frame;
+
+    CAudioSampleViewer* viewer = timelinePanel ? timelinePanel->getViewer() : nullptr;
+    if (viewer && document->frameRate > 0) {
+        const float seconds = float(frame) / float(document->frameRate);
+        if (moveAudio)
+            viewer->setCurrentPosition(seconds, scrub);
+        else
+            viewer->adjustPosition(seconds);
+    }
+    if (refresh) {
+        renderArea->refresh(false);
+        if (timelinePanel)
+            timelinePanel->update();
+    }
 }
