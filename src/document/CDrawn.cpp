@@ -1,0 +1,711 @@
+#include "document/CDrawn.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QImageReader>
+#include <QImage>
+#include <QOpenGLContext>
+#include <QSet>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+#include "audio/CAudioSample.h"
+#include "audio/CAudioSampleViewer.h"
+#include "canvas/CRenderArea.h"
+#include "document/CDrawnCommit.h"
+#include "model/C2DMesh.h"
+#include "model/C2DVertex.h"
+#include "model/CFrame.h"
+#include "model/CFrameArray.h"
+#include "model/CPen.h"
+#include "model/CTexture.h"
+#include "renderers/C2DMeshRender.h"
+#include "selection/CGroupsTree.h"
+#include "selection/CGroupsWidget.h"
+#include "shell/CRenderWindow.h"
+#include "timeline/CTimelinePanel.h"
+
+namespace {
+
+CTexture* textureFromResource(const QString& name, const QString& resource)
+{
+    auto* texture = new CTexture(name);
+    texture->setImage(QImage(resource));
+    return texture;
+}
+
+// Points every pen and tool that uses `from` at `to` (null clears the
+// pointer and keeps the pen's texture name, so it can be resolved again).
+void repointPens(const std::vector<C2DMesh*>& objects, CTexture* from, CTexture* to)
+{
+    for (C2DMesh* object : objects) {
+        if (!object)
+            continue;
+        for (C2DVertex* v : object->vertices) {
+            if (v && v->pen && v->pen->texture == from) {
+                v->pen->texture = to;
+                if (to)
+                    v->pen->textureName = to->name;
+            }
+        }
+    }
+}
+
+} // namespace
+
+CDrawn::CDrawn(CRenderArea* area)
+    : QObject(nullptr), renderArea(area)
+{
+    resetTextures();
+    QStringList pictures = QStandardPaths::standardLocations(QStandardPaths::PicturesLocation);
+    targetPath = pictures.isEmpty() ? QString("") : pictures.first() + "/" + "mydrawn.png";
+    width = 1920;
+    height = 1080;
+    frameArray = new CFrameArray();
+    frameArray->addFrame(0, 1);
+    videoPath = QString("");
+    replaceTracksByDefault();
+}
+
+CDrawn::~CDrawn()
+{
+    qDeleteAll(changes);
+    changes.clear();
+    // Objects take their vertices out of the groups as they go; emptying the
+    // groups first keeps that cheap and leaves no pointer behind.
+    for (C2DMesh* group : groups)
+        if (group)
+            group->removeAll();
+    delete frameArray;
+    frameArray = nullptr;
+    for (C2DMesh* group : groups)
+        delete group;
+    groups.clear();
+    for (CTexture* texture : textures)
+        delete texture;
+    textures.clear();
+    if (CAudioSampleViewer* viewer = getAudioViewer())
+        if (viewer->getSample() == audioSample)
+            viewer->clear();
+    delete audioSample;
+    audioSample = nullptr;
+}
+
+QList<CDrawnCommit*> CDrawn::getChanges() const
+{
+    return changes;
+}
+
+void CDrawn::updateWidgets()
+{
+    // The main tool bar's background-colour selector shows backgroundColor;
+    // it is refreshed here once the tool bar exists.
+}
+
+CFrame* CDrawn::getFrame() const
+{
+    return frameArray ? frameArray->getCurrentFrame() : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Neighbours
+
+CGroupsTree* CDrawn::getGroupsTree() const
+{
+    if (!renderArea || renderArea->getDrawn() != this || !CRenderWindow::instance)
+        return nullptr;
+    CGroupsWidget* panel = nullptr; // GAP: CRenderWindow::getGroupsWidget()
+    return panel ? panel->getCurrentTree() : nullptr;
+}
+
+CTimelinePanel* CDrawn::getTimelinePanel() const
+{
+    if (!renderArea || renderArea->getDrawn() != this || !CRenderWindow::instance)
+        return nullptr;
+    return nullptr; // GAP: CRenderWindow::getTimelinePanel()
+}
+
+CAudioSampleViewer* CDrawn::getAudioViewer() const
+{
+    CTimelinePanel* panel = getTimelinePanel();
+    return panel ? panel->getViewer() : nullptr;
+}
+
+QVector<CGroupTreeListItem> CDrawn::currentGroupsTree() const
+{
+    if (CGroupsTree* tree = getGroupsTree())
+        return tree->toList();
+    return groupsTree;
+}
+
+void CDrawn::setWindowTitleText(const QString& text)
+{
+    if (!renderArea || renderArea->getDrawn() != this || !CRenderWindow::instance)
+        return;
+    CRenderWindow::instance->setWindowTitle(text);
+    CRenderWindow::instance->update();
+}
+
+// ---------------------------------------------------------------------------
+// Textures
+
+void CDrawn::prepareTexture(CTexture* texture)
+{
+    texture->generateInverted();
+    // Uploads need the canvas's context; without one (reading a file with no
+    // canvas shown) the texture is uploaded when the canvas draws it first.
+    if (QOpenGLContext::currentContext()) {
+        texture->generateGLTexture();
+        texture->generateEraserTexture();
+    }
+}
+
+CTexture* CDrawn::replaceOrAddTexture(CTexture* texture)
+{
+    if (!texture)
+        return nullptr;
+    prepareTexture(texture);
+
+    auto it = std::find_if(textures.begin(), textures.end(),
+                           [&](CTexture* t) { return t && t->name == texture->name; });
+    if (it == textures.end()) {
+        textures.push_back(texture);
+        return texture;
+    }
+    CTexture* old = *it;
+    if (old == texture)
+        return texture;
+
+    if (CFrame* frame = getFrame())
+        repointPens(frame->meshes, old, texture);
+    if (renderArea) {
+        for (C2DMeshRender* tool : renderArea->workMeshRenders) {
+            if (!tool)
+                continue;
+            if (tool->currentTexture == old)
+                tool->currentTexture = texture;
+            if (tool->pen && tool->pen->texture == old) {
+                tool->pen->texture = texture;
+                tool->pen->textureName = texture->name;
+            }
+        }
+    }
+    // Snapshots keep the name; pointing them at the new texture now means no
+    // pen anywhere is left holding the deleted one.
+    for (CDrawnCommit* snapshot : changes)
+        repointPens(snapshot->objects, old, texture);
+
+    delete old;
+    *it = texture;
+    return texture;
+}
+
+void CDrawn::resetTextures()
+{
+    std::vector<C2DMeshRender*> texturedTools;
+    if (renderArea) {
+        for (C2DMeshRender* tool : renderArea->workMeshRenders)
+            if (tool && tool->pen && tool->pen->texture)
+                texturedTools.push_back(tool);
+    }
+
+    while (!textures.empty())
+        deleteTexture(textures.front());
+
+    CTexture* brush = replaceOrAddTexture(textureFromResource("brush", ":images/brush.png"));
+    replaceOrAddTexture(textureFromResource("brush2", ":images/brush2.png"));
+
+    for (C2DMeshRender* tool : texturedTools) {
+        tool->currentTexture = brush;
+        tool->pen->texture = brush;
+        tool->pen->textureName = "brush";
+        tool->pen->reset();
+    }
+}
+
+void CDrawn::deleteTexture(CTexture* texture)
+{
+    if (!texture)
+        return;
+    qDebug("Texture will be deleted [%p]", static_cast<void*>(texture));
+    if (QOpenGLContext::currentContext())
+        texture->ungenerateGLTexture();
+
+    // No pen or tool may keep pointing at a deleted texture: they keep its
+    // name and find a texture of that name again when one is added.
+    if (CFrame* frame = getFrame())
+        repointPens(frame->meshes, texture, nullptr);
+    if (renderArea) {
+        for (C2DMeshRender* tool : renderArea->workMeshRenders) {
+            if (!tool)
+                continue;
+            if (tool->currentTexture == texture)
+                tool->currentTexture = nullptr;
+            if (tool->pen && tool->pen->texture == texture)
+                tool->pen->texture = nullptr;
+        }
+    }
+    for (CDrawnCommit* snapshot : changes)
+        repointPens(snapshot->objects, texture, nullptr);
+
+    auto it = std::find(textures.begin(), textures.end(), texture);
+    if (it != textures.end())
+        textures.erase(it);
+    delete texture;
+}
+
+void CDrawn::clearTextures()
+{
+    while (!textures.empty())
+        deleteTexture(textures.front());
+}
+
+bool CDrawn::containTexture(CTexture* texture) const
+{
+    return std::find(textures.begin(), textures.end(), texture) != textures.end();
+}
+
+bool CDrawn::containTextureByName(const QString& name) const
+{
+    return getTextureByName(name) != nullptr;
+}
+
+CTexture* CDrawn::getTextureByName(const QString& name) const
+{
+    for (CTexture* texture : textures)
+        if (texture && texture->name == name)
+            return texture;
+    return nullptr;
+}
+
+CTexture* CDrawn::findTexture(const QString& name) const
+{
+    return getTextureByName(name);
+}
+
+// ---------------------------------------------------------------------------
+// Groups
+
+C2DMesh* CDrawn::createGroup(C2DMesh* selection, QString name, bool addToTree)
+{
+    auto* group = new C2DMesh(nullptr);
+    if (selection)
+        for (C2DVertex* v : selection->vertices)
+            group->addPoint(v);
+    group->name = name;
+    groups.push_back(group);
+    if (addToTree)
+        if (CGroupsTree* tree = getGroupsTree())
+            tree->addGroup(group, true);
+    return group;
+}
+
+C2DMesh* CDrawn::addSelectionToExistingGroup(C2DMesh* selection, QString name)
+{
+    C2DMesh* group = nullptr;
+    for (C2DMesh* g : groups)
+        if (g && g->name == name) {
+            group = g;
+            break;
+        }
+    if (!group)
+        return nullptr;
+    if (selection)
+        for (C2DVertex* v : selection->vertices)
+            if (!group->contains(v))
+                group->addPoint(v);
+    return group;
+}
+
+void CDrawn::deleteGroup(C2DMesh* group)
+{
+    for (CKeyFrameTrack& track : tracks) {
+        if (track.group == group) {
+            track.group = nullptr;
+            track.groupIndex = -1;
+        }
+    }
+    auto it = std::find(groups.begin(), groups.end(), group);
+    if (it == groups.end() || !group)
+        return;
+    if (CGroupsTree* tree = getGroupsTree())
+        tree->removeGroup(group);
+    groups.erase(it);
+    group->removeAll();
+    delete group;
+}
+
+bool CDrawn::removeGroup(C2DMesh* group, bool deleteIt, bool removeFromTree)
+{
+    auto it = std::find(groups.begin(), groups.end(), group);
+    if (it == groups.end() || !group)
+        return false;
+    if (removeFromTree)
+        if (CGroupsTree* tree = getGroupsTree())
+            tree->removeGroup(group);
+    groups.erase(it);
+    if (deleteIt) {
+        // A deleted group must not stay bound to a track.
+        for (CKeyFrameTrack& track : tracks) {
+            if (track.group == group) {
+                track.group = nullptr;
+                track.groupIndex = -1;
+            }
+        }
+        group->removeAll();
+        delete group;
+    }
+    return true;
+}
+
+void CDrawn::deleteAllGroups()
+{
+    for (C2DMesh* group : groups) {
+        if (!group)
+            continue;
+        group->removeAll();
+        delete group;
+    }
+    groups.clear();
+    groupsTree.clear();
+}
+
+void CDrawn::clearGroups()
+{
+    for (CKeyFrameTrack& track : tracks)
+        track.group = nullptr;
+    deleteAllGroups();
+    if (CGroupsTree* tree = getGroupsTree())
+        tree->clearGroups();
+}
+
+void CDrawn::removeMeshFromGroups(C2DMesh* object)
+{
+    if (!object)
+        return;
+    for (C2DMesh* group : groups) {
+        if (!group)
+            continue;
+        auto& list = group->vertices;
+        list.erase(std::remove_if(list.begin(), list.end(), [&](C2DVertex* v) { return v && v->owner == object; }),
+                   list.end());
+    }
+}
+
+QStringList CDrawn::getGroupNames() const
+{
+    QStringList names;
+    for (C2DMesh* group : groups)
+        if (group)
+            names.append(group->name);
+    return names;
+}
+
+C2DMesh* CDrawn::getGroupByName(const QString& name) const
+{
+    if (name.isEmpty())
+        return nullptr;
+    for (C2DMesh* group : groups)
+        if (group && group->name == name)
+            return group;
+    return nullptr;
+}
+
+QList<C2DMesh*> CDrawn::getAllGroupByName(const QString& name) const
+{
+    QList<C2DMesh*> found;
+    for (C2DMesh* group : groups)
+        if (group && group->name == name)
+            found.append(group);
+    return found;
+}
+
+void CDrawn::refreshAllVerticesLockState()
+{
+    QSet<C2DVertex*> locked;
+    for (C2DMesh* group : groups)
+        if (group && group->isLocked)
+            for (C2DVertex* v : group->vertices)
+                locked.insert(v);
+    CFrame* frame = getFrame();
+    if (!frame)
+        return;
+    for (C2DMesh* object : frame->meshes)
+        if (object)
+            for (C2DVertex* v : object->vertices)
+                if (v)
+                    v->isLocked = locked.contains(v);
+}
+
+// ---------------------------------------------------------------------------
+// Keyframe markers
+
+QVector<CKeyFrame> CDrawn::getKeyframesInOrder() const
+{
+    QVector<CKeyFrame> ordered;
+    for (const CKeyFrame& marker : keyFrames) {
+        auto at = std::find_if(ordered.begin(), ordered.end(),
+                               [&](const CKeyFrame& k) { return k.frame >= marker.frame; });
+        if (at != ordered.end() && at->frame == marker.frame)
+            continue;
+        ordered.insert(at, marker);
+    }
+    return ordered;
+}
+
+CKeyFrame* CDrawn::getKeyframesByFrameIndex(quint64 frame)
+{
+    for (CKeyFrame& marker : keyFrames)
+        if (quint64(marker.frame) == frame)
+            return &marker;
+    return nullptr;
+}
+
+bool CDrawn::removeKeyFrameByFrameIndex(quint64 frame)
+{
+    for (int i = 0; i < keyFrames.size(); ++i) {
+        if (quint64(keyFrames[i].frame) == frame) {
+            keyFrames.remove(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CDrawn::removeKeyFrameRange(qint64 from, qint64 to)
+{
+    keyFrames.erase(std::remove_if(keyFrames.begin(), keyFrames.end(),
+                                   [&](const CKeyFrame& k) { return from <= k.frame && k.frame <= to; }),
+                    keyFrames.end());
+}
+
+bool CDrawn::containKeyFrame(qint64 frame) const
+{
+    for (const CKeyFrame& marker : keyFrames)
+        if (marker.frame == frame)
+            return true;
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Frames and audio
+
+void CDrawn::saveFrameToCurrentKeyFrame()
+{
+    CFrame* frame = getFrame();
+    if (!frame)
+        return;
+    for (C2DMesh* object : frame->meshes)
+        if (object)
+            object->saveKeyFrame(currentFrame);
+}
+
+void CDrawn::resetAnimationData()
+{
+    currentFrame = 0;
+    frameStart = 0;
+    frameEnd = 100;
+    frameRate = 30;
+    frameIn = -1;
+    frameOut = -1;
+}
+
+void CDrawn::clearAudio()
+{
+    if (CAudioSampleViewer* viewer = getAudioViewer())
+        viewer->clear();
+    delete audioSample;
+    audioSample = nullptr;
+}
+
+void CDrawn::replaceTracksByDefault()
+{
+    tracks.clear();
+    tracks.append(CKeyFrameTrack("Default", {}));
+    currentTrackIndex = 0;
+}
+
+void CDrawn::resetGrid()
+{
+    snapDivisor = 1.0f;
+    isGridEnabled = false;
+    isSnapToGridEnabled = false;
+    gridColor = QColor(0, 0, 100, 70);
+    gridLineThickness = 1.0;
+    gridTileSize = QSize(50, 50);
+}
+
+// ---------------------------------------------------------------------------
+// Fixed test shapes
+
+void CDrawn::addShape(const std::vector<QPointF>& points, bool straight)
+{
+    C2DMeshRender* penTool = renderArea ? renderArea->getMeshRenderByKind(C2DMeshRender::KindPen) : nullptr;
+    CFrame* frame = getFrame();
+    if (!penTool || !frame)
+        return;
+    C2DMesh* object = penTool->createMesh();
+    frame->add(object);
+    for (const QPointF& p : points) {
+        CPen pen;
+        object->addPoint(float(p.x()), float(p.y()), &pen, -1);
+    }
+    object->isClosed = true;
+    if (straight && object->getCount() > 1) {
+        for (long i = 0; i + 1 < object->getCount(); ++i)
+            C2DMesh::MakeStraightLineBetweenTwoVertices(object->get(int(i)), object->get(int(i + 1)));
+        C2DMesh::MakeStraightLineBetweenTwoVertices(object->get(int(object->getCount() - 1)), object->get(0));
+    }
+    renderArea->refresh(false);
+}
+
+namespace {
+
+void setControlPoints(C2DVertex* v, float cp1x, float cp1y, float cp2x, float cp2y)
+{
+    v->setEditableControlPoint(true);
+    v->cp1x = cp1x;
+    v->cp1y = cp1y;
+    v->cp2x = cp2x;
+    v->cp2y = cp2y;
+    v->updateDummie();
+}
+
+} // namespace
+
+void CDrawn::addQuad()
+{
+    addShape({{500, 500}, {650, 500}, {650, 650}, {500, 650}}, true);
+}
+
+void CDrawn::addRectangle()
+{
+    addShape({{500, 500}, {850, 500}, {850, 650}, {500, 650}}, true);
+}
+
+void CDrawn::addTriangle()
+{
+    addShape({{100, 100}, {150, 0}, {200, 100}}, true);
+}
+
+void CDrawn::addStar()
+{
+    addShape({{825.85, 249.6},
+              {876.41, 95.84},
+              {928.35, 249.02},
+              {1095.84, 250.08},
+              {960.68, 349.19},
+              {1011.03, 510.32},
+              {876.41, 412.27},
+              {739.66, 510.32},
+              {793.72, 350.78},
+              {659.63, 252.2}},
+             true);
+}
+
+void CDrawn::addCircle()
+{
+    CFrame* frame = getFrame();
+    int before = frame ? frame->getCount() : 0;
+    addShape({{500, 500}, {550, 550}, {600, 500}, {550, 450}}, false);
+    if (!frame || frame->getCount() <= before)
+        return;
+    C2DMesh* object = frame->get(before);
+    setControlPoints(object->get(0), 500, 470, 500, 535);
+    setControlPoints(object->get(2), 600, 535, 600, 470);
+}
+
+void CDrawn::addHalfCircle()
+{
+    CFrame* frame = getFrame();
+    int before = frame ? frame->getCount() : 0;
+    addShape({{500, 500}, {550, 450}, {600, 500}}, false);
+    if (!frame || frame->getCount() <= before)
+        return;
+    C2DMesh* object = frame->get(before);
+    C2DMesh::MakeStraightLineBetweenTwoVertices(object->get(2), object->get(0));
+    setControlPoints(object->get(0), 500, 500, 500, 475);
+    setControlPoints(object->get(2), 600, 475, 600, 500);
+    setControlPoints(object->get(1), 518.75f, 450, 581.25f, 450);
+}
+
+// ---------------------------------------------------------------------------
+// Reader helpers
+
+QImage CDrawn::DecodeTextureText(const QString& hexText)
+{
+    // A header claiming a size no brush or picture has would make the decoder
+    // allocate it before finding the data short.
+    QByteArray bytes = QByteArray::fromHex(hexText.toLatin1());
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    QSize size = reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() > qint64(8192) * 8192) {
+        qDebug("CDrawn: texture image refused [%dx%d]", size.width(), size.height());
+        return QImage();
+    }
+    return reader.read();
+}
+
+void CDrawn::linkBrushIndexes(C2DMesh* object, const std::vector<int>& indexes)
+{
+    CFrame* frame = getFrame();
+    if (!object || !frame)
+        return;
+    object->brushes.clear();
+    int objectCount = frame->getCount();
+    for (int index : indexes) {
+        if (index < 0 || index >= objectCount) {
+            qDebug("C2DMesh::loadBrush() : Failing loading brush %d / %d", index, objectCount);
+            continue;
+        }
+        C2DMesh* brush = frame->get(index);
+        if (brush == object || !brush->renderer || !brush->renderer->hasBrushNature()) {
+            qDebug("C2DMesh::loadBrush() : Failing loading brush(InvalidNature) %p brushIndex %d kind %d",
+                   static_cast<void*>(brush), index, brush->kind);
+            continue;
+        }
+        object->addBrush(brush);
+    }
+}
+
+void CDrawn::tieHandleObjects(int fromIndex)
+{
+    CFrame* frame = getFrame();
+    if (!frame)
+        return;
+    for (int i = qMax(0, fromIndex); i < frame->getCount(); ++i) {
+        C2DMesh* handle = frame->get(i);
+        if (!handle->renderer || !handle->renderer->hasDummyNature())
+            continue;
+        if (!handle->properties.contains("obj_join_parent_index") ||
+            !handle->properties.contains("obj_join_vertex_index"))
+            continue;
+        int objectIndex = handle->properties.value("obj_join_parent_index");
+        int vertexIndex = handle->properties.value("obj_join_vertex_index");
+        if (objectIndex < 0 || vertexIndex < 0 || handle->getCount() < 2)
+            continue;
+        qint64 position = qint64(objectIndex) + fromIndex;
+        if (position >= frame->getCount())
+            continue;
+        C2DMesh* parent = frame->get(int(position));
+        // A handle serves a vertex of a drawn object, never another handle,
+        // and a vertex has at most one handle.
+        if (parent == handle || !parent->renderer || parent->renderer->hasDummyNature())
+            continue;
+        if (vertexIndex >= parent->getCount())
+            continue;
+        C2DVertex* v = parent->get(vertexIndex);
+        if (v->dummy || handle->getVertexFollowingMe())
+            continue;
+        handle->get(0)->makePointsFollowMe(&v->cp1x, &v->cp1y);
+        handle->get(1)->makePointsFollowMe(&v->cp2x, &v->cp2y);
+        handle->makesVertexFollowMe(v);
+        v->isControlPointsEditables = true;
+        parent->hasEditableControlPoints = true;
+        handle->get(0)->updateFollowingPoints();
+        handle->get(1)->updateFollowingPoints();
+    }
+}

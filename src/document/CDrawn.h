@@ -1,0 +1,223 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QDataStream>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <vector>
+
+#include "model/CKeyFrame.h"
+#include "model/CKeyFrameTrack.h"
+#include "renderers/CDrawnPostEffects.h"
+#include "selection/CGroupTreeListItem.h"
+
+class C2DMesh;
+class CAudioSample;
+class CAudioSampleViewer;
+class CDrawnCommit;
+class CFrame;
+class CFrameArray;
+class CGroupsTree;
+class CRenderArea;
+class CResolution;
+class CTexture;
+class CTimelinePanel;
+class QFile;
+class QIODevice;
+
+// The one open document: objects, brush textures, group objects, keyframe
+// markers and tracks, page, grid, frame range, post effects, the last
+// export targets and the audio reference, plus the run-time state of the
+// drawing (current frame, file path, undo stack). The canvas creates it and
+// keeps it for the whole run; new documents, opened files and undo reset it
+// in place. Every subsystem reads and writes its members directly.
+class CDrawn : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The newest format written; older "VEL" versions down to 1 are read.
+    static constexpr int FormatVersion = 22;
+    // Most keyframes a document read from a file may hold in all (each
+    // vertex keeps one per frame); a file claiming more is refused.
+    static qint64 MaxKeyFramesPerDocument;
+
+    explicit CDrawn(CRenderArea* area);
+    ~CDrawn() override;
+
+    CDrawn(const CDrawn&) = delete;
+    CDrawn& operator=(const CDrawn&) = delete;
+
+    int getCurrentLastIndex() const { return currentLastIndex; }
+    QList<CDrawnCommit*> getChanges() const;
+    void updateWidgets();
+
+    // Textures
+    CTexture* replaceOrAddTexture(CTexture* texture);
+    void resetTextures();
+    void deleteTexture(CTexture* texture);
+    void clearTextures();
+    bool containTexture(CTexture* texture) const;
+    bool containTextureByName(const QString& name) const;
+    CTexture* getTextureByName(const QString& name) const;
+    CTexture* findTexture(const QString& name) const;
+
+    // Groups
+    C2DMesh* createGroup(C2DMesh* selection, QString name, bool addToTree);
+    C2DMesh* addSelectionToExistingGroup(C2DMesh* selection, QString name);
+    void deleteGroup(C2DMesh* group);
+    bool removeGroup(C2DMesh* group, bool deleteIt, bool removeFromTree);
+    void clearGroups();
+    void removeMeshFromGroups(C2DMesh* object);
+    QStringList getGroupNames() const;
+    C2DMesh* getGroupByName(const QString& name) const;
+    QList<C2DMesh*> getAllGroupByName(const QString& name) const;
+    void refreshAllVerticesLockState();
+
+    // Keyframe markers of the current track
+    QVector<CKeyFrame> getKeyframesInOrder() const;
+    CKeyFrame* getKeyframesByFrameIndex(quint64 frame);
+    bool removeKeyFrameByFrameIndex(quint64 frame);
+    void removeKeyFrameRange(qint64 from, qint64 to);
+    bool containKeyFrame(qint64 frame) const;
+
+    // Frames
+    void saveFrameToCurrentKeyFrame();
+    void resetAnimationData();
+    CFrame* getFrame() const;
+
+    // Audio
+    bool audioError() const { return isAudioError; }
+    QString getAudioErrorMessage() const { return audioErrorMessage; }
+    QString getAudioFileNameDuringError() const { return audioFileNameDuringError; }
+    float getSampleStartPositionDuringFileError() const { return sampleStartPositionDuringFileError; }
+    void clearAudio();
+
+    // Fixed test shapes, each appended to the current frame.
+    void addQuad();
+    void addCircle();
+    void addRectangle();
+    void addTriangle();
+    void addHalfCircle();
+    void addStar();
+
+    // Undo snapshots
+    void commit();
+    void rollback();
+    bool hasChanges() const { return !changes.isEmpty(); }
+
+    // New, open, import and save
+    void newDrawn(const CResolution& resolution, QColor color);
+    bool load(QString path, bool replacing);
+    bool save();
+    bool saveAs();
+    void verifyAndCorrectFileExtension();
+    void clearChanges();
+    // Why the last load or save failed (empty after a success).
+    QString getLastError() const { return lastError; }
+
+    // The binary document format
+    bool saveBinary();
+    bool loadBinary(QFile& file, QString path, bool replacing);
+    // The whole stream of the current document, as saveBinary writes it.
+    bool writeBinary(QIODevice& device);
+    // Reads a whole document (binary or legacy text) into this document,
+    // which must be fresh (as constructed). Nothing outside it changes.
+    bool readDocument(QIODevice& device, const QString& path);
+    static void writeGroupTree(QVector<CGroupTreeListItem> items, QDataStream* stream);
+    QVector<CGroupTreeListItem> readGroupTree(QDataStream* stream, unsigned int offset);
+
+    // The legacy text format (read; the writer is kept for completeness)
+    bool setContentAsText(QString text, bool opening);
+    QString getContentAsText();
+
+    // Helpers of both readers: brush links from stored object positions
+    // (brush-nature targets only), handle objects tied to the vertices their
+    // stored links name (from the given object position on), and the PNG
+    // image of a texture from its hexadecimal text.
+    void linkBrushIndexes(C2DMesh* object, const std::vector<int>& indexes);
+    void tieHandleObjects(int fromIndex);
+    static QImage DecodeTextureText(const QString& hexText);
+
+    // The groups tree as it should be stored: the groups panel's current
+    // tree when there is one, else the tree kept with the document.
+    QVector<CGroupTreeListItem> currentGroupsTree() const;
+
+    // Neighbours reached through the main window; each may be null.
+    CGroupsTree* getGroupsTree() const;
+    CTimelinePanel* getTimelinePanel() const;
+    CAudioSampleViewer* getAudioViewer() const;
+
+    CDrawnPostEffects postEffects;
+    qint64 currentFrame = 0;
+    qint64 frameStart = 0;
+    qint64 frameEnd = 100;
+    qint64 frameRate = 30;
+    qint64 frameIn = -1;
+    qint64 frameOut = -1;
+    float snapDivisor = 1.0f;
+    bool isSnapToGridEnabled = false;
+    QColor gridColor = QColor(0, 0, 0);
+    QSize gridTileSize = QSize(50, 50);
+    bool isGridEnabled = false;
+    double gridLineThickness = 1.0;
+    QVector<CKeyFrame> keyFrames;
+    qint32 currentTrackIndex = 0;
+    QVector<CKeyFrameTrack> tracks;
+    qint32 width = 1920;
+    qint32 height = 1080;
+    CAudioSample* audioSample = nullptr;
+    QString pngSequenceName;
+    QString pngSequenceFolder;
+    QString targetPath;
+    QString spriteSheetPath;
+    qint32 spriteSheetColumnCount = 2;
+    QString videoPath;
+    qint32 videoCodec = 2;
+    qint32 videoQuality = 100;
+    qint32 videoAudioRate = 48000;
+    qint32 videoAudioBits = 16;
+    bool isVideoSSAA = false;
+    qint32 lastAnimationExportKind = 0;
+    QColor backgroundColor = QColor(255, 255, 255);
+    bool isTargetOnlySelection = false;
+    QString filePath;
+    CFrameArray* frameArray = nullptr;
+    CRenderArea* renderArea = nullptr;
+    std::vector<CTexture*> textures;
+    std::vector<C2DMesh*> groups;
+    bool isAudioError = false;
+    QString audioErrorMessage;
+    QString audioFileNameDuringError;
+    float sampleStartPositionDuringFileError = 0;
+    qint32 currentLastIndex = 0;
+    QList<CDrawnCommit*> changes;
+
+    // The groups tree kept with the document while no groups panel shows it.
+    QVector<CGroupTreeListItem> groupsTree;
+    // The audio reference read from a file, loaded once the read succeeded.
+    bool hasPendingAudio = false;
+
+private:
+    void setWindowTitleText(const QString& text);
+    void prepareTexture(CTexture* texture);
+    void resetGrid();
+    void deleteAllGroups();
+    void replaceTracksByDefault();
+    void takeContentFrom(CDrawn& source);
+    void mergeImportFrom(CDrawn& source, bool legacyText);
+    void applyOpenedDocumentToWidgets();
+    void loadPendingAudio();
+    void addShape(const std::vector<QPointF>& points, bool straight);
+
+    QString lastError;
+    bool lastReadWasText = false;
+    // A legacy text without textures keeps the textures the document has.
+    bool textTexturesKept = false;
+};

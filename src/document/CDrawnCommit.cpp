@@ -1,0 +1,243 @@
+#include "document/CDrawnCommit.h"
+
+#include <QDebug>
+#include <QHash>
+
+#include "audio/CAudio.h"
+#include "audio/CAudioSample.h"
+#include "audio/CAudioSampleViewer.h"
+#include "canvas/CRenderArea.h"
+#include "document/CDrawn.h"
+#include "model/C2DMesh.h"
+#include "model/C2DVertex.h"
+#include "model/CFrame.h"
+#include "model/CFrameArray.h"
+#include "model/CPen.h"
+#include "model/CTexture.h"
+#include "selection/CGroupsTree.h"
+#include "shell/CRenderWindow.h"
+#include "timeline/CTimelinePanel.h"
+
+namespace {
+
+QHash<const C2DMesh*, int> positionsOf(const std::vector<C2DMesh*>& list)
+{
+    QHash<const C2DMesh*, int> positions;
+    positions.reserve(int(list.size()));
+    for (size_t i = 0; i < list.size(); ++i)
+        if (!positions.contains(list[i]))
+            positions.insert(list[i], int(i));
+    return positions;
+}
+
+// Appends to `target` the vertex at the same object and vertex positions as
+// `v` has among `sourceObjects`, when both positions exist in `target`.
+void appendCorrespondingVertex(C2DMesh* group, C2DVertex* v, const QHash<const C2DMesh*, int>& sourcePositions,
+                               const std::vector<C2DMesh*>& targetObjects)
+{
+    if (!v || !v->owner)
+        return;
+    int objectIndex = sourcePositions.value(v->owner, -1);
+    int vertexIndex = v->getIndex();
+    if (objectIndex < 0 || vertexIndex < 0 || size_t(objectIndex) >= targetObjects.size())
+        return;
+    C2DMesh* copy = targetObjects[size_t(objectIndex)];
+    if (!copy || size_t(vertexIndex) >= copy->vertices.size())
+        return;
+    group->vertices.push_back(copy->vertices[size_t(vertexIndex)]);
+}
+
+} // namespace
+
+CDrawnCommit::CDrawnCommit(CRenderArea* area)
+    : CDrawnCommit(area ? area->getDrawn() : nullptr)
+{
+    renderArea = area;
+}
+
+CDrawnCommit::CDrawnCommit(CDrawn* document)
+    : renderArea(document ? document->renderArea : nullptr), drawn(document)
+{
+    if (!drawn)
+        return;
+
+    if (drawn->audioSample) {
+        audioFileName = drawn->audioSample->getFilename();
+        if (CAudioSampleViewer* viewer = drawn->getAudioViewer())
+            audioStartPosition = viewer->getSampleStartPosition();
+    }
+
+    CFrame* frame = drawn->getFrame();
+    if (frame) {
+        for (C2DMesh* object : frame->meshes)
+            if (object)
+                object->saveKeyFrame(drawn->currentFrame);
+        if (renderArea)
+            renderArea->duplicateObjectsFromTo(frame->meshes, objects, false);
+    }
+
+    postEffects = drawn->postEffects;
+    keyFrames = drawn->keyFrames;
+    if (CTimelinePanel* timeline = drawn->getTimelinePanel())
+        timeline->saveCurrentTrack();
+    else if (drawn->currentTrackIndex >= 0 && drawn->currentTrackIndex < drawn->tracks.size())
+        drawn->tracks[drawn->currentTrackIndex].keyframes = drawn->keyFrames;
+    currentTrackIndex = drawn->currentTrackIndex;
+
+    for (const CKeyFrameTrack& track : drawn->tracks) {
+        CKeyFrameTrack copy(track.name, track.keyframes);
+        if (track.group) {
+            auto it = std::find(drawn->groups.begin(), drawn->groups.end(), track.group);
+            copy.groupIndex = it == drawn->groups.end() ? -1 : qint64(it - drawn->groups.begin());
+        }
+        tracks.append(copy);
+    }
+
+    backgroundColor = drawn->backgroundColor;
+    currentFrame = drawn->currentFrame;
+
+    QHash<const C2DMesh*, int> framePositions = positionsOf(frame ? frame->meshes : std::vector<C2DMesh*>());
+    for (C2DMesh* group : drawn->groups) {
+        auto* copy = new C2DMesh(nullptr);
+        if (group) {
+            copy->name = group->name;
+            copy->isLocked = group->isLocked;
+            for (C2DVertex* v : group->vertices)
+                appendCorrespondingVertex(copy, v, framePositions, objects);
+        }
+        groups.push_back(copy);
+    }
+
+    groupsTree = drawn->currentGroupsTree();
+}
+
+CDrawnCommit::~CDrawnCommit()
+{
+    for (C2DMesh* group : groups) {
+        if (!group)
+            continue;
+        group->removeAll();
+        delete group;
+    }
+    groups.clear();
+    for (C2DMesh* object : objects) {
+        if (!object)
+            continue;
+        object->setIgnoreRemoveFromGroups(true);
+        delete object;
+    }
+    objects.clear();
+}
+
+void CDrawnCommit::fixOrphansTextures()
+{
+    if (!drawn)
+        return;
+    for (C2DMesh* object : objects) {
+        if (!object)
+            continue;
+        for (C2DVertex* v : object->vertices) {
+            if (!v || !v->pen)
+                continue;
+            CPen* pen = v->pen;
+            if (pen->texture && drawn->containTexture(pen->texture))
+                continue;
+            // A texture that is gone and has no successor of its name leaves
+            // the pen untextured rather than pointing at freed memory.
+            pen->texture = drawn->getTextureByName(pen->textureName);
+        }
+    }
+}
+
+void CDrawnCommit::restoreToArea()
+{
+    if (!drawn || !drawn->frameArray)
+        return;
+
+    drawn->frameArray->clear();
+    drawn->clearGroups();
+
+    drawn->backgroundColor = backgroundColor;
+    drawn->updateWidgets();
+
+    drawn->keyFrames.clear();
+    drawn->keyFrames = keyFrames;
+
+    CFrame* frame = drawn->frameArray->addFrame(0, 1);
+    fixOrphansTextures();
+    if (renderArea)
+        renderArea->duplicateObjectsFromTo(objects, frame->meshes, false);
+
+    QHash<const C2DMesh*, int> snapshotPositions = positionsOf(objects);
+    for (C2DMesh* copy : groups) {
+        C2DMesh* group = drawn->createGroup(nullptr, copy ? copy->name : QString(), true);
+        if (!copy)
+            continue;
+        for (C2DVertex* v : copy->vertices)
+            appendCorrespondingVertex(group, v, snapshotPositions, frame->meshes);
+        group->isLocked = copy->isLocked;
+    }
+    for (C2DMesh* group : drawn->groups)
+        group->refreshVerticesLockState(drawn->groups);
+
+    drawn->tracks.clear();
+    drawn->currentTrackIndex = currentTrackIndex;
+    for (const CKeyFrameTrack& copy : tracks) {
+        CKeyFrameTrack track(copy.name, copy.keyframes);
+        if (copy.groupIndex >= 0 && copy.groupIndex < qint64(drawn->groups.size()))
+            track.group = drawn->groups[size_t(copy.groupIndex)];
+        drawn->tracks.append(track);
+    }
+    if (drawn->tracks.isEmpty())
+        drawn->tracks.append(CKeyFrameTrack("Default", {}));
+    if (drawn->currentTrackIndex < 0 || drawn->currentTrackIndex >= drawn->tracks.size())
+        drawn->currentTrackIndex = 0;
+
+    if (renderArea && renderArea->selectionStore)
+        renderArea->selectionStore->removeAll();
+
+    frame->ownAllMeshes();
+    for (C2DMesh* object : frame->meshes)
+        if (object)
+            object->loadKeyFrame(drawn->currentFrame, false);
+
+    if (CRenderWindow::instance && renderArea && renderArea->getDrawn() == drawn) {
+        // GAP: CRenderWindow::instance->goToFrame(currentFrame, false, true, true, true);
+        for (C2DMesh* object : frame->meshes)
+            if (object)
+                object->loadKeyFrame(currentFrame, false);
+    } else {
+        for (C2DMesh* object : frame->meshes)
+            if (object)
+                object->loadKeyFrame(currentFrame, false);
+    }
+    drawn->currentFrame = currentFrame;
+
+    drawn->postEffects = postEffects;
+
+    if (CGroupsTree* tree = drawn->getGroupsTree()) {
+        tree->fromList(groupsTree, true);
+        for (C2DMesh* group : drawn->groups)
+            tree->updateGroupUI(group, true, false, nullptr);
+    } else {
+        drawn->groupsTree = groupsTree;
+    }
+
+    bool isLive = renderArea && renderArea->getDrawn() == drawn;
+    if (isLive) {
+        if (!audioFileName.isEmpty()) {
+            if (!drawn->audioSample || drawn->audioSample->getFilename() != audioFileName)
+                CAudio::LoadNewAudioFile(audioFileName);
+            if (CAudioSampleViewer* viewer = drawn->getAudioViewer())
+                viewer->setSampleStartPosition(audioStartPosition);
+        } else if (drawn->audioSample) {
+            qDebug("Apagando o audio q exisita e colocando nenhum");
+            CAudio::Unload();
+        }
+    }
+
+    if (CTimelinePanel* timeline = drawn->getTimelinePanel())
+        timeline->createTabsForTracksOnUI();
+    else
+        drawn->keyFrames = drawn->tracks[drawn->currentTrackIndex].keyframes;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QVector>
+#include <vector>
+
+#include "model/CKeyFrame.h"
+#include "model/CKeyFrameTrack.h"
+#include "renderers/CDrawnPostEffects.h"
+#include "selection/CGroupTreeListItem.h"
+
+class C2DMesh;
+class CDrawn;
+class CRenderArea;
+
+// One undo snapshot of the whole document: copies of the objects (their
+// vertices share keyframe arrays with the originals until either side
+// writes), copies of the groups pointing at the copied vertices, the groups
+// tree, markers and tracks, the audio reference, the background colour, the
+// current frame and the post effects. Textures are not copied: the copied
+// pens keep their texture names and are resolved by name when restored.
+class CDrawnCommit
+{
+public:
+    explicit CDrawnCommit(CRenderArea* area);
+    // Snapshot of a given document (the canvas's document for the form above).
+    explicit CDrawnCommit(CDrawn* drawn);
+    CDrawnCommit(const CDrawnCommit&) = delete;
+    CDrawnCommit& operator=(const CDrawnCommit&) = delete;
+    virtual ~CDrawnCommit();
+
+    // Replaces the document's state by the snapshot's; the snapshot stays
+    // intact.
+    void restoreToArea();
+    // Points the copies' pens at the document's textures of the same names.
+    void fixOrphansTextures();
+
+    CRenderArea* renderArea = nullptr;
+    CDrawn* drawn = nullptr;
+    QString audioFileName;
+    float audioStartPosition = 0;
+    CDrawnPostEffects postEffects;
+    std::vector<C2DMesh*> objects;
+    std::vector<C2DMesh*> groups;
+    QVector<CGroupTreeListItem> groupsTree;
+    QVector<CKeyFrame> keyFrames;
+    qint32 currentTrackIndex = 0;
+    QVector<CKeyFrameTrack> tracks;
+    QColor backgroundColor;
+    qint64 currentFrame = 0;
+};

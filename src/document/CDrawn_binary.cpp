@@ -1,0 +1,801 @@
+// The binary document format: "VEL22" followed by a Qt 5.15 data stream.
+// The reader takes versions 1 to 22 and trusts nothing in the file: every
+// count is bounded by the bytes that remain, every record is checked, and
+// references that point nowhere are dropped.
+#include "document/CDrawn.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QSet>
+#include <QTextStream>
+
+#include "audio/CAudioSample.h"
+#include "audio/CAudioSampleViewer.h"
+#include "canvas/CRenderArea.h"
+#include "model/C2DMesh.h"
+#include "model/C2DVertex.h"
+#include "model/CFrame.h"
+#include "model/CFrameArray.h"
+#include "model/CPen.h"
+#include "model/CTexture.h"
+#include "renderers/C2DMeshRender.h"
+
+qint64 CDrawn::MaxKeyFramesPerDocument = 100000000;
+
+namespace {
+
+constexpr int kMaxTreeDepth = 256;
+// A legacy text document is one JSON text; nothing the program wrote comes
+// near this.
+constexpr qint64 kMaxTextDocumentBytes = qint64(1) << 30;
+
+void writeRgba(QDataStream& s, const QColor& c)
+{
+    s << qint32(c.red()) << qint32(c.green()) << qint32(c.blue()) << qint32(c.alpha());
+}
+
+QColor readRgba(QDataStream& s)
+{
+    qint32 r = 0, g = 0, b = 0, a = 0;
+    s >> r >> g >> b >> a;
+    if (r < 0 || r > 255 || g < 0 || g > 255 || b < 0 || b > 255 || a < 0 || a > 255)
+        return QColor(qBound(0, r, 255), qBound(0, g, 255), qBound(0, b, 255), qBound(0, a, 255));
+    return QColor::fromRgb(r, g, b, a);
+}
+
+int keyFrameRecordSize(int version)
+{
+    int size = 6 * 8;
+    if (version >= 3)
+        size += 1;
+    if (version >= 5)
+        size += 8;
+    if (version >= 9)
+        size += 16;
+    return size;
+}
+
+void writeKeyFrame(QDataStream& s, const C2DVertexKeyFrame& k)
+{
+    s << k.x << k.y << k.cp1x << k.cp1y << k.cp2x << k.cp2y << k.invalid << k.penWidth << k.penAngle << k.alpha;
+}
+
+// Reads the stream of one document with its version; every failure leaves
+// a reason in `error` and makes the read stop.
+class BinaryReader
+{
+public:
+    BinaryReader(CDrawn& drawn, QIODevice& device, int version)
+        : drawn(drawn), device(device), stream(&device), version(version)
+    {
+    }
+
+    bool read();
+    QString error;
+
+private:
+    bool ok()
+    {
+        if (stream.status() == QDataStream::Ok)
+            return true;
+        if (error.isEmpty())
+            error = QObject::tr("The file is truncated or damaged.");
+        return false;
+    }
+    bool fail(const QString& reason)
+    {
+        if (error.isEmpty())
+            error = reason;
+        return false;
+    }
+    // A count read from the file is accepted only when that many records of
+    // at least minBytes each can still follow.
+    bool countFits(qint64 count, qint64 minBytes)
+    {
+        if (count < 0 || minBytes <= 0 || count > device.bytesAvailable() / minBytes)
+            return fail(QObject::tr("The file is truncated or damaged."));
+        return true;
+    }
+
+    bool readTextures();
+    bool readObjects();
+    bool readVertex(C2DMesh* object);
+    bool readKeyFrames(C2DVertex* v, qint64 count, QDataStream& in);
+    void linkBrushes();
+    void linkHandles();
+    bool readGroups();
+    bool readHeader();
+
+    CDrawn& drawn;
+    QIODevice& device;
+    QDataStream stream;
+    int version;
+    qint64 keyFramesRead = 0;
+};
+
+bool BinaryReader::read()
+{
+    drawn.snapDivisor = 1.0f;
+    drawn.isGridEnabled = false;
+    drawn.isSnapToGridEnabled = false;
+    drawn.gridColor = QColor(0, 0, 100, 70);
+    drawn.gridLineThickness = 1.0;
+    drawn.gridTileSize = QSize(50, 50);
+
+    if (!readTextures() || !readObjects())
+        return false;
+    linkBrushes();
+    linkHandles();
+    if (!readGroups() || !readHeader())
+        return false;
+    return true;
+}
+
+bool BinaryReader::readTextures()
+{
+    while (!drawn.textures.empty())
+        drawn.deleteTexture(drawn.textures.front());
+
+    qint64 count = 0;
+    stream >> count;
+    if (!ok() || !countFits(count, 9))
+        return false;
+    for (qint64 i = 0; i < count; ++i) {
+        QString name, image;
+        bool regularColor = false;
+        stream >> name >> image >> regularColor;
+        if (!ok())
+            return false;
+        if (drawn.containTextureByName(name))
+            continue;
+        auto* texture = new CTexture(name);
+        texture->setImage(CDrawn::DecodeTextureText(image));
+        texture->setPreviewRegularColor(regularColor);
+        drawn.replaceOrAddTexture(texture);
+    }
+    return true;
+}
+
+bool BinaryReader::readObjects()
+{
+    CFrame* frame = drawn.getFrame();
+    qint64 count = 0;
+    stream >> count;
+    if (!ok() || !countFits(count, 1))
+        return false;
+    for (qint64 i = 0; i < count; ++i) {
+        bool present = false;
+        stream >> present;
+        if (!ok())
+            return false;
+        if (!present)
+            continue;
+
+        qint32 index = 0, kind = 0, noiseScaling = 0;
+        bool closed = false, opaque = false, brushCorrection = false, isHandle = false;
+        stream >> index >> kind >> closed >> opaque >> brushCorrection;
+        QColor fill = readRgba(stream);
+        QColor foreground = readRgba(stream);
+        if (version >= 10)
+            stream >> noiseScaling;
+        stream >> isHandle;
+        qint32 parentObject = -1, parentVertex = -1;
+        if (isHandle)
+            stream >> parentObject >> parentVertex;
+        if (!ok())
+            return false;
+        if (version < 11 && kind == C2DMeshRender::KindBrush)
+            opaque = false;
+
+        C2DMeshRender* renderer = drawn.renderArea ? drawn.renderArea->getMeshRenderByKind(kind) : nullptr;
+        if (!renderer)
+            return fail(QObject::tr("The file holds an object of an unknown kind (%1).").arg(kind));
+        C2DMesh* object = renderer->createMesh();
+        object->isClosed = closed;
+        object->isOpaque = opaque;
+        object->hasBrushCorrection = brushCorrection;
+        object->positionNoiseWidthScaling = noiseScaling;
+        frame->add(object);
+        object->fillColor = fill;
+        object->foregroundColor = foreground;
+        if (renderer->hasDummyNature() && parentObject >= 0 && parentVertex >= 0) {
+            object->properties.insert("obj_join_parent_index", parentObject);
+            object->properties.insert("obj_join_vertex_index", parentVertex);
+        }
+
+        qint64 vertexCount = 0;
+        stream >> vertexCount;
+        int minVertexBytes = 43 + (version >= 12 ? 5 : 0) + (version >= 14 ? 4 : 0);
+        if (!ok() || !countFits(vertexCount, minVertexBytes))
+            return false;
+        for (qint64 v = 0; v < vertexCount; ++v)
+            if (!readVertex(object))
+                return false;
+
+        qint64 brushCount = 0;
+        stream >> brushCount;
+        if (!ok() || !countFits(brushCount, 4))
+            return false;
+        object->pendingBrushIndexes.clear();
+        for (qint64 b = 0; b < brushCount; ++b) {
+            qint32 brushIndex = -1;
+            stream >> brushIndex;
+            object->pendingBrushIndexes.push_back(brushIndex);
+        }
+        if (!ok())
+            return false;
+    }
+    return true;
+}
+
+bool BinaryReader::readVertex(C2DMesh* object)
+{
+    auto* v = new C2DVertex(object);
+    object->addPoint(v);
+    float x = 0, y = 0;
+    bool line = false, editable = false, hasPen = false;
+    stream >> x >> y >> line;
+    QColor color = readRgba(stream);
+    stream >> editable;
+    if (editable) {
+        float discarded = 0;
+        stream >> discarded >> discarded >> discarded >> discarded;
+    }
+    stream >> hasPen;
+    if (!ok())
+        return false;
+    v->x = x;
+    v->y = y;
+    v->isLine = line;
+    v->color = color;
+    // Vertices stored without a pen (the two of a handle object) stay
+    // without one, so that saving the document again writes them alike.
+    if (hasPen) {
+        v->pen = new CPen();
+        if (!v->pen->loadFromDataStream(stream, version) || !ok())
+            return fail(QObject::tr("The file is truncated or damaged."));
+        v->pen->texture = drawn.getTextureByName(v->pen->textureName);
+        if (v->pen->texture)
+            v->pen->applyColorToTexture(v->pen->color);
+    }
+    v->isControlPointsEditables = false;
+    object->hasEditableControlPoints = false;
+
+    if (version >= 12) {
+        qint32 stampCount = 0;
+        stream >> v->isTextureFrozen >> stampCount;
+        if (!ok() || !countFits(stampCount, 4))
+            return false;
+        v->frozenStampCounts.resize(stampCount);
+        for (qint32 i = 0; i < stampCount; ++i)
+            stream >> v->frozenStampCounts[i];
+        if (!ok())
+            return false;
+    }
+
+    qint64 keyFrameCount = 0;
+    stream >> keyFrameCount;
+    if (!ok())
+        return false;
+    if (keyFrameCount < 0 || keyFrameCount > C2DVertex::MaxFrameCount)
+        return fail(QObject::tr("The file holds a vertex with an impossible number of frames."));
+    if (keyFramesRead + keyFrameCount > CDrawn::MaxKeyFramesPerDocument)
+        return fail(QObject::tr("The file holds more animation data than can be opened."));
+    keyFramesRead += keyFrameCount;
+
+    int recordSize = keyFrameRecordSize(version);
+    v->keyframes.clear();
+    if (version >= 14) {
+        QByteArray compressed;
+        stream >> compressed;
+        if (!ok())
+            return false;
+        qint64 expected = keyFrameCount * recordSize;
+        if (expected == 0)
+            return true;
+        // qUncompress trusts the stored length; check it against the records
+        // it must hold before letting it allocate anything.
+        if (compressed.size() < 4)
+            return fail(QObject::tr("The file is truncated or damaged."));
+        const auto* header = reinterpret_cast<const uchar*>(compressed.constData());
+        quint32 stored = (quint32(header[0]) << 24) | (quint32(header[1]) << 16) | (quint32(header[2]) << 8) |
+                         quint32(header[3]);
+        if (qint64(stored) != expected || expected > qint64(compressed.size()) * 1100)
+            return fail(QObject::tr("The file is truncated or damaged."));
+        QByteArray raw = qUncompress(compressed);
+        if (raw.size() != expected)
+            return fail(QObject::tr("The file is truncated or damaged."));
+        QDataStream records(raw);
+        return readKeyFrames(v, keyFrameCount, records);
+    }
+    if (!countFits(keyFrameCount, recordSize))
+        return false;
+    return readKeyFrames(v, keyFrameCount, stream);
+}
+
+bool BinaryReader::readKeyFrames(C2DVertex* v, qint64 count, QDataStream& in)
+{
+    // Older files keep no pen state per frame: it comes from the vertex pen
+    // (a new pen's values for a vertex without one).
+    CPen defaultPen;
+    const CPen& pen = v->pen ? *v->pen : defaultPen;
+    v->keyframes.resize(int(count));
+    C2DVertexKeyFrame* records = v->keyframes.data();
+    for (qint64 i = 0; i < count; ++i) {
+        C2DVertexKeyFrame& k = records[i];
+        in >> k.x >> k.y >> k.cp1x >> k.cp1y >> k.cp2x >> k.cp2y;
+        bool invalid = false;
+        if (version >= 3)
+            in >> invalid;
+        k.invalid = version >= 4 ? invalid : false;
+        if (version >= 5)
+            in >> k.penWidth;
+        else
+            k.penWidth = pen.width;
+        if (version >= 9) {
+            in >> k.penAngle >> k.alpha;
+        } else {
+            k.penAngle = pen.angle;
+            k.alpha = float(pen.color.alphaF());
+        }
+        if (in.status() != QDataStream::Ok)
+            return fail(QObject::tr("The file is truncated or damaged."));
+    }
+    return true;
+}
+
+void BinaryReader::linkBrushes()
+{
+    CFrame* frame = drawn.getFrame();
+    for (C2DMesh* object : frame->meshes) {
+        std::vector<int> indexes;
+        indexes.swap(object->pendingBrushIndexes);
+        drawn.linkBrushIndexes(object, indexes);
+    }
+}
+
+void BinaryReader::linkHandles()
+{
+    drawn.tieHandleObjects(0);
+}
+
+bool BinaryReader::readGroups()
+{
+    CFrame* frame = drawn.getFrame();
+    qint64 count = 0;
+    stream >> count;
+    if (!ok() || !countFits(count, 13))
+        return false;
+    for (qint64 i = 0; i < count; ++i) {
+        QString name;
+        bool locked = false;
+        qint64 memberCount = 0;
+        stream >> name >> locked >> memberCount;
+        if (!ok() || !countFits(memberCount, 8))
+            return false;
+        auto* group = new C2DMesh(nullptr);
+        group->name = name;
+        drawn.groups.push_back(group);
+        for (qint64 m = 0; m < memberCount; ++m) {
+            qint32 vertexIndex = -1, objectIndex = -1;
+            stream >> vertexIndex >> objectIndex;
+            if (vertexIndex < 0 || objectIndex < 0 || objectIndex >= frame->getCount())
+                continue;
+            C2DMesh* object = frame->get(objectIndex);
+            if (vertexIndex >= object->getCount())
+                continue;
+            group->addPoint(object->get(vertexIndex));
+        }
+        group->isLocked = locked;
+        if (!ok())
+            return false;
+    }
+    for (C2DMesh* group : drawn.groups) {
+        group->removeDuplicatedPoints();
+        group->refreshVerticesLockState(drawn.groups);
+    }
+
+    if (version >= 13) {
+        QVector<CGroupTreeListItem> tree = drawn.readGroupTree(&stream, 0);
+        if (!ok())
+            return false;
+        drawn.groupsTree = tree;
+    } else {
+        drawn.groupsTree.clear();
+        for (size_t g = 0; g < drawn.groups.size(); ++g)
+            drawn.groupsTree.append(CGroupTreeListItem(qint32(g), false));
+    }
+    return true;
+}
+
+bool BinaryReader::readHeader()
+{
+    drawn.postEffects = CDrawnPostEffects();
+    CDrawnPostEffects& effects = drawn.postEffects;
+
+    stream >> drawn.width >> drawn.height;
+    drawn.backgroundColor = readRgba(stream);
+    stream >> drawn.targetPath >> drawn.isTargetOnlySelection;
+    if (version >= 21)
+        stream >> drawn.isGridEnabled;
+    if (version >= 22)
+        stream >> drawn.snapDivisor;
+    if (version >= 21)
+        stream >> drawn.gridColor >> drawn.gridLineThickness >> drawn.gridTileSize;
+
+    bool flag = false;
+    double value = 0, gamma = 0;
+    stream >> flag >> value;
+    effects.setIsSaturate(flag);
+    effects.setSaturation(float(value));
+    stream >> flag >> value >> gamma;
+    effects.setIsExposure(flag);
+    effects.setExposureValue(float(value));
+    effects.setExposureGamma(float(gamma));
+
+    stream >> drawn.frameStart >> drawn.frameEnd >> drawn.frameRate;
+    if (version >= 2) {
+        stream >> drawn.pngSequenceName >> drawn.pngSequenceFolder;
+    } else {
+        drawn.pngSequenceName = QString("");
+        drawn.pngSequenceFolder = QString("");
+        drawn.spriteSheetPath = QString("");
+    }
+    if (version >= 6) {
+        stream >> drawn.spriteSheetPath >> drawn.spriteSheetColumnCount >> drawn.lastAnimationExportKind;
+    } else {
+        drawn.spriteSheetPath = QString("");
+        drawn.spriteSheetColumnCount = 2;
+        drawn.lastAnimationExportKind = 0;
+    }
+    if (!ok())
+        return false;
+    if (drawn.width < 0 || drawn.height < 0)
+        return fail(QObject::tr("The file holds an impossible page size."));
+    // The frame range sizes the keyframe arrays; keep it within what a
+    // vertex can hold.
+    drawn.frameStart = qBound<qint64>(0, drawn.frameStart, C2DVertex::MaxFrameCount - 1);
+    drawn.frameEnd = qBound<qint64>(drawn.frameStart, drawn.frameEnd, C2DVertex::MaxFrameCount - 1);
+    if (drawn.frameRate < 1)
+        drawn.frameRate = 1;
+
+    if (version >= 7) {
+        qint32 count = 0;
+        stream >> count;
+        if (!ok() || !countFits(count, version >= 17 ? 12 : 8))
+            return false;
+        drawn.keyFrames.clear();
+        for (qint32 i = 0; i < count; ++i) {
+            CKeyFrame marker;
+            stream >> marker.frame;
+            if (version >= 17)
+                stream >> marker.interpolationType;
+            drawn.keyFrames.append(marker);
+        }
+        if (!ok())
+            return false;
+    }
+
+    if (version >= 15) {
+        qint32 hasAudio = 0;
+        stream >> hasAudio;
+        if (!ok())
+            return false;
+        if (hasAudio != 0 && hasAudio != 1)
+            return fail(QObject::tr("The file is truncated or damaged."));
+        if (hasAudio == 1) {
+            QString name;
+            float start = 0;
+            stream >> name >> start;
+            if (!ok())
+                return false;
+            QString resolved = name;
+            if (!name.isEmpty() && name == QFileInfo(name).fileName())
+                resolved = QFileInfo(drawn.filePath).absolutePath() + "/" + name;
+            drawn.audioFileNameDuringError = resolved;
+            drawn.sampleStartPositionDuringFileError = start;
+            drawn.hasPendingAudio = true;
+        }
+    }
+
+    if (version >= 16) {
+        stream >> drawn.videoPath >> drawn.videoCodec >> drawn.videoQuality >> drawn.videoAudioRate >>
+            drawn.videoAudioBits >> drawn.isVideoSSAA;
+        if (!ok())
+            return false;
+    }
+
+    if (version >= 19) {
+        qint32 count = 0;
+        stream >> count;
+        if (!ok() || !countFits(count, 12))
+            return false;
+        for (qint32 i = 0; i < count; ++i) {
+            QString name;
+            qint32 markerCount = 0, groupIndex = -1;
+            stream >> name >> markerCount >> groupIndex;
+            if (!ok() || !countFits(markerCount, 12))
+                return false;
+            QVector<CKeyFrame> markers;
+            markers.reserve(markerCount);
+            for (qint32 m = 0; m < markerCount; ++m) {
+                CKeyFrame marker;
+                stream >> marker.frame >> marker.interpolationType;
+                markers.append(marker);
+            }
+            if (!ok())
+                return false;
+            CKeyFrameTrack track(name, markers);
+            if (groupIndex >= 0 && size_t(groupIndex) < drawn.groups.size())
+                track.group = drawn.groups[size_t(groupIndex)];
+            drawn.tracks.append(track);
+        }
+    }
+
+    if (version >= 20) {
+        bool glare = false;
+        double bright = 0, blur = 0, mix = 0;
+        stream >> glare >> bright >> blur >> mix;
+        if (!ok())
+            return false;
+        effects.setIsGlare(glare);
+        effects.setGlareBrightLevel(float(bright));
+        effects.setGlareBlurSize(float(blur));
+        effects.setGlareMixFactor(float(mix));
+    }
+    return true;
+}
+
+void writeTreeItems(const QVector<CGroupTreeListItem>& items, QDataStream& s)
+{
+    s << qint64(items.size());
+    for (const CGroupTreeListItem& item : items) {
+        s << item.index << item.expanded;
+        writeTreeItems(item.children, s);
+    }
+}
+
+QVector<CGroupTreeListItem> readTreeItems(QDataStream& s, unsigned int offset, int depth)
+{
+    QVector<CGroupTreeListItem> items;
+    qint64 count = 0;
+    s >> count;
+    if (s.status() != QDataStream::Ok)
+        return items;
+    QIODevice* device = s.device();
+    if (count < 0 || depth > kMaxTreeDepth || (device && count > device->bytesAvailable() / 13)) {
+        s.setStatus(QDataStream::ReadCorruptData);
+        return items;
+    }
+    for (qint64 i = 0; i < count; ++i) {
+        CGroupTreeListItem item;
+        s >> item.index >> item.expanded;
+        if (s.status() != QDataStream::Ok)
+            return items;
+        item.index = qint32(quint32(item.index) + offset);
+        item.children = readTreeItems(s, offset, depth + 1);
+        if (s.status() != QDataStream::Ok)
+            return items;
+        items.append(item);
+    }
+    return items;
+}
+
+} // namespace
+
+void CDrawn::writeGroupTree(QVector<CGroupTreeListItem> items, QDataStream* stream)
+{
+    if (stream)
+        writeTreeItems(items, *stream);
+}
+
+QVector<CGroupTreeListItem> CDrawn::readGroupTree(QDataStream* stream, unsigned int offset)
+{
+    if (!stream)
+        return {};
+    return readTreeItems(*stream, offset, 0);
+}
+
+bool CDrawn::writeBinary(QIODevice& device)
+{
+    if (device.write("VEL22", 5) != 5)
+        return false;
+    QDataStream s(&device);
+
+    s << qint64(textures.size());
+    for (CTexture* texture : textures)
+        s << texture->name << CTexture::SerializeQImageToQString(texture) << texture->getPreviewRegularColor();
+
+    // Stored object indices are positions among the objects written, which
+    // is how the reader numbers them.
+    CFrame* frame = getFrame();
+    const std::vector<C2DMesh*> empty;
+    const std::vector<C2DMesh*>& objects = frame ? frame->meshes : empty;
+    QHash<const C2DMesh*, int> written;
+    for (C2DMesh* object : objects)
+        if (object && object->renderer && object->renderer->isSerializable() && !written.contains(object))
+            written.insert(object, written.size());
+    auto writtenIndex = [&](const C2DMesh* object) { return qint32(written.value(object, -1)); };
+
+    s << qint64(objects.size());
+    for (size_t i = 0; i < objects.size(); ++i) {
+        C2DMesh* object = objects[i];
+        bool present = object && written.contains(object);
+        s << present;
+        if (!present)
+            continue;
+        s << qint32(i) << qint32(object->kind) << object->isClosed << object->isOpaque << object->hasBrushCorrection;
+        writeRgba(s, object->fillColor);
+        writeRgba(s, object->foregroundColor);
+        s << qint32(object->positionNoiseWidthScaling);
+        bool isHandle = object->renderer->hasDummyNature();
+        s << isHandle;
+        if (isHandle) {
+            C2DVertex* driven = object->wichVertexIsFollowingMe();
+            qint32 parentIndex = driven && driven->owner ? writtenIndex(driven->owner) : -1;
+            s << parentIndex << qint32(parentIndex >= 0 ? driven->getIndex() : -1);
+        }
+
+        s << qint64(object->vertices.size());
+        for (C2DVertex* v : object->vertices) {
+            s << v->x << v->y << v->isLine;
+            writeRgba(s, v->color);
+            s << v->isControlPointsEditables;
+            if (v->isControlPointsEditables)
+                s << v->cp1x << v->cp1y << v->cp2x << v->cp2y;
+            s << bool(v->pen != nullptr);
+            if (v->pen)
+                v->pen->saveToDataStream(s, FormatVersion);
+            s << v->isTextureFrozen << qint32(v->frozenStampCounts.size());
+            for (int stamps : v->frozenStampCounts)
+                s << qint32(stamps);
+            s << qint64(v->keyframes.size());
+            QByteArray raw;
+            {
+                QDataStream records(&raw, QIODevice::WriteOnly);
+                for (const C2DVertexKeyFrame& k : v->keyframes)
+                    writeKeyFrame(records, k);
+            }
+            s << qCompress(raw, 1);
+        }
+
+        s << qint64(object->brushes.size());
+        for (C2DMesh* brush : object->brushes)
+            s << writtenIndex(brush);
+    }
+
+    s << qint64(groups.size());
+    for (C2DMesh* group : groups) {
+        s << group->name << group->isLocked << qint64(group->vertices.size());
+        for (C2DVertex* v : group->vertices) {
+            qint32 objectIndex = v && v->owner ? writtenIndex(v->owner) : -1;
+            s << qint32(objectIndex >= 0 ? v->getIndex() : -1) << objectIndex;
+        }
+    }
+    writeGroupTree(currentGroupsTree(), &s);
+
+    s << width << height;
+    writeRgba(s, backgroundColor);
+    s << targetPath << isTargetOnlySelection << isGridEnabled << snapDivisor << gridColor << gridLineThickness
+      << gridTileSize;
+    s << postEffects.getIsSaturate() << double(postEffects.getSaturation());
+    s << postEffects.getIsExposure() << double(postEffects.getExposureValue())
+      << double(postEffects.getExposureGamma());
+    s << frameStart << frameEnd << frameRate;
+    s << pngSequenceName << pngSequenceFolder << spriteSheetPath << spriteSheetColumnCount << lastAnimationExportKind;
+
+    s << qint32(keyFrames.size());
+    for (const CKeyFrame& marker : keyFrames)
+        s << marker.frame << marker.interpolationType;
+
+    if (audioSample) {
+        QFileInfo audio(audioSample->getFilename());
+        QFileInfo document(filePath);
+        QString stored = audio.absoluteDir() == document.absoluteDir() ? audio.fileName() : audio.absoluteFilePath();
+        float start = 0;
+        if (CAudioSampleViewer* viewer = getAudioViewer())
+            start = viewer->getSampleStartPosition();
+        s << qint32(1) << stored << start;
+    } else {
+        s << qint32(0);
+    }
+
+    s << videoPath << videoCodec << videoQuality << videoAudioRate << videoAudioBits << isVideoSSAA;
+
+    s << qint32(tracks.size());
+    for (const CKeyFrameTrack& track : tracks) {
+        auto at = std::find(groups.begin(), groups.end(), track.group);
+        qint32 groupIndex = track.group && at != groups.end() ? qint32(at - groups.begin()) : -1;
+        s << track.name << qint32(track.keyframes.size()) << groupIndex;
+        for (const CKeyFrame& marker : track.keyframes)
+            s << marker.frame << marker.interpolationType;
+    }
+
+    s << postEffects.getIsGlare() << double(postEffects.getGlareBrightLevel())
+      << double(postEffects.getGlareBlurSize()) << double(postEffects.getGlareMixFactor());
+    return s.status() == QDataStream::Ok;
+}
+
+bool CDrawn::saveBinary()
+{
+    QSaveFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        lastError = tr("The file %1 could not be opened for writing: %2").arg(filePath, file.errorString());
+        qWarning() << lastError;
+        return false;
+    }
+    if (!writeBinary(file)) {
+        file.cancelWriting();
+        lastError = tr("The file %1 could not be written: %2").arg(filePath, file.errorString());
+        qWarning() << lastError;
+        return false;
+    }
+    if (!file.commit()) {
+        lastError = tr("The file %1 could not be written: %2").arg(filePath, file.errorString());
+        qWarning() << lastError;
+        return false;
+    }
+    return true;
+}
+
+bool CDrawn::readDocument(QIODevice& device, const QString& path)
+{
+    lastError.clear();
+    filePath = path;
+    isAudioError = false;
+    hasPendingAudio = false;
+    lastReadWasText = false;
+
+    QByteArray head = device.read(5);
+    int zero = head.indexOf('\0');
+    QString marker = QString::fromLatin1(zero >= 0 ? head.left(zero) : head);
+
+    if (!marker.startsWith("VEL")) {
+        lastReadWasText = true;
+        if (!device.seek(0) || device.size() > kMaxTextDocumentBytes) {
+            lastError = tr("The file is not a Velumina document.");
+            return false;
+        }
+        QTextStream text(&device);
+        text.setCodec("UTF-8");
+        bool ok = setContentAsText(text.readAll(), true);
+        if (!ok && lastError.isEmpty())
+            lastError = tr("The file is not a Velumina document.");
+        if (ok && tracks.isEmpty())
+            tracks.append(CKeyFrameTrack("Default", keyFrames));
+        return ok;
+    }
+
+    bool isNumber = false;
+    int version = QString(marker).remove("VEL").toInt(&isNumber);
+    if (!isNumber)
+        version = 1;
+    if (version > FormatVersion) {
+        lastError = tr("The file was written by a newer version of Velumina (format %1).").arg(version);
+        return false;
+    }
+    if (version < 1) {
+        lastError = tr("The file is not a Velumina document.");
+        return false;
+    }
+
+    tracks.clear();
+    keyFrames.clear();
+    BinaryReader reader(*this, device, version);
+    if (!reader.read()) {
+        lastError = reader.error;
+        qWarning() << "CDrawn::loadBinary()" << path << lastError;
+        return false;
+    }
+    if (tracks.isEmpty())
+        tracks.append(CKeyFrameTrack("Default", keyFrames));
+    currentTrackIndex = 0;
+    if (CFrame* frame = getFrame())
+        for (C2DMesh* object : frame->meshes)
+            object->loadKeyFrame(currentFrame, false);
+    return true;
+}

@@ -1,0 +1,35 @@
+// Undo snapshots of the document: commit pushes one, rollback restores and
+// drops the newest.
+#include "document/CDrawn.h"
+
+#include <QDebug>
+
+#include "document/CDrawnCommit.h"
+#include "document/CVeluminaSettings.h"
+#include "shell/Timer.h"
+
+void CDrawn::commit()
+{
+    Timer timer;
+    timer.start();
+    auto* snapshot = new CDrawnCommit(this);
+    timer.stop();
+    qDebug("CRenderArea::commitDrawn() - %3.2f", timer.getElapsedTimeInMilliSec());
+
+    changes.append(snapshot);
+    int limit = CVeluminaSettings::Instance ? CVeluminaSettings::Instance->getUndoHistorySize() : 100;
+    if (quint32(changes.size()) > quint32(limit)) {
+        delete changes.takeFirst();
+    }
+    setWindowTitleText("Velumina - *" + filePath);
+}
+
+void CDrawn::rollback()
+{
+    if (changes.isEmpty())
+        return;
+    CDrawnCommit* snapshot = changes.last();
+    snapshot->restoreToArea();
+    changes.removeLast();
+    delete snapshot;
+}

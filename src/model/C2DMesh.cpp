@@ -1,0 +1,677 @@
+#include "model/C2DMesh.h"
+
+#include <QDebug>
+#include <algorithm>
+#include <unordered_set>
+
+#include "canvas/CRenderArea.h"
+#include "document/CDrawn.h"
+#include "model/CFrame.h"
+#include "model/CPen.h"
+#include "model/CSplineCubicInterpolation.h"
+#include "renderers/C2DMeshRender.h"
+#include "renderers/CDummyMeshRender.h"
+
+namespace {
+
+CRenderArea* canvasOf(const C2DMesh* mesh)
+{
+    if (mesh && mesh->renderer && mesh->renderer->renderArea)
+        return mesh->renderer->renderArea;
+    return CRenderArea::renderArea;
+}
+
+template <typename T>
+void eraseFirst(std::vector<T*>& list, T* item)
+{
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it != list.end())
+        list.erase(it);
+}
+
+template <typename T>
+bool listContains(const std::vector<T*>& list, const T* item)
+{
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+} // namespace
+
+C2DMesh::C2DMesh(C2DMeshRender* meshRenderer)
+    : renderer(meshRenderer)
+{
+}
+
+C2DMesh::~C2DMesh()
+{
+    if (vertexFollowingMe) {
+        C2DVertex* followed = vertexFollowingMe;
+        vertexFollowingMe = nullptr;
+        followed->onMeshThatIAmFollowingIsGoingAway(this);
+    }
+    if (renderer && !ignoreRemoveFromGroups) {
+        CRenderArea* canvas = canvasOf(this);
+        if (canvas && canvas->drawn)
+            canvas->drawn->removeMeshFromGroups(this);
+    }
+    removeMeFromOthers();
+    std::vector<C2DVertex*> owned;
+    owned.swap(vertices);
+    for (C2DVertex* v : owned)
+        delete v;
+}
+
+void C2DMesh::removeMeFromOthers()
+{
+    if (!ownerFrame || ownerFrame->meshes.empty())
+        return;
+    const bool brushNature = renderer && renderer->hasBrushNature();
+    for (C2DMesh* other : ownerFrame->meshes) {
+        if (!other || other == this)
+            continue;
+        if (!renderer || brushNature)
+            eraseFirst(other->brushes, this);
+        if (!renderer || !brushNature)
+            eraseFirst(other->surfaces, this);
+    }
+}
+
+void C2DMesh::clear(bool unlink)
+{
+    const std::vector<C2DVertex*> snapshot = vertices;
+    CRenderArea* canvas = unlink ? canvasOf(this) : nullptr;
+    if (canvas)
+        for (C2DVertex* v : snapshot)
+            canvas->removeVertexFromMeshesAndGroups(v);
+    vertices.clear();
+    for (C2DVertex* v : snapshot)
+        delete v;
+}
+
+C2DVertex* C2DMesh::addPoint(float px, float py, CPen* pen, int index)
+{
+    auto* v = new C2DVertex(this);
+    v->x = px;
+    v->y = py;
+    v->keyframes[0].x = px;
+    v->keyframes[0].y = py;
+    if (pen)
+        pen->duplicateTo(&v->pen);
+    v->isLine = false;
+    v->color = foregroundColor;
+    if (pen)
+        v->color.setAlphaF(pen->color.alphaF());
+    if (index < 0 || size_t(index) >= vertices.size())
+        vertices.push_back(v);
+    else
+        vertices.insert(vertices.begin() + index, v);
+    return v;
+}
+
+C2DVertex* C2DMesh::addPoint(C2DVertex& at, CPen* pen, int index)
+{
+    return addPoint(at.x, at.y, pen, index);
+}
+
+C2DVertex* C2DMesh::addPoint(C2DVertex* v)
+{
+    vertices.push_back(v);
+    return v;
+}
+
+C2DVertex* C2DMesh::insertPointAt(int index, C2DVertex* v)
+{
+    if (index < 0 || size_t(index) >= vertices.size())
+        vertices.push_back(v);
+    else
+        vertices.insert(vertices.begin() + index, v);
+    return v;
+}
+
+C2DVertex* C2DMesh::insertPointAt(int index, int px, int py, CPen* pen, bool penAlpha)
+{
+    if (index < 0 || size_t(index) >= vertices.size()) {
+        qWarning() << "insertPointAt: no vertex at" << index;
+        return nullptr;
+    }
+    C2DVertex* successor = vertices[size_t(index)];
+    auto* v = new C2DVertex(this);
+    v->x = float(px);
+    v->y = float(py);
+    CPen* used = pen ? pen : successor->pen;
+    if (used)
+        used->duplicateTo(&v->pen);
+    v->isLine = false;
+    v->color = successor->color;
+    if (penAlpha && used)
+        v->color.setAlphaF(used->color.alphaF());
+
+    QVector<C2DVertexKeyFrame> frames(successor->keyframes.size());
+    C2DVertexKeyFrame* out = frames.data();
+    for (const C2DVertexKeyFrame& s : successor->keyframes) {
+        if (s.invalid) {
+            out->invalid = true;
+        } else {
+            out->x = v->x;
+            out->y = v->y;
+        }
+        ++out;
+    }
+    if (!frames.isEmpty())
+        v->keyframes = frames;
+    vertices.insert(vertices.begin() + index, v);
+    return v;
+}
+
+bool C2DMesh::remove(C2DVertex* v)
+{
+    auto it = std::find(vertices.begin(), vertices.end(), v);
+    if (it == vertices.end())
+        return false;
+    vertices.erase(it);
+    return true;
+}
+
+void C2DMesh::remove(int index)
+{
+    if (index < 0 || size_t(index) >= vertices.size())
+        return;
+    vertices.erase(vertices.begin() + index);
+}
+
+bool C2DMesh::removeAndDelete(C2DVertex* v, bool unlink)
+{
+    if (!remove(v))
+        return false;
+    if (unlink)
+        if (CRenderArea* canvas = canvasOf(this))
+            canvas->removeVertexFromMeshesAndGroups(v);
+    delete v;
+    return true;
+}
+
+void C2DMesh::removeAll()
+{
+    vertices.clear();
+}
+
+void C2DMesh::removeDuplicatedPoints()
+{
+    std::unordered_set<C2DVertex*> seen;
+    seen.reserve(vertices.size());
+    auto out = vertices.begin();
+    for (C2DVertex* v : vertices)
+        if (seen.insert(v).second)
+            *out++ = v;
+    vertices.erase(out, vertices.end());
+}
+
+bool C2DMesh::contains(C2DVertex* v) const
+{
+    return listContains(vertices, v);
+}
+
+bool C2DMesh::containsVertexOf(C2DMeshRender* r) const
+{
+    for (C2DVertex* v : vertices)
+        if (v && v->owner && v->owner->renderer == r)
+            return true;
+    return false;
+}
+
+void C2DMesh::addMesh(C2DMesh* other, bool dedupe)
+{
+    if (!other)
+        return;
+    const std::vector<C2DVertex*> source = other->vertices;
+    for (C2DVertex* v : source) {
+        vertices.push_back(v);
+        if (v && v->dummy)
+            for (C2DVertex* h : v->dummy->vertices)
+                vertices.push_back(h);
+    }
+    const std::vector<C2DMesh*> handles = other->dummies;
+    for (C2DMesh* h : handles)
+        if (h)
+            for (C2DVertex* hv : h->vertices)
+                vertices.push_back(hv);
+    if (dedupe)
+        removeDuplicatedPoints();
+}
+
+int C2DMesh::getIndex() const
+{
+    if (!ownerFrame)
+        return -1;
+    const auto& list = ownerFrame->meshes;
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? -1 : int(it - list.begin());
+}
+
+int C2DMesh::getIndexAt(std::vector<C2DMesh*>* list) const
+{
+    if (!list)
+        return -1;
+    auto it = std::find(list->begin(), list->end(), this);
+    return it == list->end() ? -1 : int(it - list->begin());
+}
+
+int C2DMesh::getIndexWithoutDummies() const
+{
+    if (!ownerFrame)
+        return -1;
+    int index = 0;
+    for (C2DMesh* m : ownerFrame->meshes) {
+        if (m == this)
+            return index;
+        if (!m->hasDummyNature())
+            ++index;
+    }
+    return -1;
+}
+
+int C2DMesh::getRenderingIndex() const
+{
+    const C2DMesh* chosen = this;
+    // Handle objects lead to the object whose vertex they serve. The walk
+    // is bounded by the number of distinct objects met, so a chain of
+    // handle links can never loop.
+    std::unordered_set<const C2DMesh*> visited;
+    visited.insert(chosen);
+    while (chosen->hasDummyNature() && chosen->vertexFollowingMe && chosen->vertexFollowingMe->owner) {
+        const C2DMesh* next = chosen->vertexFollowingMe->owner;
+        if (!visited.insert(next).second)
+            break;
+        chosen = next;
+    }
+    int index = chosen->getIndex();
+    if (chosen->hasBrushNature())
+        for (C2DMesh* s : chosen->surfaces) {
+            if (!s)
+                continue;
+            const int si = s->getIndex();
+            if (si >= 0 && si < index)
+                index = si;
+        }
+    return index;
+}
+
+bool C2DMesh::isPointsLocked(bool any) const
+{
+    if (vertices.empty())
+        return false;
+    for (C2DVertex* v : vertices) {
+        if (any && v->isLocked)
+            return true;
+        if (!any && !v->isLocked)
+            return false;
+    }
+    return !any;
+}
+
+void C2DMesh::refreshVerticesLockState()
+{
+    std::vector<C2DMesh*> groups;
+    CRenderArea* canvas = CRenderArea::renderArea;
+    if (canvas && canvas->drawn)
+        for (C2DMesh* g : canvas->drawn->groups)
+            groups.push_back(g);
+    refreshVerticesLockState(groups);
+}
+
+void C2DMesh::refreshVerticesLockState(const std::vector<C2DMesh*>& groups)
+{
+    for (C2DVertex* v : vertices) {
+        bool lockedElsewhere = false;
+        for (C2DMesh* g : groups)
+            if (g && g != this && g->isLocked && g->contains(v)) {
+                lockedElsewhere = true;
+                break;
+            }
+        if (lockedElsewhere)
+            v->isLocked = true;
+        else if (!(v->owner && v->owner->kind == C2DMeshRender::KindStaple))
+            v->isLocked = isLocked;
+    }
+}
+
+bool C2DMesh::refreshControlPointState()
+{
+    hasEditableControlPoints = renderer && renderer->isControlPointsAllowed() && validateControlPointState();
+    return hasEditableControlPoints;
+}
+
+bool C2DMesh::validateControlPointState()
+{
+    hasEditableControlPoints = false;
+    for (C2DVertex* v : vertices)
+        if (v->isControlPointsEditables) {
+            hasEditableControlPoints = true;
+            break;
+        }
+    return hasEditableControlPoints;
+}
+
+bool C2DMesh::isFullySelected() const
+{
+    if (vertices.empty())
+        return false;
+    CRenderArea* canvas = canvasOf(this);
+    if (!canvas || !canvas->selectionStore)
+        return false;
+    for (C2DVertex* v : vertices)
+        if (!canvas->selectionStore->contains(v))
+            return false;
+    return true;
+}
+
+void C2DMesh::setControlPointsFromSpline(C2DVertex* v, int i, const CSplineCubicInterpolation& spline)
+{
+    const int count = int(v->owner ? v->owner->getCount() : 0);
+    if (count < 2 || i < 0 || spline.getSegmentCount() == 0) {
+        v->resetControlPoints(true, true);
+        return;
+    }
+    const QPointF position(v->x, v->y);
+    QPointF cp1;
+    if (i > 0)
+        cp1 = spline.getBezierPoint(unsigned(4 * (i - 1) + 2));
+    else
+        cp1 = position - (spline.getBezierPoint(1) - position);
+    QPointF cp2;
+    if (i == count - 1)
+        cp2 = position - (cp1 - position);
+    else
+        cp2 = spline.getBezierPoint(unsigned(4 * i + 1));
+    v->cp1x = float(cp1.x());
+    v->cp1y = float(cp1.y());
+    v->cp2x = float(cp2.x());
+    v->cp2y = float(cp2.y());
+}
+
+void C2DMesh::setControlPointsEditable(bool on)
+{
+    if (on) {
+        CRenderArea* canvas = canvasOf(this);
+        CDummyMeshRender* handleRenderer = canvas ? canvas->getDummyMeshRender() : nullptr;
+        long long frame = 0;
+        if (canvas && canvas->drawn)
+            frame = canvas->drawn->currentFrame;
+        const std::vector<C2DVertex*> list = vertices;
+        for (C2DVertex* v : list) {
+            C2DMesh* vOwner = v->owner;
+            if (v->isControlPointsEditables || !vOwner || !vOwner->renderer
+                || !vOwner->renderer->isControlPointsAllowed() || vOwner->hasDummyNature() || !handleRenderer)
+                continue;
+            {
+                CSplineCubicInterpolation spline(vOwner, vOwner->isClosed, false);
+                setControlPointsFromSpline(v, v->getIndex(), spline);
+            }
+            v->isControlPointsEditables = true;
+            C2DMesh* handle = handleRenderer->createMesh();
+            v->dummy = handle;
+            if (CFrame* current = canvas->getKeyFrame())
+                current->add(handle);
+            C2DVertex* h0 = handle->addPoint(v->cp1x, v->cp1y, nullptr, -1);
+            C2DVertex* h1 = handle->addPoint(v->cp2x, v->cp2y, nullptr, -1);
+            h0->makePointsFollowMe(&v->cp1x, &v->cp1y);
+            h1->makePointsFollowMe(&v->cp2x, &v->cp2y);
+            handle->makesVertexFollowMe(v);
+            handle->saveKeyFrame(frame);
+            h0->applyToAllKeyFrames(false);
+            h1->applyToAllKeyFrames(false);
+            v->updateDummie();
+            vOwner->refreshControlPointState();
+        }
+    } else {
+        const std::vector<C2DVertex*> list = vertices;
+        for (C2DVertex* v : list)
+            if (v->isControlPointsEditables)
+                v->setEditableControlPoint(false);
+    }
+    refreshControlPointState();
+}
+
+void C2DMesh::updateCubicControlPoints()
+{
+    if (vertices.size() < 2) {
+        for (C2DVertex* v : vertices)
+            if (!v->isControlPointsEditables)
+                v->resetControlPoints(true, true);
+        return;
+    }
+    CSplineCubicInterpolation spline(this, isClosed, false);
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        C2DVertex* v = vertices[i];
+        if (v->isControlPointsEditables || v->owner != this)
+            continue;
+        setControlPointsFromSpline(v, int(i), spline);
+    }
+}
+
+void C2DMesh::MakeStraightLineBetweenTwoVertices(C2DVertex* a, C2DVertex* b)
+{
+    if (!a || !b)
+        return;
+    if (!b->isControlPointsEditables)
+        b->setEditableControlPoint(true);
+    if (!a->isControlPointsEditables)
+        a->setEditableControlPoint(true);
+    if (a->dummy && a->dummy->getCount() >= 2) {
+        C2DVertex* h = a->dummy->vertices[1];
+        h->x = a->x;
+        h->y = a->y;
+        h->updateFollowingPoints();
+        a->isLine = true;
+    }
+    if (b->dummy && b->dummy->getCount() >= 2) {
+        C2DVertex* h = b->dummy->vertices[0];
+        h->x = b->x;
+        h->y = b->y;
+        h->updateFollowingPoints();
+        b->isLine = true;
+    }
+}
+
+void C2DMesh::makesVertexFollowMe(C2DVertex* v)
+{
+    if (v && v->owner && v->owner->hasDummyNature()) {
+        qWarning() << "A handle object cannot follow a vertex of another handle object";
+        return;
+    }
+    vertexFollowingMe = v;
+    if (v) {
+        if (v->owner)
+            v->owner->addDummie(this);
+        v->dummy = this;
+    }
+}
+
+void C2DMesh::makesVertexUnfollow()
+{
+    if (vertexFollowingMe && vertexFollowingMe->owner)
+        vertexFollowingMe->owner->removeDummie(this);
+    vertexFollowingMe = nullptr;
+}
+
+void C2DMesh::addDummie(C2DMesh* h)
+{
+    if (h && !listContains(dummies, h))
+        dummies.push_back(h);
+}
+
+void C2DMesh::removeDummie(C2DMesh* h)
+{
+    eraseFirst(dummies, h);
+}
+
+C2DMesh* C2DMesh::getMeshFollowingMe() const
+{
+    return vertexFollowingMe ? vertexFollowingMe->owner : nullptr;
+}
+
+bool C2DMesh::hasDummyNature() const
+{
+    return renderer && renderer->hasDummyNature();
+}
+
+bool C2DMesh::hasBrushNature() const
+{
+    return renderer && renderer->hasBrushNature();
+}
+
+bool C2DMesh::hasPenNature() const
+{
+    return renderer && renderer->hasPenNature();
+}
+
+void C2DMesh::addRenderedPolygonVertex(float px, float py, C2DVertex* source)
+{
+    if (renderedPolygonSize < 0)
+        renderedPolygonSize = 0;
+    if (size_t(renderedPolygonSize) < renderedPolygon.size()) {
+        C2DVertex& p = renderedPolygon[size_t(renderedPolygonSize)];
+        p.x = px;
+        p.y = py;
+        if (source)
+            p.parentVertex = source;
+    } else {
+        renderedPolygon.emplace_back(px, py);
+        if (source)
+            renderedPolygon.back().parentVertex = source;
+    }
+    ++renderedPolygonSize;
+}
+
+void C2DMesh::addBrush(C2DMesh* b)
+{
+    if (!b || listContains(brushes, b))
+        return;
+    brushes.push_back(b);
+    b->addSurface(this);
+}
+
+void C2DMesh::addSurface(C2DMesh* s)
+{
+    if (s && !listContains(surfaces, s))
+        surfaces.push_back(s);
+}
+
+void C2DMesh::removeBrush(C2DMesh* b)
+{
+    if (!b || !listContains(brushes, b))
+        return;
+    eraseFirst(b->surfaces, this);
+    eraseFirst(brushes, b);
+}
+
+void C2DMesh::removeSurface(C2DMesh* s)
+{
+    eraseFirst(surfaces, s);
+}
+
+bool C2DMesh::containEraser() const
+{
+    for (C2DMesh* b : brushes)
+        if (b && b->renderer && b->renderer->kind == C2DMeshRender::KindEraser)
+            return true;
+    return false;
+}
+
+bool C2DMesh::containOpaqueBrush() const
+{
+    for (C2DMesh* b : brushes)
+        if (b && b->isOpaque)
+            return true;
+    return false;
+}
+
+void C2DMesh::applyFillCollorToAllPenColor()
+{
+    for (C2DVertex* v : vertices)
+        if (v->pen)
+            v->pen->applyColorToTexture(fillColor);
+}
+
+void C2DMesh::applyForegroundCollorToAllPenColor()
+{
+    for (C2DVertex* v : vertices)
+        if (v->pen)
+            v->pen->applyColorToTexture(v->color);
+}
+
+void C2DMesh::copyFrom(C2DMesh* source, bool compressKeyframes)
+{
+    if (!source || source == this)
+        return;
+    for (C2DVertex* s : source->vertices) {
+        C2DVertex* c = addPoint(s->x, s->y, s->pen, -1);
+        c->isLine = s->isLine;
+        c->color = s->color;
+        c->cp1x = s->cp1x;
+        c->cp1y = s->cp1y;
+        c->cp2x = s->cp2x;
+        c->cp2y = s->cp2y;
+        c->copyAllKeyFramesFrom(s, compressKeyframes);
+        if (s->isTextureFrozen) {
+            c->isTextureFrozen = true;
+            c->frozenStampCounts = s->frozenStampCounts;
+        }
+    }
+    fillColor = source->fillColor;
+    foregroundColor = source->foregroundColor;
+    kind = source->kind;
+    isClosed = source->isClosed;
+    isOpaque = source->isOpaque;
+    renderer = source->renderer;
+    positionNoiseWidthScaling = source->positionNoiseWidthScaling;
+    if (renderer)
+        kind = renderer->kind;
+    hasBrushCorrection = source->hasBrushCorrection;
+}
+
+C2DMesh* C2DMesh::duplicate(float, float, bool withBrushes, bool compressKeyframes)
+{
+    auto* copy = new C2DMesh(renderer);
+    copy->copyFrom(this, compressKeyframes);
+    if (withBrushes)
+        for (C2DMesh* b : brushes)
+            if (b)
+                copy->addBrush(b->duplicate(0, 0, false, false));
+
+    CRenderArea* canvas = canvasOf(this);
+    CDummyMeshRender* handleRenderer = canvas ? canvas->getDummyMeshRender() : nullptr;
+    if (!handleRenderer)
+        return copy;
+    for (C2DMesh* h : dummies) {
+        if (!h || !h->renderer || h->renderer->kind != CDummyMeshRender::Kind || !h->vertexFollowingMe)
+            continue;
+        C2DVertex* v = h->vertexFollowingMe;
+        auto it = std::find(vertices.begin(), vertices.end(), v);
+        if (it == vertices.end())
+            continue;
+        const size_t i = size_t(it - vertices.begin());
+        if (i >= copy->vertices.size())
+            continue;
+        C2DMesh* handle = handleRenderer->createMesh();
+        handle->internalRef = h;
+        C2DVertex* h0 = handle->addPoint(v->cp1x, v->cp1y, nullptr, -1);
+        C2DVertex* h1 = handle->addPoint(v->cp2x, v->cp2y, nullptr, -1);
+        C2DVertex* c = copy->vertices[i];
+        c->isControlPointsEditables = true;
+        c->cp1x = h0->x;
+        c->cp1y = h0->y;
+        c->cp2x = h1->x;
+        c->cp2y = h1->y;
+        if (handle->vertices.size() == h->vertices.size())
+            for (size_t k = 0; k < handle->vertices.size(); ++k)
+                handle->vertices[k]->copyAllKeyFramesFrom(h->vertices[k], false);
+        h0->makePointsFollowMe(&c->cp1x, &c->cp1y);
+        h1->makePointsFollowMe(&c->cp2x, &c->cp2y);
+        handle->vertexFollowingMe = c;
+        copy->addDummie(handle);
+        c->dummy = handle;
+        copy->hasEditableControlPoints = true;
+    }
+    return copy;
+}

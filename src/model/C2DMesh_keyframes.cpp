@@ -1,0 +1,353 @@
+// Keyframe operations over the vertices an object lists: storing and
+// loading a frame, marking frames absent and the frame-range commands.
+#include "model/C2DMesh.h"
+
+#include <QDebug>
+#include <algorithm>
+#include <cmath>
+
+#include "canvas/CRenderArea.h"
+#include "document/CDrawn.h"
+#include "renderers/C2DMeshRender.h"
+#include "shell/CRenderWindow.h"
+
+namespace {
+
+bool isSkipped(const C2DVertex* v, const C2DMeshRender* skip)
+{
+    return skip && v->owner && v->owner->renderer == skip;
+}
+
+void clearPosition(C2DVertexKeyFrame& k)
+{
+    k.x = k.y = 0;
+    k.cp1x = k.cp1y = k.cp2x = k.cp2y = 0;
+    k.invalid = true;
+}
+
+// Extends a vertex to every frame given; false when one is refused.
+bool extendTo(C2DVertex* v, std::initializer_list<long long> frames)
+{
+    for (long long f : frames)
+        if (!v->createNecessaryKeyFramesFor(f, false))
+            return false;
+    return true;
+}
+
+bool controlPointsDiffer(float a, float b)
+{
+    if (std::isnan(a) || std::isnan(b))
+        return false;
+    return a != b;
+}
+
+bool freeSpanDiffers(const C2DVertexKeyFrame& a, const C2DVertexKeyFrame& b)
+{
+    if (a.x != b.x || a.y != b.y || a.invalid != b.invalid || a.penWidth != b.penWidth)
+        return true;
+    if (std::isnan(a.cp1x) || std::isnan(b.cp1x) || std::isnan(a.cp1y) || std::isnan(b.cp1y)
+        || std::isnan(a.cp2x) || std::isnan(b.cp2x) || std::isnan(a.cp2y) || std::isnan(b.cp2y))
+        return false;
+    return controlPointsDiffer(a.cp1x, b.cp1x) || controlPointsDiffer(a.cp1y, b.cp1y)
+        || controlPointsDiffer(a.cp2x, b.cp2x) || controlPointsDiffer(a.cp2y, b.cp2y);
+}
+
+bool isExcluded(const std::vector<C2DVertex*>& excluded, const C2DVertex* v)
+{
+    return std::find(excluded.begin(), excluded.end(), v) != excluded.end();
+}
+
+} // namespace
+
+void C2DMesh::saveKeyFrame(long long frame)
+{
+    for (C2DVertex* v : vertices) {
+        const int before = v->keyframes.size();
+        if (!v->createNecessaryKeyFramesFor(frame, false))
+            continue;
+        if (before == 1)
+            for (long long f = frame - 1; f >= 0; --f)
+                v->invalidateKeyFrame(f);
+        v->saveToKeyFrame(frame);
+    }
+}
+
+void C2DMesh::loadKeyFrame(long long frame, bool markInvalid)
+{
+    for (C2DVertex* v : vertices)
+        if (v->createNecessaryKeyFramesFor(frame, markInvalid))
+            v->loadFromKeyFrame(frame);
+}
+
+void C2DMesh::createNecessaryKeyFramesFor(long long frame)
+{
+    for (C2DVertex* v : vertices)
+        v->createNecessaryKeyFramesFor(frame, false);
+}
+
+void C2DMesh::setFrameCount(unsigned int count)
+{
+    if (count < 1 || count > C2DVertex::MaxFrameCount) {
+        qWarning() << "setFrameCount: frame count" << count << "refused";
+        return;
+    }
+    for (C2DVertex* v : vertices) {
+        v->createNecessaryKeyFramesFor((long long)count - 1, false);
+        if (v->keyframes.size() > int(count))
+            v->keyframes.resize(int(count));
+    }
+}
+
+int C2DMesh::getFrameCount() const
+{
+    return vertices.empty() ? 0 : vertices.front()->keyframes.size();
+}
+
+bool C2DMesh::isInvalidAtFrame(long long frame) const
+{
+    for (C2DVertex* v : vertices)
+        if (v->isInvalidAtFrame(frame))
+            return true;
+    return false;
+}
+
+void C2DMesh::copyKeyFrame(long long from, long long to)
+{
+    if (from < 0 || to < 0)
+        return;
+    for (C2DVertex* v : vertices) {
+        if (v->keyframes.size() <= from || v->keyframes.size() <= to)
+            return;
+        if (v->owner && v->owner != this
+            && v->keyframes.at(int(from)).invalid != v->keyframes.at(int(to)).invalid)
+            v->owner->copyKeyFrame(from, to);
+        v->copyKeyFrameFromTo(from, to);
+    }
+}
+
+void C2DMesh::invalidateFrame(long long frame, long long currentFrame, C2DMeshRender* skip)
+{
+    for (C2DVertex* v : vertices) {
+        if (isSkipped(v, skip))
+            continue;
+        if (!v->createNecessaryKeyFramesFor(frame, false))
+            continue;
+        clearPosition(v->keyframes[int(frame)]);
+        if (frame == currentFrame && v->owner)
+            v->owner->isInvalid = true;
+    }
+    if (frame == currentFrame)
+        isInvalid = true;
+}
+
+void C2DMesh::invalidateFrameRange(long long start, long long end, long long currentFrame, C2DMeshRender* skip)
+{
+    if (end < start || start < 0 || end < 0 || vertices.empty())
+        return;
+    const bool coversCurrent = currentFrame >= start && currentFrame <= end;
+    for (C2DVertex* v : vertices) {
+        if (isSkipped(v, skip))
+            continue;
+        if (!v->createNecessaryKeyFramesFor(end, false))
+            continue;
+        C2DVertexKeyFrame* data = v->keyframes.data();
+        for (long long f = start; f <= end; ++f)
+            clearPosition(data[f]);
+        if (coversCurrent) {
+            isInvalid = true;
+            if (v->owner)
+                v->owner->isInvalid = true;
+        }
+    }
+}
+
+void C2DMesh::copyKeyFrameRangeTo(long long a, long long b, long long to, bool clearSource, bool reverse)
+{
+    const long long lo = std::min(a, b);
+    const long long hi = std::max(a, b);
+    if (lo < 0 || to < 0 || !C2DVertex::isFrameInRange(to + (hi - lo))) {
+        qWarning() << "copyKeyFrameRangeTo: range" << a << b << "to" << to << "refused";
+        return;
+    }
+    const int n = int(hi - lo + 1);
+
+    std::vector<QVector<C2DVertexKeyFrame>> buffers(vertices.size());
+    std::vector<bool> ready(vertices.size(), false);
+    for (size_t i = 0; i < vertices.size(); ++i)
+        ready[i] = extendTo(vertices[i], {lo, hi, to + (hi - lo)});
+    for (size_t i = 0; i < vertices.size(); ++i)
+        if (ready[i])
+            buffers[i] = vertices[i]->keyframes.mid(int(lo), n);
+    if (clearSource)
+        for (size_t i = 0; i < vertices.size(); ++i)
+            if (ready[i]) {
+                C2DVertexKeyFrame* data = vertices[i]->keyframes.data();
+                for (long long f = lo; f <= hi; ++f)
+                    data[f] = C2DVertexKeyFrame::cleared();
+            }
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        if (!ready[i])
+            continue;
+        C2DVertexKeyFrame* data = vertices[i]->keyframes.data();
+        const QVector<C2DVertexKeyFrame>& buffer = buffers[i];
+        for (int j = 0; j < n; ++j)
+            data[to + j] = buffer.at(reverse ? n - 1 - j : j);
+    }
+}
+
+void C2DMesh::stretchKeyFrameRangeTo(long long a, long long b, long long to, int factor)
+{
+    if (factor <= 0)
+        return;
+    const long long lo = std::min(a, b);
+    const long long hi = std::max(a, b);
+    if (lo < 0 || to < 0 || hi - lo >= C2DVertex::MaxFrameCount
+        || !C2DVertex::isFrameInRange((hi - lo) * factor + to)) {
+        qWarning() << "stretchKeyFrameRangeTo: range" << a << b << "to" << to << "by" << factor << "refused";
+        return;
+    }
+    const int n = int(hi - lo + 1);
+
+    std::vector<QVector<C2DVertexKeyFrame>> buffers(vertices.size());
+    std::vector<bool> ready(vertices.size(), false);
+    for (size_t i = 0; i < vertices.size(); ++i)
+        ready[i] = extendTo(vertices[i], {lo, hi, (hi - lo) * factor + to});
+    for (size_t i = 0; i < vertices.size(); ++i)
+        if (ready[i])
+            buffers[i] = vertices[i]->keyframes.mid(int(lo), n);
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const QVector<C2DVertexKeyFrame>& buffer = buffers[i];
+        if (!ready[i] || buffer.size() < 2)
+            continue;
+        C2DVertexKeyFrame* data = vertices[i]->keyframes.data();
+        for (int h = 0; h < n - 1; ++h)
+            for (int k = 0; k < factor; ++k)
+                data[to + (long long)h * factor + k].linearInterpolateTo(buffer.at(h), buffer.at(h + 1), float(k + 1),
+                                                                         float(factor), CMathCommon::Linear);
+    }
+}
+
+C2DMesh::InterpolationResult C2DMesh::interpolateKeyFrameRangeTo(long long start, long long end, int mode,
+                                                                 bool clearMarkers, std::vector<C2DVertex*> excluded,
+                                                                 CMathCommon::ENonLinearInterpolationTypes type)
+{
+    QVector<CKeyFrame> markers;
+    CDrawn* document = nullptr;
+    CRenderArea* canvas = CRenderWindow::instance && CRenderWindow::instance->getRenderArea()
+        ? CRenderWindow::instance->getRenderArea()
+        : CRenderArea::renderArea;
+    if (canvas)
+        document = canvas->drawn;
+    if (document)
+        markers = document->getKeyframesInOrder();
+    const InterpolationResult result = interpolateKeyFrameRangeWithMarkers(start, end, mode, markers, excluded, type);
+    if (clearMarkers && document)
+        document->keyFrames.clear();
+    return result;
+}
+
+C2DMesh::InterpolationResult C2DMesh::interpolateKeyFrameRangeWithMarkers(
+    long long start, long long end, int mode, const QVector<CKeyFrame>& markers,
+    const std::vector<C2DVertex*>& excluded, CMathCommon::ENonLinearInterpolationTypes type)
+{
+    InterpolationResult result;
+
+    if (markers.size() >= 2) {
+        result.usedMarkers = true;
+        // The arrays are extended to the last marker a span reads, so that
+        // no span reads past the end of an array.
+        long long needed = std::max(start, end);
+        for (int m = 0; m + 1 < markers.size(); ++m) {
+            const long long f0 = markers[m].frame, f1 = markers[m + 1].frame;
+            if (f0 >= 0 && f1 > f0 + 1 && f0 + 1 <= end && f1 - 1 >= start)
+                needed = std::max(needed, f1);
+        }
+        if (needed < 0)
+            return result;
+        for (C2DVertex* v : vertices)
+            v->createNecessaryKeyFramesFor(needed, false);
+
+        for (int m = 0; m + 1 < markers.size(); ++m) {
+            const long long f0 = markers[m].frame;
+            const long long f1 = markers[m + 1].frame;
+            if (f0 < 0 || f1 <= f0)
+                continue;
+            const long long first = std::max(f0 + 1, start);
+            const long long last = std::min(f1 - 1, end);
+            if (first > last)
+                continue;
+            const auto easing = CMathCommon::ENonLinearInterpolationTypes(markers[m].interpolationType);
+            for (C2DVertex* v : vertices) {
+                if (isExcluded(excluded, v) || v->keyframes.size() <= f1)
+                    continue;
+                const C2DVertexKeyFrame from = v->keyframes.at(int(f0));
+                const C2DVertexKeyFrame to = v->keyframes.at(int(f1));
+                C2DVertexKeyFrame* data = v->keyframes.data();
+                for (long long f = first; f <= last; ++f) {
+                    data[f].linearInterpolateTo(from, to, float(f - f0), float(f1 - f0), easing);
+                    ++result.count;
+                }
+            }
+        }
+        return result;
+    }
+
+    const long long lo = std::min(start, end);
+    const long long hi = std::max(start, end);
+    result.count = int(vertices.size());
+    if (lo < 0 || !C2DVertex::isFrameInRange(hi))
+        return result;
+    const int n = int(hi - lo + 1);
+    const bool hasMarker = markers.size() == 1;
+    const long long markerFrame = hasMarker ? markers.front().frame : -1;
+
+    std::vector<QVector<C2DVertexKeyFrame>> buffers(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        C2DVertex* v = vertices[i];
+        if (extendTo(v, {lo, hi, hi - lo}))
+            buffers[i] = v->keyframes.mid(int(lo), n);
+    }
+    if (mode != 0)
+        return result;
+
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        C2DVertex* v = vertices[i];
+        const QVector<C2DVertexKeyFrame>& B = buffers[i];
+        if (isExcluded(excluded, v) || B.size() < 2)
+            continue;
+        const int last = B.size() - 1;
+        int s = 0;
+        while (s < last) {
+            int e = s;
+            if (hasMarker) {
+                e = last;
+                for (int j = s + 1; j <= last; ++j)
+                    if (lo + j == markerFrame) {
+                        e = j;
+                        break;
+                    }
+            } else {
+                for (int j = s + 1; j <= last; ++j)
+                    if (freeSpanDiffers(B.at(j), B.at(s))) {
+                        e = j;
+                        break;
+                    }
+            }
+            if (e > s && B.at(e).invalid != B.at(s).invalid)
+                --e;
+            C2DVertexKeyFrame* data = v->keyframes.data();
+            for (int k = 0; k <= e - s; ++k)
+                data[lo + s + k].linearInterpolateTo(B.at(s), B.at(e), float(k), float(e - s), type);
+            s = (hasMarker && e - 1 > s) ? e : e + 1;
+        }
+    }
+    return result;
+}
+
+void C2DMesh::copyKeyFramesFrom(C2DMesh* other)
+{
+    if (!other || vertices.empty() || vertices.size() != other->vertices.size())
+        return;
+    for (size_t i = 0; i < vertices.size(); ++i)
+        vertices[i]->copyAllKeyFramesFrom(other->vertices[i], false);
+}

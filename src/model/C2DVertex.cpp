@@ -1,0 +1,587 @@
+#include "model/C2DVertex.h"
+
+#include <QDebug>
+#include <cmath>
+#include <cstring>
+
+#include "canvas/CRenderArea.h"
+#include "document/CDrawn.h"
+#include "model/C2DMesh.h"
+#include "model/CFrame.h"
+#include "model/CPen.h"
+#include "model/CSplineCubicInterpolation.h"
+#include "renderers/C2DMeshRender.h"
+#include "renderers/CDummyMeshRender.h"
+
+namespace {
+
+// The canvas an object reaches through its renderer, else the one canvas.
+CRenderArea* canvasOf(const C2DMesh* mesh)
+{
+    if (mesh && mesh->renderer && mesh->renderer->renderArea)
+        return mesh->renderer->renderArea;
+    return CRenderArea::renderArea;
+}
+
+long long currentDocumentFrame(CRenderArea* canvas)
+{
+    if (canvas && canvas->drawn)
+        return canvas->drawn->currentFrame;
+    return 0;
+}
+
+// Appends copies of the last keyframe (or a default one) until the array
+// holds `frame`; the caller has checked the frame's range.
+void extendArray(QVector<C2DVertexKeyFrame>& keyframes, long long frame, bool markInvalid)
+{
+    const int wanted = int(frame + 1);
+    const int have = keyframes.size();
+    if (have >= wanted)
+        return;
+    C2DVertexKeyFrame repeated = have > 0 ? keyframes.at(have - 1) : C2DVertexKeyFrame();
+    if (markInvalid)
+        repeated.invalid = true;
+    keyframes.resize(wanted);
+    C2DVertexKeyFrame* data = keyframes.data();
+    for (int i = have; i < wanted; ++i)
+        data[i] = repeated;
+}
+
+void clearPosition(C2DVertexKeyFrame& k)
+{
+    k.x = k.y = 0;
+    k.cp1x = k.cp1y = k.cp2x = k.cp2y = 0;
+}
+
+} // namespace
+
+C2DVertex::C2DVertex(C2DMesh* ownerMesh)
+    : owner(ownerMesh), keyframes(1, C2DVertexKeyFrame())
+{
+}
+
+C2DVertex::C2DVertex(float px, float py)
+    : x(px), y(py)
+{
+    C2DVertexKeyFrame k;
+    k.x = px;
+    k.y = py;
+    keyframes = QVector<C2DVertexKeyFrame>(1, k);
+}
+
+C2DVertex::~C2DVertex()
+{
+    delete pen;
+    pen = nullptr;
+    if (isControlPointsEditables && dummy) {
+        C2DMesh* handle = dummy;
+        dummy = nullptr;
+        isControlPointsEditables = false;
+        deleteHandleObject(handle);
+    }
+    keyframes.clear();
+    if (compressedKeyframes) {
+        qDebug() << "Tinha frames comprimidos";
+        delete compressedKeyframes;
+        compressedKeyframes = nullptr;
+    }
+}
+
+void C2DVertex::deleteHandleObject(C2DMesh* handle)
+{
+    // The handle stops pointing at this vertex before anything else, so
+    // that a handle the canvas does not hold never refers to a dead vertex.
+    if (handle->vertexFollowingMe == this)
+        handle->makesVertexUnfollow();
+    else if (owner)
+        owner->removeDummie(handle);
+    for (C2DVertex* hv : handle->vertices)
+        if (hv)
+            hv->makePointsFollowMe(nullptr, nullptr);
+    if (CRenderArea* canvas = canvasOf(owner))
+        canvas->deleteObject(handle, false);
+}
+
+int C2DVertex::getIndex() const
+{
+    if (!owner)
+        return -1;
+    for (size_t i = 0; i < owner->vertices.size(); ++i)
+        if (owner->vertices[i] == this)
+            return int(i);
+    return -1;
+}
+
+float C2DVertex::getDistanceFrom(C2DVertex other) const
+{
+    const float dx = other.x - x;
+    const float dy = other.y - y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+C2DVertex* C2DVertex::getNearestVerticeIn(const std::vector<C2DVertex*>& list)
+{
+    C2DVertex* nearest = nullptr;
+    float best = 3.4028235e38f;
+    for (C2DVertex* v : list) {
+        if (!v)
+            continue;
+        const float dx = v->x - x;
+        const float dy = v->y - y;
+        const float d = std::sqrt(dx * dx + dy * dy);
+        if (d < best) {
+            best = d;
+            nearest = v;
+        }
+    }
+    return nearest;
+}
+
+bool C2DVertex::isInside(std::vector<C2DVertex*>* list)
+{
+    if (!list)
+        return false;
+    for (C2DVertex* v : *list)
+        if (v == this)
+            return true;
+    return false;
+}
+
+bool C2DVertex::isInside(C2DMesh* mesh)
+{
+    return mesh && mesh->contains(this);
+}
+
+bool C2DVertex::isInvalidAtFrame(long long frame) const
+{
+    if (frame < 0 || frame >= keyframes.size())
+        return true;
+    return keyframes.at(int(frame)).invalid;
+}
+
+void C2DVertex::makePointsFollowMe(float* px, float* py)
+{
+    followX = px;
+    followY = py;
+}
+
+void C2DVertex::makePointsUnfollow()
+{
+    followX = nullptr;
+    followY = nullptr;
+}
+
+void C2DVertex::updateFollowingPoints()
+{
+    if (followX)
+        *followX = x;
+    if (followY)
+        *followY = y;
+}
+
+void C2DVertex::updateDummie()
+{
+    if (isControlPointsEditables && dummy && dummy->getCount() >= 2) {
+        C2DVertex* h0 = dummy->vertices[0];
+        C2DVertex* h1 = dummy->vertices[1];
+        h0->x = cp1x;
+        h0->y = cp1y;
+        h1->x = cp2x;
+        h1->y = cp2y;
+    }
+    updateFollowingPoints();
+}
+
+void C2DVertex::onMeshThatIAmFollowingIsGoingAway(C2DMesh* handle)
+{
+    if (!handle || !isControlPointsEditables)
+        return;
+    isControlPointsEditables = false;
+    dummy = nullptr;
+    if (owner)
+        owner->removeDummie(handle);
+}
+
+C2DVertex* C2DVertex::getDrivenVertex() const
+{
+    if (owner && owner->hasDummyNature())
+        return owner->vertexFollowingMe;
+    return nullptr;
+}
+
+bool C2DVertex::isHandleVertex() const
+{
+    return owner && owner->hasDummyNature();
+}
+
+void C2DVertex::setControlPointsFromSpline()
+{
+    const int b = getIndex();
+    const long count = owner->getCount();
+    if (count < 2) {
+        cp1x = cp2x = x;
+        cp1y = cp2y = y;
+        return;
+    }
+    CRenderArea* canvas = canvasOf(owner);
+    auto toDocument = [canvas](QPointF screen) {
+        if (!canvas)
+            return screen;
+        const C2DVertex p = canvas->stow(float(screen.x()), float(screen.y()));
+        return QPointF(p.x, p.y);
+    };
+    auto* spline = new CSplineCubicInterpolation(owner, owner->isClosed, true);
+    const QPointF position(x, y);
+    if (b > 0) {
+        const QPointF p2 = toDocument(spline->getBezierPoint(unsigned(4 * (b - 1) + 2)));
+        cp1x = float(p2.x());
+        cp1y = float(p2.y());
+    } else {
+        const QPointF p1 = toDocument(spline->getBezierPoint(1));
+        const QPointF mirror = position - (p1 - position);
+        cp1x = float(mirror.x());
+        cp1y = float(mirror.y());
+    }
+    if (b == count - 1) {
+        cp2x = x - (cp1x - x);
+        cp2y = y - (cp1y - y);
+    } else {
+        const QPointF p1 = toDocument(spline->getBezierPoint(unsigned(4 * b + 1)));
+        cp2x = float(p1.x());
+        cp2y = float(p1.y());
+    }
+    delete spline;
+}
+
+void C2DVertex::setEditableControlPoint(bool on)
+{
+    if (owner && owner->renderer && !owner->renderer->isControlPointsAllowed())
+        return;
+    if (on == isControlPointsEditables)
+        return;
+    isControlPointsEditables = on;
+
+    CRenderArea* canvas = canvasOf(owner);
+    if (!on) {
+        if (dummy) {
+            C2DMesh* handle = dummy;
+            dummy = nullptr;
+            deleteHandleObject(handle);
+        }
+        isLine = false;
+        if (owner)
+            owner->validateControlPointState();
+        return;
+    }
+
+    if (getIndex() < 0) {
+        isControlPointsEditables = false;
+        return;
+    }
+    // A vertex of a handle object never gets a handle of its own: handle
+    // links always lead from a handle to a vertex of an ordinary object.
+    CDummyMeshRender* handleRenderer = canvas ? canvas->getDummyMeshRender() : nullptr;
+    if (owner->hasDummyNature() || !handleRenderer) {
+        isControlPointsEditables = false;
+        return;
+    }
+
+    setControlPointsFromSpline();
+
+    C2DMesh* handle = handleRenderer->createMesh();
+    if (CFrame* frame = canvas->getKeyFrame())
+        frame->add(handle);
+    dummy = handle;
+    C2DVertex* h0 = handle->addPoint(cp1x, cp1y, nullptr, -1);
+    C2DVertex* h1 = handle->addPoint(cp2x, cp2y, nullptr, -1);
+    h0->makePointsFollowMe(&cp1x, &cp1y);
+    h1->makePointsFollowMe(&cp2x, &cp2y);
+    handle->makesVertexFollowMe(this);
+    handle->saveKeyFrame(currentDocumentFrame(canvas));
+    h0->applyToAllKeyFrames(false);
+    h1->applyToAllKeyFrames(false);
+    owner->validateControlPointState();
+}
+
+void C2DVertex::setToLine(bool on)
+{
+    cp1x = cp2x = x;
+    cp1y = cp2y = y;
+    isLine = on;
+    setEditableControlPoint(on);
+    if (on && isControlPointsEditables && dummy && dummy->getCount() >= 2) {
+        C2DVertex* h0 = dummy->vertices[0];
+        C2DVertex* h1 = dummy->vertices[1];
+        h0->x = cp1x;
+        h0->y = cp1y;
+        h1->x = cp2x;
+        h1->y = cp2y;
+        updateFollowingPoints();
+    }
+}
+
+void C2DVertex::resetControlPoints(bool first, bool second)
+{
+    if (first) {
+        cp1x = x;
+        cp1y = y;
+    }
+    if (second) {
+        cp2x = x;
+        cp2y = y;
+    }
+}
+
+void C2DVertex::onSelected()
+{
+    if (!owner)
+        return;
+    CRenderArea* canvas = canvasOf(owner);
+    if (!canvas)
+        return;
+    if (owner->hasDummyNature()) {
+        C2DVertex* driven = owner->vertexFollowingMe;
+        if (driven && driven->isLine) {
+            canvas->addVertexToSelection(driven, true);
+            canvas->addMeshToSelection(owner, true, false, false);
+        }
+        return;
+    }
+    if (owner->hasEditableControlPoints && isControlPointsEditables && dummy)
+        canvas->addMeshToSelection(dummy, true, false, false);
+}
+
+void C2DVertex::onDeselected()
+{
+    if (!owner || !owner->hasDummyNature())
+        return;
+    CRenderArea* canvas = canvasOf(owner);
+    C2DVertex* driven = owner->vertexFollowingMe;
+    if (canvas && driven && driven->isLine) {
+        canvas->removeVertexFromSelection(driven, true);
+        canvas->removeMeshFromSelection(owner, true);
+    }
+}
+
+void C2DVertex::assignPenTextureTo(C2DVertex* other)
+{
+    if (!other || other == this)
+        return;
+    if (pen) {
+        if (other->pen) {
+            other->pen->texture = pen->texture;
+            other->pen->textureName = pen->textureName;
+        } else {
+            other->pen = new CPen();
+            pen->copyTo(other->pen);
+        }
+    } else {
+        delete other->pen;
+        other->pen = nullptr;
+    }
+}
+
+QColor* C2DVertex::getNatureColor()
+{
+    if (owner && owner->renderer && owner->renderer->hasPenNature())
+        return &owner->fillColor;
+    return pen ? &pen->color : nullptr;
+}
+
+bool C2DVertex::createNecessaryKeyFramesFor(long long frame, bool markInvalid)
+{
+    if (!isFrameInRange(frame)) {
+        qWarning() << "Keyframe" << frame << "refused: frames run from 0 to" << (MaxFrameCount - 1);
+        return false;
+    }
+    extendArray(keyframes, frame, markInvalid);
+    if (C2DVertex* driven = getDrivenVertex())
+        if (!driven->keyframes.isEmpty())
+            extendArray(driven->keyframes, frame, markInvalid);
+    return true;
+}
+
+void C2DVertex::destroyUnecessaryFramesFor(long long frame)
+{
+    if (frame < 0)
+        return;
+    if (keyframes.size() >= frame + 2)
+        keyframes.resize(int(frame + 1));
+    if (C2DVertex* driven = getDrivenVertex())
+        if (driven->keyframes.size() >= frame + 2)
+            driven->keyframes.resize(int(frame + 1));
+}
+
+void C2DVertex::saveToKeyFrame(long long frame)
+{
+    if (frame < 0 || frame >= keyframes.size())
+        return;
+    C2DVertexKeyFrame& k = keyframes[int(frame)];
+    k.x = x;
+    k.y = y;
+    k.cp1x = cp1x;
+    k.cp1y = cp1y;
+    k.cp2x = cp2x;
+    k.cp2y = cp2y;
+    if (pen) {
+        if (std::isnan(pen->angle))
+            pen->angle = 0;
+        k.penWidth = pen->width;
+        k.penAngle = pen->angle;
+        const QColor* nature = getNatureColor();
+        k.alpha = nature ? float(nature->alphaF()) : 1.0f;
+    } else {
+        k.penWidth = 1;
+        k.penAngle = 0;
+        k.alpha = 1;
+    }
+    k.invalid = owner ? owner->isInvalid : false;
+
+    if (isHandleVertex()) {
+        updateFollowingPoints();
+        C2DVertex* driven = getDrivenVertex();
+        if (driven && frame < driven->keyframes.size()) {
+            C2DVertexKeyFrame& d = driven->keyframes[int(frame)];
+            d.x = driven->x;
+            d.y = driven->y;
+            d.cp1x = driven->cp1x;
+            d.cp1y = driven->cp1y;
+            d.cp2x = driven->cp2x;
+            d.cp2y = driven->cp2y;
+            if (driven->owner)
+                d.invalid = driven->owner->isInvalid;
+        }
+    }
+}
+
+void C2DVertex::loadFromKeyFrame(long long frame)
+{
+    if (frame < 0 || frame >= keyframes.size())
+        return;
+    const int i = int(frame);
+    const C2DVertexKeyFrame& k = keyframes.at(i);
+    x = k.x;
+    y = k.y;
+    cp1x = k.cp1x;
+    cp1y = k.cp1y;
+    cp2x = k.cp2x;
+    cp2y = k.cp2y;
+    if (owner)
+        owner->isInvalid = k.invalid;
+    if (pen) {
+        // Repairs are written back, but only when needed, so that a shared
+        // array is not copied by a plain load.
+        if (std::isnan(k.penAngle))
+            keyframes[i].penAngle = 0;
+        if (!(k.alpha >= 0 && k.alpha <= 1))
+            keyframes[i].alpha = std::isnan(k.alpha) ? 1.0f : qBound(0.0f, k.alpha, 1.0f);
+        const C2DVertexKeyFrame& repaired = keyframes.at(i);
+        pen->width = repaired.penWidth;
+        pen->angle = repaired.penAngle;
+        if (QColor* nature = getNatureColor())
+            nature->setAlphaF(repaired.alpha);
+    }
+    if (isHandleVertex()) {
+        if (getDrivenVertex())
+            updateFollowingPoints();
+    } else if (isControlPointsEditables && dummy && dummy->getCount() == 2) {
+        dummy->vertices[0]->updateFollowingPoints();
+        dummy->vertices[1]->updateFollowingPoints();
+    }
+}
+
+// GCC 12 reports a false overflow on QVector's copy-on-write detach here.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
+void C2DVertex::copyKeyFrameFromTo(long long from, long long to)
+{
+    if (!createNecessaryKeyFramesFor(from, false) || !createNecessaryKeyFramesFor(to, false))
+        return;
+    if (from >= keyframes.size() || to >= keyframes.size())
+        return;
+    const C2DVertexKeyFrame copied = keyframes.at(int(from));
+    keyframes.replace(int(to), copied);
+    if (C2DVertex* driven = getDrivenVertex())
+        if (from < driven->keyframes.size() && to < driven->keyframes.size()) {
+            const C2DVertexKeyFrame drivenCopy = driven->keyframes.at(int(from));
+            driven->keyframes.replace(int(to), drivenCopy);
+        }
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+void C2DVertex::invalidateKeyFrame(long long frame)
+{
+    if (frame < 0 || frame >= keyframes.size())
+        return;
+    C2DVertexKeyFrame& k = keyframes[int(frame)];
+    k.invalid = true;
+    clearPosition(k);
+}
+
+void C2DVertex::applyToAllKeyFrames(bool force)
+{
+    C2DVertex* driven = getDrivenVertex();
+    const bool handle = isHandleVertex();
+    const int n = keyframes.size();
+    for (int i = 0; i < n; ++i) {
+        if (!force) {
+            if (handle && driven) {
+                if (i >= driven->keyframes.size() || driven->keyframes.at(i).invalid)
+                    continue;
+            } else if (keyframes.at(i).invalid) {
+                continue;
+            }
+        }
+        C2DVertexKeyFrame& k = keyframes[i];
+        k.x = x;
+        k.y = y;
+        k.cp1x = cp1x;
+        k.cp1y = cp1y;
+        k.cp2x = cp2x;
+        k.cp2y = cp2y;
+        k.invalid = false;
+        if (handle) {
+            updateFollowingPoints();
+            if (driven && i < driven->keyframes.size()) {
+                C2DVertexKeyFrame& d = driven->keyframes[i];
+                d.x = driven->x;
+                d.y = driven->y;
+                d.cp1x = driven->cp1x;
+                d.cp1y = driven->cp1y;
+                d.cp2x = driven->cp2x;
+                d.cp2y = driven->cp2y;
+                d.invalid = false;
+            }
+        }
+    }
+}
+
+void C2DVertex::copyAllKeyFramesFrom(C2DVertex* source, bool compress)
+{
+    if (!source || source == this)
+        return;
+    if (source->compressedKeyframes && !source->compressedKeyframes->isEmpty()) {
+        const QByteArray raw = qUncompress(*source->compressedKeyframes);
+        const int count = int(size_t(raw.size()) / sizeof(C2DVertexKeyFrame));
+        if (count < 1) {
+            qWarning() << "Compressed keyframes could not be read; keyframes kept";
+            return;
+        }
+        keyframes.resize(count);
+        std::memcpy(static_cast<void*>(keyframes.data()), raw.constData(), size_t(count) * sizeof(C2DVertexKeyFrame));
+        return;
+    }
+    if (!compress) {
+        keyframes = source->keyframes;
+        return;
+    }
+    if (!compressedKeyframes)
+        compressedKeyframes = new QByteArray();
+    const QByteArray raw(reinterpret_cast<const char*>(source->keyframes.constData()),
+                         int(size_t(source->keyframes.size()) * sizeof(C2DVertexKeyFrame)));
+    *compressedKeyframes = qCompress(raw, 1);
+}

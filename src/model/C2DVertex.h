@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QPointF>
+#include <QVector>
+#include <vector>
+
+#include "model/C2DVertexKeyFrame.h"
+
+class C2DMesh;
+class CPen;
+
+// One point of a drawn object: position, colour, its own pen, control
+// points (optionally editable through a handle object) and one keyframe per
+// timeline frame. Also used by value as a plain temporary point (no owner,
+// no pen).
+class C2DVertex
+{
+public:
+    // Keyframe arrays are dense (index = frame); frames at or beyond this
+    // limit are refused so that a stray frame number cannot allocate
+    // gigabytes per vertex.
+    static constexpr long long MaxFrameCount = 1000000;
+
+    explicit C2DVertex(C2DMesh* owner = nullptr);
+    C2DVertex(float x, float y);
+    C2DVertex(const C2DVertex& other) = default;
+    C2DVertex& operator=(const C2DVertex& other) = default;
+    virtual ~C2DVertex();
+
+    // Queries
+    int getIndex() const;
+    float getDistanceFrom(C2DVertex other) const;
+    C2DVertex* getNearestVerticeIn(const std::vector<C2DVertex*>& list);
+    bool isInside(std::vector<C2DVertex*>* list);
+    bool isInside(C2DMesh* mesh);
+    QPointF toQPointF() const { return QPointF(x, y); }
+    bool isInvalidAtFrame(long long frame) const;
+    float* getFollowX() const { return followX; }
+    float* getFollowY() const { return followY; }
+    C2DVertex* getParentVertex() const { return parentVertex; }
+    void setParentVertex(C2DVertex* v) { parentVertex = v; }
+
+    // Follow links and handle objects
+    void makePointsFollowMe(float* px, float* py);
+    void makePointsUnfollow();
+    void updateFollowingPoints();
+    void updateDummie();
+    void onMeshThatIAmFollowingIsGoingAway(C2DMesh* handle);
+    void setEditableControlPoint(bool on);
+    void setToLine(bool on);
+    void resetControlPoints(bool first, bool second);
+
+    // The vertex driven by this vertex's handle object (this vertex belongs
+    // to a handle object), or null.
+    C2DVertex* getDrivenVertex() const;
+    bool isHandleVertex() const;
+
+    // Selection hooks
+    void onSelected();
+    void onDeselected();
+
+    void assignPenTextureTo(C2DVertex* other);
+
+    // Keyframes (frame numbers are 64-bit; frames outside 0..MaxFrameCount-1
+    // are refused). createNecessaryKeyFramesFor answers whether the array
+    // now holds the frame.
+    bool createNecessaryKeyFramesFor(long long frame, bool markInvalid);
+    void destroyUnecessaryFramesFor(long long frame);
+    void saveToKeyFrame(long long frame);
+    void loadFromKeyFrame(long long frame);
+    void copyKeyFrameFromTo(long long from, long long to);
+    void invalidateKeyFrame(long long frame);
+    void applyToAllKeyFrames(bool force);
+    void copyAllKeyFramesFrom(C2DVertex* source, bool compress);
+
+    // The colour whose alpha the keyframes carry: the owner's fill colour
+    // for pen-nature objects, otherwise the pen colour (null when neither).
+    QColor* getNatureColor();
+
+    static bool isFrameInRange(long long frame) { return frame >= 0 && frame < MaxFrameCount; }
+
+    C2DMesh* owner = nullptr;
+    C2DMesh* dummy = nullptr;
+    QColor color;
+    QByteArray* compressedKeyframes = nullptr;
+    QVector<C2DVertexKeyFrame> keyframes;
+    float x = 0;
+    float y = 0;
+    bool isLine = false;
+    bool isControlPointsEditables = false;
+    bool isTextureFrozen = false;
+    bool isTextureFreezePending = false;
+    QVector<int> frozenStampCounts;
+    float cp1x = 0;
+    float cp1y = 0;
+    float cp2x = 0;
+    float cp2y = 0;
+    CPen* pen = nullptr;
+    bool isLocked = false;
+    float* followX = nullptr;
+    float* followY = nullptr;
+    C2DVertex* parentVertex = nullptr;
+
+private:
+    void setControlPointsFromSpline();
+    void deleteHandleObject(C2DMesh* handle);
+};

@@ -1,0 +1,76 @@
+#include "model/CFrame.h"
+
+#include <algorithm>
+
+#include "model/C2DMesh.h"
+#include "renderers/C2DMeshRender.h"
+
+CFrame::~CFrame()
+{
+    clear();
+}
+
+void CFrame::add(C2DMesh* object)
+{
+    if (!object)
+        return;
+    object->frameIndex = getCount();
+    object->ownerFrame = this;
+    meshes.push_back(object);
+}
+
+bool CFrame::contain(C2DMesh* object) const
+{
+    return std::find(meshes.begin(), meshes.end(), object) != meshes.end();
+}
+
+bool CFrame::remove(C2DMesh* object)
+{
+    auto it = std::find(meshes.begin(), meshes.end(), object);
+    if (it == meshes.end())
+        return false;
+    meshes.erase(it);
+    return true;
+}
+
+bool CFrame::deleteMesh(C2DMesh* object)
+{
+    if (!remove(object))
+        return false;
+    delete object;
+    return true;
+}
+
+void CFrame::swapMeshes(int a, int b)
+{
+    const int n = getCount();
+    if (a < 0 || b < 0 || a >= n || b >= n)
+        return;
+    std::swap(meshes[size_t(a)], meshes[size_t(b)]);
+}
+
+void CFrame::clear()
+{
+    // Each object leaves the list before it is destroyed: its destruction
+    // may remove other objects (handle objects) from this same list.
+    while (!meshes.empty()) {
+        C2DMesh* first = meshes.front();
+        meshes.erase(meshes.begin());
+        delete first;
+    }
+}
+
+void CFrame::ownAllMeshes()
+{
+    for (C2DMesh* m : meshes)
+        if (m)
+            m->ownerFrame = this;
+}
+
+C2DMesh* CFrame::getLastValidMesh() const
+{
+    for (auto it = meshes.rbegin(); it != meshes.rend(); ++it)
+        if (*it && (*it)->renderer && !(*it)->renderer->hasDummyNature())
+            return *it;
+    return nullptr;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+class C2DMesh;
+
+// The z-ordered object list of the document (index 0 drawn first). Owns
+// its objects.
+class CFrame
+{
+public:
+    CFrame() = default;
+    CFrame(const CFrame&) = delete;
+    CFrame& operator=(const CFrame&) = delete;
+    ~CFrame();
+
+    void add(C2DMesh* object);
+    C2DMesh* get(int index) const { return meshes[size_t(index)]; }
+    int getCount() const { return int(meshes.size()); }
+    bool contain(C2DMesh* object) const;
+    bool remove(C2DMesh* object);
+    bool deleteMesh(C2DMesh* object);
+    void swapMeshes(int a, int b);
+    void clear();
+    void ownAllMeshes();
+    C2DMesh* getLastValidMesh() const;
+
+    std::vector<C2DMesh*> meshes;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+// Easing and angle helpers shared by the keyframe code.
+class CMathCommon
+{
+public:
+    // Easing of a keyframe span; the timeline shows them as "Linear",
+    // "Ease In", "Ease Out" and "Ease In/Out".
+    enum ENonLinearInterpolationTypes {
+        Linear = 0,
+        EaseIn = 1,
+        EaseOut = 2,
+        EaseInOut = 3
+    };
+
+    // The eased factor g for u in 0..1; unknown types blend linearly.
+    static float ease(float u, int type);
+
+    // Reduces an angle in degrees into 0..360 the way keyframe blending does.
+    static float reduceAngle(float degrees);
+
+    static constexpr double DegreesToRadians = 0.017453292519943295;
+    static constexpr double RadiansToDegrees = 57.29577951308232;
+};

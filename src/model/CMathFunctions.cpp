@@ -1,0 +1,21 @@
+#include "model/CMathFunctions.h"
+
+bool CMathFunctions::isPointInsidePolygon(QPointF p, QPolygonF& polygon)
+{
+    const int n = polygon.size();
+    bool inside = false;
+    if (n == 0)
+        return false;
+    int j = n - 1;
+    for (int i = 0; i < n; ++i) {
+        const double xi = polygon[i].x(), yi = polygon[i].y();
+        const double xj = polygon[j].x(), yj = polygon[j].y();
+        if ((yi >= p.y()) != (yj >= p.y())) {
+            const double x = (xj - xi) * (p.y() - yi) / (yj - yi) + xi;
+            if (p.x() <= x)
+                inside = !inside;
+        }
+        j = i;
+    }
+    return inside;
+}

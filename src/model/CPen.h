@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QColor>
+#include <QDataStream>
+#include <QImage>
+#include <QJsonObject>
+#include <QPointF>
+#include <QString>
+#include <vector>
+
+class C2DMesh;
+class CPainter;
+class CRenderArea;
+class CTexture;
+
+// The stroke parameters of one vertex or of a tool, with the dynamics that
+// change width, angle and alpha from one point to the next, the drawing of
+// one sub-segment and the pen's three stored forms (preset JSON, legacy
+// "pen_" keys and the binary record).
+class CPen
+{
+public:
+    CPen();
+    CPen(const CPen&) = delete;
+    CPen& operator=(const CPen&) = delete;
+    virtual ~CPen();
+
+    void reset();
+
+    virtual void update(C2DMesh* mesh, bool skipSize, bool stepRotation);
+    virtual int drawLineTo(CRenderArea* area, CPainter* painter, double x1, double y1, double x2, double y2,
+                           QColor startColor, QColor endColor, CPen* startPen, CPen* endPen, float tFrom,
+                           float tTo, QColor unusedColor, float unusedValue, bool forceTranslucent,
+                           unsigned unusedFlags, int frozenStampCount);
+    virtual void saveTo(QJsonObject* object);
+    virtual void loadFrom(QJsonObject* object);
+    virtual void saveToDataStream(QDataStream& stream, int version);
+    virtual bool loadFromDataStream(QDataStream& stream, int version);
+    virtual void duplicateTo(CPen** target);
+    virtual void copyTo(CPen* other);
+    virtual void applyColorToTexture(QColor c);
+
+    QJsonObject serializeToJSon();
+    QJsonObject deserializeFromString(QString text);
+    QString serializeToString();
+    static QImage LoadSampleFromFile(QString path);
+
+    void setSizeDynamicsEnabled(bool on) { isSizeDynamicsEnabled = on; }
+    bool getSizeDynamicsEnabled() const { return isSizeDynamicsEnabled; }
+    void setLoopingDynamicsEnabled(bool on) { isLoopingDynamicsEnabled = on; }
+    bool getLoopingDynamicsEnabled() const { return isLoopingDynamicsEnabled; }
+    void setIsRotationDynamicsEnabled(bool on) { isRotationDynamicsEnabled = on; }
+    bool getIsRotationDynamicsEnabled() const { return isRotationDynamicsEnabled; }
+    void setIsAutomaticRotationDynamicsEnabled(bool on) { isAutomaticRotationDynamicsEnabled = on; }
+    bool getIsAutomaticRotationDynamicsEnabled() const { return isAutomaticRotationDynamicsEnabled; }
+    void setIsAlphaDynamicsEnabled(bool on) { isAlphaDynamicsEnabled = on; }
+    bool getIsAlphaDynamicsEnabled() const { return isAlphaDynamicsEnabled; }
+    void setIsAlphaLoopingDynamicsEnabled(bool on) { isAlphaLoopingDynamicsEnabled = on; }
+    bool getIsAlphaLoopingDynamicsEnabled() const { return isAlphaLoopingDynamicsEnabled; }
+
+    // The whole-number part of the noise amounts; below 1 means no noise.
+    int getNoiseRange() const;
+    int getPositionNoiseRange() const;
+
+    QString textureName;
+    CTexture* texture = nullptr;
+    QColor color = QColor(0, 0, 0, 255);
+    bool isApplyColor = true;
+    float width = 0.8f;
+    qint32 direction = 1;
+    qint32 alphaDirection = 1;
+    float minWidth = 0.8f;
+    float maxWidth = 2.0f;
+    float widthInc = 0.2f;
+    float angle = 0;
+    float alphaV = 0;
+    float angleInc = 0;
+    float alphaInc = 0.1f;
+    float alphaMin = 0;
+    float alphaMax = 1.0f;
+    float spacement = 5.0f;
+    bool isFlippedVertically = false;
+    bool isFlippedHorizontally = false;
+    float noise = 0;
+    float positionNoise = 0;
+    bool isLoopingDynamicsEnabled = true;
+    bool isSizeDynamicsEnabled = true;
+    bool isRotationDynamicsEnabled = true;
+    bool isAutomaticRotationDynamicsEnabled = true;
+    bool isAlphaDynamicsEnabled = false;
+    bool isAlphaLoopingDynamicsEnabled = false;
+    CRenderArea* renderArea = nullptr;
+
+    // Position of the last textured stamp, shared by every pen.
+    static QPointF lastStampPosition;
+
+    // One stamp of textured stamping, in screen pixels.
+    struct Stamp
+    {
+        float x = 0;
+        float y = 0;
+        float scale = 0;
+        float angle = 0;
+        QColor color;
+    };
+
+    // Textured stamping of one sub-segment: lays the stamps (to the painter
+    // when one is given, to `stamps` when not null) and answers the stamp
+    // count while counting (frozen or recording), else 0.
+    int drawlineWithTexture(CPainter* painter, float x1, float y1, float x2, float y2, float wa, float wb, float sa,
+                            float sb, float spacing, float aa, float ab, float angleA, float angleB, bool flipH,
+                            bool flipV, int count, bool recording, std::vector<Stamp>* stamps = nullptr);
+
+private:
+    void consumeSkippedNoise() const;
+};

@@ -1,0 +1,31 @@
+#include "selection/CGroupsWidget.h"
+
+#include <QVBoxLayout>
+
+#include "selection/CGroupsTree.h"
+
+CGroupsWidget::CGroupsWidget(QWidget* parent)
+    : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (CGroupsTree*& tree : trees) {
+        tree = new CGroupsTree(this);
+        tree->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(tree);
+    }
+    trees[1]->hide();
+}
+
+void CGroupsWidget::swapTrees()
+{
+    current = 1 - current;
+    trees[current]->clearGroups();
+}
+
+void CGroupsWidget::flipTree()
+{
+    trees[current]->show();
+    trees[1 - current]->hide();
+    trees[1 - current]->clearGroups();
+}

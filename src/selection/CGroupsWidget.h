@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QWidget>
+
+class CGroupsTree;
+
+// The groups panel. It owns two trees and swaps them during undo, so that
+// the restored tree is built out of sight while the old one stays on
+// screen; everything else talks to the current tree.
+class CGroupsWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CGroupsWidget(QWidget* parent = nullptr);
+    ~CGroupsWidget() override = default;
+
+    CGroupsTree* getCurrentTree() const { return trees[current]; }
+    // Makes the hidden tree the current one and empties it.
+    void swapTrees();
+    // Shows the current tree and empties the other one.
+    void flipTree();
+
+private:
+    CGroupsTree* trees[2] = {nullptr, nullptr};
+    int current = 0;
+};
