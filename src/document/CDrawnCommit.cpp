@@ -202,10 +202,7 @@ void CDrawnCommit::restoreToArea()
             object->loadKeyFrame(drawn->currentFrame, false);
 
     if (CRenderWindow::instance && renderArea && renderArea->getDrawn() == drawn) {
-        // GAP: CRenderWindow::instance->goToFrame(currentFrame, false, true, true, true);
-        for (C2DMesh* object : frame->meshes)
-            if (object)
-                object->loadKeyFrame(currentFrame, false);
+        CRenderWindow::instance->goToFrame(currentFrame, false, true, true, true);
     } else {
         for (C2DMesh* object : frame->meshes)
             if (object)
@@ -215,12 +212,11 @@ void CDrawnCommit::restoreToArea()
 
     drawn->postEffects = postEffects;
 
+    drawn->groupsTree = groupsTree;
     if (CGroupsTree* tree = drawn->getGroupsTree()) {
         tree->fromList(groupsTree, true);
         for (C2DMesh* group : drawn->groups)
             tree->updateGroupUI(group, true, false, nullptr);
-    } else {
-        drawn->groupsTree = groupsTree;
     }
 
     bool isLive = renderArea && renderArea->getDrawn() == drawn;

@@ -270,8 +270,7 @@ void CDrawn::applyOpenedDocumentToWidgets()
             if (track.group)
                 tree->updateGroupUI(track.group, false, true, nullptr);
     }
-    if (CTimelinePanel* timeline = getTimelinePanel())
-        timeline->createTabsForTracksOnUI();
+    // The canvas rebuilds the timeline (its track tabs) after an open.
 }
 
 void CDrawn::loadPendingAudio()
@@ -330,10 +329,9 @@ void CDrawn::mergeImportFrom(CDrawn& source, bool legacyText)
     QSet<qint32> seen;
     QVector<CGroupTreeListItem> tree = validTree(source.groupsTree, groups.size() - size_t(groupBase), seen);
     offsetTree(tree, groupBase);
+    groupsTree += tree;
     if (CGroupsTree* view = getGroupsTree())
         view->fromList(tree, false);
-    else
-        groupsTree += tree;
 
     if (legacyText) {
         frameStart = source.frameStart;

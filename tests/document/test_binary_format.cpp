@@ -48,7 +48,7 @@ TEST_F(BinaryFormat, RoundTripOfEveryKindOfContentIsByteIdentical)
     EXPECT_EQ(drawn->tracks.size(), 2);
     EXPECT_EQ(drawn->tracks[1].group, drawn->groups[0]);
     EXPECT_TRUE(drawn->postEffects.getIsGlare());
-    EXPECT_EQ(drawn->groupsTree.size(), 2);
+    EXPECT_EQ(drawn->currentGroupsTree().size(), 2);
 
     QByteArray second = saveTo(path("second.vel"));
     EXPECT_EQ(first, second);
@@ -140,7 +140,7 @@ TEST_P(OlderVersions, OpenToTheirContent)
     QVector<CGroupTreeListItem> tree =
         v >= 13 ? QVector<CGroupTreeListItem>{CGroupTreeListItem(1, true, {CGroupTreeListItem(0, false)})}
                 : QVector<CGroupTreeListItem>{CGroupTreeListItem(0, false), CGroupTreeListItem(1, false)};
-    EXPECT_EQ(drawn->groupsTree, tree);
+    EXPECT_EQ(drawn->currentGroupsTree(), tree);
 
     EXPECT_EQ(drawn->width, 800);
     EXPECT_EQ(drawn->height, 600);
@@ -212,7 +212,7 @@ TEST_F(BinaryFormat, ImportOffsetsObjectAndGroupIndicesAndKeepsTheDocumentsTextu
         addPenObject({{float(i), 0}, {float(i), 10}});
     drawn->createGroup(nullptr, "A", false);
     drawn->createGroup(nullptr, "B", false);
-    drawn->groupsTree = {CGroupTreeListItem(0, false), CGroupTreeListItem(1, false)};
+    setGroupsTree({CGroupTreeListItem(0, false), CGroupTreeListItem(1, false)});
     CTexture* brush = drawn->findTexture("brush");
     QImage ownImage = *brush;
     drawn->width = 1234;
@@ -226,7 +226,7 @@ TEST_F(BinaryFormat, ImportOffsetsObjectAndGroupIndicesAndKeepsTheDocumentsTextu
     EXPECT_EQ(drawn->groups[2]->get(0)->owner, frame->get(5));
     EXPECT_EQ(drawn->groups[3]->get(0)->owner, frame->get(6));
     EXPECT_EQ(frame->get(5)->brushes[0], frame->get(6));
-    EXPECT_EQ(drawn->groupsTree.last(), CGroupTreeListItem(3, true, {CGroupTreeListItem(2, false)}));
+    EXPECT_EQ(drawn->currentGroupsTree().last(), CGroupTreeListItem(3, true, {CGroupTreeListItem(2, false)}));
 
     EXPECT_EQ(drawn->findTexture("brush"), brush);
     EXPECT_EQ(QImage(*brush), ownImage);

@@ -59,7 +59,7 @@ TEST_F(UndoSnapshots, UndoRestoresObjectsGroupsTracksAndTreeButNotPageOrRange)
     drawn->deleteGroup(drawn->groups[0]);
     drawn->getFrame()->deleteMesh(drawn->getFrame()->get(1));
     drawn->tracks.clear();
-    drawn->groupsTree.clear();
+    setGroupsTree({});
     drawn->backgroundColor = Qt::red;
     drawn->width = 10;
     drawn->frameEnd = 7;
@@ -81,8 +81,8 @@ TEST_F(UndoSnapshots, UndoRestoresObjectsGroupsTracksAndTreeButNotPageOrRange)
     EXPECT_TRUE(frame->get(1)->get(0)->isLocked);
     ASSERT_EQ(drawn->tracks.size(), 2);
     EXPECT_EQ(drawn->tracks[1].group, drawn->groups[3]);
-    EXPECT_EQ(drawn->groupsTree.size(), 2);
-    EXPECT_TRUE(drawn->groupsTree[0].expanded);
+    EXPECT_EQ(drawn->currentGroupsTree().size(), 2);
+    EXPECT_TRUE(drawn->currentGroupsTree()[0].expanded);
     EXPECT_EQ(drawn->backgroundColor, QColor(1, 2, 3, 4));
     EXPECT_EQ(drawn->width, 10);
     EXPECT_EQ(drawn->frameEnd, 7);
