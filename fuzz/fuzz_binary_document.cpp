@@ -15,7 +15,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     // Keep a single input's animation data well inside the fuzzer's memory
     // limit; the reader refuses anything beyond it.
     CDrawn::MaxKeyFramesPerDocument = 2000000;
-    static QApplication app(*argc, *argv);
+    // Never destroyed: the process ends without tearing Qt down under the
+    // fuzzer's exit handlers.
+    new QApplication(*argc, *argv);
     return 0;
 }
 

@@ -12,7 +12,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "*.debug=false;*.warning=false");
     CDrawn::MaxKeyFramesPerDocument = 2000000;
-    static QApplication app(*argc, *argv);
+    // Never destroyed: the process ends without tearing Qt down under the
+    // fuzzer's exit handlers.
+    new QApplication(*argc, *argv);
     return 0;
 }
 

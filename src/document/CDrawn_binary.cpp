@@ -12,6 +12,9 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QTextStream>
+#include <QtEndian>
+
+#include <cstring>
 
 #include "audio/CAudioSample.h"
 #include "audio/CAudioSampleViewer.h"
@@ -59,9 +62,66 @@ int keyFrameRecordSize(int version)
     return size;
 }
 
-void writeKeyFrame(QDataStream& s, const C2DVertexKeyFrame& k)
+// Keyframe records are the bulk of a file. They are coded here by hand,
+// byte for byte as a data stream writes them (each float as a big-endian
+// double, the flag as one byte), which is many times faster than a stream
+// call per field.
+constexpr int kRecordSize = 9 * 8 + 1;
+
+char* putDouble(char* out, float value)
 {
-    s << k.x << k.y << k.cp1x << k.cp1y << k.cp2x << k.cp2y << k.invalid << k.penWidth << k.penAngle << k.alpha;
+    double d = value;
+    quint64 bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    qToBigEndian(bits, out);
+    return out + 8;
+}
+
+const char* getFloat(const char* in, float& value)
+{
+    quint64 bits = qFromBigEndian<quint64>(in);
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    value = float(d);
+    return in + 8;
+}
+
+QByteArray encodeKeyFrames(const QVector<C2DVertexKeyFrame>& keyframes)
+{
+    QByteArray raw(keyframes.size() * kRecordSize, Qt::Uninitialized);
+    char* out = raw.data();
+    for (const C2DVertexKeyFrame& k : keyframes) {
+        out = putDouble(out, k.x);
+        out = putDouble(out, k.y);
+        out = putDouble(out, k.cp1x);
+        out = putDouble(out, k.cp1y);
+        out = putDouble(out, k.cp2x);
+        out = putDouble(out, k.cp2y);
+        *out++ = k.invalid ? 1 : 0;
+        out = putDouble(out, k.penWidth);
+        out = putDouble(out, k.penAngle);
+        out = putDouble(out, k.alpha);
+    }
+    return raw;
+}
+
+// Records of format version 9 and later (every compressed block).
+void decodeKeyFrames(const QByteArray& raw, C2DVertexKeyFrame* records, int count)
+{
+    const char* in = raw.constData();
+    for (int i = 0; i < count; ++i) {
+        C2DVertexKeyFrame& k = records[i];
+        in = getFloat(in, k.x);
+        in = getFloat(in, k.y);
+        in = getFloat(in, k.cp1x);
+        in = getFloat(in, k.cp1y);
+        in = getFloat(in, k.cp2x);
+        in = getFloat(in, k.cp2y);
+        k.invalid = *in++ != 0;
+        in = getFloat(in, k.penWidth);
+        in = getFloat(in, k.penAngle);
+        in = getFloat(in, k.alpha);
+    }
 }
 
 // Reads the stream of one document with its version; every failure leaves
@@ -307,10 +367,11 @@ bool BinaryReader::readVertex(C2DMesh* object)
         if (qint64(stored) != expected || expected > qint64(compressed.size()) * 1100)
             return fail(QObject::tr("The file is truncated or damaged."));
         QByteArray raw = qUncompress(compressed);
-        if (raw.size() != expected)
+        if (raw.size() != expected || recordSize != kRecordSize)
             return fail(QObject::tr("The file is truncated or damaged."));
-        QDataStream records(raw);
-        return readKeyFrames(v, keyFrameCount, records);
+        v->keyframes.resize(int(keyFrameCount));
+        decodeKeyFrames(raw, v->keyframes.data(), int(keyFrameCount));
+        return true;
     }
     if (!countFits(keyFrameCount, recordSize))
         return false;
@@ -654,13 +715,7 @@ bool CDrawn::writeBinary(QIODevice& device)
             for (int stamps : v->frozenStampCounts)
                 s << qint32(stamps);
             s << qint64(v->keyframes.size());
-            QByteArray raw;
-            {
-                QDataStream records(&raw, QIODevice::WriteOnly);
-                for (const C2DVertexKeyFrame& k : v->keyframes)
-                    writeKeyFrame(records, k);
-            }
-            s << qCompress(raw, 1);
+            s << qCompress(encodeKeyFrames(v->keyframes), 1);
         }
 
         s << qint64(object->brushes.size());

@@ -10,6 +10,7 @@
 
 #include "audio/CAudio.h"
 #include "audio/CAudioSample.h"
+#include "audio/CAudioSampleViewer.h"
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
 #include "document/CLastSavedProjects.h"
@@ -202,4 +203,25 @@ TEST_F(DocumentFiles, AudioStoredByBareNameIsFoundBesideTheMovedDocument)
     EXPECT_TRUE(drawn->audioError());
     EXPECT_EQ(drawn->getAudioFileNameDuringError(), path("after/tone.wav"));
     EXPECT_TRUE(drawn->getAudioErrorMessage().contains("tone.wav"));
+}
+
+TEST_F(DocumentFiles, UndoBringsTheAudioOfTheSnapshotBack)
+{
+    ASSERT_TRUE(writeWav(path("tone.wav")));
+    drawn->commit(); // without audio
+    ASSERT_TRUE(CAudio::LoadNewAudioFile(path("tone.wav")));
+    CAudioSampleViewer* viewer = drawn->getAudioViewer();
+    ASSERT_NE(viewer, nullptr);
+    viewer->setSampleStartPosition(1.5f);
+    drawn->commit(); // with audio at 1.5 s
+    CAudioSample* sample = drawn->audioSample;
+    viewer->setSampleStartPosition(4.0f);
+
+    drawn->rollback();
+    EXPECT_EQ(drawn->audioSample, sample); // the same file is not decoded again
+    EXPECT_FLOAT_EQ(viewer->getSampleStartPosition(), 1.5f);
+
+    drawn->rollback();
+    EXPECT_EQ(drawn->audioSample, nullptr);
+    EXPECT_EQ(viewer->getSample(), nullptr);
 }
