@@ -315,3 +315,28 @@ TEST_F(BinaryFormat, DamagedFilesNeverBreakTheDocument)
     }
     SUCCEED();
 }
+
+TEST(GroupTreeStream, WritesTheWorkedExampleAndReadsItBackWithAnOffset)
+{
+    QVector<CGroupTreeListItem> tree = {CGroupTreeListItem(2, true, {CGroupTreeListItem(0, false)}),
+                                        CGroupTreeListItem(1, false)};
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        CDrawn::writeGroupTree(tree, &out);
+    }
+    EXPECT_EQ(bytes.toHex(), QByteArray("0000000000000002"
+                                        "00000002"
+                                        "01"
+                                        "0000000000000001"
+                                        "00000000"
+                                        "00"
+                                        "0000000000000000"
+                                        "00000001"
+                                        "00"
+                                        "0000000000000000"));
+    QDataStream in(bytes);
+    QVector<CGroupTreeListItem> read = CDrawn::readGroupTree(&in, 3);
+    EXPECT_EQ(read, QVector<CGroupTreeListItem>({CGroupTreeListItem(5, true, {CGroupTreeListItem(3, false)}),
+                                                 CGroupTreeListItem(4, false)}));
+}
