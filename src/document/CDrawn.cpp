@@ -147,6 +147,17 @@ void CDrawn::setWindowTitleText(const QString& text)
     CRenderWindow::instance->update();
 }
 
+void CDrawn::forgetToolObjects()
+{
+    if (!renderArea || renderArea->getDrawn() != this)
+        return;
+    for (C2DMeshRender* tool : renderArea->workMeshRenders)
+        if (tool)
+            tool->currentMesh = nullptr;
+    if (renderArea->selectionStore)
+        renderArea->selectionStore->removeAll();
+}
+
 // ---------------------------------------------------------------------------
 // Textures
 

@@ -206,6 +206,8 @@ public:
 
 private:
     void setWindowTitleText(const QString& text);
+    // The objects are about to be replaced: no tool may keep drawing on one.
+    void forgetToolObjects();
     void prepareTexture(CTexture* texture);
     void resetGrid();
     void deleteAllGroups();

@@ -70,8 +70,7 @@ void CDrawn::clearChanges()
 void CDrawn::newDrawn(const CResolution& resolution, QColor color)
 {
     clearChanges();
-    if (renderArea && renderArea->selectionStore)
-        renderArea->selectionStore->removeAll();
+    forgetToolObjects();
     resetTextures();
     clearAudio();
 
@@ -155,8 +154,7 @@ bool CDrawn::loadBinary(QFile& file, QString path, bool replacing)
 void CDrawn::takeContentFrom(CDrawn& source)
 {
     clearChanges();
-    if (renderArea && renderArea->selectionStore)
-        renderArea->selectionStore->removeAll();
+    forgetToolObjects();
     clearGroups();
     clearAudio();
 
