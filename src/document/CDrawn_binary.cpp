@@ -14,7 +14,10 @@
 #include <QTextStream>
 #include <QtEndian>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "audio/CAudioSample.h"
 #include "audio/CAudioSampleViewer.h"
@@ -60,6 +63,36 @@ int keyFrameRecordSize(int version)
     if (version >= 9)
         size += 16;
     return size;
+}
+
+// Runs f(0) .. f(count - 1) on a few threads. Used only for work that
+// touches nothing but its own item (compressing and decompressing keyframe
+// blocks), so the result is the same as a plain loop.
+template <typename F>
+void parallelFor(size_t count, F f)
+{
+    unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+    if (count < 512 || threads == 1) {
+        for (size_t i = 0; i < count; ++i)
+            f(i);
+        return;
+    }
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (;;) {
+            size_t begin = next.fetch_add(64);
+            if (begin >= count)
+                return;
+            for (size_t i = begin; i < std::min(count, begin + 64); ++i)
+                f(i);
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& thread : pool)
+        thread.join();
 }
 
 // Keyframe records are the bulk of a file. They are coded here by hand,
@@ -169,6 +202,15 @@ private:
     void linkHandles();
     bool readGroups();
     bool readHeader();
+    bool decompressKeyFrames();
+
+    // Compressed keyframe blocks, decoded together once all objects are read.
+    struct PendingBlock {
+        C2DVertex* vertex;
+        QByteArray compressed;
+        int count;
+    };
+    std::vector<PendingBlock> pendingBlocks;
 
     CDrawn& drawn;
     QIODevice& device;
@@ -186,7 +228,7 @@ bool BinaryReader::read()
     drawn.gridLineThickness = 1.0;
     drawn.gridTileSize = QSize(50, 50);
 
-    if (!readTextures() || !readObjects())
+    if (!readTextures() || !readObjects() || !decompressKeyFrames())
         return false;
     linkBrushes();
     linkHandles();
@@ -366,11 +408,9 @@ bool BinaryReader::readVertex(C2DMesh* object)
                          quint32(header[3]);
         if (qint64(stored) != expected || expected > qint64(compressed.size()) * 1100)
             return fail(QObject::tr("The file is truncated or damaged."));
-        QByteArray raw = qUncompress(compressed);
-        if (raw.size() != expected || recordSize != kRecordSize)
+        if (recordSize != kRecordSize)
             return fail(QObject::tr("The file is truncated or damaged."));
-        v->keyframes.resize(int(keyFrameCount));
-        decodeKeyFrames(raw, v->keyframes.data(), int(keyFrameCount));
+        pendingBlocks.push_back({v, compressed, int(keyFrameCount)});
         return true;
     }
     if (!countFits(keyFrameCount, recordSize))
@@ -406,6 +446,25 @@ bool BinaryReader::readKeyFrames(C2DVertex* v, qint64 count, QDataStream& in)
         if (in.status() != QDataStream::Ok)
             return fail(QObject::tr("The file is truncated or damaged."));
     }
+    return true;
+}
+
+bool BinaryReader::decompressKeyFrames()
+{
+    std::vector<char> failed(pendingBlocks.size(), 0);
+    parallelFor(pendingBlocks.size(), [&](size_t i) {
+        PendingBlock& block = pendingBlocks[i];
+        QByteArray raw = qUncompress(block.compressed);
+        if (raw.size() != qint64(block.count) * kRecordSize) {
+            failed[i] = 1;
+            return;
+        }
+        block.vertex->keyframes.resize(block.count);
+        decodeKeyFrames(raw, block.vertex->keyframes.data(), block.count);
+    });
+    pendingBlocks.clear();
+    if (std::find(failed.begin(), failed.end(), 1) != failed.end())
+        return fail(QObject::tr("The file is truncated or damaged."));
     return true;
 }
 
@@ -682,6 +741,16 @@ bool CDrawn::writeBinary(QIODevice& device)
             written.insert(object, written.size());
     auto writtenIndex = [&](const C2DMesh* object) { return qint32(written.value(object, -1)); };
 
+    // The keyframe blocks of every vertex written, compressed up front.
+    std::vector<const C2DVertex*> animated;
+    for (C2DMesh* object : objects)
+        if (object && written.contains(object))
+            for (C2DVertex* v : object->vertices)
+                animated.push_back(v);
+    std::vector<QByteArray> blocks(animated.size());
+    parallelFor(animated.size(), [&](size_t i) { blocks[i] = qCompress(encodeKeyFrames(animated[i]->keyframes), 1); });
+    size_t nextBlock = 0;
+
     s << qint64(objects.size());
     for (size_t i = 0; i < objects.size(); ++i) {
         C2DMesh* object = objects[i];
@@ -715,7 +784,8 @@ bool CDrawn::writeBinary(QIODevice& device)
             for (int stamps : v->frozenStampCounts)
                 s << qint32(stamps);
             s << qint64(v->keyframes.size());
-            s << qCompress(encodeKeyFrames(v->keyframes), 1);
+            s << blocks[nextBlock];
+            blocks[nextBlock++].clear();
         }
 
         s << qint64(object->brushes.size());

@@ -340,3 +340,28 @@ TEST(GroupTreeStream, WritesTheWorkedExampleAndReadsItBackWithAnOffset)
     EXPECT_EQ(read, QVector<CGroupTreeListItem>({CGroupTreeListItem(5, true, {CGroupTreeListItem(3, false)}),
                                                  CGroupTreeListItem(4, false)}));
 }
+
+TEST_F(BinaryFormat, ManyVerticesKeepTheirOwnKeyframes)
+{
+    // Enough vertices for the keyframe blocks to be coded on several threads.
+    for (int o = 0; o < 400; ++o) {
+        C2DMesh* object = addPenObject({{float(o), 0}, {float(o), 5}, {float(o), 9}});
+        for (int v = 0; v < 3; ++v) {
+            object->get(v)->keyframes.resize(4 + (o + v) % 5);
+            for (int f = 0; f < object->get(v)->keyframes.size(); ++f)
+                object->get(v)->keyframes[f].x = float(o * 100 + v * 10 + f);
+        }
+    }
+    QByteArray first = saveTo(path("many.vel"));
+    ASSERT_TRUE(drawn->load(path("many.vel"), true));
+    CFrame* frame = drawn->getFrame();
+    ASSERT_EQ(frame->getCount(), 400);
+    for (int o : {0, 123, 399}) {
+        for (int v = 0; v < 3; ++v) {
+            const QVector<C2DVertexKeyFrame>& keys = frame->get(o)->get(v)->keyframes;
+            ASSERT_EQ(keys.size(), 4 + (o + v) % 5);
+            EXPECT_FLOAT_EQ(keys.last().x, float(o * 100 + v * 10 + keys.size() - 1));
+        }
+    }
+    EXPECT_EQ(saveTo(path("again.vel")), first);
+}
