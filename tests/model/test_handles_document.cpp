@@ -7,6 +7,7 @@
 #include "model/CFrame.h"
 #include "model/CFrameArray.h"
 #include "model/CPen.h"
+#include "model/CTexture.h"
 #include "renderers/CDummyMeshRender.h"
 
 class DocumentModel : public ModelFixture
@@ -298,4 +299,53 @@ TEST_F(DocumentModel, DuplicatingAListKeepsOneObjectPerSource)
     scratch.ownAllMeshes();
     scratch.clear();
     EXPECT_EQ(handleCount(), 1);
+}
+
+TEST_F(DocumentModel, AutomaticControlPointsFollowTheSpline)
+{
+    C2DMesh* object = addObject(pen(), {{0, 0}, {10, 10}, {20, 0}});
+    object->vertices[1]->isControlPointsEditables = true;
+    object->vertices[1]->cp1x = 123;
+    object->updateCubicControlPoints();
+    EXPECT_NEAR(object->vertices[0]->cp1x, -10.0f / 3, 1e-3);
+    EXPECT_NEAR(object->vertices[0]->cp2y, 5, 1e-3);
+    EXPECT_NEAR(object->vertices[2]->cp2x, 70.0f / 3, 1e-3);
+    EXPECT_FLOAT_EQ(object->vertices[1]->cp1x, 123);
+    object->vertices[1]->isControlPointsEditables = false;
+}
+
+TEST_F(DocumentModel, StraightSegmentBetweenTwoVertices)
+{
+    C2DMesh* object = addObject(pen(), {{0, 0}, {10, 10}, {20, 0}});
+    C2DVertex* a = object->vertices[0];
+    C2DVertex* b = object->vertices[1];
+    C2DMesh::MakeStraightLineBetweenTwoVertices(a, b);
+    EXPECT_TRUE(a->isLine);
+    EXPECT_TRUE(b->isLine);
+    EXPECT_FLOAT_EQ(a->cp2x, 0);
+    EXPECT_FLOAT_EQ(a->cp2y, 0);
+    EXPECT_FLOAT_EQ(b->cp1x, 10);
+    EXPECT_FLOAT_EQ(b->cp1y, 10);
+    EXPECT_EQ(handleCount(), 2);
+}
+
+TEST_F(DocumentModel, PenTexturesPassBetweenVertices)
+{
+    CTexture grain("grain");
+    CPen toolPen;
+    toolPen.texture = &grain;
+    toolPen.width = 4;
+    C2DMesh* object = addObject(pen(), {});
+    C2DVertex* withPen = object->addPoint(0, 0, &toolPen, -1);
+    C2DVertex* other = object->addPoint(1, 1, nullptr, -1);
+    C2DVertex* bare = object->addPoint(2, 2, nullptr, -1);
+    withPen->assignPenTextureTo(other);
+    ASSERT_NE(other->pen, nullptr);
+    EXPECT_FLOAT_EQ(other->pen->width, 4);
+    other->pen->texture = nullptr;
+    withPen->assignPenTextureTo(other);
+    EXPECT_EQ(other->pen->texture, &grain);
+    EXPECT_EQ(other->pen->textureName, "grain");
+    bare->assignPenTextureTo(other);
+    EXPECT_EQ(other->pen, nullptr);
 }
