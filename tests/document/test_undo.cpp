@@ -105,9 +105,14 @@ TEST_F(UndoSnapshots, SnapshotsShareKeyframeArraysInsteadOfCopyingThem)
     object->saveKeyFrame(0);
     object->createNecessaryKeyFramesFor(99);
     drawn->commit();
-    const CDrawnCommit* snapshot = drawn->getChanges().last();
-    ASSERT_EQ(snapshot->objects.size(), 1u);
-    EXPECT_EQ(snapshot->objects[0]->get(0)->keyframes.constData(), object->get(0)->keyframes.constData());
+    drawn->commit();
+    // Storing the unchanged frame at each snapshot copies nothing: both
+    // snapshots and the document hold one array.
+    ASSERT_EQ(drawn->getChanges().size(), 2);
+    for (const CDrawnCommit* snapshot : drawn->getChanges()) {
+        ASSERT_EQ(snapshot->objects.size(), 1u);
+        EXPECT_EQ(snapshot->objects[0]->get(0)->keyframes.constData(), object->get(0)->keyframes.constData());
+    }
 
     drawn->rollback();
     EXPECT_EQ(drawn->getFrame()->get(0)->get(0)->keyframes.size(), 100);
