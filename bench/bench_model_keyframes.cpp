@@ -161,7 +161,8 @@ void BM_CopyObjectsSharingKeyframes(benchmark::State& state)
             copies.emplace_back(object->duplicate(0, 0, false, false));
         benchmark::DoNotOptimize(copies.data());
         state.PauseTiming();
-        const bool shared = copies.back()->vertices[0]->keyframes.isSharedWith(s.objects.back()->vertices[0]->keyframes);
+        const bool shared =
+            copies.back()->vertices[0]->keyframes.isSharedWith(s.objects.back()->vertices[0]->keyframes);
         state.counters["shared"] = shared ? 1 : 0;
         copies.clear();
         state.ResumeTiming();
