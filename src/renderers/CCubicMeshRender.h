@@ -17,5 +17,9 @@ public:
     bool hasBrushNature() override { return false; }
     bool hasDummyNature() override { return false; }
     bool isControlPointsAllowed() override { return true; }
-    bool isCompatibleWith(C2DMeshRender* other) override { return (other && (other->kind == KindPen || other->kind == KindFreeHandPen)) || C2DMeshRender::isCompatibleWith(other); }
+    bool isCompatibleWith(C2DMeshRender* other) override
+    {
+        return (other && (other->kind == KindPen || other->kind == KindFreeHandPen))
+            || C2DMeshRender::isCompatibleWith(other);
+    }
 };
