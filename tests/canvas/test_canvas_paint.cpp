@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QSettings>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include "CanvasFixture.h"
 #include "support/GlFixture.h"
 #include "model/C2DVertex.h"
+#include "model/CPen.h"
 
 // A shown canvas: the OpenGL start has run and every frame is drawn through
 // the real pass. Pixels are read back from the widget after a frame.
@@ -180,3 +182,83 @@ TEST_F(CanvasPaint, FrameBoundsOfAnEmptyFrameAreInverted)
     EXPECT_DOUBLE_EQ(bounds.width(), 20.0);
     EXPECT_DOUBLE_EQ(bounds.height(), 8.0);
 }
+
+TEST_F(CanvasPaint, DrawsAStrokeOnThePageThroughItsRenderer)
+{
+    C2DMeshRender* tool = pen();
+    C2DMesh* stroke = tool->createMesh();
+    CPen strokePen;
+    strokePen.color = QColor(0, 0, 0);
+    strokePen.width = 40;
+    for (float x : {200.0f, 950.0f, 1700.0f})
+        stroke->addPoint(x, 540, &strokePen, -1);
+    frame()->add(stroke);
+    area->refresh(true);
+    const QImage image = frameImage();
+    // Document y 540 is screen y 150; x 950 is screen 198.1.
+    EXPECT_LT(image.pixelColor(198, 150).lightness(), 100);
+    EXPECT_LT(image.pixelColor(100, 150).lightness(), 100);
+    EXPECT_TRUE(colorNear(image.pixel(198, 120), qRgb(255, 255, 255)));
+    EXPECT_TRUE(colorNear(image.pixel(198, 180), qRgb(255, 255, 255)));
+    // Beyond the stroke's ends the page is untouched.
+    EXPECT_TRUE(colorNear(image.pixel(40, 150), qRgb(255, 255, 255)));
+    EXPECT_TRUE(colorNear(image.pixel(360, 150), qRgb(255, 255, 255)));
+
+    // An absent object is not drawn.
+    stroke->isInvalid = true;
+    area->refresh(true);
+    EXPECT_TRUE(colorNear(frameImage().pixel(198, 150), qRgb(255, 255, 255)));
+}
+
+// Every composition road (both rendering profiles, with and without glare
+// and colour effects) brings the page and the stroke to the screen.
+struct CompositionCase {
+    bool highProfile;
+    bool glare;
+    bool effects;
+};
+
+class CanvasComposition : public CanvasPaint, public ::testing::WithParamInterface<CompositionCase>
+{
+protected:
+    void SetUp() override
+    {
+        QSettings file(CVeluminaSettings::GetApplicationSettingsFileName(), QSettings::IniFormat);
+        file.setValue("useHighProfileRendering", GetParam().highProfile);
+        file.sync();
+        CanvasPaint::SetUp();
+    }
+    void TearDown() override
+    {
+        CanvasPaint::TearDown();
+        QSettings file(CVeluminaSettings::GetApplicationSettingsFileName(), QSettings::IniFormat);
+        file.remove("useHighProfileRendering");
+    }
+};
+
+TEST_P(CanvasComposition, ShowsThePageAndAStroke)
+{
+    ASSERT_EQ(CVeluminaSettings::isHighProfile(), GetParam().highProfile);
+    EXPECT_EQ(area->lowProfileRendering, !GetParam().highProfile);
+    drawn()->postEffects.setIsGlare(GetParam().glare);
+    drawn()->postEffects.setIsSaturate(GetParam().effects);
+    drawn()->postEffects.setIsExposure(GetParam().effects);
+
+    C2DMesh* stroke = pen()->createMesh();
+    CPen strokePen;
+    strokePen.color = QColor(0, 0, 0);
+    strokePen.width = 40;
+    for (float x : {200.0f, 950.0f, 1700.0f})
+        stroke->addPoint(x, 540, &strokePen, -1);
+    frame()->add(stroke);
+    area->refresh(true);
+    const QImage image = frameImage();
+    EXPECT_LT(image.pixelColor(198, 150).lightness(), 110);
+    EXPECT_GT(image.pixelColor(198, 100).lightness(), 200);
+    EXPECT_LT(image.pixelColor(5, 5).lightness(), 130);
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, CanvasComposition,
+                         ::testing::Values(CompositionCase{false, false, false}, CompositionCase{false, false, true},
+                                           CompositionCase{false, true, false}, CompositionCase{true, false, false},
+                                           CompositionCase{true, false, true}, CompositionCase{true, true, false}));
