@@ -10,6 +10,7 @@
 #include "support/GlFixture.h"
 #include "model/C2DVertex.h"
 #include "model/CPen.h"
+#include "model/CTexture.h"
 
 // A shown canvas: the OpenGL start has run and every frame is drawn through
 // the real pass. Pixels are read back from the widget after a frame.
@@ -262,3 +263,52 @@ INSTANTIATE_TEST_SUITE_P(Profiles, CanvasComposition,
                          ::testing::Values(CompositionCase{false, false, false}, CompositionCase{false, false, true},
                                            CompositionCase{false, true, false}, CompositionCase{true, false, false},
                                            CompositionCase{true, false, true}, CompositionCase{true, true, false}));
+
+TEST_F(CanvasPaint, ThePlayingIconBlinksEvery500MillisecondsOfPlayerInterval)
+{
+    CTexture* first = area->shownPlayingTexture;
+    ASSERT_NE(first, nullptr);
+    window->playTimer.start(33);
+    for (int repaint = 1; repaint <= 15; ++repaint)
+        frameImage();
+    EXPECT_EQ(area->shownPlayingTexture, first);
+    frameImage();   // 16 x 33 = 528 ms
+    EXPECT_NE(area->shownPlayingTexture, first);
+    EXPECT_EQ(area->playingBlinkAccumulator, 0);
+    window->playTimer.stop();
+    frameImage();
+    EXPECT_EQ(area->playingBlinkAccumulator, 0);
+}
+
+TEST_F(CanvasPaint, ReadsSceneColoursAtScreenPoints)
+{
+    drawn()->backgroundColor = QColor(10, 200, 90);
+    area->refresh(true);
+    frameImage();
+    const QColor inside = area->getPixelColorAt(200, 150);
+    EXPECT_NEAR(inside.red(), 10, 3);
+    EXPECT_NEAR(inside.green(), 200, 3);
+    EXPECT_NEAR(inside.blue(), 90, 3);
+    EXPECT_FALSE(area->getPixelColorAt(-1, 5).isValid());
+}
+
+TEST(CanvasWithoutFramebuffers, StartsAndDrawsWithoutThem)
+{
+    CVeluminaSettings settings;
+    CRenderWindow window;
+    auto* area = new CRenderArea(QGLFormat::defaultFormat(), &window);
+    window.setRenderArea(area);
+    // No driver makes framebuffers this large.
+    area->renderBackSize = QSize(1 << 20, 1 << 20);
+    area->resize(200, 100);
+    area->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(area));
+    if (!area->isValid())
+        GTEST_SKIP() << "no OpenGL";
+    EXPECT_FALSE(area->isRenderingReady());
+    area->draw();
+    area->refresh(true);
+    EXPECT_FALSE(area->getPixelColorAt(10, 10).isValid());
+    EXPECT_TRUE(area->renderMeshToImage({}).isNull());
+    delete area;
+}

@@ -11,6 +11,9 @@
 #include "model/CTexture.h"
 #include "renderers/CDummyMeshRender.h"
 #include "renderers/CPainter.h"
+#include "panels/CRendererSettingsPanel.h"
+#include "selection/CGroupsWidget.h"
+#include <QStackedWidget>
 #include "selection/CBonesMeshRender.h"
 #include "selection/CSelectionMeshRender.h"
 
@@ -126,4 +129,12 @@ TEST_F(CanvasRegistry, OpenGlStartMakesPaintersShadersIconsAndShowsTheInitialToo
     EXPECT_FALSE(area->getContinueCreatingShapeTexture()->isNull());
     // The main window built its tool buttons and made the initial tool current.
     EXPECT_EQ(area->getCurrentMeshRender(), area->initialMeshRender);
+
+    // The current tool's panel becomes the shown page of the panels stack.
+    QStackedWidget* stack = window->getGroupsWidget()->getPanelsStack();
+    area->setCurrentMeshRender(area->workMeshRenders[1]);
+    area->loadRenderSettings();
+    QWidget* panel = area->workMeshRenders[1]->getSettingsPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(stack->currentWidget(), panel);
 }

@@ -221,12 +221,14 @@ TEST_F(CanvasSelection, EditModeReturnsToTheDrawingToolAndFinishesATransformatio
     EXPECT_TRUE(area->editMode);
     EXPECT_EQ(area->getCurrentMeshRender(), area->getSelector());
     EXPECT_EQ(area->previousMeshRender, brush);
+    EXPECT_TRUE(window->getStatusMessage().startsWith("You can select one or more points"));
 
     area->getSelector()->setRotate();
     area->swapEditMode();
     EXPECT_FALSE(area->editMode);
     EXPECT_EQ(area->getCurrentMeshRender(), brush);
     EXPECT_FALSE(area->getSelector()->isRotating());
+    EXPECT_TRUE(window->getStatusMessage().startsWith("You can draw by clicking mouse"));
 
     // Leaving through setEditMode does not confirm a pending move.
     area->swapEditMode();
