@@ -292,7 +292,7 @@ void CRenderArea::composeToScreen()
         scenePainter->drawTo(QRect(0, 0, renderBackSize.width() - 1, renderBackSize.height() - 1));
         antialiasShader->stop();
         secondaryPainter->end(true, QRect());
-        glareChain(secondaryPainter, false, true);
+        glareChain(secondaryPainter, true, true);
         drawDrawnBase(false);
         glBindTexture(GL_TEXTURE_2D, screenPainter->getTexture_fbo()->texture());
         screenPainter->drawTo(0, 0, false, 1.0029f, true);

@@ -350,7 +350,10 @@ void CRenderArea::swapEditMode()
 {
     if (!editMode) {
         editMode = true;
-        previousMeshRender = currentMeshRender;
+        // The selection tool made current by its own activation is no tool
+        // to return to: the drawing tool remembered before stays.
+        if (currentMeshRender != selectionMeshRender || !previousMeshRender)
+            previousMeshRender = currentMeshRender;
         if (currentMeshRender)
             currentMeshRender->cancel();
         currentMeshRender = selectionMeshRender;

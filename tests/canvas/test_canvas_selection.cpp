@@ -239,4 +239,11 @@ TEST_F(CanvasSelection, EditModeReturnsToTheDrawingToolAndFinishesATransformatio
     EXPECT_FALSE(area->editMode);
     EXPECT_EQ(area->getCurrentMeshRender(), brush);
     EXPECT_TRUE(area->getSelector()->isMoving());
+
+    // Activating the selection tool itself enters edit mode, and leaving
+    // returns to the drawing tool.
+    area->setCurrentMeshRender(area->getSelector());
+    EXPECT_TRUE(area->editMode);
+    area->swapEditMode();
+    EXPECT_EQ(area->getCurrentMeshRender(), brush);
 }
