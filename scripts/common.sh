@@ -36,6 +36,9 @@ install_missing_packages() {
 
 build_velumina() {
   export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/velumina-ccache}"
+  # Paths relative to the checkout, so clones in other folders share the cache.
+  export CCACHE_BASEDIR="$VELUMINA_ROOT"
+  export CCACHE_NOHASHDIR=1
   local jobs
   jobs="$(nproc)"
   cmake -S "$VELUMINA_ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -115,7 +115,7 @@ CGroupsTree* CDrawn::getGroupsTree() const
 {
     if (!renderArea || renderArea->getDrawn() != this || !CRenderWindow::instance)
         return nullptr;
-    CGroupsWidget* panel = nullptr; // GAP: CRenderWindow::getGroupsWidget()
+    CGroupsWidget* panel = CRenderWindow::instance->getGroupsWidget();
     return panel ? panel->getCurrentTree() : nullptr;
 }
 
@@ -123,7 +123,7 @@ CTimelinePanel* CDrawn::getTimelinePanel() const
 {
     if (!renderArea || renderArea->getDrawn() != this || !CRenderWindow::instance)
         return nullptr;
-    return nullptr; // GAP: CRenderWindow::getTimelinePanel()
+    return CRenderWindow::instance->getTimelinePanel();
 }
 
 CAudioSampleViewer* CDrawn::getAudioViewer() const
@@ -145,6 +145,17 @@ void CDrawn::setWindowTitleText(const QString& text)
         return;
     CRenderWindow::instance->setWindowTitle(text);
     CRenderWindow::instance->update();
+}
+
+void CDrawn::forgetToolObjects()
+{
+    if (!renderArea || renderArea->getDrawn() != this)
+        return;
+    for (C2DMeshRender* tool : renderArea->workMeshRenders)
+        if (tool)
+            tool->currentMesh = nullptr;
+    if (renderArea->selectionStore)
+        renderArea->selectionStore->removeAll();
 }
 
 // ---------------------------------------------------------------------------

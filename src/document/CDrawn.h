@@ -131,7 +131,7 @@ public:
     // which must be fresh (as constructed). Nothing outside it changes.
     bool readDocument(QIODevice& device, const QString& path);
     static void writeGroupTree(QVector<CGroupTreeListItem> items, QDataStream* stream);
-    QVector<CGroupTreeListItem> readGroupTree(QDataStream* stream, unsigned int offset);
+    static QVector<CGroupTreeListItem> readGroupTree(QDataStream* stream, unsigned int offset);
 
     // The legacy text format (read; the writer is kept for completeness)
     bool setContentAsText(QString text, bool opening);
@@ -206,6 +206,8 @@ public:
 
 private:
     void setWindowTitleText(const QString& text);
+    // The objects are about to be replaced: no tool may keep drawing on one.
+    void forgetToolObjects();
     void prepareTexture(CTexture* texture);
     void resetGrid();
     void deleteAllGroups();

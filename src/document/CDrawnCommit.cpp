@@ -14,6 +14,7 @@
 #include "model/CFrameArray.h"
 #include "model/CPen.h"
 #include "model/CTexture.h"
+#include "renderers/C2DMeshRender.h"
 #include "selection/CGroupsTree.h"
 #include "shell/CRenderWindow.h"
 #include "timeline/CTimelinePanel.h"
@@ -154,6 +155,14 @@ void CDrawnCommit::restoreToArea()
     if (!drawn || !drawn->frameArray)
         return;
 
+    // The objects are about to go: nothing may keep pointing at them.
+    if (renderArea && renderArea->selectionStore)
+        renderArea->selectionStore->removeAll();
+    if (renderArea)
+        for (C2DMeshRender* tool : renderArea->workMeshRenders)
+            if (tool)
+                tool->currentMesh = nullptr;
+
     drawn->frameArray->clear();
     drawn->clearGroups();
 
@@ -193,8 +202,6 @@ void CDrawnCommit::restoreToArea()
     if (drawn->currentTrackIndex < 0 || drawn->currentTrackIndex >= drawn->tracks.size())
         drawn->currentTrackIndex = 0;
 
-    if (renderArea && renderArea->selectionStore)
-        renderArea->selectionStore->removeAll();
 
     frame->ownAllMeshes();
     for (C2DMesh* object : frame->meshes)
@@ -202,10 +209,7 @@ void CDrawnCommit::restoreToArea()
             object->loadKeyFrame(drawn->currentFrame, false);
 
     if (CRenderWindow::instance && renderArea && renderArea->getDrawn() == drawn) {
-        // GAP: CRenderWindow::instance->goToFrame(currentFrame, false, true, true, true);
-        for (C2DMesh* object : frame->meshes)
-            if (object)
-                object->loadKeyFrame(currentFrame, false);
+        CRenderWindow::instance->goToFrame(currentFrame, false, true, true, true);
     } else {
         for (C2DMesh* object : frame->meshes)
             if (object)
@@ -215,12 +219,11 @@ void CDrawnCommit::restoreToArea()
 
     drawn->postEffects = postEffects;
 
+    drawn->groupsTree = groupsTree;
     if (CGroupsTree* tree = drawn->getGroupsTree()) {
         tree->fromList(groupsTree, true);
         for (C2DMesh* group : drawn->groups)
             tree->updateGroupUI(group, true, false, nullptr);
-    } else {
-        drawn->groupsTree = groupsTree;
     }
 
     bool isLive = renderArea && renderArea->getDrawn() == drawn;

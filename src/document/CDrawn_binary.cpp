@@ -12,6 +12,12 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QTextStream>
+#include <QtEndian>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <thread>
 
 #include "audio/CAudioSample.h"
 #include "audio/CAudioSampleViewer.h"
@@ -59,9 +65,96 @@ int keyFrameRecordSize(int version)
     return size;
 }
 
-void writeKeyFrame(QDataStream& s, const C2DVertexKeyFrame& k)
+// Runs f(0) .. f(count - 1) on a few threads. Used only for work that
+// touches nothing but its own item (compressing and decompressing keyframe
+// blocks), so the result is the same as a plain loop.
+template <typename F>
+void parallelFor(size_t count, F f)
 {
-    s << k.x << k.y << k.cp1x << k.cp1y << k.cp2x << k.cp2y << k.invalid << k.penWidth << k.penAngle << k.alpha;
+    unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+    if (count < 512 || threads == 1) {
+        for (size_t i = 0; i < count; ++i)
+            f(i);
+        return;
+    }
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (;;) {
+            size_t begin = next.fetch_add(64);
+            if (begin >= count)
+                return;
+            for (size_t i = begin; i < std::min(count, begin + 64); ++i)
+                f(i);
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& thread : pool)
+        thread.join();
+}
+
+// Keyframe records are the bulk of a file. They are coded here by hand,
+// byte for byte as a data stream writes them (each float as a big-endian
+// double, the flag as one byte), which is many times faster than a stream
+// call per field.
+constexpr int kRecordSize = 9 * 8 + 1;
+
+char* putDouble(char* out, float value)
+{
+    double d = value;
+    quint64 bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    qToBigEndian(bits, out);
+    return out + 8;
+}
+
+const char* getFloat(const char* in, float& value)
+{
+    quint64 bits = qFromBigEndian<quint64>(in);
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    value = float(d);
+    return in + 8;
+}
+
+QByteArray encodeKeyFrames(const QVector<C2DVertexKeyFrame>& keyframes)
+{
+    QByteArray raw(keyframes.size() * kRecordSize, Qt::Uninitialized);
+    char* out = raw.data();
+    for (const C2DVertexKeyFrame& k : keyframes) {
+        out = putDouble(out, k.x);
+        out = putDouble(out, k.y);
+        out = putDouble(out, k.cp1x);
+        out = putDouble(out, k.cp1y);
+        out = putDouble(out, k.cp2x);
+        out = putDouble(out, k.cp2y);
+        *out++ = k.invalid ? 1 : 0;
+        out = putDouble(out, k.penWidth);
+        out = putDouble(out, k.penAngle);
+        out = putDouble(out, k.alpha);
+    }
+    return raw;
+}
+
+// Records of format version 9 and later (every compressed block).
+void decodeKeyFrames(const QByteArray& raw, C2DVertexKeyFrame* records, int count)
+{
+    const char* in = raw.constData();
+    for (int i = 0; i < count; ++i) {
+        C2DVertexKeyFrame& k = records[i];
+        in = getFloat(in, k.x);
+        in = getFloat(in, k.y);
+        in = getFloat(in, k.cp1x);
+        in = getFloat(in, k.cp1y);
+        in = getFloat(in, k.cp2x);
+        in = getFloat(in, k.cp2y);
+        k.invalid = *in++ != 0;
+        in = getFloat(in, k.penWidth);
+        in = getFloat(in, k.penAngle);
+        in = getFloat(in, k.alpha);
+    }
 }
 
 // Reads the stream of one document with its version; every failure leaves
@@ -109,6 +202,15 @@ private:
     void linkHandles();
     bool readGroups();
     bool readHeader();
+    bool decompressKeyFrames();
+
+    // Compressed keyframe blocks, decoded together once all objects are read.
+    struct PendingBlock {
+        C2DVertex* vertex;
+        QByteArray compressed;
+        int count;
+    };
+    std::vector<PendingBlock> pendingBlocks;
 
     CDrawn& drawn;
     QIODevice& device;
@@ -126,7 +228,7 @@ bool BinaryReader::read()
     drawn.gridLineThickness = 1.0;
     drawn.gridTileSize = QSize(50, 50);
 
-    if (!readTextures() || !readObjects())
+    if (!readTextures() || !readObjects() || !decompressKeyFrames())
         return false;
     linkBrushes();
     linkHandles();
@@ -306,11 +408,10 @@ bool BinaryReader::readVertex(C2DMesh* object)
                          quint32(header[3]);
         if (qint64(stored) != expected || expected > qint64(compressed.size()) * 1100)
             return fail(QObject::tr("The file is truncated or damaged."));
-        QByteArray raw = qUncompress(compressed);
-        if (raw.size() != expected)
+        if (recordSize != kRecordSize)
             return fail(QObject::tr("The file is truncated or damaged."));
-        QDataStream records(raw);
-        return readKeyFrames(v, keyFrameCount, records);
+        pendingBlocks.push_back({v, compressed, int(keyFrameCount)});
+        return true;
     }
     if (!countFits(keyFrameCount, recordSize))
         return false;
@@ -345,6 +446,25 @@ bool BinaryReader::readKeyFrames(C2DVertex* v, qint64 count, QDataStream& in)
         if (in.status() != QDataStream::Ok)
             return fail(QObject::tr("The file is truncated or damaged."));
     }
+    return true;
+}
+
+bool BinaryReader::decompressKeyFrames()
+{
+    std::vector<char> failed(pendingBlocks.size(), 0);
+    parallelFor(pendingBlocks.size(), [&](size_t i) {
+        PendingBlock& block = pendingBlocks[i];
+        QByteArray raw = qUncompress(block.compressed);
+        if (raw.size() != qint64(block.count) * kRecordSize) {
+            failed[i] = 1;
+            return;
+        }
+        block.vertex->keyframes.resize(block.count);
+        decodeKeyFrames(raw, block.vertex->keyframes.data(), block.count);
+    });
+    pendingBlocks.clear();
+    if (std::find(failed.begin(), failed.end(), 1) != failed.end())
+        return fail(QObject::tr("The file is truncated or damaged."));
     return true;
 }
 
@@ -621,6 +741,16 @@ bool CDrawn::writeBinary(QIODevice& device)
             written.insert(object, written.size());
     auto writtenIndex = [&](const C2DMesh* object) { return qint32(written.value(object, -1)); };
 
+    // The keyframe blocks of every vertex written, compressed up front.
+    std::vector<const C2DVertex*> animated;
+    for (C2DMesh* object : objects)
+        if (object && written.contains(object))
+            for (C2DVertex* v : object->vertices)
+                animated.push_back(v);
+    std::vector<QByteArray> blocks(animated.size());
+    parallelFor(animated.size(), [&](size_t i) { blocks[i] = qCompress(encodeKeyFrames(animated[i]->keyframes), 1); });
+    size_t nextBlock = 0;
+
     s << qint64(objects.size());
     for (size_t i = 0; i < objects.size(); ++i) {
         C2DMesh* object = objects[i];
@@ -654,13 +784,8 @@ bool CDrawn::writeBinary(QIODevice& device)
             for (int stamps : v->frozenStampCounts)
                 s << qint32(stamps);
             s << qint64(v->keyframes.size());
-            QByteArray raw;
-            {
-                QDataStream records(&raw, QIODevice::WriteOnly);
-                for (const C2DVertexKeyFrame& k : v->keyframes)
-                    writeKeyFrame(records, k);
-            }
-            s << qCompress(raw, 1);
+            s << blocks[nextBlock];
+            blocks[nextBlock++].clear();
         }
 
         s << qint64(object->brushes.size());

@@ -70,8 +70,7 @@ void CDrawn::clearChanges()
 void CDrawn::newDrawn(const CResolution& resolution, QColor color)
 {
     clearChanges();
-    if (renderArea && renderArea->selectionStore)
-        renderArea->selectionStore->removeAll();
+    forgetToolObjects();
     resetTextures();
     clearAudio();
 
@@ -155,8 +154,7 @@ bool CDrawn::loadBinary(QFile& file, QString path, bool replacing)
 void CDrawn::takeContentFrom(CDrawn& source)
 {
     clearChanges();
-    if (renderArea && renderArea->selectionStore)
-        renderArea->selectionStore->removeAll();
+    forgetToolObjects();
     clearGroups();
     clearAudio();
 
@@ -270,8 +268,7 @@ void CDrawn::applyOpenedDocumentToWidgets()
             if (track.group)
                 tree->updateGroupUI(track.group, false, true, nullptr);
     }
-    if (CTimelinePanel* timeline = getTimelinePanel())
-        timeline->createTabsForTracksOnUI();
+    // The canvas rebuilds the timeline (its track tabs) after an open.
 }
 
 void CDrawn::loadPendingAudio()
@@ -330,10 +327,9 @@ void CDrawn::mergeImportFrom(CDrawn& source, bool legacyText)
     QSet<qint32> seen;
     QVector<CGroupTreeListItem> tree = validTree(source.groupsTree, groups.size() - size_t(groupBase), seen);
     offsetTree(tree, groupBase);
+    groupsTree += tree;
     if (CGroupsTree* view = getGroupsTree())
         view->fromList(tree, false);
-    else
-        groupsTree += tree;
 
     if (legacyText) {
         frameStart = source.frameStart;

@@ -332,6 +332,19 @@ C2DMesh::InterpolationResult C2DMesh::interpolateKeyFrameRangeWithMarkers(
                         e = j;
                         break;
                     }
+                if (e == s) {
+                    // Nothing changes from s to the end: every later span
+                    // (each starting before the last frame) would be empty
+                    // too, which leaves valid keyframes as they are and
+                    // resets absent ones to the defaults. Do that at once
+                    // instead of rescanning from each frame.
+                    if (B.at(s).invalid) {
+                        C2DVertexKeyFrame* data = v->keyframes.data();
+                        for (int k = s; k < last; ++k)
+                            data[lo + k] = C2DVertexKeyFrame::cleared();
+                    }
+                    break;
+                }
             }
             if (e > s && B.at(e).invalid != B.at(s).invalid)
                 --e;

@@ -47,6 +47,23 @@ void extendArray(QVector<C2DVertexKeyFrame>& keyframes, long long frame, bool ma
         data[i] = repeated;
 }
 
+bool sameFloat(float a, float b)
+{
+    quint32 ua = 0, ub = 0;
+    std::memcpy(&ua, &a, sizeof ua);
+    std::memcpy(&ub, &b, sizeof ub);
+    return ua == ub;
+}
+
+// Field by field and bit for bit, so that NaN equals itself.
+bool sameBits(const C2DVertexKeyFrame& a, const C2DVertexKeyFrame& b)
+{
+    return sameFloat(a.x, b.x) && sameFloat(a.y, b.y) && sameFloat(a.penWidth, b.penWidth)
+        && sameFloat(a.penAngle, b.penAngle) && sameFloat(a.alpha, b.alpha) && sameFloat(a.cp1x, b.cp1x)
+        && sameFloat(a.cp1y, b.cp1y) && sameFloat(a.cp2x, b.cp2x) && sameFloat(a.cp2y, b.cp2y)
+        && a.invalid == b.invalid;
+}
+
 void clearPosition(C2DVertexKeyFrame& k)
 {
     k.x = k.y = 0;
@@ -412,11 +429,17 @@ void C2DVertex::destroyUnecessaryFramesFor(long long frame)
             driven->keyframes.resize(int(frame + 1));
 }
 
+// GCC 12 reports a false overflow on QVector's copy-on-write detach here.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
 void C2DVertex::saveToKeyFrame(long long frame)
 {
     if (frame < 0 || frame >= keyframes.size())
         return;
-    C2DVertexKeyFrame& k = keyframes[int(frame)];
+    const int i = int(frame);
+    C2DVertexKeyFrame k = keyframes.at(i);
     k.x = x;
     k.y = y;
     k.cp1x = cp1x;
@@ -436,12 +459,16 @@ void C2DVertex::saveToKeyFrame(long long frame)
         k.alpha = 1;
     }
     k.invalid = owner ? owner->isInvalid : false;
+    // An unchanged record is not written, so that arrays shared with copies
+    // (undo snapshots) are not copied by storing the same state again.
+    if (!sameBits(k, keyframes.at(i)))
+        keyframes[i] = k;
 
     if (isHandleVertex()) {
         updateFollowingPoints();
         C2DVertex* driven = getDrivenVertex();
         if (driven && frame < driven->keyframes.size()) {
-            C2DVertexKeyFrame& d = driven->keyframes[int(frame)];
+            C2DVertexKeyFrame d = driven->keyframes.at(i);
             d.x = driven->x;
             d.y = driven->y;
             d.cp1x = driven->cp1x;
@@ -450,9 +477,14 @@ void C2DVertex::saveToKeyFrame(long long frame)
             d.cp2y = driven->cp2y;
             if (driven->owner)
                 d.invalid = driven->owner->isInvalid;
+            if (!sameBits(d, driven->keyframes.at(i)))
+                driven->keyframes[i] = d;
         }
     }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 void C2DVertex::loadFromKeyFrame(long long frame)
 {

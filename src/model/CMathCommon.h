@@ -6,7 +6,7 @@ class CMathCommon
 public:
     // Easing of a keyframe span; the timeline shows them as "Linear",
     // "Ease In", "Ease Out" and "Ease In/Out".
-    enum ENonLinearInterpolationTypes {
+    enum ENonLinearInterpolationTypes : int {
         Linear = 0,
         EaseIn = 1,
         EaseOut = 2,

@@ -92,7 +92,8 @@ void CPen::update(C2DMesh* mesh, bool skipSize, bool stepRotation)
             }
             color.setAlphaF(qBound(0.0f, a, 1.0f));
         } else {
-            float a = alphaMax >= alphaMin ? std::min(alphaV + alphaInc, alphaMax) : std::max(alphaV - alphaInc, alphaMax);
+            float a = alphaMax >= alphaMin ? std::min(alphaV + alphaInc, alphaMax)
+                                           : std::max(alphaV - alphaInc, alphaMax);
             a = qBound(0.0f, a, 1.0f);
             color.setAlphaF(a);
             alphaV = a;

@@ -11,6 +11,7 @@
 #include "model/CPen.h"
 #include "model/CTexture.h"
 #include "renderers/C2DMeshRender.h"
+#include "selection/CGroupsTree.h"
 #include "shell/CRenderWindow.h"
 
 DocumentFixture::DocumentFixture() = default;
@@ -105,7 +106,7 @@ void DocumentFixture::buildRichDocument()
     g2->addPoint(b->get(0));
     g2->isLocked = true;
     drawn->createGroup(nullptr, "Empty", false);
-    drawn->groupsTree = {CGroupTreeListItem(1, true, {CGroupTreeListItem(0, false)}), CGroupTreeListItem(2, false)};
+    setGroupsTree({CGroupTreeListItem(1, true, {CGroupTreeListItem(0, false)}), CGroupTreeListItem(2, false)});
 
     drawn->keyFrames = {CKeyFrame{0, 1}, CKeyFrame{7, 3}};
     CKeyFrameTrack arm("Arm", {CKeyFrame{2, 2}});
@@ -138,6 +139,13 @@ void DocumentFixture::buildRichDocument()
     drawn->videoQuality = 70;
     drawn->isVideoSSAA = true;
     drawn->lastAnimationExportKind = 2;
+}
+
+void DocumentFixture::setGroupsTree(const QVector<CGroupTreeListItem>& tree)
+{
+    drawn->groupsTree = tree;
+    if (CGroupsTree* view = drawn->getGroupsTree())
+        view->fromList(tree, true);
 }
 
 QByteArray DocumentFixture::saveTo(const QString& file)

@@ -4,8 +4,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVector>
 #include <QTemporaryDir>
 #include <memory>
+
+#include "selection/CGroupTreeListItem.h"
 
 class C2DMesh;
 class CDrawn;
@@ -33,6 +36,9 @@ protected:
     // object appended to the frame).
     C2DMesh* addHandle(C2DMesh* object, int index);
 
+    // Shows a stored groups tree in the groups panel (and keeps it with the
+    // document).
+    void setGroupsTree(const QVector<CGroupTreeListItem>& tree);
     // A document with every kind of content the format stores.
     void buildRichDocument();
 

@@ -48,7 +48,7 @@ TEST_F(BinaryFormat, RoundTripOfEveryKindOfContentIsByteIdentical)
     EXPECT_EQ(drawn->tracks.size(), 2);
     EXPECT_EQ(drawn->tracks[1].group, drawn->groups[0]);
     EXPECT_TRUE(drawn->postEffects.getIsGlare());
-    EXPECT_EQ(drawn->groupsTree.size(), 2);
+    EXPECT_EQ(drawn->currentGroupsTree().size(), 2);
 
     QByteArray second = saveTo(path("second.vel"));
     EXPECT_EQ(first, second);
@@ -140,7 +140,7 @@ TEST_P(OlderVersions, OpenToTheirContent)
     QVector<CGroupTreeListItem> tree =
         v >= 13 ? QVector<CGroupTreeListItem>{CGroupTreeListItem(1, true, {CGroupTreeListItem(0, false)})}
                 : QVector<CGroupTreeListItem>{CGroupTreeListItem(0, false), CGroupTreeListItem(1, false)};
-    EXPECT_EQ(drawn->groupsTree, tree);
+    EXPECT_EQ(drawn->currentGroupsTree(), tree);
 
     EXPECT_EQ(drawn->width, 800);
     EXPECT_EQ(drawn->height, 600);
@@ -212,7 +212,7 @@ TEST_F(BinaryFormat, ImportOffsetsObjectAndGroupIndicesAndKeepsTheDocumentsTextu
         addPenObject({{float(i), 0}, {float(i), 10}});
     drawn->createGroup(nullptr, "A", false);
     drawn->createGroup(nullptr, "B", false);
-    drawn->groupsTree = {CGroupTreeListItem(0, false), CGroupTreeListItem(1, false)};
+    setGroupsTree({CGroupTreeListItem(0, false), CGroupTreeListItem(1, false)});
     CTexture* brush = drawn->findTexture("brush");
     QImage ownImage = *brush;
     drawn->width = 1234;
@@ -226,7 +226,7 @@ TEST_F(BinaryFormat, ImportOffsetsObjectAndGroupIndicesAndKeepsTheDocumentsTextu
     EXPECT_EQ(drawn->groups[2]->get(0)->owner, frame->get(5));
     EXPECT_EQ(drawn->groups[3]->get(0)->owner, frame->get(6));
     EXPECT_EQ(frame->get(5)->brushes[0], frame->get(6));
-    EXPECT_EQ(drawn->groupsTree.last(), CGroupTreeListItem(3, true, {CGroupTreeListItem(2, false)}));
+    EXPECT_EQ(drawn->currentGroupsTree().last(), CGroupTreeListItem(3, true, {CGroupTreeListItem(2, false)}));
 
     EXPECT_EQ(drawn->findTexture("brush"), brush);
     EXPECT_EQ(QImage(*brush), ownImage);
@@ -314,4 +314,54 @@ TEST_F(BinaryFormat, DamagedFilesNeverBreakTheDocument)
             expectDocumentInvariants(drawn);
     }
     SUCCEED();
+}
+
+TEST(GroupTreeStream, WritesTheWorkedExampleAndReadsItBackWithAnOffset)
+{
+    QVector<CGroupTreeListItem> tree = {CGroupTreeListItem(2, true, {CGroupTreeListItem(0, false)}),
+                                        CGroupTreeListItem(1, false)};
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        CDrawn::writeGroupTree(tree, &out);
+    }
+    EXPECT_EQ(bytes.toHex(), QByteArray("0000000000000002"
+                                        "00000002"
+                                        "01"
+                                        "0000000000000001"
+                                        "00000000"
+                                        "00"
+                                        "0000000000000000"
+                                        "00000001"
+                                        "00"
+                                        "0000000000000000"));
+    QDataStream in(bytes);
+    QVector<CGroupTreeListItem> read = CDrawn::readGroupTree(&in, 3);
+    EXPECT_EQ(read, QVector<CGroupTreeListItem>({CGroupTreeListItem(5, true, {CGroupTreeListItem(3, false)}),
+                                                 CGroupTreeListItem(4, false)}));
+}
+
+TEST_F(BinaryFormat, ManyVerticesKeepTheirOwnKeyframes)
+{
+    // Enough vertices for the keyframe blocks to be coded on several threads.
+    for (int o = 0; o < 400; ++o) {
+        C2DMesh* object = addPenObject({{float(o), 0}, {float(o), 5}, {float(o), 9}});
+        for (int v = 0; v < 3; ++v) {
+            object->get(v)->keyframes.resize(4 + (o + v) % 5);
+            for (int f = 0; f < object->get(v)->keyframes.size(); ++f)
+                object->get(v)->keyframes[f].x = float(o * 100 + v * 10 + f);
+        }
+    }
+    QByteArray first = saveTo(path("many.vel"));
+    ASSERT_TRUE(drawn->load(path("many.vel"), true));
+    CFrame* frame = drawn->getFrame();
+    ASSERT_EQ(frame->getCount(), 400);
+    for (int o : {0, 123, 399}) {
+        for (int v = 0; v < 3; ++v) {
+            const QVector<C2DVertexKeyFrame>& keys = frame->get(o)->get(v)->keyframes;
+            ASSERT_EQ(keys.size(), 4 + (o + v) % 5);
+            EXPECT_FLOAT_EQ(keys.last().x, float(o * 100 + v * 10 + keys.size() - 1));
+        }
+    }
+    EXPECT_EQ(saveTo(path("again.vel")), first);
 }

@@ -196,6 +196,18 @@ TEST(ObjectKeyFrames, FreeInterpolationRampsHeldValues)
     absent->interpolateKeyFrameRangeWithMarkers(0, 3, 0, {}, {}, CMathCommon::Linear);
     EXPECT_EQ(xs(*absent), (std::vector<float>{6, 6, -1, 6}));
 
+    // A run of absent frames to the end: each span start is reset to the
+    // defaults, the last frame (never a span start) is left alone.
+    auto tail = track({6, 6, -1, -1, -1});
+    for (int f = 2; f < 5; ++f)
+        tail->vertices[0]->keyframes[f].penWidth = 3;
+    tail->interpolateKeyFrameRangeWithMarkers(0, 4, 0, {}, {}, CMathCommon::Linear);
+    const QVector<C2DVertexKeyFrame>& k = tail->vertices[0]->keyframes;
+    EXPECT_FLOAT_EQ(k[1].x, 6);
+    EXPECT_EQ(k[2], C2DVertexKeyFrame::cleared());
+    EXPECT_EQ(k[3], C2DVertexKeyFrame::cleared());
+    EXPECT_FLOAT_EQ(k[4].penWidth, 3);
+
     auto moded = track({6, 6, 6, 9});
     EXPECT_EQ(moded->interpolateKeyFrameRangeWithMarkers(0, 3, 1, {}, {}, CMathCommon::Linear).count, 1);
     EXPECT_EQ(xs(*moded), (std::vector<float>{6, 6, 6, 9}));

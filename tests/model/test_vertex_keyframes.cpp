@@ -184,10 +184,13 @@ TEST(VertexKeyFrames, CopiesShareArraysUntilWritten)
     C2DVertex source(1, 1);
     source.createNecessaryKeyFramesFor(99, false);
     C2DVertex copy(0, 0);
+    copy.pen = new CPen();
     copy.copyAllKeyFramesFrom(&source, false);
     EXPECT_TRUE(copy.keyframes.isSharedWith(source.keyframes));
 
     copy.loadFromKeyFrame(50); // a plain load does not copy the array
+    EXPECT_TRUE(copy.keyframes.isSharedWith(source.keyframes));
+    copy.saveToKeyFrame(50); // nor does storing the same state again
     EXPECT_TRUE(copy.keyframes.isSharedWith(source.keyframes));
 
     copy.x = 77;

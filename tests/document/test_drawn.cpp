@@ -1,0 +1,160 @@
+#include "DocumentFixture.h"
+
+#include "canvas/CRenderArea.h"
+#include "document/CDrawn.h"
+#include "model/C2DMesh.h"
+#include "model/C2DVertex.h"
+#include "model/CFrame.h"
+#include "model/CFrameArray.h"
+#include "model/CPen.h"
+#include "model/CTexture.h"
+#include "renderers/C2DMeshRender.h"
+
+class Drawn : public DocumentFixture
+{
+};
+
+TEST_F(Drawn, NewDocumentHasTheDefaults)
+{
+    ASSERT_EQ(drawn->textures.size(), 2u);
+    EXPECT_EQ(drawn->textures[0]->name, "brush");
+    EXPECT_EQ(drawn->textures[1]->name, "brush2");
+    EXPECT_FALSE(drawn->textures[0]->isNull());
+    ASSERT_EQ(drawn->tracks.size(), 1);
+    EXPECT_EQ(drawn->tracks[0].name, "Default");
+    EXPECT_EQ(drawn->tracks[0].group, nullptr);
+    EXPECT_EQ(drawn->tracks[0].groupIndex, -1);
+    EXPECT_EQ(drawn->frameArray->frames.size(), 1u);
+    EXPECT_EQ(drawn->width, 1920);
+    EXPECT_EQ(drawn->height, 1080);
+    EXPECT_EQ(drawn->frameEnd, 100);
+    EXPECT_EQ(drawn->frameRate, 30);
+    EXPECT_EQ(drawn->frameIn, -1);
+    EXPECT_EQ(drawn->gridTileSize, QSize(50, 50));
+    EXPECT_EQ(drawn->gridColor, QColor(Qt::black));
+    EXPECT_EQ(drawn->backgroundColor, QColor(Qt::white));
+    EXPECT_EQ(drawn->videoCodec, 2);
+    EXPECT_TRUE(drawn->filePath.isNull());
+    EXPECT_FALSE(drawn->hasChanges());
+    EXPECT_FLOAT_EQ(drawn->postEffects.getGlareBrightLevel(), 0.9f);
+}
+
+TEST_F(Drawn, ReplacingATextureKeepsItsPlaceAndRepointsPensAndTools)
+{
+    C2DMesh* object = addPenObject({{0, 0}, {10, 10}});
+    C2DMeshRender* brushTool = area->getMeshRenderByKind(C2DMeshRender::KindBrush);
+    CTexture* old = drawn->findTexture("brush");
+    brushTool->currentTexture = old;
+    brushTool->pen->texture = old;
+
+    auto* replacement = new CTexture("brush");
+    EXPECT_EQ(drawn->replaceOrAddTexture(replacement), replacement);
+    ASSERT_EQ(drawn->textures.size(), 2u);
+    EXPECT_EQ(drawn->textures[0], replacement);
+    EXPECT_EQ(object->get(0)->pen->texture, replacement);
+    EXPECT_EQ(brushTool->currentTexture, replacement);
+    EXPECT_EQ(brushTool->pen->texture, replacement);
+
+    auto* added = new CTexture("picture");
+    EXPECT_EQ(drawn->replaceOrAddTexture(added), added);
+    EXPECT_EQ(drawn->textures.size(), 3u);
+    EXPECT_EQ(drawn->getTextureByName("picture"), added);
+    EXPECT_FALSE(drawn->containTextureByName("Picture"));
+}
+
+TEST_F(Drawn, DeletingTexturesInAndOutOfTheList)
+{
+    drawn->deleteTexture(nullptr);
+    EXPECT_EQ(drawn->textures.size(), 2u);
+    drawn->deleteTexture(new CTexture("stray"));
+    EXPECT_EQ(drawn->textures.size(), 2u);
+    drawn->deleteTexture(drawn->findTexture("brush2"));
+    ASSERT_EQ(drawn->textures.size(), 1u);
+    EXPECT_EQ(drawn->findTexture("brush2"), nullptr);
+}
+
+TEST_F(Drawn, MarkersInOrderAndRangeRemoval)
+{
+    drawn->keyFrames = {CKeyFrame{30, 2}, CKeyFrame{10, 0}, CKeyFrame{30, 3}, CKeyFrame{20, 1}};
+    QVector<CKeyFrame> ordered = drawn->getKeyframesInOrder();
+    ASSERT_EQ(ordered.size(), 3);
+    EXPECT_EQ(ordered[0].frame, 10);
+    EXPECT_EQ(ordered[1].frame, 20);
+    EXPECT_EQ(ordered[2].frame, 30);
+    EXPECT_EQ(ordered[2].interpolationType, 2);
+
+    EXPECT_EQ(drawn->getKeyframesByFrameIndex(20)->interpolationType, 1);
+    EXPECT_EQ(drawn->getKeyframesByFrameIndex(21), nullptr);
+    drawn->removeKeyFrameRange(20, 10);
+    EXPECT_EQ(drawn->keyFrames.size(), 4);
+    drawn->removeKeyFrameRange(10, 20);
+    EXPECT_EQ(drawn->keyFrames.size(), 2);
+    EXPECT_TRUE(drawn->removeKeyFrameByFrameIndex(30));
+    EXPECT_EQ(drawn->keyFrames.size(), 1);
+    EXPECT_FALSE(drawn->containKeyFrame(10));
+}
+
+TEST_F(Drawn, GroupsByNameBindingAndLocks)
+{
+    C2DMesh* object = addPenObject({{0, 0}, {10, 10}, {20, 0}});
+    C2DMesh* selection = area->selectionStore;
+    selection->addPoint(object->get(0));
+    C2DMesh* unnamed = drawn->createGroup(selection, "", false);
+    C2DMesh* legs = drawn->createGroup(selection, "Legs", false);
+    EXPECT_EQ(drawn->getGroupByName(""), nullptr);
+    EXPECT_EQ(drawn->getAllGroupByName(""), QList<C2DMesh*>({unnamed}));
+    EXPECT_EQ(drawn->getGroupNames(), QStringList({"", "Legs"}));
+
+    selection->addPoint(object->get(1));
+    EXPECT_EQ(drawn->addSelectionToExistingGroup(selection, "Legs"), legs);
+    EXPECT_EQ(legs->getCount(), 2);
+    EXPECT_EQ(drawn->addSelectionToExistingGroup(selection, "Arms"), nullptr);
+
+    legs->isLocked = true;
+    drawn->refreshAllVerticesLockState();
+    EXPECT_TRUE(object->get(1)->isLocked);
+
+    CKeyFrameTrack track("Legs", {});
+    track.group = legs;
+    track.groupIndex = 1;
+    drawn->tracks.append(track);
+    drawn->deleteGroup(legs);
+    EXPECT_EQ(drawn->tracks[1].group, nullptr);
+    EXPECT_EQ(drawn->tracks[1].groupIndex, -1);
+    drawn->refreshAllVerticesLockState();
+    EXPECT_FALSE(object->get(1)->isLocked);
+
+    EXPECT_FALSE(drawn->removeGroup(legs, true, true));
+    EXPECT_TRUE(drawn->removeGroup(unnamed, true, true));
+    EXPECT_TRUE(drawn->groups.empty());
+    selection->removeAll();
+}
+
+TEST_F(Drawn, DeletingAnObjectTakesItsVerticesOutOfTheGroups)
+{
+    C2DMesh* a = addPenObject({{0, 0}, {10, 10}});
+    C2DMesh* b = addPenObject({{50, 50}, {60, 60}});
+    C2DMesh* group = drawn->createGroup(nullptr, "Both", false);
+    group->addPoint(a->get(0));
+    group->addPoint(b->get(1));
+    group->addPoint(a->get(1));
+    drawn->getFrame()->deleteMesh(a);
+    ASSERT_EQ(group->getCount(), 1);
+    EXPECT_EQ(group->get(0), b->get(1));
+}
+
+TEST_F(Drawn, FixedShapesAreClosedObjectsOfThePenTool)
+{
+    drawn->addQuad();
+    drawn->addStar();
+    drawn->addTriangle();
+    CFrame* frame = drawn->getFrame();
+    ASSERT_GE(frame->getCount(), 3);
+    C2DMesh* quad = frame->get(0);
+    EXPECT_EQ(quad->kind, 100);
+    EXPECT_TRUE(quad->isClosed);
+    ASSERT_EQ(quad->getCount(), 4);
+    EXPECT_FLOAT_EQ(quad->get(2)->x, 650.0f);
+    EXPECT_TRUE(quad->get(0)->isLine);
+    expectDocumentInvariants(drawn);
+}

@@ -1,0 +1,52 @@
+// Replays the fuzzing corpus of the document readers and every input that
+// once broke them, so that the normal test run keeps them fixed.
+#include "DocumentFixture.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+#include "document/CDrawn.h"
+#include "support/TestPaths.h"
+
+namespace {
+
+QStringList inputsIn(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(testDataPath() + "/../../fuzz/" + folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next());
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+class FuzzCorpus : public DocumentFixture
+{
+};
+
+TEST_F(FuzzCorpus, EveryInputIsReadOrRefusedWithoutHarm)
+{
+    QStringList files = inputsIn("corpus") + inputsIn("regressions");
+    ASSERT_FALSE(inputsIn("corpus").isEmpty());
+    for (const QString& file : files) {
+        QFile input(file);
+        ASSERT_TRUE(input.open(QIODevice::ReadOnly)) << qPrintable(file);
+        QByteArray bytes = input.readAll();
+
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        CDrawn binary(area);
+        if (binary.readDocument(buffer, file))
+            expectDocumentInvariants(&binary);
+        else
+            EXPECT_FALSE(binary.getLastError().isEmpty()) << qPrintable(file);
+
+        CDrawn text(area);
+        if (text.setContentAsText(QString::fromUtf8(bytes), true))
+            expectDocumentInvariants(&text);
+    }
+}

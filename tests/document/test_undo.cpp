@@ -1,0 +1,193 @@
+#include "DocumentFixture.h"
+
+#include "canvas/CRenderArea.h"
+#include "document/CDrawn.h"
+#include "document/CDrawnCommit.h"
+#include "document/CVeluminaSettings.h"
+#include "model/C2DMesh.h"
+#include "model/C2DVertex.h"
+#include "model/CFrame.h"
+#include "model/CPen.h"
+#include "model/CTexture.h"
+#include "shell/CRenderWindow.h"
+
+class UndoSnapshots : public DocumentFixture
+{
+protected:
+    void SetUp() override
+    {
+        DocumentFixture::SetUp();
+        settings = std::make_unique<CVeluminaSettings>();
+        previous = CVeluminaSettings::Instance;
+        CVeluminaSettings::Instance = settings.get();
+    }
+    void TearDown() override
+    {
+        CVeluminaSettings::Instance = previous;
+        DocumentFixture::TearDown();
+    }
+
+    std::unique_ptr<CVeluminaSettings> settings;
+    CVeluminaSettings* previous = nullptr;
+};
+
+TEST_F(UndoSnapshots, UndoWithNothingToUndoChangesNothing)
+{
+    addPenObject({{0, 0}, {10, 10}});
+    drawn->rollback();
+    EXPECT_EQ(drawn->getFrame()->getCount(), 1);
+    EXPECT_FALSE(drawn->hasChanges());
+}
+
+TEST_F(UndoSnapshots, UndoRestoresObjectsGroupsTracksAndTreeButNotPageOrRange)
+{
+    buildRichDocument();
+    drawn->currentFrame = 3;
+    for (C2DMesh* object : drawn->getFrame()->meshes)
+        object->loadKeyFrame(3, false);
+    C2DMesh* third = drawn->createGroup(nullptr, "Third", false);
+    drawn->tracks[1].group = third;
+    const int objectCount = drawn->getFrame()->getCount();
+    const float x = drawn->getFrame()->get(0)->get(0)->x;
+
+    drawn->commit();
+    EXPECT_TRUE(drawn->hasChanges());
+    EXPECT_EQ(window->windowTitle(), "Velumina - *" + drawn->filePath);
+
+    // Edit after the snapshot: move, delete, regroup, change page and range.
+    drawn->getFrame()->get(0)->get(0)->x += 500;
+    drawn->deleteGroup(drawn->groups[0]);
+    drawn->getFrame()->deleteMesh(drawn->getFrame()->get(1));
+    drawn->tracks.clear();
+    setGroupsTree({});
+    drawn->backgroundColor = Qt::red;
+    drawn->width = 10;
+    drawn->frameEnd = 7;
+
+    drawn->rollback();
+    expectDocumentInvariants(drawn);
+    EXPECT_FALSE(drawn->hasChanges());
+    EXPECT_EQ(window->windowTitle(), "Velumina - *" + drawn->filePath);
+    CFrame* frame = drawn->getFrame();
+    ASSERT_EQ(frame->getCount(), objectCount);
+    EXPECT_FLOAT_EQ(frame->get(0)->get(0)->x, x);
+    EXPECT_EQ(drawn->currentFrame, 3);
+    ASSERT_EQ(drawn->groups.size(), 4u);
+    EXPECT_EQ(drawn->groups[0]->name, "Arm");
+    ASSERT_EQ(drawn->groups[0]->getCount(), 2);
+    EXPECT_EQ(drawn->groups[0]->get(0), frame->get(0)->get(0));
+    EXPECT_EQ(drawn->groups[0]->get(1), frame->get(1)->get(1));
+    EXPECT_TRUE(drawn->groups[1]->isLocked);
+    EXPECT_TRUE(frame->get(1)->get(0)->isLocked);
+    ASSERT_EQ(drawn->tracks.size(), 2);
+    EXPECT_EQ(drawn->tracks[1].group, drawn->groups[3]);
+    EXPECT_EQ(drawn->currentGroupsTree().size(), 2);
+    EXPECT_TRUE(drawn->currentGroupsTree()[0].expanded);
+    EXPECT_EQ(drawn->backgroundColor, QColor(1, 2, 3, 4));
+    EXPECT_EQ(drawn->width, 10);
+    EXPECT_EQ(drawn->frameEnd, 7);
+    EXPECT_TRUE(frame->get(0)->get(1)->isControlPointsEditables);
+    EXPECT_EQ(frame->get(0)->brushes.size(), 2u);
+}
+
+TEST_F(UndoSnapshots, TakingASnapshotStoresTheCurrentFrame)
+{
+    C2DMesh* object = addPenObject({{0, 0}, {10, 10}});
+    object->saveKeyFrame(0);
+    object->get(0)->x = 42;
+    drawn->commit();
+    EXPECT_FLOAT_EQ(object->get(0)->keyframes[0].x, 42.0f);
+}
+
+TEST_F(UndoSnapshots, SnapshotsShareKeyframeArraysInsteadOfCopyingThem)
+{
+    C2DMesh* object = addPenObject({{0, 0}, {10, 10}});
+    object->saveKeyFrame(0);
+    object->createNecessaryKeyFramesFor(99);
+    drawn->commit();
+    drawn->commit();
+    // Storing the unchanged frame at each snapshot copies nothing: both
+    // snapshots and the document hold one array.
+    ASSERT_EQ(drawn->getChanges().size(), 2);
+    for (const CDrawnCommit* snapshot : drawn->getChanges()) {
+        ASSERT_EQ(snapshot->objects.size(), 1u);
+        EXPECT_EQ(snapshot->objects[0]->get(0)->keyframes.constData(), object->get(0)->keyframes.constData());
+    }
+
+    drawn->rollback();
+    EXPECT_EQ(drawn->getFrame()->get(0)->get(0)->keyframes.size(), 100);
+}
+
+struct LimitCase {
+    int limit;
+    int before;
+    int commits;
+    int expected;
+};
+
+class UndoHistoryLimit : public UndoSnapshots, public ::testing::WithParamInterface<LimitCase>
+{
+};
+
+TEST_P(UndoHistoryLimit, DropsTheOldestSnapshotOnePerCommit)
+{
+    addPenObject({{0, 0}, {10, 10}});
+    settings->setUndoHistorySize(100);
+    for (int i = 0; i < GetParam().before; ++i)
+        drawn->commit();
+    QList<CDrawnCommit*> before = drawn->getChanges();
+    settings->setUndoHistorySize(GetParam().limit);
+    for (int i = 0; i < GetParam().commits; ++i)
+        drawn->commit();
+    QList<CDrawnCommit*> after = drawn->getChanges();
+    ASSERT_EQ(after.size(), GetParam().expected);
+    // The survivors of the earlier snapshots are the newest ones, in order.
+    QList<CDrawnCommit*> kept = before.mid(before.size() + GetParam().commits - GetParam().expected);
+    EXPECT_EQ(after.mid(0, kept.size()), kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, UndoHistoryLimit,
+                         ::testing::Values(LimitCase{15, 0, 16, 15}, LimitCase{15, 0, 15, 15},
+                                           LimitCase{15, 20, 3, 20}, LimitCase{15, 1, 15, 15}));
+
+TEST_F(UndoSnapshots, RestoredStrokesUseATextureReplacedAfterTheSnapshot)
+{
+    C2DMesh* object = addPenObject({{0, 0}, {10, 10}});
+    drawn->commit();
+    auto* replacement = new CTexture("brush");
+    replacement->setImage(QImage(4, 4, QImage::Format_ARGB32));
+    EXPECT_EQ(drawn->replaceOrAddTexture(replacement), replacement);
+    EXPECT_EQ(object->get(0)->pen->texture, replacement);
+    EXPECT_EQ(drawn->getChanges().last()->objects[0]->get(0)->pen->texture, replacement);
+
+    drawn->rollback();
+    EXPECT_EQ(drawn->getFrame()->get(0)->get(0)->pen->texture, replacement);
+}
+
+TEST_F(UndoSnapshots, ADeletedTextureLeavesNoPenPointingAtIt)
+{
+    C2DMesh* object = addPenObject({{0, 0}, {10, 10}});
+    drawn->commit();
+    CTexture* brush = drawn->findTexture("brush");
+    drawn->deleteTexture(brush);
+    EXPECT_EQ(object->get(0)->pen->texture, nullptr);
+    EXPECT_EQ(object->get(0)->pen->textureName, "brush");
+    EXPECT_EQ(drawn->getChanges().last()->objects[0]->get(0)->pen->texture, nullptr);
+
+    // A texture of that name added later is found again by the restored pens.
+    auto* again = new CTexture("brush");
+    drawn->replaceOrAddTexture(again);
+    drawn->rollback();
+    EXPECT_EQ(drawn->getFrame()->get(0)->get(0)->pen->texture, again);
+}
+
+TEST_F(UndoSnapshots, ClearingTheHistoryDeletesEverySnapshot)
+{
+    addPenObject({{0, 0}, {10, 10}});
+    drawn->commit();
+    drawn->commit();
+    drawn->filePath = path("x.vel");
+    drawn->clearChanges();
+    EXPECT_FALSE(drawn->hasChanges());
+    EXPECT_EQ(window->windowTitle(), "Velumina - " + path("x.vel"));
+}
