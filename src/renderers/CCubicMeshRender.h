@@ -36,11 +36,6 @@ public:
     bool isNoBrushTextureModeSupported() override { return true; }
     bool isSaveAndLoadPenSettingsAllowed() override { return true; }
     bool isControlPointsAllowed() override { return true; }
-    bool isCompatibleWith(C2DMeshRender* other) override
-    {
-        return (other && (other->kind == KindPen || other->kind == KindFreeHandPen))
-            || C2DMeshRender::isCompatibleWith(other);
-    }
     QImage* getIcon() override { return icon; }
     QImage* getToolIcon() override;
     QString getDescription() override;
