@@ -60,7 +60,10 @@ void CImporterMeshRender::mouseDown(int x, int y, int button)
 
     if (!isShiftDown()) {
         renderArea->importDrawn(path, false, -1, false, false, true);
-        renderArea->swapEditMode();
+        // The import may already have left the canvas in edit mode with the
+        // imported objects selected; swapping again would leave it.
+        if (!renderArea->isInEditMode())
+            renderArea->swapEditMode();
         if (CSelectionMeshRender* selector = renderArea->getSelector()) {
             selector->startMouseX = x;
             selector->startMouseY = y;
@@ -87,10 +90,12 @@ void CImporterMeshRender::mouseDown(int x, int y, int button)
     }
 
     CMergedImportingDialog dialog(0, 2147483647u, CRenderWindow::instance);
-    if (dialog.exec() == 1) {
+    const int answer = renderArea->dialogHooks.exec ? renderArea->dialogHooks.exec(&dialog) : dialog.exec();
+    if (answer == QDialog::Accepted) {
         renderArea->importDrawn(path, true, dialog.getFrame(), dialog.getShouldInvalidateOldSkins(),
                                 dialog.getShouldInvalidateOldObjects(), dialog.shouldMorph());
-        renderArea->swapEditMode();
+        if (!renderArea->isInEditMode())
+            renderArea->swapEditMode();
         renderArea->refresh(true);
     }
     justPlaced = false;
