@@ -86,6 +86,9 @@ long long CRenderArea::frozenLayerIndex()
 void CRenderArea::draw()
 {
     CFrame* frame = getKeyFrame();
+    // Before the first show there is no context to draw with.
+    if (!glStarted || !isValid())
+        return;
     makeCurrent();
     if (!renderingReady || !drawn) {
         glClearColor(0.24f, 0.24f, 0.24f, 1.0f);

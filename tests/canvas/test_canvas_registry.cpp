@@ -138,3 +138,11 @@ TEST_F(CanvasRegistry, OpenGlStartMakesPaintersShadersIconsAndShowsTheInitialToo
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(stack->currentWidget(), panel);
 }
+
+TEST_F(CanvasRegistry, DrawingBeforeTheFirstShowDoesNothing)
+{
+    area->draw();
+    area->refresh(true);
+    EXPECT_FALSE(area->getPixelColorAt(1, 1).isValid());
+    EXPECT_TRUE(area->renderMeshToImage({}).isNull());
+}
