@@ -10,6 +10,7 @@
 #include <QSize>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <vector>
 
 #include "model/C2DVertex.h"
@@ -32,8 +33,11 @@ class CSelectionMeshRender;
 class CShaderEffect;
 class CTexture;
 class QGLFramebufferObject;
+class CResolution;
+class QDialog;
 class QKeyEvent;
 class QMenu;
+class QMouseEvent;
 
 // The single OpenGL drawing surface: it owns the document and every
 // renderer, draws each frame and routes input to the current tool.
@@ -63,6 +67,60 @@ public:
     // widgets that pass keys on hand every key press and release here.
     void dokeyDown(QKeyEvent* event);
     void dokeyUp(QKeyEvent* event);
+    // A dropped colour recolours the object under the point, the fully
+    // selected objects or the page background; stroke recolours outlines.
+    void dropColorAtMousePos(QPoint point, QColor color, bool stroke);
+
+    // ---- Document commands ----------------------------------------------
+    // saveDrawn and saveAsDrawn are true only when the document was written;
+    // rollbackDrawn is true when a snapshot was restored.
+    void newDrawn(CResolution resolution, QColor background);
+    bool saveDrawn();
+    bool saveAsDrawn();
+    bool rollbackDrawn();
+    bool hasUnsavedChanges() const;
+    // Asks whether to save unsaved changes before a command that drops them.
+    // True when the command may go on (nothing to save, No, or a save that
+    // succeeded); false when the save was cancelled or failed.
+    bool askToSaveChanges(const QString& question);
+    bool importAudioFile(QString path);
+
+    // The file dialogs and message boxes of the document commands. A hook
+    // that is set answers in place of its modal dialog; unset hooks show the
+    // real dialogs.
+    struct DialogHooks
+    {
+        // (caption, start folder) -> chosen name; null when cancelled.
+        std::function<QString(const QString&, const QString&)> openFileName;
+        std::function<QString(const QString&, const QString&)> saveFileName;
+        // (QMessageBox::Icon, title, text, QMessageBox::StandardButtons) ->
+        // the QMessageBox::StandardButton chosen.
+        std::function<int(int, const QString&, const QString&, int)> message;
+        // Runs a modal dialog; returns its result code.
+        std::function<int(QDialog*)> exec;
+    };
+    DialogHooks dialogHooks;
+
+    // ---- Context menu ---------------------------------------------------
+    void showContextMenu(QPoint pos);
+    void showExportDrawnDialog();
+
+    // ---- Hit testing (screen pixels) ------------------------------------
+    C2DVertex* getNearestPointFrom(float x, float y, bool skipLocked, C2DMesh* only, long long belowIndex);
+    C2DVertex* isThereAPointAtMouseCoord(float x, float y, bool skipLocked, float radius);
+    std::vector<C2DVertex*> getAllVerticesAtMouseCoord(float x, float y, float radius);
+    C2DMesh* getNearMeshFrom(float x, float y);
+
+    // ---- Pen steps of the selection -------------------------------------
+    void increasePenSpacementOfSelectedObjects(float step);
+    void increasePenRotationOfSelectedObjects(float step);
+    bool increasePenAlphaOfSelectedObjects(float step);
+    void increasePenWidthOfSelectedObjects(float step);
+    void swapSelectedPointsControlPointsMode();
+
+    // Pointer: a press that came within 350 ms of the previous one in edit
+    // mode.
+    void onMouseDoubleClickEvent(QMouseEvent* event);
 
     // ---- Document -------------------------------------------------------
     CDrawn* getDrawn() const { return drawn; }
@@ -305,15 +363,29 @@ public:
 
 public slots:
     void onBoneAsParentTimerTimeout();
+    // Opens a document through the file dialog, or by name.
+    void loadDrawn();
+    void loadDrawn(QString filename);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void initializeGL() override;
     void resizeGL(int width, int height) override;
+    // Pointer, tablet and drops (keys arrive through dokeyDown/dokeyUp).
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void tabletEvent(QTabletEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void createMeshRenders();
+    void resetMeshRenders();
     bool createFramebuffers();
     void createPainters();
     void createIconTextures();

@@ -52,13 +52,33 @@ public:
     // becomes current.
     void loadAllMeshRendersToolButtons();
 
+    // Pointer and status bar (the canvas calls these on every move).
+    bool isAltDown() const;
+    void restoreMessage();
+    void updateMouseSatusBar(int x, int y);
+    QString getMouseStatusText() const { return mouseStatusText; }
+
+    // Documents and animation controls after a document changed.
+    void updateRecentFilesMenu();
+    void resetAnimationUI();
+    void updateAnimationUI();
+    // True when no settings file existed when the window was built.
+    bool isFirstTimeUsingVelumina() const { return firstTimeUsingVelumina; }
+
     QTimer playTimer;
 
     // True while Control (Command on macOS) and Shift are held.
     bool isCtrlDown = false;
     bool isShiftDown = false;
 
+public slots:
+    // Opens lesson row index in the lessons window.
+    void showLesson(int index, bool showModal);
+
 private:
+    QString mouseStatusText;
+    static bool NoSettingsFileYet();
+    bool firstTimeUsingVelumina = NoSettingsFileYet();
     CRenderArea* renderArea = nullptr;
     CGroupsWidget* groupsWidget = nullptr;
     CTimelinePanel* timelinePanel = nullptr;
