@@ -135,7 +135,8 @@ void CRenderArea::dokeyDown(QKeyEvent* event)
         return;
     currentMeshRender->keyDown(k);
     if (currentMeshRender == selectionMeshRender)
-        getSelector()->loadSelectedPointsSettings();
+        if (CSelectionMeshRender* selector = getSelector())
+            selector->loadSelectedPointsSettings();
     if (k == Qt::Key_Shift || k == Qt::Key_Control) {
         // The tool redraws its guide for the new modifier at once.
         if (currentMeshRender->getStage() == 1) {

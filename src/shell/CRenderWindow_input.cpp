@@ -12,8 +12,9 @@ bool CRenderWindow::isAltDown() const
 
 void CRenderWindow::restoreMessage()
 {
-    // The tool hint comes back once a temporary message has had its time.
-    setStatusMessage(currentHintId >= 0 ? currentHintId : 0);
+    // Without the status-message timer a message stays until the next one:
+    // bringing the hint back on every pointer move would wipe messages that
+    // are meant to stay ("Done :)").
 }
 
 void CRenderWindow::updateMouseSatusBar(int x, int y)

@@ -392,6 +392,25 @@ INSTANTIATE_TEST_SUITE_P(
                       PressureCase{0.5, false, false, true, 4, 0.8f, 4, 0.4f},
                       PressureCase{0.0, false, true, true, 4, 0.8f, 0, 0}));
 
+TEST_F(CanvasInput, APenStrokeDrawnWithTheTabletTakesThePressureIntoItsVertices)
+{
+    settings->setEnableTabletPenOnWidth(true);
+    settings->setEnableTabletPenOnAlpha(true);
+    settings->setConsiderPenWidthAsMinimum(false);
+    area->currentMeshRender = area->cubicMeshRender;
+    tablet(QEvent::TabletPress, {200, 200}, 0.5, Qt::LeftButton);
+
+    ASSERT_EQ(frame()->getCount(), 1);
+    const C2DMesh* stroke = frame()->get(0);
+    ASSERT_GE(stroke->getCount(), 1);
+    const CPen* toolPen = area->cubicMeshRender->pen;
+    const CPen* first = stroke->vertices.front()->pen;
+    ASSERT_NE(first, nullptr);
+    EXPECT_NEAR(first->width, toolPen->width * 0.5f, 1e-4);
+    EXPECT_NEAR(first->color.alphaF(), toolPen->color.alphaF() * 0.5, 1.0 / 255);
+    tablet(QEvent::TabletRelease, {200, 200}, 0.0, Qt::NoButton);
+}
+
 TEST_F(CanvasInput, WithTheTabletPenOffTheNewPenIsAPlainCopy)
 {
     settings->setEnableTabletPen(false);
