@@ -222,6 +222,17 @@ void CRenderArea::setDrawn(CDrawn* document)
     clearSelection();
     delete drawn;
     drawn = document;
+    resetMeshRenders();
+}
+
+void CRenderArea::resetMeshRenders()
+{
+    // Tools take their textures and colours from the document they work on.
+    if (!drawn)
+        return;
+    for (C2DMeshRender* r : workMeshRenders)
+        if (r)
+            r->reset();
 }
 
 CFrame* CRenderArea::getKeyFrame() const
@@ -250,8 +261,10 @@ void CRenderArea::initializeGL()
                  "the canvas will not draw");
     createIconTextures();
 
-    if (!drawn)
+    if (!drawn) {
         drawn = new CDrawn(this);
+        resetMeshRenders();
+    }
 
     offsetX = 0;
     offsetY = 0;
