@@ -503,7 +503,7 @@ QJsonObject CPen::serializeToJSon()
 
 QJsonObject CPen::deserializeFromString(QString text)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(text.toLocal8Bit());
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
     const QJsonObject o = document.object();
     if (document.isEmpty() || o.isEmpty())
         return QJsonObject();

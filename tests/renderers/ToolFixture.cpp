@@ -40,10 +40,6 @@ void ToolFixture::SetUp()
     area->offsetX = 0;
     area->offsetY = 0;
     area->scale = 1;
-    // TEMPORARY until the canvas resets its tools after making the document.
-    for (C2DMeshRender* tool : area->workMeshRenders)
-        if (tool->hasBrushNature())
-            tool->reset();
 }
 
 void ToolFixture::TearDown()
