@@ -23,6 +23,7 @@
 #include "panels/CPenSampleWidget.h"
 #include "panels/CPenSelectionDialog.h"
 #include "panels/CRendererSettingsPanel.h"
+#include "selection/CGroupsWidget.h"
 #include "shell/CRenderWindow.h"
 #include "shell/CWidgetUtils.h"
 
@@ -229,9 +230,12 @@ void C2DMeshRender::showPenSelectionDialog()
 {
     CPenSelectionDialog dialog(this, nullptr);
     dialog.setModal(true);
+    // Right edge against the left edge of the main window's property area
+    // (the tabbed groups panel), level with its top.
     if (CRenderWindow* window = CRenderWindow::instance) {
-        const QRect area = window->geometry();
-        dialog.move(area.right() - dialog.width(), area.top());
+        QWidget* properties = window->getGroupsWidget();
+        const QPoint corner = properties ? properties->mapToGlobal(QPoint(0, 0)) : window->geometry().topRight();
+        dialog.move(corner.x() - dialog.width(), corner.y());
     }
     dialog.exec();
     if (CPenSampleWidget* chosen = dialog.getPenSampleWidget())

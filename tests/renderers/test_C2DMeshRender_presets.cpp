@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextCodec>
 
@@ -15,6 +16,8 @@
 #include "model/CFrame.h"
 #include "model/CPen.h"
 #include "model/CTexture.h"
+#include "panels/CPenSampleWidget.h"
+#include "panels/CPenSelectionDialog.h"
 #include "renderers/C2DMeshRender.h"
 #include "renderers/CCubicMeshRender.h"
 #include "renderers/ToolFixture.h"
@@ -213,3 +216,25 @@ TEST_P(PenSample, PenNatureSampleIs300By90AtAnyWidth)
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, PenSample, ::testing::Values(0.5f, 1.0f, 6.0f));
+
+TEST_F(PenPresets, LibraryListsPresetsWithTheirSamplesAndPicksByDoubleClick)
+{
+    {
+        CPenSelectionDialog empty(pen(), nullptr);
+        EXPECT_EQ(empty.getTableWidget()->rowCount(), 0);
+        EXPECT_EQ(empty.getPenSampleWidget(), nullptr);
+    }
+    ASSERT_TRUE(pen()->exportPenSettingsToFile(pen()->getPathForThisPen("first")));
+    writeText(pen()->getPathForThisPen("no sample"), "{\"width\": 2}");
+
+    CPenSelectionDialog dialog(pen(), nullptr);
+    EXPECT_EQ(dialog.windowTitle(), QString("Brush library"));
+    QTableWidget* table = dialog.getTableWidget();
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(table->rowHeight(0), 90);
+    EXPECT_EQ(table->rowHeight(1), 0) << "a preset without a readable sample gets a row of height 0";
+
+    dialog.onCellDoubleClicked(0, 0);
+    ASSERT_NE(dialog.getPenSampleWidget(), nullptr);
+    EXPECT_EQ(dialog.getPenSampleWidget()->getName(), QString("first"));
+}
