@@ -122,15 +122,15 @@ void CCircleLiveShapeManager::onMouseDown(float x, float y, int button, int stag
         next = 9;
         break;
     }
-    case 9:
+    case LastStage:
+        // The shape ends; the move at the tool's new stage only repaints.
         onCancel(object);
-        next = ownerRender->getStage();
-        break;
+        onMouseMove(x, y, 1, ownerRender->getStage(), object);
+        return;
     default:
         break;
     }
-    if (next != stage && stage != 9)
-        ownerRender->setStage(next);
+    ownerRender->setStage(next);
     onMouseMove(x, y, 1, next, object);
 }
 
