@@ -250,3 +250,21 @@ TEST_F(BrushStrokes, ToolIdentities)
     EXPECT_FLOAT_EQ(brush()->pen->width, 1.0f);
     EXPECT_FLOAT_EQ(brush()->getCorrectionScale(), 64.0f);
 }
+
+TEST_F(BrushStrokes, SelectedEraserVerticesShowTheirStampOutlineInEditModeOnly)
+{
+    C2DMesh* rubber = stroke(eraser(), {QPointF(60, 120), QPointF(140, 120)});
+    area->addVertexToSelection(rubber->get(1), false);
+    auto coveredAround = [](const QImage& picture, QPoint centre) {
+        int covered = 0;
+        for (int y = centre.y() - 8; y <= centre.y() + 40; ++y)
+            for (int x = centre.x() - 40; x <= centre.x() + 40; ++x)
+                covered += qAlpha(picture.pixel(x, y)) > 0;
+        return covered;
+    };
+    const int outside = coveredAround(paint([&] { eraser()->renderSelection(rubber); }), QPoint(140, 120));
+    area->setEditMode(true);
+    const int inside = coveredAround(paint([&] { eraser()->renderSelection(rubber); }), QPoint(140, 120));
+    area->setEditMode(false);
+    EXPECT_GT(inside, outside + 50);
+}
