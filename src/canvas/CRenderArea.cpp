@@ -144,6 +144,7 @@ CRenderArea::~CRenderArea()
 
     if (hasContext) {
         qDebug("CRenderArea::~CRenderArea() - finalizing... 2.6");
+        qDebug("CRenderArea::~CRenderArea() - finalizing... 2.7");
         deleteGLResources();
         doneCurrent();
         qDebug("CRenderArea::~CRenderArea() - finalizing... 3");
