@@ -1,55 +1,239 @@
 #include "canvas/CRenderArea.h"
 
-#include <algorithm>
-#include <unordered_map>
+#include <QGLFramebufferObject>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QLayout>
+#include <QOpenGLContext>
+#include <climits>
+#include <cstring>
 
+#include "colour/CColorPaletteUIManager.h"
 #include "document/CDrawn.h"
 #include "document/CLastSavedProjects.h"
+#include "document/CVeluminaSettings.h"
 #include "model/C2DMesh.h"
 #include "model/CFrame.h"
 #include "model/CFrameArray.h"
+#include "model/CTexture.h"
+#include "panels/CRendererSettingsPanel.h"
 #include "renderers/C2DMeshRender.h"
 #include "renderers/CBrushMeshRender.h"
+#include "renderers/CBucketFillMeshRender.h"
 #include "renderers/CCubicMeshRender.h"
 #include "renderers/CDummyMeshRender.h"
 #include "renderers/CEraserMeshRender.h"
+#include "renderers/CFreeHandBrushMeshRender.h"
+#include "renderers/CFreeHandCubicMeshRender.h"
+#include "renderers/CImageMeshRender.h"
+#include "renderers/CImporterMeshRender.h"
+#include "renderers/CPainter.h"
+#include "renderers/CPanMeshRender.h"
+#include "renderers/CShaderEffect.h"
+#include "renderers/CSpatulaMeshRender.h"
+#include "renderers/CStapleMeshRender.h"
+#include "renderers/CZoomMeshRender.h"
+#include "selection/CBonesMeshRender.h"
+#include "selection/CGroupsWidget.h"
+#include "selection/CSelectionMeshRender.h"
+#include "shell/CGlobalDefinitions.h"
+#include "shell/CRenderWindow.h"
+#include "shell/CWidgetUtils.h"
 
 CRenderArea* CRenderArea::renderArea = nullptr;
 
+namespace {
+
+CTexture* loadIconTexture(const QString& name, const QString& resource)
+{
+    auto* texture = new CTexture(name);
+    // A missing resource leaves the icon empty; it is then drawn as nothing.
+    texture->load(resource);
+    texture->generateGLTexture();
+    return texture;
+}
+
+} // namespace
+
 CRenderArea::CRenderArea(const QGLFormat& format, CRenderWindow* window, QWidget* parent)
-    : QGLWidget(format, parent), renderWindow(window)
+    : QGLWidget(format, parent, nullptr, Qt::WindowFlags())
 {
     renderArea = this;
+    setAutoFillBackground(false);
+    setAutoBufferSwap(false);
+    calculateRenderAreaSize();
+    layerMenuIcon = QIcon(":images/layeringIco.png");
+    renderWindow = window;
     selectionStore = new C2DMesh(nullptr);
+    transformGuide = new C2DMesh(nullptr);
+    setFocusPolicy(Qt::StrongFocus);
     lastSavedProjects = new CLastSavedProjects();
-    cubicMeshRender = new CCubicMeshRender(this);
-    registerMeshRender(cubicMeshRender, true);
-    registerMeshRender(new CBrushMeshRender(this), true);
-    registerMeshRender(new CEraserMeshRender(this), true);
-    dummyMeshRender = new CDummyMeshRender(this);
-    registerMeshRender(dummyMeshRender, false);
+    setAcceptDrops(true);
+    connect(&boneParentTimer, &QTimer::timeout, this, &CRenderArea::onBoneAsParentTimerTimeout);
+    qDebug("CRenderArea::CRenderArea() Size found for renderback %dX%d", renderBackSize.width(),
+           renderBackSize.height());
+
+    // The renderers exist from the start, so that documents can be read
+    // (and objects bound to their renderers) before the widget is shown.
+    createMeshRenders();
+}
+
+CRenderArea::CRenderArea(CRenderWindow* window, const QGLFormat& format)
+    : CRenderArea(format, window, window)
+{
 }
 
 CRenderArea::~CRenderArea()
 {
+    qDebug("CRenderArea::~CRenderArea() - finalizing... 1");
+    delete CRendererSettingsPanel::PaletteManager;
+    CRendererSettingsPanel::PaletteManager = nullptr;
+
+    qDebug("CRenderArea::~CRenderArea() - finalizing... 2 [%p]", static_cast<void*>(selectionStore));
     selectionStore->removeAll();
+    delete selectionStore;
+    selectionStore = nullptr;
+    qDebug("CRenderArea::~CRenderArea() - finalizing... 2.1");
+    transformGuide->removeAll();
+    delete transformGuide;
+    transformGuide = nullptr;
+
+    // GL objects (textures of the document and the icons, framebuffers,
+    // programs) can only be released with the context current.
+    const bool hasContext = isValid() && glStarted;
+    if (hasContext)
+        makeCurrent();
+
+    qDebug("CRenderArea::~CRenderArea() - finalizing... 2.2");
+    // The document goes first, while the renderers its objects point at
+    // still exist; vertices delete their handle objects through the canvas.
+    for (C2DMesh* copy : copyBuffer)
+        delete copy;
+    copyBuffer.clear();
     delete drawn;
     drawn = nullptr;
+
+    qDebug("CRenderArea::~CRenderArea() - finalizing... 2.2.1");
+    delete closeShapeTexture;
+    delete continueCreatingShapeTexture;
+    delete spotlightTexture;
+    delete boneAsParentTexture2;
+    delete boneAsParentTexture1;
+    delete spotlightOnlyBonesTexture;
+    delete playingTexture1;
+    delete playingTexture2;
+    delete transparencyTexture;
+    closeShapeTexture = continueCreatingShapeTexture = spotlightTexture = nullptr;
+    boneAsParentTexture1 = boneAsParentTexture2 = spotlightOnlyBonesTexture = nullptr;
+    playingTexture1 = playingTexture2 = transparencyTexture = shownPlayingTexture = nullptr;
+
+    qDebug("CRenderArea::~CRenderArea() - finalizing... 2.3");
+    currentMeshRender = previousMeshRender = initialMeshRender = nullptr;
     for (C2DMeshRender* r : workMeshRenders)
         delete r;
     workMeshRenders.clear();
     meshRenders.clear();
-    delete selectionStore;
-    selectionStore = nullptr;
+
+    qDebug("CRenderArea::~CRenderArea() - finalizing... 2.4");
     delete lastSavedProjects;
     lastSavedProjects = nullptr;
+    qDebug("CRenderArea::~CRenderArea() - finalizing... 2.5");
+
+    if (hasContext) {
+        qDebug("CRenderArea::~CRenderArea() - finalizing... 2.6");
+        qDebug("CRenderArea::~CRenderArea() - finalizing... 2.7");
+        deleteGLResources();
+        doneCurrent();
+        qDebug("CRenderArea::~CRenderArea() - finalizing... 3");
+    } else {
+        qDebug("CRenderArea::~CRenderArea() - finalizing... 2.7.1 Fim Direto");
+    }
     if (renderArea == this)
         renderArea = nullptr;
 }
 
+void CRenderArea::deleteGLResources()
+{
+    for (CShaderEffect** shader : {&antialiasShader, &effectsShader, &brightShader, &glareBlurShader, &mixShader}) {
+        delete *shader;
+        *shader = nullptr;
+    }
+    for (CPainter** painter : {&screenPainter, &secondaryPainter, &brightPassPainter, &effectsPainter, &blurPainter,
+                               &frozenLayerPainter, &scenePainter}) {
+        delete *painter;
+        *painter = nullptr;
+    }
+    currentPainter = nullptr;
+    // The low profile hands one framebuffer to a painter twice.
+    for (size_t i = 0; i < framebuffers.size(); ++i) {
+        bool seen = false;
+        for (size_t j = 0; j < i; ++j)
+            seen = seen || framebuffers[j] == framebuffers[i];
+        if (!seen)
+            delete framebuffers[i];
+    }
+    framebuffers.clear();
+    delete exportFramebuffer;
+    exportFramebuffer = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Off-screen size
+
+QSize CRenderArea::CalculateRenderAreaSize(const QList<QRect>& screens)
+{
+    int width = INT_MIN;
+    int height = INT_MIN;
+    for (const QRect& geometry : screens) {
+        if (geometry.width() > width && geometry.height() > height) {
+            width = geometry.width();
+            height = geometry.height();
+        }
+    }
+    if (width == INT_MIN && height == INT_MIN) {
+        width = 1920;
+        height = 1980;
+    }
+    return QSize(width, height);
+}
+
+void CRenderArea::calculateRenderAreaSize()
+{
+    qDebug("CRenderArea::calculateRenderAreaSize() - IN");
+    QList<QRect> geometries;
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen)
+            geometries.append(screen->geometry());
+    renderBackSize = CalculateRenderAreaSize(geometries);
+    qDebug("CRenderArea::calculateRenderAreaSize() - 3 calculated to %d x %d", renderBackSize.width(),
+           renderBackSize.height());
+    qDebug("CRenderArea::calculateRenderAreaSize() - OUT");
+}
+
+// ---------------------------------------------------------------------------
+// Document
+
 void CRenderArea::setDrawn(CDrawn* document)
 {
+    if (document == drawn)
+        return;
+    clearSelection();
+    delete drawn;
     drawn = document;
+    resetMeshRenders();
+}
+
+void CRenderArea::resetMeshRenders()
+{
+    // Tools take their textures and colours from the document they work on.
+    if (!drawn)
+        return;
+    for (C2DMeshRender* r : workMeshRenders)
+        if (r)
+            r->reset();
 }
 
 CFrame* CRenderArea::getKeyFrame() const
@@ -59,199 +243,230 @@ CFrame* CRenderArea::getKeyFrame() const
     return nullptr;
 }
 
-void CRenderArea::registerMeshRender(C2DMeshRender* renderer, bool isTool)
+void CRenderArea::commitDrawn()
 {
-    if (!renderer)
-        return;
-    if (isTool)
-        meshRenders.push_back(renderer);
+    if (drawn)
+        drawn->commit();
+}
+
+// ---------------------------------------------------------------------------
+// OpenGL start
+
+void CRenderArea::initializeGL()
+{
+    renderingReady = createFramebuffers();
+    if (renderingReady)
+        createPainters();
+    else
+        qWarning("CRenderArea::initializeGL() - the off-screen framebuffers could not be made; "
+                 "the canvas will not draw");
+    createIconTextures();
+
+    if (!drawn) {
+        drawn = new CDrawn(this);
+        resetMeshRenders();
+    }
+
+    offsetX = 0;
+    offsetY = 0;
+    scale = 1.0f;
+    updateZoomWidget();
+
+    if (renderingReady)
+        createShaders();
+
+    doubleClickTimer.start();
+    setAttribute(Qt::WA_MouseTracking, true);
+
+    if (QOpenGLContext::currentContext()) {
+        qDebug() << "GL_VENDOR  :" << reinterpret_cast<const char*>(glGetString(GL_VENDOR));
+        qDebug() << "GL_RENDERER:" << reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        qDebug() << "GL_VERSION :" << reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        qDebug() << "GLSL       :" << reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));
+    }
+    glStarted = true;
+
+    if (currentMeshRender)
+        currentMeshRender->onActivated();
+    if (renderWindow)
+        renderWindow->loadAllMeshRendersToolButtons();
+    if (CRendererSettingsPanel::PaletteManager)
+        CRendererSettingsPanel::PaletteManager->loadColorPalettes();
+}
+
+bool CRenderArea::createFramebuffers()
+{
+    const int w = renderBackSize.width();
+    const int h = renderBackSize.height();
+    lowProfileRendering = !CVeluminaSettings::isHighProfile();
+    // Seven pairs, in the order secondary, screen, frozen layer, scene,
+    // bright pass, blur, effects.
+    framebuffers.clear();
+    bool ok = true;
+    for (int i = 0; i < 7; ++i) {
+        QGLFramebufferObject* draw = CPainter::CreateDrawFramebuffer(w, h, !lowProfileRendering);
+        QGLFramebufferObject* texture = lowProfileRendering ? draw : CPainter::CreateTextureFramebuffer(w, h);
+        ok = ok && draw && texture;
+        framebuffers.push_back(draw);
+        framebuffers.push_back(texture);
+    }
+    exportFramebuffer = new QGLFramebufferObject(w, h, QGLFramebufferObject::NoAttachment, GL_TEXTURE_2D);
+    if (!exportFramebuffer->isValid()) {
+        qWarning("CRenderArea::createFramebuffers() - the export framebuffer of %d x %d could not be made", w, h);
+        delete exportFramebuffer;
+        exportFramebuffer = nullptr;
+        ok = false;
+    }
+    return ok;
+}
+
+void CRenderArea::createPainters()
+{
+    auto pair = [this](int index) { return std::make_pair(framebuffers[size_t(2 * index)],
+                                                          framebuffers[size_t(2 * index + 1)]); };
+    auto make = [this](std::pair<QGLFramebufferObject*, QGLFramebufferObject*> fbos) {
+        return new CPainter(fbos.first, fbos.second, this);
+    };
+    screenPainter = make(pair(1));
+    currentPainter = screenPainter;
+    secondaryPainter = make(pair(0));
+    brightPassPainter = make(pair(4));
+    effectsPainter = make(pair(6));
+    blurPainter = make(pair(5));
+    frozenLayerPainter = make(pair(2));
+    frozenLayerPainter->setDrawToTextureFilter(GL_NEAREST);
+    scenePainter = make(pair(3));
+    scenePainter->setDrawToTextureFilter(GL_NEAREST);
+}
+
+void CRenderArea::createIconTextures()
+{
+    closeShapeTexture = loadIconTexture("CloseShapeIco", ":images/closeShapeIco.png");
+    continueCreatingShapeTexture = loadIconTexture("ContinueCreatingShapeIco", ":images/continueCreatingShapeIco.png");
+    spotlightTexture = loadIconTexture("SpotlightTexture", ":images/spotlight.png");
+    boneAsParentTexture2 = loadIconTexture("setBoneAsParent2", ":images/setBoneAsParent2.png");
+    boneAsParentTexture1 = loadIconTexture("setBoneAsParent1", ":images/setBoneAsParent1.png");
+    spotlightOnlyBonesTexture = loadIconTexture("SpotlightTextureOnlyBones", ":images/spotlightOnlyBones.png");
+    playingTexture1 = loadIconTexture("playingTexture1", ":images/playingTexture1.png");
+    playingTexture2 = loadIconTexture("playingTexture2", ":images/playingTexture2.png");
+    shownPlayingTexture = playingTexture1;
+
+    transparencyTexture = new CTexture("backgroundForTransparentDrawnTexture", 256, 256, QImage::Format_ARGB32);
+    const QImage checker = CWidgetUtils::createBackgroundForTransparentImages(
+        256, 256, 8, 8, QColor(230, 230, 230, 255), QColor(210, 210, 210, 255))
+                               .convertToFormat(QImage::Format_ARGB32);
+    if (checker.sizeInBytes() == transparencyTexture->sizeInBytes())
+        std::memcpy(transparencyTexture->bits(), checker.constBits(), size_t(checker.sizeInBytes()));
+    transparencyTexture->generateGLTexture();
+}
+
+void CRenderArea::createShaders()
+{
+    struct Program { CShaderEffect** target; CPainter* painter; const char* vertex; const char* fragment; };
+    const Program programs[] = {
+        {&antialiasShader, screenPainter, ":images/shader.vert", ":images/shader.frag"},
+        {&effectsShader, screenPainter, ":images/effectsShader.vert", ":images/effectsShader.frag"},
+        {&brightShader, brightPassPainter, ":images/effectsShader.vert", ":images/brightShader.frag"},
+        {&glareBlurShader, screenPainter, ":images/effectsShader.vert", ":images/glareBlurShader.frag"},
+        {&mixShader, screenPainter, ":images/effectsShader.vert", ":images/mixShader.frag"},
+    };
+    for (const Program& p : programs) {
+        Q_UNUSED(p.painter)
+        *p.target = new CShaderEffect(CGlobalDefinitions::functions);
+        (*p.target)->loadShader(p.vertex, p.fragment);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Tool registry
+
+void CRenderArea::createMeshRenders()
+{
+    cubicMeshRender = new CCubicMeshRender(this);
+    registerMeshRender(cubicMeshRender);
+    brushMeshRender = registerMeshRender(new CBrushMeshRender(this));
+    selectionMeshRender = registerMeshRender(new CSelectionMeshRender(this));
+    freeHandCubicMeshRender = registerMeshRender(new CFreeHandCubicMeshRender(this));
+    freeHandBrushMeshRender = registerMeshRender(new CFreeHandBrushMeshRender(this));
+    eraserMeshRender = registerMeshRender(new CEraserMeshRender(this));
+    bucketFillMeshRender = registerMeshRender(new CBucketFillMeshRender(this));
+    spatulaMeshRender = registerMeshRender(new CSpatulaMeshRender(this));
+    importerMeshRender = registerMeshRender(new CImporterMeshRender(this));
+    dummyMeshRender = new CDummyMeshRender(this);
+    registerWorkMeshRender(dummyMeshRender);
+    imageMeshRender = registerWorkMeshRender(new CImageMeshRender(this));
+    stapleMeshRender = registerMeshRender(new CStapleMeshRender(this));
+    zoomMeshRender = registerMeshRender(new CZoomMeshRender(this));
+    panMeshRender = registerMeshRender(new CPanMeshRender(this));
+    bonesMeshRender = registerMeshRender(new CBonesMeshRender(this));
+
+    const int initialKind = CVeluminaSettings::Instance ? CVeluminaSettings::Instance->getInitialRenderTool()
+                                                         : int(C2DMeshRender::KindPen);
+    initialMeshRender = initialKind == C2DMeshRender::KindPen ? static_cast<C2DMeshRender*>(cubicMeshRender)
+                                                              : freeHandCubicMeshRender;
+    currentMeshRender = cubicMeshRender;
+    previousMeshRender = cubicMeshRender;
+}
+
+C2DMeshRender* CRenderArea::registerMeshRender(C2DMeshRender* renderer)
+{
+    meshRenders.push_back(renderer);
     workMeshRenders.push_back(renderer);
+    return renderer;
+}
+
+C2DMeshRender* CRenderArea::registerWorkMeshRender(C2DMeshRender* renderer)
+{
+    workMeshRenders.push_back(renderer);
+    return renderer;
 }
 
 C2DMeshRender* CRenderArea::getMeshRenderByKind(int kind) const
 {
     for (C2DMeshRender* r : workMeshRenders)
-        if (r->kind == kind)
+        if (r && r->kind == kind)
             return r;
     return nullptr;
 }
 
-C2DVertex CRenderArea::wtos(C2DVertex* v) const
+void CRenderArea::setCurrentMeshRender(C2DMeshRender* renderer)
 {
-    C2DVertex p(v->x * scale + offsetX, v->y * scale + offsetY);
-    p.isLine = v->isLine;
-    p.isControlPointsEditables = v->isControlPointsEditables;
-    p.cp1x = v->cp1x;
-    p.cp1y = v->cp1y;
-    p.cp2x = v->cp2x;
-    p.cp2y = v->cp2y;
-    return p;
-}
-
-C2DVertex CRenderArea::wtos(float x, float y) const
-{
-    return C2DVertex(x * scale + offsetX, y * scale + offsetY);
-}
-
-C2DVertex CRenderArea::stow(float x, float y) const
-{
-    return C2DVertex((x - offsetX) * 100 / (scale * 100), (y - offsetY) * 100 / (scale * 100));
-}
-
-bool CRenderArea::isMeshInSelection(C2DMesh* object) const
-{
-    if (!object)
-        return false;
-    for (C2DVertex* v : object->vertices)
-        if (!selectionStore->contains(v))
-            return false;
-    return true;
-}
-
-void CRenderArea::addVertexToSelection(C2DVertex* v, bool repaint)
-{
-    if (!v)
+    if (!renderer)
         return;
-    if (!selectionStore->contains(v))
-        selectionStore->addPoint(v);
-    if (repaint)
-        refresh(false);
+    currentMeshRender = renderer;
+    renderer->onActivated();
 }
 
-void CRenderArea::removeVertexFromSelection(C2DVertex* v, bool repaint)
+void CRenderArea::loadInitialMeshRender()
 {
-    if (!v)
+    if (!initialMeshRender)
         return;
-    selectionStore->remove(v);
-    if (repaint)
-        refresh(false);
+    currentMeshRender = initialMeshRender;
+    initialMeshRender->onActivated();
 }
 
-bool CRenderArea::addMeshToSelection(C2DMesh* object, bool repaint, bool withHandles, bool withBrushes)
+void CRenderArea::loadRenderSettings()
 {
-    if (!object)
-        return false;
-    auto addAll = [this](C2DMesh* m) {
-        for (C2DVertex* v : m->vertices)
-            if (!selectionStore->contains(v))
-                selectionStore->addPoint(v);
-    };
-    addAll(object);
-    if (withHandles)
-        for (C2DMesh* h : object->dummies)
-            if (h)
-                addAll(h);
-    if (withBrushes)
-        for (C2DMesh* b : object->brushes) {
-            if (!b)
-                continue;
-            addAll(b);
-            for (C2DMesh* h : b->dummies)
-                if (h)
-                    addAll(h);
-        }
-    if (repaint)
-        refresh(false);
-    return true;
-}
-
-void CRenderArea::removeMeshFromSelection(C2DMesh* object, bool repaint)
-{
-    if (!object)
+    if (!currentMeshRender)
         return;
-    for (C2DVertex* v : object->vertices)
-        selectionStore->remove(v);
-    for (C2DMesh* h : object->dummies)
-        if (h)
-            for (C2DVertex* v : h->vertices)
-                selectionStore->remove(v);
-    if (repaint)
-        refresh(false);
+    QWidget* panel = currentMeshRender->getSettingsPanel();
+    CGroupsWidget* groups = renderWindow ? renderWindow->getGroupsWidget() : nullptr;
+    QStackedWidget* stack = groups ? groups->getPanelsStack() : nullptr;
+    if (stack && panel) {
+        if (stack->indexOf(panel) < 0)
+            stack->addWidget(panel);
+        stack->setCurrentWidget(panel);
+        stack->setContentsMargins(0, 0, 0, 0);
+        if (stack->layout())
+            stack->layout()->setContentsMargins(0, 0, 0, 0);
+        stack->update();
+    }
+    currentMeshRender->updateSettingsPannel();
 }
 
-void CRenderArea::removeVertexFromMeshesAndGroups(C2DVertex* v)
+void CRenderArea::showEvent(QShowEvent* event)
 {
-    if (drawn)
-        for (C2DMesh* group : drawn->groups)
-            if (group)
-                while (group->remove(v)) {
-                }
-    if (CFrame* frame = getKeyFrame())
-        for (C2DMesh* object : frame->meshes) {
-            object->removeDuplicatedPoints();
-            object->remove(v);
-        }
-    while (selectionStore->remove(v)) {
-    }
-}
-
-void CRenderArea::deleteObject(C2DMesh* object, bool repaint)
-{
-    CFrame* frame = getKeyFrame();
-    if (!frame || !object || !frame->contain(object))
-        return;
-    if (object->renderer)
-        object->renderer->prepareMeshForDistruction(object);
-    // The object leaves the list before it is destroyed, so that nested
-    // deletions (its handle objects) see a consistent list.
-    frame->remove(object);
-    delete object;
-    if (repaint)
-        refresh(false);
-}
-
-void CRenderArea::refresh(bool full)
-{
-    Q_UNUSED(full)
-    update();
-}
-
-void CRenderArea::duplicateObjectsFromTo(const std::vector<C2DMesh*>& source, std::vector<C2DMesh*>& target,
-                                         bool compress)
-{
-    std::vector<C2DMesh*> copies;
-    copies.reserve(source.size());
-    std::unordered_map<const C2DMesh*, C2DMesh*> copyOf;
-    for (C2DMesh* object : source) {
-        C2DMesh* copy = object->duplicate(0, 0, false, compress);
-        copy->isInvalid = object->isInvalid;
-        copies.push_back(copy);
-        copyOf[object] = copy;
-    }
-
-    for (size_t i = 0; i < source.size(); ++i) {
-        if (!copies[i]->hasPenNature())
-            continue;
-        for (C2DMesh* brush : source[i]->brushes) {
-            auto it = copyOf.find(brush);
-            if (it != copyOf.end())
-                copies[i]->addBrush(it->second);
-        }
-    }
-
-    // Handles made by the owners' copies, by the source handle they copy.
-    std::unordered_map<const C2DMesh*, C2DMesh*> newHandleFor;
-    std::vector<C2DMesh*> newHandles;
-    for (C2DMesh* copy : copies)
-        for (C2DMesh* handle : copy->dummies)
-            if (handle && handle->internalRef) {
-                newHandleFor[handle->internalRef] = handle;
-                newHandles.push_back(handle);
-            }
-    std::unordered_map<const C2DMesh*, bool> placed;
-    for (size_t i = 0; i < source.size(); ++i) {
-        C2DMesh* object = source[i];
-        if (!object->renderer || object->renderer->kind != CDummyMeshRender::Kind)
-            continue;
-        auto it = newHandleFor.find(object);
-        if (it == newHandleFor.end())
-            continue;
-        delete copies[i];
-        copies[i] = it->second;
-        placed[it->second] = true;
-    }
-    target.insert(target.end(), copies.begin(), copies.end());
-    for (C2DMesh* handle : newHandles)
-        if (!placed.count(handle))
-            target.push_back(handle);
+    QGLWidget::showEvent(event);
+    if (currentMeshRender)
+        currentMeshRender->updateSettingsPannel();
 }

@@ -1,30 +1,62 @@
 #pragma once
 
+#include <QColor>
 #include <QGLWidget>
+#include <QIcon>
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QRectF>
+#include <QSize>
 #include <QString>
+#include <QTimer>
+#include <functional>
 #include <vector>
 
 #include "model/C2DVertex.h"
+#include "model/CSelectionPairs.h"
+#include "shell/Timer.h"
 
 class C2DMesh;
 class C2DMeshRender;
+class CBoneSkeleton;
+class CBonesMeshRender;
 class CCubicMeshRender;
 class CDrawn;
 class CDummyMeshRender;
 class CFrame;
 class CLastSavedProjects;
+class CPainter;
+class CPen;
 class CRenderWindow;
-class QKeyEvent;
+class CSelectionMeshRender;
+class CShaderEffect;
 class CTexture;
+class QGLFramebufferObject;
+class CResolution;
+class QDialog;
+class QKeyEvent;
+class QMenu;
+class QMouseEvent;
 
 // The single OpenGL drawing surface: it owns the document and every
 // renderer, draws each frame and routes input to the current tool.
+//
+// The implementation is split by concern:
+//   CRenderArea.cpp            construction, OpenGL start, tool registry
+//   CRenderArea_view.cpp       view transform, zoom, grid snapping
+//   CRenderArea_paint.cpp      the frame drawing pass and the frozen layer
+//   CRenderArea_selection.cpp  selection store and edit mode
+//   CRenderArea_objects.cpp    object list helpers shared with the document
+//   CRenderArea_input.cpp      pointer and tablet input
+//   CRenderArea_keys.cpp       canvas keys and drops
 class CRenderArea : public QGLWidget
 {
     Q_OBJECT
 
 public:
     explicit CRenderArea(const QGLFormat& format, CRenderWindow* window = nullptr, QWidget* parent = nullptr);
+    CRenderArea(CRenderWindow* window, const QGLFormat& format);
     ~CRenderArea() override;
 
     static CRenderArea* renderArea;
@@ -35,35 +67,175 @@ public:
     // widgets that pass keys on hand every key press and release here.
     void dokeyDown(QKeyEvent* event);
     void dokeyUp(QKeyEvent* event);
-    // The document (owned) and its current object list.
+    // A dropped colour recolours the object under the point, the fully
+    // selected objects or the page background; stroke recolours outlines.
+    void dropColorAtMousePos(QPoint point, QColor color, bool stroke);
+
+    // ---- Document commands ----------------------------------------------
+    // saveDrawn and saveAsDrawn are true only when the document was written;
+    // rollbackDrawn is true when a snapshot was restored.
+    void newDrawn(CResolution resolution, QColor background);
+    bool saveDrawn();
+    bool saveAsDrawn();
+    bool rollbackDrawn();
+    bool hasUnsavedChanges() const;
+    // Asks whether to save unsaved changes before a command that drops them.
+    // True when the command may go on (nothing to save, No, or a save that
+    // succeeded); false when the save was cancelled or failed.
+    bool askToSaveChanges(const QString& question);
+    bool importAudioFile(QString path);
+
+    // The file dialogs and message boxes of the document commands. A hook
+    // that is set answers in place of its modal dialog; unset hooks show the
+    // real dialogs.
+    struct DialogHooks
+    {
+        // (caption, start folder) -> chosen name; null when cancelled.
+        std::function<QString(const QString&, const QString&)> openFileName;
+        std::function<QString(const QString&, const QString&)> saveFileName;
+        // (QMessageBox::Icon, title, text, QMessageBox::StandardButtons) ->
+        // the QMessageBox::StandardButton chosen.
+        std::function<int(int, const QString&, const QString&, int)> message;
+        // Runs a modal dialog; returns its result code.
+        std::function<int(QDialog*)> exec;
+    };
+    DialogHooks dialogHooks;
+
+    // ---- Context menu ---------------------------------------------------
+    void showContextMenu(QPoint pos);
+    void showExportDrawnDialog();
+
+    // ---- Hit testing (screen pixels) ------------------------------------
+    C2DVertex* getNearestPointFrom(float x, float y, bool skipLocked, C2DMesh* only, long long belowIndex);
+    C2DVertex* isThereAPointAtMouseCoord(float x, float y, bool skipLocked, float radius);
+    std::vector<C2DVertex*> getAllVerticesAtMouseCoord(float x, float y, float radius);
+    C2DMesh* getNearMeshFrom(float x, float y);
+
+    // ---- Pen steps of the selection -------------------------------------
+    void increasePenSpacementOfSelectedObjects(float step);
+    void increasePenRotationOfSelectedObjects(float step);
+    bool increasePenAlphaOfSelectedObjects(float step);
+    void increasePenWidthOfSelectedObjects(float step);
+    void swapSelectedPointsControlPointsMode();
+
+    // Pointer: a press that came within 350 ms of the previous one in edit
+    // mode.
+    void onMouseDoubleClickEvent(QMouseEvent* event);
+
+    // ---- Document -------------------------------------------------------
     CDrawn* getDrawn() const { return drawn; }
+    // Hands the canvas a document it then owns (the OpenGL start makes one
+    // when none was given).
     void setDrawn(CDrawn* document);
+    // The z-ordered object list of the document's one frame, or null.
     CFrame* getKeyFrame() const;
+    // Takes an undo snapshot of the whole document.
+    void commitDrawn();
+    // Reads a document file and appends its objects, which become the
+    // selection, with an undo point before and after.
+    void importDrawn(QString path, bool merge, long long frame, bool invalidateOldSkins, bool invalidateOldObjects,
+                     bool morph);
 
-    // Renderers: the registered tools and every renderer (tools plus the
-    // work-only ones), in registration order; the canvas owns them all.
-    void registerMeshRender(C2DMeshRender* renderer, bool isTool);
+    // Curve smoothing and simplification of the selection
+    // (CRenderArea_simplify.cpp).
+    void smoothSelectedObjects(int passes);
+    void simplify(bool smoothFirst, int count);
+
+    // ---- Tool registry --------------------------------------------------
+    C2DMeshRender* registerMeshRender(C2DMeshRender* renderer);
+    C2DMeshRender* registerWorkMeshRender(C2DMeshRender* renderer);
     C2DMeshRender* getMeshRenderByKind(int kind) const;
+    C2DMeshRender* getCurrentMeshRender() const { return currentMeshRender; }
+    void setCurrentMeshRender(C2DMeshRender* renderer);
+    void loadInitialMeshRender();
+    void loadRenderSettings();
     CDummyMeshRender* getDummyMeshRender() const { return dummyMeshRender; }
+    CTexture* getCloseShapeTexture() const { return closeShapeTexture; }
+    CTexture* getContinueCreatingShapeTexture() const { return continueCreatingShapeTexture; }
 
-    // View transform: screen = document * scale + offset.
+    // The size of the off-screen framebuffers: the largest screen, a screen
+    // counting only when it is wider and taller than the best so far;
+    // 1920 x 1980 when no screen is known.
+    void calculateRenderAreaSize();
+    static QSize CalculateRenderAreaSize(const QList<QRect>& screens);
+
+    // False when the OpenGL start could not make every framebuffer; the
+    // canvas then only clears the widget.
+    bool isRenderingReady() const { return renderingReady; }
+
+    // ---- View transform (screen = document x scale + offset) -------------
     C2DVertex wtos(C2DVertex* v) const;
     C2DVertex wtos(float x, float y) const;
     C2DVertex stow(float x, float y) const;
+    C2DVertex stow(C2DVertex v) const;
+    C2DVertex wtosMetrics(float w, float h) const;
+    float stowMetrics(float length) const;
+    C2DVertex stowMetrics(float w, float h) const;
+    void setMainScale(float newScale, bool show);
+    void updateZoomWidget();
+    void centerDrawn();
+    void setZoomInOrOut(float newScale, bool aboutCentre);
+    void snapToGrid(QPoint& point, float divisor) const;
+    void snapToGrid(float* x, float* y, float divisor) const;
+    C2DVertex snapToGridOnWorld(float x, float y, float divisor) const;
 
-    // Selection store.
-    bool isMeshInSelection(C2DMesh* object) const;
+    // ---- Frame drawing --------------------------------------------------
+    void draw();
+    void refresh(bool full);
+    long long getMeshForcedRenderingIndex() const { return meshForcedRenderingIndex; }
+    void setMeshForcedRenderingIndex(long long index) { meshForcedRenderingIndex = index; }
+    // Makes the next frame rebuild the frozen layer.
+    void invalidateFrozenLayer();
+    QColor getBackgroundColorForRendering() const { return renderBackgroundColor; }
+    void setBackgroundColorForRendering(const QColor& color) { renderBackgroundColor = color; }
+    void drawCurrentMeshRenderPaintingInstructionsOn(QPoint point);
+    QColor getPixelColorAt(int x, int y);
+    // Renders only the given objects, through the current view, on a fully
+    // transparent background of renderBackSize.
+    QImage renderMeshToImage(QList<C2DMesh*> objects);
+    void drawDrawnBase(bool forFrozenLayer);
+    void drawDrawnTop();
+    void swapSpotlightState(bool repaint);
+    bool isInSpotlightMode() const;
+    QRectF getCurrentFrameBounds() const;
+    C2DVertex getCurrentAnimationAllFramesBounds();
+    void saveGLState();
+    void restoreGLState();
+    void insertKeyFrame() {}
+    // The objects below this index came from the frozen layer in the last
+    // on-screen frame (-1 before the first).
+    long long getLastFrozenLayerIndex() const { return frozenLayerCache.lastAutoFreezeIndex; }
+
+    // ---- Selection store and edit mode ----------------------------------
     void addVertexToSelection(C2DVertex* v, bool repaint);
     void removeVertexFromSelection(C2DVertex* v, bool repaint);
     bool addMeshToSelection(C2DMesh* object, bool repaint, bool withHandles, bool withBrushes);
     void removeMeshFromSelection(C2DMesh* object, bool repaint);
+    bool isMeshInSelection(C2DMesh* object) const;
+    bool isThisObjectSelected(C2DMesh* object, bool allVertices) const;
+    bool areAllMeshesSelected() const;
+    std::vector<C2DMesh*> getSelectedObjects(bool allVertices, bool skipHandles) const;
+    std::vector<C2DMesh*> getSelectedObjectsInSelectionOrder() const;
+    std::vector<CSelectionPairs> getSelectionInPairs() const;
+    void removeSelectionDuplicateds();
+    void clearSelection();
+    void invertSelection(bool repaint);
+    void selectAllObjects(bool alsoHidden);
+    std::vector<C2DVertex*> getAllBonesFromSelection() const;
+    std::vector<CBoneSkeleton*> getAllSkeletonsFromSelection() const;
+    QRect getScreenSizeOfSelectedPoints(bool skipAbsent) const;
+    C2DVertex getScreenMiddlePointOfSelectedMeshes(bool skipAbsent) const;
+    CSelectionMeshRender* getSelector() const;
+    CBonesMeshRender* getBonesSelector() const;
+    void swapEditMode();
+    void setEditMode(bool on);
+    bool isInEditMode() const { return editMode; }
 
+    // ---- Object list helpers --------------------------------------------
     // Unlinks a vertex pointer from every group, every object of the current
     // frame and the selection; never reads through v.
     void removeVertexFromMeshesAndGroups(C2DVertex* v);
     void deleteObject(C2DMesh* object, bool repaint);
-    void refresh(bool full);
-
     // Appends one deep copy of every source object to target, in source
     // order: brush links re-made among the copies, and each handle object
     // replaced by the handle its owner's copy made. Handles made for
@@ -72,21 +244,176 @@ public:
     void duplicateObjectsFromTo(const std::vector<C2DMesh*>& source, std::vector<C2DMesh*>& target,
                                 bool compress);
 
+    // ---- Tablet pen -----------------------------------------------------
+    bool getIsPenRunning() const { return isPenRunning; }
+    QPoint getPenPos() const { return penPos; }
+    double getPenPressure() const { return penPressure; }
+    // A new pen (owned by the caller) copied from pen, with the last tablet
+    // pressure applied to its width and alpha as the settings ask.
+    CPen* createPenFromTabletPen(CPen* pen) const;
+
+    // ---- State shared with the tools, panels and exports ----------------
     CDrawn* drawn = nullptr;
     float offsetX = 0;
     float offsetY = 0;
     float scale = 1;
-    bool isExporting = false;
+
+    bool editMode = false;
+    bool isOffScreenRendering = false;
+    // Names the renderers use for the two flags above.
+    bool& isEditMode = editMode;
+    bool& isExporting = isOffScreenRendering;
     bool isRecordingFrozenTextures = false;
-    bool isEditMode = false;
+
+    QSize renderBackSize;
+    bool lowProfileRendering = true;
+
     C2DMesh* selectionStore = nullptr;
+    C2DMesh* transformGuide = nullptr;
+    std::vector<C2DMesh*> copyBuffer;
+    std::vector<C2DMesh*> offScreenRenderList;
+    QColor renderBackgroundColor;
+
     C2DMeshRender* currentMeshRender = nullptr;
+    C2DMeshRender* previousMeshRender = nullptr;
+    C2DMeshRender* initialMeshRender = nullptr;
     std::vector<C2DMeshRender*> meshRenders;
     std::vector<C2DMeshRender*> workMeshRenders;
-    CDummyMeshRender* dummyMeshRender = nullptr;
+
     CCubicMeshRender* cubicMeshRender = nullptr;
+    C2DMeshRender* brushMeshRender = nullptr;
+    C2DMeshRender* selectionMeshRender = nullptr;
+    C2DMeshRender* freeHandCubicMeshRender = nullptr;
+    C2DMeshRender* freeHandBrushMeshRender = nullptr;
+    C2DMeshRender* eraserMeshRender = nullptr;
+    C2DMeshRender* bucketFillMeshRender = nullptr;
+    C2DMeshRender* spatulaMeshRender = nullptr;
+    C2DMeshRender* importerMeshRender = nullptr;
+    CDummyMeshRender* dummyMeshRender = nullptr;
+    C2DMeshRender* imageMeshRender = nullptr;
+    C2DMeshRender* stapleMeshRender = nullptr;
+    C2DMeshRender* zoomMeshRender = nullptr;
+    C2DMeshRender* panMeshRender = nullptr;
+    C2DMeshRender* bonesMeshRender = nullptr;
+
     CLastSavedProjects* lastSavedProjects = nullptr;
 
+    // Painters: renderers draw into currentPainter, which is the scene or
+    // frozen-layer painter during a frame and the screen painter outside.
+    CPainter* currentPainter = nullptr;
+    CPainter* screenPainter = nullptr;
+    CPainter* secondaryPainter = nullptr;
+    CPainter* brightPassPainter = nullptr;
+    CPainter* effectsPainter = nullptr;
+    CPainter* blurPainter = nullptr;
+    CPainter* frozenLayerPainter = nullptr;
+    CPainter* scenePainter = nullptr;
+    QGLFramebufferObject* exportFramebuffer = nullptr;
+
+    CShaderEffect* antialiasShader = nullptr;
+    CShaderEffect* effectsShader = nullptr;
+    CShaderEffect* brightShader = nullptr;
+    CShaderEffect* glareBlurShader = nullptr;
+    CShaderEffect* mixShader = nullptr;
+
+    // Context menu state.
+    QIcon layerMenuIcon;
+    QMenu* contextMenu = nullptr;
+    QMenu* layerMenu = nullptr;
+    bool clickedVertexWasSelected = false;
+
+    // Pointer and tablet state.
+    int mouseButtonCode = -1;
+    QPoint mousePressPos;
+    QPoint mousePos;
+    int previousTabletX = 0;
+    bool isMousePressed = false;
+    bool isPenRunning = false;
+    QPoint penPos;
+    double penPressure = 0;
+    Timer doubleClickTimer;
+
+    // Bone-parent indicator (a few 100 ms ticks after a bone parenting).
+    QTimer boneParentTimer;
+    int boneParentTick = -1;
+    QPoint boneParentIconPos1;
+    QPoint boneParentIconPos2;
+    float boneParentIconSize1 = 0;
+    float boneParentIconSize2 = 0;
+
+    // The frame shows the current tool's guide once even when the pointer
+    // is not over the widget.
+    bool paintingInstructionsRequested = false;
+
+    // Playing icon.
+    CTexture* shownPlayingTexture = nullptr;
+    int playingBlinkAccumulator = 0;
+
+    // What the frozen layer was last built for; the initial values make the
+    // first frame build it. Anything that changes objects below the index
+    // without moving the view invalidates it by nudging lastScale.
+    struct FrozenLayerCache
+    {
+        long long lastAutoFreezeIndex = -100;
+        float lastScale = 10000.0f;
+        float lastSx = -10000.0f;
+        float lastSy = -10000.0f;
+    };
+    FrozenLayerCache frozenLayerCache;
+
+public slots:
+    void onBoneAsParentTimerTimeout();
+    // Opens a document through the file dialog, or by name.
+    void loadDrawn();
+    void loadDrawn(QString filename);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void initializeGL() override;
+    void resizeGL(int width, int height) override;
+    // Pointer, tablet and drops (keys arrive through dokeyDown/dokeyUp).
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void tabletEvent(QTabletEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
+    void createMeshRenders();
+    void resetMeshRenders();
+    bool createFramebuffers();
+    void createPainters();
+    void createIconTextures();
+    void createShaders();
+    void deleteGLResources();
+    long long frozenLayerIndex();
+    void renderObject(C2DMesh* object);
+    void drawOverlays();
+    void composeToScreen();
+    void renderTextPass();
+    void drawIcon(CTexture* texture, float x, float y, int w, int h, float angle);
+
     CRenderWindow* renderWindow = nullptr;
+    long long meshForcedRenderingIndex = -1;
+    bool renderingReady = false;
+    bool glStarted = false;
+
+    // Framebuffers of the seven painters, draw then texture (the same one
+    // twice in the low profile).
+    std::vector<QGLFramebufferObject*> framebuffers;
+
+    CTexture* closeShapeTexture = nullptr;
+    CTexture* continueCreatingShapeTexture = nullptr;
+    CTexture* spotlightTexture = nullptr;
+    CTexture* boneAsParentTexture2 = nullptr;
+    CTexture* boneAsParentTexture1 = nullptr;
+    CTexture* spotlightOnlyBonesTexture = nullptr;
+    CTexture* playingTexture1 = nullptr;
+    CTexture* playingTexture2 = nullptr;
+    CTexture* transparencyTexture = nullptr;
 };

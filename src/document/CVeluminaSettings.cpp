@@ -17,6 +17,12 @@ QString executableFolder()
     return QCoreApplication::applicationDirPath();
 }
 
+QString& applicationDataPathOverride()
+{
+    static QString folder;
+    return folder;
+}
+
 QString defaultImageFolder()
 {
     return executableFolder() + "/textures";
@@ -255,9 +261,14 @@ QString CVeluminaSettings::GetApplicationColorPaletteFileName()
     return configurationFolder() + "/palettes.json";
 }
 
+void CVeluminaSettings::SetApplicationDataPath(const QString& folder)
+{
+    applicationDataPathOverride() = folder;
+}
+
 QString CVeluminaSettings::GetApplicationDataPath()
 {
-    const QString folder = executableFolder();
+    const QString folder = applicationDataPathOverride().isEmpty() ? executableFolder() : applicationDataPathOverride();
     if (!QDir(folder).exists())
         QDir().mkpath(folder);
     return folder;

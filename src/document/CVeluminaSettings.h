@@ -69,7 +69,11 @@ public:
 
     static QString GetApplicationSettingsFileName();
     static QString GetApplicationColorPaletteFileName();
+    // The folder beside the executable (pen presets, shapes, textures),
+    // created when missing. SetApplicationDataPath points it elsewhere (a
+    // portable install, a test's temporary folder); empty restores it.
     static QString GetApplicationDataPath();
+    static void SetApplicationDataPath(const QString& folder);
     static EProfile GetProfile();
     static bool isHighProfile();
     static bool isLowProfile();

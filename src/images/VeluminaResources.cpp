@@ -5,4 +5,5 @@
 void initVeluminaResources()
 {
     Q_INIT_RESOURCE(images);
+    Q_INIT_RESOURCE(drawingTools);
 }

@@ -115,6 +115,17 @@ public:
     void applyFillCollorToAllPenColor();
     void applyForegroundCollorToAllPenColor();
 
+    // Simplification of the listed vertices (the object itself, or a
+    // working list of some vertices of one object). Every vertex dropped is
+    // unlinked from every list and deleted.
+    void heronSimplify(bool byDistance);
+    void rdpSimplify();
+    void quilmarSimplify();
+    void hausdorffSimplify();
+    void walkingSimplify();
+    void regularSimplefy();
+    void simplefyAfterPointsAdded(int step);
+
     // Copies
     C2DMesh* duplicate(float dx, float dy, bool withBrushes, bool compressKeyframes);
 

@@ -3,12 +3,15 @@
 #include <QDebug>
 #include <QFile>
 #include <QJsonDocument>
+#include <QOpenGLContext>
 #include <cmath>
 #include <cstdlib>
 
 #include "canvas/CRenderArea.h"
+#include "document/CVeluminaSettings.h"
 #include "model/C2DMesh.h"
 #include "model/CTexture.h"
+#include "renderers/CPainter.h"
 
 QPointF CPen::lastStampPosition(0, 0);
 
@@ -168,7 +171,8 @@ int CPen::drawLineTo(CRenderArea* area, CPainter* painter, double x1, double y1,
     }
     const float zoom = area ? area->scale : 1.0f;
 
-    if (startPen->texture) {
+    // A texture whose image failed to load counts as none.
+    if (startPen->texture && !startPen->texture->isNull() && startPen->texture->width() > 0) {
         const float w1 = endPen ? endPen->width : 0.0f;
         const float wa = width + (w1 - width) * tFrom;
         const float wb = width + (w1 - width) * tTo;
@@ -203,20 +207,111 @@ int CPen::drawLineTo(CRenderArea* area, CPainter* painter, double x1, double y1,
     }
 
     // Untextured pens draw an opaque line with round joints or a chain of
-    // soft discs; both are drawn by the OpenGL painter, which is not part
-    // of this build yet.
-    Q_UNUSED(painter)
-    Q_UNUSED(forceTranslucent)
+    // soft discs.
+    if (!painter || !painter->isValid())
+        return 0;
+    const float a0 = float(startColor.alphaF());
+    const float w1 = endPen ? endPen->width : width;
+    const float a1 = endPen ? float(endColor.alphaF()) : a0;
+    const float wa = width + (w1 - width) * tFrom;
+    if (a0 >= 1 && !forceTranslucent) {
+        const float w = wa * zoom;
+        if (w <= 0)
+            return 0;
+        QColor lineColor = startColor;
+        lineColor.setAlphaF(double(a0));
+        if (w >= 4)
+            drawRoundJoint(painter, float(x1), float(y1), w, lineColor);
+        painter->drawLine(float(x1), float(y1), float(x2), float(y2), w, lineColor);
+        return 0;
+    }
+    const float wb = width + (w1 - width) * tTo;
+    QColor start = startColor;
+    start.setAlphaF(double(qBound(0.0f, a0 + (a1 - a0) * tFrom, 1.0f)));
+    magicDrawLineWithAlpha(painter, wa, wb, 50.0f, start, zoom, float(x1), float(y1), float(x2), float(y2));
     return 0;
+}
+
+void CPen::drawRoundJoint(CPainter* painter, float x, float y, float diameter, const QColor& c) const
+{
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(x, y, 0);
+    glScalef(diameter / 2, diameter / 2, 1);
+    glColor4f(float(c.redF()), float(c.greenF()), float(c.blueF()), float(c.alphaF()));
+    glBegin(GL_TRIANGLE_FAN);
+    glVertex2f(0, 0);
+    glCallList(painter->circle30List);
+    glVertex2f(1, 0);
+    glEnd();
+    glLoadIdentity();
+}
+
+void CPen::magicDrawLineWithAlpha(CPainter* painter, float wa, float wb, float divisor, const QColor& start,
+                                  float zoom, float x1, float y1, float x2, float y2) const
+{
+    float a = float(start.alphaF());
+    if (CVeluminaSettings::isLowProfile()) {
+        if (wa > 0 && wa < 1) {
+            a *= wa;
+            wa = 1;
+        }
+        if (wb > 0 && wb < 1)
+            wb = 1;
+    }
+    const float da = wa + 0.1f;
+    const float db = wb + 0.1f;
+    const float v = da / divisor * zoom;
+    if (v <= 0)
+        return;
+    const float step = std::max(v <= 0.02f ? 0.08f : v * 8 * 0.5f, 0.3f);
+    const float alpha = a < 1 ? a / ((1 - a) * 20) : 0.9f;
+    drawlineWithPoints(painter, start, x1, y1, x2, y2, da * zoom, db * zoom, step, alpha);
+}
+
+void CPen::drawlineWithPoints(CPainter* painter, const QColor& c, float x1, float y1, float x2, float y2, float da,
+                              float db, float step, float alpha) const
+{
+    if (da <= 0 || alpha <= 0 || step <= 0)
+        return;
+    const float dx = x2 - x1;
+    const float dy = y2 - y1;
+    const float m = std::max(std::fabs(dx), std::fabs(dy));
+    if (m <= 0)
+        return;
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glMatrixMode(GL_MODELVIEW);
+    const float end = m + step;
+    float px = x1;
+    float py = y1;
+    for (float s = step; s < end; s += step) {
+        const float w = da + (db - da) * s / end;
+        if (w > 0) {
+            glLoadIdentity();
+            glTranslatef(px, py, 0);
+            glScalef(w / 1.9f, w / 1.9f, 1);
+            glBegin(GL_TRIANGLE_FAN);
+            glColor4f(float(c.redF()), float(c.greenF()), float(c.blueF()), alpha);
+            glVertex2f(0, 0);
+            glColor4f(float(c.redF()), float(c.greenF()), float(c.blueF()), alpha / 8);
+            glCallList(painter->decagonList);
+            glEnd();
+        }
+        px += step * dx / m;
+        py += step * dy / m;
+    }
+    glLoadIdentity();
 }
 
 int CPen::drawlineWithTexture(CPainter* painter, float x1, float y1, float x2, float y2, float wa, float wb, float sa,
                               float sb, float spacing, float aa, float ab, float angleA, float angleB, bool flipH,
                               bool flipV, int count, bool recording, std::vector<Stamp>* stamps)
 {
-    Q_UNUSED(painter)
-    Q_UNUSED(flipH)
-    Q_UNUSED(flipV)
     const float dx = x2 - x1;
     const float dy = y2 - y1;
     const float m = std::max(std::fabs(dx), std::fabs(dy));
@@ -262,6 +357,12 @@ int CPen::drawlineWithTexture(CPainter* painter, float x1, float y1, float x2, f
 
     if (!(end > 0) || !(step > 0.005f))
         return 0;
+    const bool toPainter = painter && painter->isValid() && texture && textureWidth > 0;
+    if (toPainter) {
+        if (texture->glTexture == 0 && QOpenGLContext::currentContext())
+            texture->generateGLTexture();
+        painter->beginTexture(texture->glTexture, texture->width(), texture->height());
+    }
     float s = 0;
     float px = x1;
     float py = y1;
@@ -298,6 +399,11 @@ int CPen::drawlineWithTexture(CPainter* painter, float x1, float y1, float x2, f
             draw = !(sameX && sameY);
             ++result;
         }
+        if (draw && toPainter) {
+            QColor stampColor = color;
+            stampColor.setAlphaF(double(a));
+            painter->continueTexture(qx, qy, stampColor, scale, stampAngle, flipH, flipV);
+        }
         if (draw && stamps) {
             Stamp stamp;
             stamp.x = qx;
@@ -316,6 +422,8 @@ int CPen::drawlineWithTexture(CPainter* painter, float x1, float y1, float x2, f
         px += stepX;
         py += stepY;
     }
+    if (toPainter)
+        painter->endTexture();
     return result;
 }
 
@@ -395,7 +503,7 @@ QJsonObject CPen::serializeToJSon()
 
 QJsonObject CPen::deserializeFromString(QString text)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(text.toLocal8Bit());
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
     const QJsonObject o = document.object();
     if (document.isEmpty() || o.isEmpty())
         return QJsonObject();

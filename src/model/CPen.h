@@ -113,4 +113,10 @@ public:
 
 private:
     void consumeSkippedNoise() const;
+    // The untextured drawing of one sub-segment.
+    void drawRoundJoint(CPainter* painter, float x, float y, float diameter, const QColor& c) const;
+    void magicDrawLineWithAlpha(CPainter* painter, float wa, float wb, float divisor, const QColor& start, float zoom,
+                                float x1, float y1, float x2, float y2) const;
+    void drawlineWithPoints(CPainter* painter, const QColor& c, float x1, float y1, float x2, float y2, float da,
+                            float db, float step, float alpha) const;
 };

@@ -1,7 +1,323 @@
 #include "renderers/CCubicMeshRender.h"
 
+#include <QJsonObject>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include "canvas/CRenderArea.h"
+#include "model/C2DMesh.h"
+#include "model/C2DVertex.h"
+#include "model/CPen.h"
+#include "model/CTexture.h"
+#include "renderers/CPainter.h"
+#include "renderers/CStrokeCurve.h"
+
+namespace {
+
+// Steps per segment of the fill and clip polygon.
+constexpr int PolygonSteps = 20;
+
+QRect integerBounds(const QRectF& box)
+{
+    return QRect(int(box.left()), int(box.top()), int(box.width()), int(box.height()));
+}
+
+bool meetsRect(const QRect& box, int right, int bottom)
+{
+    return box.left() <= right && box.left() + box.width() >= 0 && box.top() <= bottom
+        && box.top() + box.height() >= 0;
+}
+
+} // namespace
+
 CCubicMeshRender::CCubicMeshRender(CRenderArea* area)
     : C2DMeshRender(area)
 {
     kind = Kind;
+    shouldCreateObjectAsOpaque = false;
+    icon = new QImage(QStringLiteral(":images/cubicRenderIcon.png"));
+    setFrozenIconImage(QImage(QStringLiteral(":images/cubicRenderFreezedIcon.png")));
+    createLiveShapeManagers();
+    reset();
+}
+
+CCubicMeshRender::~CCubicMeshRender()
+{
+    delete toolIcon;
+}
+
+QImage* CCubicMeshRender::loadToolIcon(QImage*& slot, const char* path)
+{
+    if (!slot)
+        slot = new QImage(QString::fromLatin1(path));
+    return slot;
+}
+
+QImage* CCubicMeshRender::getToolIcon()
+{
+    return loadToolIcon(toolIcon, ":images/cubicRenderHighIcon.png");
+}
+
+QString CCubicMeshRender::getDescription()
+{
+    return tr("Point cick pen drawing tool");
+}
+
+C2DMesh* CCubicMeshRender::createMesh()
+{
+    C2DMesh* mesh = C2DMeshRender::createMesh();
+    mesh->isOpaque = shouldCreateObjectAsOpaque;
+    return mesh;
+}
+
+void CCubicMeshRender::reset()
+{
+    liveSimplifyCycle = 2;
+    pen->texture = nullptr;
+    foregroundColor = QColor(0, 0, 0, 255);
+    fillColor = QColor(255, 255, 127, 255);
+    pen->color = QColor(255, 255, 127, 255);
+}
+
+void CCubicMeshRender::keyDown(int key)
+{
+    C2DMeshRender::keyDown(key);
+    if (key == Qt::Key_T && isCtrlDown())
+        shouldCreateObjectAsOpaque = !shouldCreateObjectAsOpaque;
+}
+
+void CCubicMeshRender::mouseMove(int x, int y, int button)
+{
+    C2DMeshRender::mouseMove(x, y, button);
+    if (stage == 0)
+        repaint();
+}
+
+void CCubicMeshRender::onExportPen(QJsonObject* object)
+{
+    if (object)
+        object->insert(QStringLiteral("isOpaque"), shouldCreateObjectAsOpaque);
+}
+
+void CCubicMeshRender::onImportPen(QJsonObject* object)
+{
+    if (object)
+        shouldCreateObjectAsOpaque = object->value(QStringLiteral("isOpaque")).toBool(true);
+}
+
+bool CCubicMeshRender::isCompatibleWith(C2DMeshRender* other)
+{
+    if (other && (other->kind == KindPen || other->kind == KindFreeHandPen))
+        return true;
+    return C2DMeshRender::isCompatibleWith(other);
+}
+
+// ---------------------------------------------------------------------------
+// Rendering
+
+void CCubicMeshRender::render(C2DMesh* mesh)
+{
+    if (!mesh || !renderArea)
+        return;
+    mesh->resetRenderedPolygon();
+    const int n = int(mesh->getCount());
+    if (n < 2)
+        return;
+    const bool exporting = renderArea->isExporting;
+    if (!exporting && !verticesMeetCanvas(mesh, false))
+        return;
+    CPainter* painter = renderArea->currentPainter;
+    if (!painter)
+        return;
+
+    const int segments = mesh->isClosed ? n : n - 1;
+    beginRendering(mesh);
+    CStrokeCurve curve(this, mesh, mesh->isClosed);
+
+    bool hasOutline = false;
+    for (int i = 0; i < segments; ++i) {
+        const CPen* p = mesh->get(i)->pen;
+        if (p && p->width > 0) {
+            hasOutline = true;
+            break;
+        }
+    }
+
+    const QPointF first = documentToScreen(mesh->get(0)->x, mesh->get(0)->y);
+    mesh->addRenderedPolygonVertex(float(first.x()), float(first.y()), nullptr);
+
+    auto buildPolygon = [&](QPolygonF& polygon) {
+        polygon.reserve(segments * (PolygonSteps + 1));
+        for (int i = 0; i < segments; ++i) {
+            C2DVertex* source = mesh->get(i);
+            for (int j = 0; j <= PolygonSteps; ++j) {
+                const QPointF p = curve.getPoint(i, float(j) / PolygonSteps);
+                polygon << p;
+                if (!hasOutline)
+                    mesh->addRenderedPolygonVertex(float(p.x()), float(p.y()), source);
+            }
+        }
+    };
+    const int backRight = renderArea->renderBackSize.width() - 1;
+    const int backBottom = renderArea->renderBackSize.height() - 1;
+
+    if (!mesh->brushes.empty()) {
+        CPainter* target = painter;
+        CPainter* secondary = renderArea->secondaryPainter;
+        const bool switched = mesh->containEraser() && secondary && secondary->isValid();
+        if (switched) {
+            painter->end(false, QRect());
+            secondary->begin(true, true);
+            target = secondary;
+        }
+        QPolygonF polygon;
+        buildPolygon(polygon);
+        const QRectF box = polygon.boundingRect();
+        if (!exporting && !meetsRect(integerBounds(box), backRight, backBottom)) {
+            if (switched) {
+                secondary->end(false, QRect());
+                painter->begin(false, false);
+            }
+            return;
+        }
+        target->beginWindingClip(polygon, mesh->isOpaque ? mesh->fillColor : QColor(0, 0, 0, 0),
+                                 mesh->containOpaqueBrush());
+        for (C2DMesh* child : mesh->brushes)
+            if (child && child->renderer)
+                child->renderer->renderBrush(child, nullptr, target, mesh);
+        target->endClip();
+
+        if (switched) {
+            const int boundW = exporting ? INT_MAX : renderArea->renderBackSize.width();
+            const int boundH = exporting ? INT_MAX : renderArea->renderBackSize.height();
+            const int x0 = int(std::max(0.0, box.left()));
+            const int y0 = int(std::max(0.0, box.top()));
+            const int w = int(std::min(box.right(), double(boundW - x0)));
+            const int h = int(std::min(box.bottom(), double(boundH - y0)));
+            QRect region(QPoint(x0 - 5, y0 - 5), QPoint(x0 + w + 9, y0 + h + 9));
+            secondary->end(true, region);
+            painter->begin(false, false);
+            if (!exporting) {
+                region.setLeft(std::max(region.left(), 0));
+                region.setTop(std::max(region.top(), 0));
+                region.setRight(std::min(region.right(), renderArea->width()));
+                region.setBottom(std::min(region.bottom(), renderArea->height()));
+            }
+            secondary->drawTo(region);
+        }
+    } else if (mesh->isOpaque) {
+        QPolygonF polygon;
+        buildPolygon(polygon);
+        if (meetsRect(integerBounds(polygon.boundingRect()), backRight, backBottom))
+            painter->drawFilledWindingPolygon(polygon, mesh->fillColor, false);
+    }
+
+    if (hasOutline)
+        strokeOutline(mesh, curve, segments);
+    endRendering(mesh);
+}
+
+void CCubicMeshRender::strokeOutline(C2DMesh* mesh, CStrokeCurve& curve, int segments)
+{
+    CPainter* painter = renderArea->currentPainter;
+    const bool recording = renderArea->isRecordingFrozenTextures;
+    bool transparent = false;
+    for (C2DVertex* v : mesh->vertices)
+        if (v->color.alphaF() < 1.0) {
+            transparent = true;
+            break;
+        }
+    const bool lines = !usableTexture(mesh->get(0)->pen);
+    if (lines)
+        painter->beginLines();
+    srand(120);
+
+    QPointF previous = documentToScreen(mesh->get(0)->x, mesh->get(0)->y);
+    for (int i = 0; i < segments; ++i) {
+        C2DVertex* start = mesh->get(i);
+        C2DVertex* end = mesh->get(curve.getEndIndex(i));
+        int steps = 20;
+        if (mesh->hasEditableControlPoints && (start->isControlPointsEditables || end->isControlPointsEditables)) {
+            const float d1 = std::hypot(start->x - start->cp1x, start->y - start->cp1y);
+            const float d2 = std::hypot(start->x - start->cp2x, start->y - start->cp2y);
+            if (std::max(d1, d2) > 100)
+                steps = 40;
+        }
+        const bool recordThis = recording && start->isTextureFreezePending;
+        for (int k = 0; k <= steps; ++k) {
+            const QPointF p = curve.getPoint(i, float(k) / steps);
+            mesh->addRenderedPolygonVertex(float(p.x()), float(p.y()), start);
+            if (start->pen) {
+                const int frozen = (start->isTextureFrozen && start->frozenStampCounts.size() > k)
+                                       ? start->frozenStampCounts[k]
+                                       : 0;
+                const int laid = start->pen->drawLineTo(renderArea, painter, previous.x(), previous.y(), p.x(), p.y(),
+                                                        start->color, end->color, start->pen, end->pen,
+                                                        float(k) / steps, float(k + 1) / steps, mesh->fillColor, 0.0f,
+                                                        transparent, lineTextureId, frozen);
+                if (recordThis)
+                    start->frozenStampCounts.append(laid);
+            }
+            previous = p;
+        }
+        if (recordThis) {
+            start->isTextureFrozen = true;
+            start->isTextureFreezePending = false;
+        }
+    }
+    if (lines)
+        painter->endLines(mesh->isClosed);
+}
+
+// ---------------------------------------------------------------------------
+// Hints at the pointer
+
+void CCubicMeshRender::drawPaintingInstructions(int x, int y)
+{
+    CPainter* painter = renderArea ? renderArea->currentPainter : nullptr;
+    if (!painter)
+        return;
+    auto drawIconAt = [&](CTexture* texture, C2DVertex* v) {
+        if (!texture || texture->isNull())
+            return;
+        const QPointF p = documentToScreen(v->x, v->y);
+        painter->drawTexture(float(p.x()), float(p.y()), texture->glTexture, texture->width(), texture->height(),
+                             QColor(0, 0, 0, 255), 1.0f, 0.0f, false, false);
+    };
+
+    if (stage == 1) {
+        C2DVertex* closing = verifyAutoCloseDrawingSituation(x, y, false);
+        if (closing && closing->owner && closing->owner->getCount() >= 3)
+            drawIconAt(renderArea->getCloseShapeTexture(), closing);
+    } else if (stage == 0 && !isSelectingColorWithColorDropper()) {
+        if (CTexture* texture = usableTexture(pen)) {
+            const float size = getScale() * pen->width;
+            if (size <= 0)
+                return;
+            painter->drawTexture(float(x), float(y), texture->glTexture, texture->width(), texture->height(),
+                                 foregroundColor, 1.5f / float(texture->width()) * size, pen->angle, false, false);
+        } else if (pen->width > 0) {
+            const float diameter = pen->width * getScale();
+            glDisable(GL_TEXTURE_2D);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            glTranslatef(float(x), float(y), 0);
+            glScalef(diameter, diameter, 1);
+            glColor4f(float(foregroundColor.redF()), float(foregroundColor.greenF()), float(foregroundColor.blueF()),
+                      float(foregroundColor.alphaF()));
+            glCallList(painter->discList);
+            glLoadIdentity();
+        }
+        if (isShiftDown())
+            if (C2DVertex* joined = verifyLiveJoinToTOtherMeshSituation(x, y))
+                drawIconAt(renderArea->getContinueCreatingShapeTexture(), joined);
+    }
+    drawLiveControlPoints();
+    C2DMeshRender::drawPaintingInstructions(x, y);
 }

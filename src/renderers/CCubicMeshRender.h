@@ -2,8 +2,12 @@
 
 #include "renderers/C2DMeshRender.h"
 
-// The point-click pen tool and the renderer of pen objects (outlines with a
-// fill).
+class CStrokeCurve;
+class QImage;
+
+// The point-click pen tool and the renderer of pen objects: smooth curves
+// through their vertices, optionally filled, carrying brush and eraser
+// strokes painted inside their outline, stroked with each vertex's pen.
 class CCubicMeshRender : public C2DMeshRender
 {
     Q_OBJECT
@@ -12,14 +16,42 @@ public:
     static constexpr int Kind = KindPen;
 
     explicit CCubicMeshRender(CRenderArea* area);
+    ~CCubicMeshRender() override;
 
+    void render(C2DMesh* mesh) override;
+    void drawPaintingInstructions(int x, int y) override;
+    C2DMesh* createMesh() override;
+    void reset() override;
+    void keyDown(int key) override;
+    void mouseMove(int x, int y, int button) override;
+    void onExportPen(QJsonObject* object) override;
+    void onImportPen(QJsonObject* object) override;
+    float getCorrectionScale() override { return 1.5f; }
+    bool isCompatibleWith(C2DMeshRender* other) override;
+    bool hasSupportForLiveShape() override { return true; }
     bool hasPenNature() override { return true; }
     bool hasBrushNature() override { return false; }
     bool hasDummyNature() override { return false; }
+    bool useForegroundColor() override { return true; }
+    bool isNoBrushTextureModeSupported() override { return true; }
+    bool isSaveAndLoadPenSettingsAllowed() override { return true; }
     bool isControlPointsAllowed() override { return true; }
-    bool isCompatibleWith(C2DMeshRender* other) override
-    {
-        return (other && (other->kind == KindPen || other->kind == KindFreeHandPen))
-            || C2DMeshRender::isCompatibleWith(other);
-    }
+    QImage* getIcon() override { return icon; }
+    QImage* getToolIcon() override;
+    QString getDescription() override;
+    QString getShortCutKeySequence() override { return QStringLiteral("Ctrl+1"); }
+    QPoint getCursorHotSpot() override { return QPoint(1, 39); }
+
+    void loadInternalTextures() { lineTextureId = 0; }
+
+protected:
+    // The high-resolution tool icon, loaded from `path` on first use.
+    QImage* loadToolIcon(QImage*& slot, const char* path);
+
+    QImage* toolIcon = nullptr;
+
+private:
+    void strokeOutline(C2DMesh* mesh, CStrokeCurve& curve, int segments);
+
+    unsigned int lineTextureId = 0;
 };

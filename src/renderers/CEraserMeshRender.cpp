@@ -1,12 +1,96 @@
 #include "renderers/CEraserMeshRender.h"
 
+#include <QOpenGLContext>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "canvas/CRenderArea.h"
+#include "document/CDrawn.h"
 #include "model/C2DMesh.h"
+#include "model/C2DVertex.h"
 #include "model/CFrame.h"
+#include "model/CPen.h"
+#include "model/CTexture.h"
+#include "renderers/CPainter.h"
+#include "renderers/CStrokeCurve.h"
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+constexpr double ToRadians = Pi / 180.0;
+constexpr double ToDegrees = 180.0 / Pi;
+
+double blendAngles(double a, double b, double t)
+{
+    const double ra = a * ToRadians;
+    const double rb = b * ToRadians;
+    return std::atan2((1 - t) * std::sin(ra) + t * std::sin(rb), (1 - t) * std::cos(ra) + t * std::cos(rb))
+         * ToDegrees;
+}
+
+// Random numbers one eraser stamp draws: rotation first, then position.
+void consumeStampNoise(const CPen* pen)
+{
+    if (pen->noise > 0)
+        std::rand();
+    if (pen->positionNoise > 0) {
+        std::rand();
+        std::rand();
+    }
+}
+
+void ensureUploaded(CTexture* texture, bool eraserVariant)
+{
+    if (!QOpenGLContext::currentContext())
+        return;
+    if (texture->glTexture == 0)
+        texture->generateGLTexture();
+    if (eraserVariant && texture->glEraserTexture == 0)
+        texture->generateEraserTexture();
+}
+
+} // namespace
 
 CEraserMeshRender::CEraserMeshRender(CRenderArea* area)
     : C2DMeshRender(area)
 {
+    backgroundPaintColor = QColor();
     kind = Kind;
+    pen->minWidth = 0.5f;
+    pen->maxWidth = 1.5f;
+    pen->widthInc = 0.1f;
+    pen->width = 1.0f;
+    isPaintingBackground = false;
+    reset();
+    icon = new QImage(QStringLiteral(":images/eraserRenderIcon.png"));
+    generateMiniIcon();
+    statusMessageID = 3;
+}
+
+QString CEraserMeshRender::getDescription()
+{
+    return tr("Point click eraser tool");
+}
+
+void CEraserMeshRender::reset()
+{
+    if (renderArea && renderArea->drawn) {
+        auto* texture = new CTexture(QStringLiteral("brush"));
+        texture->setImage(QImage(QStringLiteral(":images/brush.png")));
+        CTexture* stored = renderArea->drawn->replaceOrAddTexture(texture);
+        currentTexture = stored;
+        pen->texture = stored;
+        if (stored)
+            pen->textureName = stored->name;
+    } else {
+        currentTexture = nullptr;
+        pen->texture = nullptr;
+    }
+    pen->color = QColor(0, 0, 0, 255);
+    foregroundColor = QColor(0, 0, 0, 255);
 }
 
 void CEraserMeshRender::prepareMeshForDistruction(C2DMesh* mesh)
@@ -16,4 +100,321 @@ void CEraserMeshRender::prepareMeshForDistruction(C2DMesh* mesh)
     for (C2DMesh* object : mesh->ownerFrame->meshes)
         if (object && object != mesh)
             object->removeBrush(mesh);
+}
+
+void CEraserMeshRender::keyDown(int key)
+{
+    switch (key) {
+    case Qt::Key_F8:
+        pen->angleInc += 5;
+        break;
+    case Qt::Key_F9:
+        pen->angleInc -= 5;
+        break;
+    case Qt::Key_F10:
+        pen->angleInc = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+void CEraserMeshRender::mouseMove(int x, int y, int button)
+{
+    C2DMeshRender::mouseMove(x, y, button);
+    if (usableTexture(pen))
+        repaint();
+}
+
+void CEraserMeshRender::mouseDown(int x, int y, int button)
+{
+    if (button == RightButton) {
+        cancel();
+        commit();
+        return;
+    }
+    if (button == LeftButton) {
+        CFrame* frame = currentFrame();
+        if (stage == 1 && (!currentMesh || currentMesh->getCount() == 0 || !frame || !frame->contain(currentMesh))) {
+            stage = 0;
+            currentMesh = nullptr;
+        }
+        float dx = 0;
+        float dy = 0;
+        screenToDocument(float(x), float(y), dx, dy);
+        if (stage == 1) {
+            pen->texture = currentTexture;
+            C2DVertex* last = currentMesh->vertices.back();
+            last->x = dx;
+            last->y = dy;
+            pen->update(currentMesh, false, true);
+            currentMesh->addPoint(dx, dy, pen, -1);
+            repaint();
+        } else if (stage == 0) {
+            pen->reset();
+            stage = 1;
+            C2DMesh* mesh = createMesh();
+            currentMesh = mesh;
+            pen->texture = currentTexture;
+            mesh->addPoint(dx, dy, pen, -1);
+            pen->update(nullptr, false, true);
+            mesh->addPoint(dx, dy, pen, -1);
+            if (frame)
+                frame->add(mesh);
+            attachToSelectedObjects(mesh, KindEraser);
+            repaint();
+        }
+        pen->update(nullptr, false, true);
+    }
+    commit();
+}
+
+// ---------------------------------------------------------------------------
+// Rendering
+
+void CEraserMeshRender::render(C2DMesh* mesh)
+{
+    if (!mesh || !mesh->surfaces.empty() || !renderArea)
+        return;
+    const bool exporting = renderArea->isExporting;
+    if (!exporting && !verticesMeetCanvas(mesh, true))
+        return;
+    const QColor background = renderArea->drawn ? renderArea->drawn->backgroundColor : QColor(0, 0, 0, 0);
+    isPaintingBackground = false;
+    if (!exporting) {
+        if (background.alphaF() > 0) {
+            isPaintingBackground = true;
+            backgroundPaintColor = background;
+        } else {
+            backgroundPaintColor = QColor(255, 255, 255, 255);
+        }
+    } else if (background.alpha() == 255) {
+        isPaintingBackground = true;
+        backgroundPaintColor = background;
+    }
+    renderBrush(mesh, nullptr, renderArea->currentPainter, mesh);
+    isPaintingBackground = false;
+}
+
+void CEraserMeshRender::renderBrush(C2DMesh* eraser, QImage*, CPainter* painter, C2DMesh*)
+{
+    if (!eraser || !renderArea)
+        return;
+    beginRendering(eraser);
+    if (!painter || eraser->getCount() == 0)
+        return;
+    CTexture* texture = usableTexture(eraser->get(0)->pen);
+    if (!texture)
+        return;
+    ensureUploaded(texture, false);
+
+    const bool exporting = renderArea->isExporting;
+    const float c = eraser->hasBrushCorrection ? 64.0f / float(texture->width()) : 1.0f;
+    const float v = getScale();
+    const int n = int(eraser->getCount());
+
+    if (n == 1) {
+        C2DVertex* only = eraser->get(0);
+        const CPen* p = only->pen;
+        const float size = p->width * v;
+        if (size <= 0 || float(texture->width()) * size * c < 1)
+            return;
+        const QPointF at = documentToScreen(only->x, only->y);
+        painter->drawEraserTexture(float(at.x()), float(at.y()), texture->glTexture, p->color, size * c, p->angle);
+        glColor4f(0, 0, 0, 0);
+        return;
+    }
+
+    // A fitted curve is always drawn open.
+    const bool closed = eraser->isClosed && !eraser->hasEditableControlPoints;
+    const int segments = closed ? n : n - 1;
+    CStrokeCurve curve(this, eraser, closed);
+
+    painter->beginEraserTexture(texture->glTexture, texture->width(), texture->height(), isPaintingBackground);
+    srand(120);
+    const QRect widget = renderArea->rect();
+
+    QPointF previous = documentToScreen(eraser->get(0)->x, eraser->get(0)->y);
+    double lastAngle = 0;
+    float previousWidth = 0;
+    float alpha = 0;
+    bool firstOfStroke = true;
+    QPolygonF fill;
+
+    for (int i = 0; i < segments; ++i) {
+        C2DVertex* start = eraser->get(i);
+        C2DVertex* end = eraser->get(curve.getEndIndex(i));
+        const CPen* startPen = start->pen;
+        const CPen* endPen = end->pen ? end->pen : startPen;
+        bool firstOfSegment = true;
+        int steps = eraser->isOpaque ? 20 : 6;
+        if (eraser->hasEditableControlPoints && (start->isControlPointsEditables || end->isControlPointsEditables)) {
+            const float d1 = std::hypot(start->x - start->cp1x, start->y - start->cp1y);
+            const float d2 = std::hypot(start->x - start->cp2x, start->y - start->cp2y);
+            if (std::max(d1, d2) > 100)
+                steps = 20;
+        }
+        const int noiseRange = startPen->getNoiseRange();
+        const int positionRange = startPen->getPositionNoiseRange();
+
+        for (int k = 0; k <= steps; ++k) {
+            const double t = double(k) / steps;
+            const QPointF p = curve.getPoint(i, float(t));
+            if (eraser->isOpaque)
+                fill << p;
+            double stepAngle = blendAngles(startPen->angle, endPen->angle, t);
+            const QColor c0 = startPen->color;
+            const QColor c1 = endPen->color;
+            const float w = startPen->width + (endPen->width - startPen->width) * float(t);
+            if (w <= 0) {
+                previous = p;
+                continue;
+            }
+            if (firstOfSegment)
+                alpha = float(c0.alphaF());
+            if (firstOfStroke)
+                lastAngle = startPen->angle;
+            firstOfSegment = false;
+            firstOfStroke = false;
+
+            const float spacing = std::max(v * w * startPen->spacement, 2.0f);
+            const float startWidth = k == 0 ? w : previousWidth;
+            const double ddx = p.x() - previous.x();
+            const double ddy = p.y() - previous.y();
+            const double extent = std::max(std::fabs(ddx), std::fabs(ddy));
+            const double count = extent / spacing;
+            if (count > 0) {
+                const double walkX = ddx / extent * spacing;
+                const double walkY = ddy / extent * spacing;
+                double wx = previous.x();
+                double wy = previous.y();
+                for (int j = 0; j < count; ++j) {
+                    const double f = (j * 100.0 / count) / 100.0;
+                    const double stampWidth = startWidth + (w - startWidth) * f;
+                    if (stampWidth <= 0)
+                        break;
+                    if (extent < 0.01)
+                        continue;
+                    alpha += float((c1.alphaF() - c0.alphaF()) / steps / count);
+                    alpha = std::clamp(alpha, 0.0f, 1.0f);
+                    QColor stampColor = c0;
+                    stampColor.setAlphaF(j == 0 ? alpha / 2 : alpha);
+                    if (!exporting && !widget.contains(int(wx), int(wy))) {
+                        consumeStampNoise(startPen);
+                        wx += walkX;
+                        wy += walkY;
+                        continue;
+                    }
+                    if (startPen->noise > 0) {
+                        const int r = std::rand();
+                        if (noiseRange > 0)
+                            stepAngle += r % noiseRange;
+                    }
+                    double ox = 0;
+                    double oy = 0;
+                    if (startPen->positionNoise > 0) {
+                        const int r1 = std::rand();
+                        const int r2 = std::rand();
+                        if (positionRange > 0) {
+                            const double half = (startPen->positionNoise + 1) / 2.0;
+                            ox = ((r1 % positionRange) - half) * v;
+                            oy = ((r2 % positionRange) - half) * v;
+                        }
+                    }
+                    const double stampAngle = blendAngles(lastAngle, stepAngle, f);
+                    QColor drawColor = stampColor;
+                    if (isPaintingBackground) {
+                        drawColor = backgroundPaintColor;
+                        drawColor.setAlphaF(stampColor.alphaF());
+                    }
+                    painter->continueEraserTexture(float(wx + ox), float(wy + oy), drawColor,
+                                                   float(stampWidth * v * c), float(stampAngle),
+                                                   isPaintingBackground);
+                    wx += walkX;
+                    wy += walkY;
+                }
+            }
+            lastAngle = stepAngle;
+            previousWidth = w;
+            previous = p;
+        }
+    }
+    painter->endTexture();
+    if (eraser->isOpaque) {
+        painter->drawEraserWindingPolygon(fill, eraser->fillColor, false);
+        QPolygonF* clip = painter->getClipPolygon();
+        if (painter->clipActive && clip && !clip->isEmpty())
+            painter->beginWindingClip(*clip, QColor(0, 0, 0, 0), true);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Edit overlay and hints
+
+void CEraserMeshRender::renderSelection(C2DMesh* mesh)
+{
+    if (!mesh || mesh->getCount() == 0 || !renderArea)
+        return;
+    C2DMeshRender::renderSelection(mesh);
+    CPainter* painter = renderArea->currentPainter;
+    if (!renderArea->isEditMode || !painter || !renderArea->selectionStore)
+        return;
+    CTexture* texture = usableTexture(mesh->get(0)->pen);
+    const float v = getScale();
+    srand(120);
+    bool bound = false;
+    for (C2DVertex* vertex : mesh->vertices) {
+        if (!renderArea->selectionStore->contains(vertex) || !vertex->pen)
+            continue;
+        if (!bound) {
+            if (!texture)
+                break;
+            ensureUploaded(texture, true);
+            painter->beginEraserContourTexture(texture->glEraserTexture, texture->width(), texture->height());
+            bound = true;
+        }
+        const CPen* p = vertex->pen;
+        const float c = mesh->hasBrushCorrection ? 64.0f / float(texture->width()) : 1.0f;
+        double angle = p->angle;
+        if (p->noise > 0) {
+            const int r = std::rand();
+            if (p->getNoiseRange() > 0)
+                angle += r % p->getNoiseRange();
+        }
+        double ox = 0;
+        double oy = 0;
+        if (p->positionNoise > 0) {
+            const int r1 = std::rand();
+            const int r2 = std::rand();
+            const int range = p->getPositionNoiseRange();
+            if (range > 0) {
+                const double half = (p->positionNoise + 1) / 2.0;
+                ox = ((r1 % range) - half) * v;
+                oy = ((r2 % range) - half) * v;
+            }
+        }
+        const QPointF at = documentToScreen(vertex->x, vertex->y);
+        painter->continueTexture(float(at.x() + ox), float(at.y() + oy), QColor(255, 255, 255, 255),
+                                 p->width * v * c, float(angle), false, false);
+    }
+    if (bound)
+        painter->endTexture();
+}
+
+void CEraserMeshRender::drawPaintingInstructions(int x, int y)
+{
+    CPainter* painter = renderArea ? renderArea->currentPainter : nullptr;
+    if (!painter)
+        return;
+    if (!isSelectingColorWithColorDropper()) {
+        if (CTexture* texture = usableTexture(pen)) {
+            const float size = getScale() * pen->width;
+            if (size <= 0)
+                return;
+            ensureUploaded(texture, false);
+            painter->drawEraserTexture(float(x), float(y), texture->glTexture, QColor(255, 255, 255, 255),
+                                       64.0f / float(texture->width()) * size, pen->angle);
+        }
+    }
+    drawLiveControlPoints();
 }

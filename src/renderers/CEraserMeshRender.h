@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QColor>
+
 #include "renderers/C2DMeshRender.h"
 
-// The eraser tool and the renderer of eraser objects, which remove paint
-// inside the objects they are attached to.
+// The point-click eraser tool and the renderer of eraser objects: strokes
+// of stamps that remove paint, inside the objects they are attached to or,
+// standing alone, from everything drawn before them.
 class CEraserMeshRender : public C2DMeshRender
 {
     Q_OBJECT
@@ -13,11 +16,27 @@ public:
 
     explicit CEraserMeshRender(CRenderArea* area);
 
+    void render(C2DMesh* mesh) override;
+    void renderBrush(C2DMesh* eraser, QImage* image, CPainter* painter, C2DMesh* parent) override;
+    void renderSelection(C2DMesh* mesh) override;
+    void drawPaintingInstructions(int x, int y) override;
+    void mouseDown(int x, int y, int button) override;
+    void mouseMove(int x, int y, int button) override;
+    void keyDown(int key) override;
+    void reset() override;
     // Detaches the stroke from every object of its frame that it paints on.
     void prepareMeshForDistruction(C2DMesh* mesh) override;
-
-    bool hasPenNature() override { return false; }
+    bool isAutoOpaque() override { return false; }
     bool hasBrushNature() override { return true; }
+    bool hasPenNature() override { return false; }
     bool hasDummyNature() override { return false; }
+    bool useForegroundColor() override { return false; }
+    bool useFillColor() override { return false; }
     bool isControlPointsAllowed() override { return true; }
+    QString getDescription() override;
+    QString getShortCutKeySequence() override { return QStringLiteral("Ctrl+6"); }
+    QPoint getCursorHotSpot() override { return QPoint(-28, 0); }
+
+    QColor backgroundPaintColor;
+    bool isPaintingBackground = false;
 };

@@ -76,6 +76,7 @@ void CGroupsTree::clearGroups()
 {
     bool wasBlocked = blockSignals(true);
     clear();
+    lockButtons.clear();
     blockSignals(wasBlocked);
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QHash>
 #include <QTreeWidget>
 #include <QVector>
 
 #include "selection/CGroupTreeListItem.h"
 
 class C2DMesh;
+class QAbstractButton;
 class CDrawn;
 class CGroupTreeItem;
 
@@ -28,11 +30,14 @@ public:
     CGroupTreeItem* findGroupItem(C2DMesh* group) const;
 
     QVector<CGroupTreeListItem> toList() const;
+    // The lock button shown in a group's row, null when the row has none.
+    QAbstractButton* getLockButtonFor(C2DMesh* group) const { return lockButtons.value(group, nullptr); }
     // Builds rows from a stored list; entries naming no group of the
     // document are left out with their children.
     void fromList(QVector<CGroupTreeListItem> list, bool clear);
 
 private:
+    QHash<C2DMesh*, QAbstractButton*> lockButtons;
     CDrawn* document() const;
     CGroupTreeListItem recursivelyTreeItemToListItem(CGroupTreeItem* item) const;
     CGroupTreeItem* recursivelyListItemToTreeItem(const CGroupTreeListItem& entry, int depth);

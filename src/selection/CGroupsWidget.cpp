@@ -1,5 +1,6 @@
 #include "selection/CGroupsWidget.h"
 
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "selection/CGroupsTree.h"
@@ -9,6 +10,8 @@ CGroupsWidget::CGroupsWidget(QWidget* parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    panelsStack = new QStackedWidget(this);
+    layout->addWidget(panelsStack);
     for (CGroupsTree*& tree : trees) {
         tree = new CGroupsTree(this);
         tree->setFocusPolicy(Qt::NoFocus);
@@ -28,4 +31,10 @@ void CGroupsWidget::flipTree()
     trees[current]->show();
     trees[1 - current]->hide();
     trees[1 - current]->clearGroups();
+}
+
+void CGroupsWidget::add(QWidget* panel)
+{
+    if (panel && panelsStack->indexOf(panel) < 0)
+        panelsStack->addWidget(panel);
 }

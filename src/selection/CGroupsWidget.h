@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class CGroupsTree;
+class QStackedWidget;
 
 // The groups panel. It owns two trees and swaps them during undo, so that
 // the restored tree is built out of sight while the old one stays on
@@ -16,6 +17,11 @@ public:
     ~CGroupsWidget() override = default;
 
     CGroupsTree* getCurrentTree() const { return trees[current]; }
+
+    // The stack of tool settings panels; the canvas shows the current
+    // tool's panel in it.
+    void add(QWidget* panel);
+    QStackedWidget* getPanelsStack() const { return panelsStack; }
     // Makes the hidden tree the current one and empties it.
     void swapTrees();
     // Shows the current tree and empties the other one.
@@ -24,4 +30,5 @@ public:
 private:
     CGroupsTree* trees[2] = {nullptr, nullptr};
     int current = 0;
+    QStackedWidget* panelsStack = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "audio/CAudioSampleViewer.h"
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
+#include "timeline/CTimelineWidget.h"
 
 CTimelinePanel::CTimelinePanel(QWidget* parent)
     : QWidget(parent)
@@ -15,7 +16,9 @@ CTimelinePanel::CTimelinePanel(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     tracksTabBar = new QTabBar(this);
     viewer = new CAudioSampleViewer(this);
+    timeline = new CTimelineWidget(this);
     layout->addWidget(tracksTabBar);
+    layout->addWidget(timeline);
     layout->addWidget(viewer);
 }
 

@@ -4,6 +4,7 @@
 
 class CAudioSampleViewer;
 class CDrawn;
+class CTimelineWidget;
 class QTabBar;
 
 // The timeline panel: one tab per keyframe track of the document and the
@@ -18,6 +19,8 @@ public:
     ~CTimelinePanel() override = default;
 
     CAudioSampleViewer* getViewer() const { return viewer; }
+    // The frame ruler with the frame selection.
+    CTimelineWidget* getTimeline() const { return timeline; }
     QTabBar* getTracksTabBar() const { return tracksTabBar; }
 
     // Copies the working markers into the current track, when there is one.
@@ -31,4 +34,5 @@ private:
 
     QTabBar* tracksTabBar = nullptr;
     CAudioSampleViewer* viewer = nullptr;
+    CTimelineWidget* timeline = nullptr;
 };

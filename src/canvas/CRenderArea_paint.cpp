@@ -1,0 +1,595 @@
+#include "canvas/CRenderArea.h"
+
+#include <QAbstractButton>
+#include <QGLFramebufferObject>
+#include <QPaintEvent>
+#include <QPainter>
+#include <cmath>
+
+#include "document/CDrawn.h"
+#include "document/CVeluminaSettings.h"
+#include "model/C2DMesh.h"
+#include "model/CFrame.h"
+#include "model/CFrameArray.h"
+#include "model/CTexture.h"
+#include "renderers/C2DMeshRender.h"
+#include "renderers/CPainter.h"
+#include "renderers/CShaderEffect.h"
+#include "selection/CBonesMeshRender.h"
+#include "selection/CGroupsTree.h"
+#include "selection/CGroupsWidget.h"
+#include "selection/CSelectionMeshRender.h"
+#include "shell/CRenderWindow.h"
+
+namespace {
+
+// The grid is drawn with at most this many lines per axis; a spacing below
+// one pixel (a damaged file) would otherwise stall the frame.
+constexpr int MaxGridLinesPerAxis = 20000;
+
+bool effectsOn(const CDrawnPostEffects& effects)
+{
+    return effects.getIsSaturate() || effects.getIsExposure();
+}
+
+} // namespace
+
+void CRenderArea::paintEvent(QPaintEvent* event)
+{
+    draw();
+    event->accept();
+}
+
+void CRenderArea::refresh(bool full)
+{
+    if (full) {
+        meshForcedRenderingIndex = 0;
+        invalidateFrozenLayer();
+    }
+    update();
+}
+
+void CRenderArea::invalidateFrozenLayer()
+{
+    frozenLayerCache.lastScale += 0.001f;
+}
+
+void CRenderArea::renderObject(C2DMesh* object)
+{
+    if (!object || object->isInvalid)
+        return;
+    object->isSelected = false;
+    if (object->renderer)
+        object->renderer->render(object);
+}
+
+long long CRenderArea::frozenLayerIndex()
+{
+    if (meshForcedRenderingIndex >= 0) {
+        const long long index = meshForcedRenderingIndex;
+        meshForcedRenderingIndex = -1;
+        return index;
+    }
+    CFrame* frame = getKeyFrame();
+    const long long count = frame ? frame->getCount() : 0;
+    long long index = -1;
+    for (C2DMesh* object : getSelectedObjects(false, false)) {
+        const long long i = object->getRenderingIndex();
+        if (index < 0 || i < index)
+            index = i;
+    }
+    if (index < 0)
+        index = count - 1;
+    return index;
+}
+
+void CRenderArea::draw()
+{
+    CFrame* frame = getKeyFrame();
+    // Before the first show there is no context to draw with.
+    if (!glStarted || !isValid())
+        return;
+    makeCurrent();
+    if (!renderingReady || !drawn) {
+        glClearColor(0.24f, 0.24f, 0.24f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        doneCurrent();
+        if (!isOffScreenRendering && isVisible())
+            swapBuffers();
+        return;
+    }
+    const std::vector<C2DMesh*> noObjects;
+    const std::vector<C2DMesh*>& objects = frame ? frame->meshes : noObjects;
+    const long long count = static_cast<long long>(objects.size());
+
+    long long startIndex = 0;
+    if (isOffScreenRendering) {
+        currentPainter->begin(false, false);
+        const QColor clear = renderBackgroundColor.isValid() ? renderBackgroundColor : QColor(0, 0, 0, 255);
+        glClearColor(float(clear.redF()), float(clear.greenF()), float(clear.blueF()), float(clear.alphaF()));
+        glClear(GL_COLOR_BUFFER_BIT);
+    } else {
+        currentPainter = scenePainter;
+        const bool autoFreeze = !CVeluminaSettings::Instance || CVeluminaSettings::Instance->getUseAutoFreezeRendering();
+        if (!autoFreeze) {
+            scenePainter->begin(true, true);
+        } else {
+            const long long index = frozenLayerIndex();
+            currentPainter = frozenLayerPainter;
+            FrozenLayerCache& cache = frozenLayerCache;
+            const bool valid = index == cache.lastAutoFreezeIndex && scale == cache.lastScale
+                               && offsetX == cache.lastSx && offsetY == cache.lastSy;
+            if (!valid) {
+                cache.lastAutoFreezeIndex = index;
+                cache.lastScale = scale;
+                cache.lastSx = offsetX;
+                cache.lastSy = offsetY;
+                frozenLayerPainter->begin(true, true);
+                if (drawn->backgroundColor.alphaF() == 1.0)
+                    drawDrawnBase(true);
+                for (long long i = 0; i < index && i < count; ++i)
+                    renderObject(objects[size_t(i)]);
+                frozenLayerPainter->end(true, QRect());
+            }
+            currentPainter = scenePainter;
+            scenePainter->begin(true, true);
+            frozenLayerPainter->drawTo(QRect(0, 0, renderBackSize.width() - 1, renderBackSize.height() - 1));
+            startIndex = index < 0 ? 0 : index;
+        }
+    }
+
+    if (!offScreenRenderList.empty()) {
+        for (C2DMesh* object : offScreenRenderList)
+            if (object && !object->isInvalid && object->renderer)
+                object->renderer->render(object);
+    } else {
+        for (long long i = startIndex; i < count; ++i)
+            renderObject(objects[size_t(i)]);
+    }
+
+    if (!isOffScreenRendering)
+        drawOverlays();
+
+    currentPainter->end(true, QRect());
+    if (!isOffScreenRendering) {
+        currentPainter = screenPainter;
+        composeToScreen();
+        drawDrawnTop();
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    renderTextPass();
+}
+
+void CRenderArea::drawIcon(CTexture* texture, float x, float y, int w, int h, float angle)
+{
+    if (!texture || !texture->glTexture)
+        return;
+    currentPainter->drawTexture(x, y, texture->glTexture, w, h, Qt::black, 1.0f, angle, false, false);
+}
+
+void CRenderArea::drawOverlays()
+{
+    CFrame* frame = getKeyFrame();
+    const std::vector<C2DMesh*> noObjects;
+    const std::vector<C2DMesh*>& objects = frame ? frame->meshes : noObjects;
+    const bool onlyBones = CVeluminaSettings::Instance && CVeluminaSettings::Instance->getSpotlightOnlyBones();
+
+    if (editMode) {
+        CSelectionMeshRender* selector = getSelector();
+        if (selector)
+            selector->selectedVerticesDrawn.clear();
+        for (C2DMesh* object : objects) {
+            if (!object || object->isInvalid || !object->renderer)
+                continue;
+            if (onlyBones) {
+                if (object->renderer == bonesMeshRender)
+                    bonesMeshRender->renderSelection(object);
+            } else {
+                object->renderer->renderSelection(object);
+            }
+        }
+        if (selector)
+            selector->render(selectionStore);
+    }
+
+    if (currentMeshRender && (testAttribute(Qt::WA_UnderMouse) || paintingInstructionsRequested)) {
+        currentMeshRender->drawPaintingInstructions(mousePos.x(), mousePos.y());
+        paintingInstructionsRequested = false;
+    }
+
+    if (C2DMesh* spotlight = drawn->getGroupByName("Spotlight"))
+        if (spotlight->isLocked)
+            drawIcon(spotlightTexture, 48, 48, 48, 48, 0);
+
+    if (onlyBones && editMode)
+        drawIcon(spotlightOnlyBonesTexture, float(width() - 48), 48, 48, 48, 0);
+
+    if (boneParentTimer.isActive()) {
+        drawIcon(boneAsParentTexture2, float(boneParentIconPos1.x()), float(boneParentIconPos1.y()),
+                 int(boneParentIconSize1), int(boneParentIconSize1), 15.0f * float(boneParentTick));
+        drawIcon(boneAsParentTexture1, float(boneParentIconPos2.x()), float(boneParentIconPos2.y()),
+                 int(boneParentIconSize2), int(boneParentIconSize2), 0);
+    }
+
+    if (renderWindow && renderWindow->isPlaying()) {
+        playingBlinkAccumulator += renderWindow->getPlayerInterval();
+        if (playingBlinkAccumulator >= 500) {
+            playingBlinkAccumulator = 0;
+            shownPlayingTexture = shownPlayingTexture == playingTexture1 ? playingTexture2 : playingTexture1;
+        }
+        if (shownPlayingTexture)
+            drawIcon(shownPlayingTexture, float(width() - 40), float(height() - 40), shownPlayingTexture->width(),
+                     shownPlayingTexture->height(), 0);
+    }
+}
+
+void CRenderArea::composeToScreen()
+{
+    const CDrawnPostEffects& effects = drawn->postEffects;
+    const bool high = CVeluminaSettings::isHighProfile();
+    const bool glare = effects.getIsGlare();
+    const bool withEffects = effectsOn(effects);
+    const float w = float(renderBackSize.width());
+    const float h = float(renderBackSize.height());
+
+    auto glareChain = [&](CPainter* source, bool viaRect, bool premultiplied) {
+        effectsPainter->begin(true, true);
+        effectsShader->start();
+        drawn->postEffects.applySettingsToShader(effectsShader);
+        effectsShader->setTextureUniform("u_texture0", 0, source->getTexture_fbo()->texture());
+        if (viaRect)
+            source->drawTo(QRect(0, 0, renderBackSize.width() - 1, renderBackSize.height() - 1));
+        else
+            effectsPainter->drawPainter(0, 0, source, false, premultiplied);
+        effectsShader->stop();
+        effectsPainter->end(true, QRect());
+
+        brightPassPainter->begin(true, true);
+        brightShader->start();
+        brightShader->setTextureUniform("u_texture0", 0, effectsPainter->getTexture_fbo()->texture());
+        brightShader->setFloatUniform("threshold", effects.getGlareBrightLevel());
+        brightPassPainter->drawPainter(0, 0, effectsPainter, false, premultiplied);
+        brightShader->stop();
+        brightPassPainter->end(true, QRect());
+
+        blurPainter->begin(true, true);
+        glareBlurShader->start();
+        glareBlurShader->setTextureUniform("u_texture0", 0, brightPassPainter->getTexture_fbo()->texture());
+        glareBlurShader->setFloatUniform("www", w);
+        glareBlurShader->setFloatUniform("hhh", h);
+        glareBlurShader->setFloatUniform("ammount", effects.getGlareBlurSize());
+        blurPainter->drawPainter(0, 0, brightPassPainter, false, premultiplied);
+        glareBlurShader->stop();
+        blurPainter->end(true, QRect());
+
+        screenPainter->begin(true, true);
+        mixShader->start();
+        mixShader->setTextureUniform("u_texture1", 1, blurPainter->getTexture_fbo()->texture());
+        mixShader->setTextureUniform("u_texture0", 0, effectsPainter->getTexture_fbo()->texture());
+        mixShader->setFloatUniform("mixfactor", effects.getGlareMixFactor());
+        screenPainter->drawPainter(0, 0, effectsPainter, false, premultiplied);
+        mixShader->stop();
+        screenPainter->end(true, QRect());
+    };
+
+    if (high && glare) {
+        glareChain(scenePainter, true, false);
+        drawDrawnBase(false);
+        screenPainter->drawTo(0, 0, false, 1.0f, true);
+    } else if (high) {
+        drawDrawnBase(false);
+        if (withEffects) {
+            effectsShader->start();
+            drawn->postEffects.applySettingsToShader(effectsShader);
+        }
+        scenePainter->drawTo(0, 0, false, 1.0f, true);
+        if (withEffects)
+            effectsShader->stop();
+    } else if (glare) {
+        secondaryPainter->begin(true, true);
+        antialiasShader->start();
+        antialiasShader->setTextureUniform("u_texture0", 0, scenePainter->getTexture_fbo()->texture());
+        antialiasShader->setFloatUniform("blurFactor", 0);
+        antialiasShader->setFloatUniform("www", w);
+        antialiasShader->setFloatUniform("hhh", h);
+        scenePainter->drawTo(QRect(0, 0, renderBackSize.width() - 1, renderBackSize.height() - 1));
+        antialiasShader->stop();
+        secondaryPainter->end(true, QRect());
+        glareChain(secondaryPainter, true, true);
+        drawDrawnBase(false);
+        glBindTexture(GL_TEXTURE_2D, screenPainter->getTexture_fbo()->texture());
+        screenPainter->drawTo(0, 0, false, 1.0029f, true);
+    } else {
+        drawDrawnBase(false);
+        antialiasShader->start();
+        antialiasShader->setTextureUniform("u_texture0", 0, scenePainter->getTexture_fbo()->texture());
+        antialiasShader->setFloatUniform("blurFactor", 0);
+        antialiasShader->setFloatUniform("www", w);
+        antialiasShader->setFloatUniform("hhh", h);
+        if (withEffects) {
+            secondaryPainter->begin(true, true);
+            secondaryPainter->drawPainter(0, 0, scenePainter, true, true);
+            secondaryPainter->end(true, QRect());
+        } else {
+            scenePainter->drawTo(0, 0, false, 1.0029f, true);
+        }
+        antialiasShader->stop();
+        if (withEffects) {
+            // The secondary pass left its framebuffer's viewport behind; the
+            // screen copy sets its own.
+            effectsShader->start();
+            drawn->postEffects.applySettingsToShader(effectsShader);
+            effectsShader->setTextureUniform("u_texture0", 0, secondaryPainter->getTexture_fbo()->texture());
+            secondaryPainter->drawTo(0, 0, false, 1.0029f, true);
+            effectsShader->stop();
+        }
+    }
+}
+
+void CRenderArea::renderTextPass()
+{
+    CFrame* frame = getKeyFrame();
+    doneCurrent();
+    if (isOffScreenRendering)
+        return;
+    QPainter painter(this);
+    painter.beginNativePainting();
+    painter.endNativePainting();
+    if (editMode && frame) {
+        QFont font = painter.font();
+        font.setPixelSize(15);
+        painter.setFont(font);
+        painter.setPen(Qt::darkBlue);
+        for (C2DMesh* object : frame->meshes)
+            if (object && object->renderer && object->renderer->hasTextToBeRendered())
+                object->renderer->renderText(object, &painter);
+    }
+    for (C2DMeshRender* tool : meshRenders)
+        if (tool && tool->hasTextToBeRendered())
+            tool->renderText(nullptr, &painter);
+    painter.end();
+    swapBuffers();
+}
+
+// ---------------------------------------------------------------------------
+// Page base and top
+
+void CRenderArea::drawDrawnBase(bool forFrozenLayer)
+{
+    CPainter* painter = forFrozenLayer ? frozenLayerPainter : screenPainter;
+    const bool high = CVeluminaSettings::isHighProfile();
+    if (!forFrozenLayer) {
+        glDisable(GL_LIGHTING);
+        const qreal ratio = devicePixelRatioF();
+        glViewport(0, 0, int(width() * ratio), int(height() * ratio));
+        glClearColor(1, 1, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, width(), height(), 0, 0, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glColor4f(1, 1, 1, 1);
+        if (high)
+            painter->drawGradientQuad(0, 0, float(width()), float(height()), QColor(110, 110, 110),
+                                      QColor(60, 60, 60));
+        else
+            painter->drawGradientQuad(0, 0, float(width() + 20), float(height() + 20), QColor(70, 70, 70),
+                                      QColor(60, 60, 60));
+    }
+    const int left = int(offsetX);
+    const int top = int(offsetY);
+    const int pageWidth = int(float(drawn->width) * scale);
+    const int pageHeight = int(float(drawn->height) * scale);
+    if (drawn->backgroundColor.alphaF() < 1.0) {
+        if (transparencyTexture)
+            painter->drawBackgroundForTransparency(float(left), float(top), float(pageWidth), float(pageHeight),
+                                                   transparencyTexture->glTexture, transparencyTexture->width(),
+                                                   transparencyTexture->height());
+    } else {
+        painter->drawGradientQuad(float(left), float(top), float(pageWidth), float(pageHeight),
+                                  drawn->backgroundColor, drawn->backgroundColor);
+    }
+}
+
+void CRenderArea::drawDrawnTop()
+{
+    CPainter* painter = screenPainter;
+    if (!CVeluminaSettings::Instance || CVeluminaSettings::Instance->getDrawPageDottedContour()) {
+        const QColor bg = drawn->backgroundColor;
+        const QColor color(255 - bg.red(), 255 - bg.green(), 255 - bg.blue(), 200);
+        const float x0 = offsetX;
+        const float y0 = offsetY;
+        const float x1 = float(drawn->width) * scale + offsetX + 0.5f;
+        const float y1 = float(drawn->height) * scale + offsetY + 0.5f;
+        painter->drawDashLine(x0, y0, x1, y0, 1, color);
+        painter->drawDashLine(x1, y0, x1, y1, 1, color);
+        painter->drawDashLine(x1, y1, x0, y1, 1, color);
+        painter->drawDashLine(x0, y1, x0, y0, 1, color);
+    }
+    if (drawn->isGridEnabled) {
+        const int pageWidth = drawn->width;
+        const int pageHeight = drawn->height;
+        // Spacing below one pixel draws one line per pixel at most.
+        const int spacingX = qMax(1, drawn->gridTileSize.width());
+        const int spacingY = qMax(1, drawn->gridTileSize.height());
+        const float lineWidth = float(drawn->gridLineThickness);
+        painter->beginLines();
+        if (pageWidth > 0) {
+            int lines = 0;
+            for (long long x = 0; x < pageWidth && lines < MaxGridLinesPerAxis; x += spacingX, ++lines) {
+                const C2DVertex a = wtos(float(x), 0);
+                const C2DVertex b = wtos(float(x), float(pageHeight));
+                painter->drawLine(a.x, a.y, b.x, b.y, lineWidth, drawn->gridColor);
+            }
+        }
+        if (pageHeight > 0) {
+            int lines = 0;
+            for (long long y = 0; y < pageHeight && lines < MaxGridLinesPerAxis; y += spacingY, ++lines) {
+                const C2DVertex a = wtos(0, float(y));
+                const C2DVertex b = wtos(float(pageWidth), float(y));
+                painter->drawLine(a.x, a.y, b.x, b.y, lineWidth, drawn->gridColor);
+            }
+        }
+        painter->endLines(false);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Small services of the pass
+
+void CRenderArea::drawCurrentMeshRenderPaintingInstructionsOn(QPoint point)
+{
+    if (!currentMeshRender)
+        return;
+    mousePos = point;
+    paintingInstructionsRequested = true;
+    update();
+}
+
+QColor CRenderArea::getPixelColorAt(int x, int y)
+{
+    if (!scenePainter || !scenePainter->getTexture_fbo())
+        return QColor();
+    makeCurrent();
+    const QImage image = scenePainter->getTexture_fbo()->toImage();
+    if (!image.rect().contains(x, y))
+        return QColor();
+    return image.pixelColor(x, y);
+}
+
+QImage CRenderArea::renderMeshToImage(QList<C2DMesh*> objects)
+{
+    if (!renderingReady || !scenePainter)
+        return QImage();
+    const std::vector<C2DMesh*> savedList = offScreenRenderList;
+    const bool savedOffScreen = isOffScreenRendering;
+    CPainter* savedPainter = currentPainter;
+    const QColor savedBackground = renderBackgroundColor;
+
+    offScreenRenderList.assign(objects.begin(), objects.end());
+    if (offScreenRenderList.empty())
+        offScreenRenderList.push_back(nullptr);   // an empty list would draw every object
+    isOffScreenRendering = true;
+    currentPainter = scenePainter;
+    renderBackgroundColor = QColor(0, 0, 0, 0);
+    draw();
+    makeCurrent();
+    const QImage image = scenePainter->getTexture_fbo()->toImage();
+    doneCurrent();
+
+    offScreenRenderList = savedList;
+    isOffScreenRendering = savedOffScreen;
+    currentPainter = savedPainter;
+    renderBackgroundColor = savedBackground;
+    // The scene painter no longer holds the frame on screen.
+    invalidateFrozenLayer();
+    return image;
+}
+
+bool CRenderArea::isInSpotlightMode() const
+{
+    return drawn && drawn->getGroupByName("Spotlight") != nullptr;
+}
+
+void CRenderArea::swapSpotlightState(bool repaint)
+{
+    if (!drawn)
+        return;
+    C2DMesh* spotlight = drawn->getGroupByName("Spotlight");
+    drawn->commit();
+    if (spotlight) {
+        spotlight->isLocked = false;
+        spotlight->refreshVerticesLockState();
+        drawn->deleteGroup(spotlight);
+        if (repaint)
+            update();
+        return;
+    }
+    if (selectionStore->getCount() == 0)
+        selectAllObjects(false);
+    else
+        invertSelection(false);
+    spotlight = drawn->createGroup(selectionStore, "Spotlight", true);
+    spotlight->isLocked = true;
+    spotlight->refreshVerticesLockState();
+    selectionStore->removeAll();
+    if (repaint)
+        update();
+    CGroupsWidget* groups = renderWindow ? renderWindow->getGroupsWidget() : nullptr;
+    if (groups && groups->getCurrentTree())
+        if (QAbstractButton* lock = groups->getCurrentTree()->getLockButtonFor(spotlight))
+            lock->setChecked(true);
+}
+
+QRectF CRenderArea::getCurrentFrameBounds() const
+{
+    double minX = 2147483648.0;
+    double minY = 2147483648.0;
+    double maxX = -2147483648.0;
+    double maxY = -2147483648.0;
+    CFrame* frame = drawn && drawn->frameArray ? drawn->frameArray->getCurrentFrame() : nullptr;
+    if (frame) {
+        for (C2DMesh* object : frame->meshes) {
+            if (!object)
+                continue;
+            for (C2DVertex* v : object->vertices) {
+                const double x = double(v->x * scale + offsetX);
+                const double y = double(v->y * scale + offsetY);
+                minX = qMin(minX, x);
+                minY = qMin(minY, y);
+                maxX = qMax(maxX, x);
+                maxY = qMax(maxY, y);
+            }
+        }
+    }
+    return QRectF(minX, minY, maxX - minX, maxY - minY);
+}
+
+C2DVertex CRenderArea::getCurrentAnimationAllFramesBounds()
+{
+    if (!drawn || !renderWindow)
+        return C2DVertex(0, 0);
+    const long long remembered = drawn->currentFrame;
+    QRectF box;
+    bool first = true;
+    for (long long frame = 0; frame <= drawn->frameEnd; ++frame) {
+        renderWindow->goToFrame(frame, false, false, true, true);
+        const QRectF bounds = getCurrentFrameBounds();
+        if (bounds.width() < 0)
+            continue;
+        box = first ? bounds : box.united(bounds);
+        first = false;
+    }
+    renderWindow->goToFrame(remembered, false, false, true, true);
+    const QPointF centre = box.center();
+    return C2DVertex(float(centre.x()), float(centre.y()));
+}
+
+void CRenderArea::saveGLState()
+{
+    glPushAttrib(0xFFFFF);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+}
+
+void CRenderArea::restoreGLState()
+{
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glPopAttrib();
+}
+
+void CRenderArea::onBoneAsParentTimerTimeout()
+{
+    ++boneParentTick;
+    if (boneParentTick >= 4) {
+        boneParentTimer.stop();
+        boneParentTick = -1;
+    }
+    update();
+}

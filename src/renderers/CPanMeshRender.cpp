@@ -1,0 +1,43 @@
+#include "renderers/CPanMeshRender.h"
+
+#include "canvas/CRenderArea.h"
+
+CPanMeshRender::CPanMeshRender(CRenderArea* area)
+    : C2DMeshRender(area)
+{
+    kind = -1;
+    icon = new QImage(QStringLiteral(":images/panIco.png"));
+}
+
+CPanMeshRender::~CPanMeshRender()
+{
+    delete toolIcon;
+}
+
+QImage* CPanMeshRender::getToolIcon()
+{
+    if (!toolIcon)
+        toolIcon = new QImage(QStringLiteral(":images/panHighIco.png"));
+    return toolIcon;
+}
+
+QString CPanMeshRender::getDescription()
+{
+    return tr("Moves the position of your drawing document");
+}
+
+void CPanMeshRender::mouseDown(int x, int y, int button)
+{
+    if (button == LeftButton)
+        lastDragPoint = QPoint(x, y);
+}
+
+void CPanMeshRender::mouseMove(int x, int y, int button)
+{
+    if (button != LeftButton || !renderArea)
+        return;
+    renderArea->offsetX += float(x - lastDragPoint.x());
+    renderArea->offsetY += float(y - lastDragPoint.y());
+    lastDragPoint = QPoint(x, y);
+    renderArea->update();
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QGLFormat>
+#include <QPointF>
+#include <initializer_list>
+#include <memory>
+
+#include "canvas/CRenderArea.h"
+#include "document/CDrawn.h"
+#include "document/CVeluminaSettings.h"
+#include "model/C2DMesh.h"
+#include "model/CFrame.h"
+#include "renderers/C2DMeshRender.h"
+#include "renderers/CDummyMeshRender.h"
+#include "shell/CRenderWindow.h"
+
+// A canvas with its main window, settings and a document, not shown: enough
+// for the registry, the view transform and the selection store.
+class CanvasFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        settings = std::make_unique<CVeluminaSettings>();
+        window = std::make_unique<CRenderWindow>();
+        area = new CRenderArea(QGLFormat::defaultFormat(), window.get());
+        window->setRenderArea(area);
+        area->setDrawn(new CDrawn(area));
+    }
+
+    void TearDown() override
+    {
+        delete area;
+        area = nullptr;
+        window.reset();
+        settings.reset();
+    }
+
+    CDrawn* drawn() const { return area->getDrawn(); }
+    CFrame* frame() const { return area->getKeyFrame(); }
+
+    // An object of the renderer's kind, appended to the frame, with
+    // pen-less vertices at the document points.
+    C2DMesh* addObject(C2DMeshRender* renderer, std::initializer_list<QPointF> points)
+    {
+        auto* object = new C2DMesh(renderer);
+        object->kind = renderer ? renderer->kind : 0;
+        for (const QPointF& p : points)
+            object->addPoint(float(p.x()), float(p.y()), nullptr, -1);
+        frame()->add(object);
+        return object;
+    }
+
+    std::unique_ptr<CVeluminaSettings> settings;
+    std::unique_ptr<CRenderWindow> window;
+    CRenderArea* area = nullptr;
+};
