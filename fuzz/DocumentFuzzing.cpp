@@ -1,5 +1,6 @@
 #include "DocumentFuzzing.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QGLFormat>
 
@@ -25,6 +26,17 @@ CRenderArea* canvas()
 }
 
 } // namespace
+
+void initializeDocumentFuzzing(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_LOGGING_RULES", "*.debug=false;*.warning=false");
+    // The reader refuses anything beyond this.
+    CDrawn::MaxKeyFramesPerDocument = 2000000;
+    // Never destroyed: the process ends without tearing Qt down under the
+    // fuzzer's exit handlers.
+    new QApplication(*argc, *argv);
+}
 
 bool readBinaryDocumentInput(const QByteArray& data)
 {

@@ -1,20 +1,14 @@
 // libFuzzer target: the legacy text document reader.
-#include <QApplication>
+#include <QByteArray>
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 #include "DocumentFuzzing.h"
-#include "document/CDrawn.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_LOGGING_RULES", "*.debug=false;*.warning=false");
-    CDrawn::MaxKeyFramesPerDocument = 2000000;
-    // Never destroyed: the process ends without tearing Qt down under the
-    // fuzzer's exit handlers.
-    new QApplication(*argc, *argv);
+    initializeDocumentFuzzing(argc, argv);
     return 0;
 }
 

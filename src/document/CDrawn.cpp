@@ -188,28 +188,36 @@ CTexture* CDrawn::replaceOrAddTexture(CTexture* texture)
     if (old == texture)
         return texture;
 
-    if (CFrame* frame = getFrame())
-        repointPens(frame->meshes, old, texture);
-    if (renderArea) {
-        for (C2DMeshRender* tool : renderArea->workMeshRenders) {
-            if (!tool)
-                continue;
-            if (tool->currentTexture == old)
-                tool->currentTexture = texture;
-            if (tool->pen && tool->pen->texture == old) {
-                tool->pen->texture = texture;
-                tool->pen->textureName = texture->name;
-            }
-        }
-    }
     // Snapshots keep the name; pointing them at the new texture now means no
     // pen anywhere is left holding the deleted one.
-    for (CDrawnCommit* snapshot : changes)
-        repointPens(snapshot->objects, old, texture);
+    repointTexture(old, texture);
 
     delete old;
     *it = texture;
     return texture;
+}
+
+// Every pen and tool of the document, its snapshots included, that uses
+// `from` uses `to` instead; with a texture to go to they take its name too.
+void CDrawn::repointTexture(CTexture* from, CTexture* to)
+{
+    if (CFrame* frame = getFrame())
+        repointPens(frame->meshes, from, to);
+    if (renderArea) {
+        for (C2DMeshRender* tool : renderArea->workMeshRenders) {
+            if (!tool)
+                continue;
+            if (tool->currentTexture == from)
+                tool->currentTexture = to;
+            if (tool->pen && tool->pen->texture == from) {
+                tool->pen->texture = to;
+                if (to)
+                    tool->pen->textureName = to->name;
+            }
+        }
+    }
+    for (CDrawnCommit* snapshot : changes)
+        repointPens(snapshot->objects, from, to);
 }
 
 void CDrawn::resetTextures()
@@ -245,20 +253,7 @@ void CDrawn::deleteTexture(CTexture* texture)
 
     // No pen or tool may keep pointing at a deleted texture: they keep its
     // name and find a texture of that name again when one is added.
-    if (CFrame* frame = getFrame())
-        repointPens(frame->meshes, texture, nullptr);
-    if (renderArea) {
-        for (C2DMeshRender* tool : renderArea->workMeshRenders) {
-            if (!tool)
-                continue;
-            if (tool->currentTexture == texture)
-                tool->currentTexture = nullptr;
-            if (tool->pen && tool->pen->texture == texture)
-                tool->pen->texture = nullptr;
-        }
-    }
-    for (CDrawnCommit* snapshot : changes)
-        repointPens(snapshot->objects, texture, nullptr);
+    repointTexture(texture, nullptr);
 
     auto it = std::find(textures.begin(), textures.end(), texture);
     if (it != textures.end())

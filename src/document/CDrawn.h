@@ -209,6 +209,7 @@ private:
     // The objects are about to be replaced: no tool may keep drawing on one.
     void forgetToolObjects();
     void prepareTexture(CTexture* texture);
+    void repointTexture(CTexture* from, CTexture* to);
     void resetGrid();
     void deleteAllGroups();
     void replaceTracksByDefault();

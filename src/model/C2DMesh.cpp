@@ -457,20 +457,19 @@ void C2DMesh::MakeStraightLineBetweenTwoVertices(C2DVertex* a, C2DVertex* b)
         b->setEditableControlPoint(true);
     if (!a->isControlPointsEditables)
         a->setEditableControlPoint(true);
-    if (a->dummy && a->dummy->getCount() >= 2) {
-        C2DVertex* h = a->dummy->vertices[1];
-        h->x = a->x;
-        h->y = a->y;
+    // The control point of each end that faces the other end is pulled onto
+    // its own vertex: a's second and b's first.
+    auto pullHandleOntoVertex = [](C2DVertex* v, size_t handleIndex) {
+        if (!v->dummy || v->dummy->getCount() < 2)
+            return;
+        C2DVertex* h = v->dummy->vertices[handleIndex];
+        h->x = v->x;
+        h->y = v->y;
         h->updateFollowingPoints();
-        a->isLine = true;
-    }
-    if (b->dummy && b->dummy->getCount() >= 2) {
-        C2DVertex* h = b->dummy->vertices[0];
-        h->x = b->x;
-        h->y = b->y;
-        h->updateFollowingPoints();
-        b->isLine = true;
-    }
+        v->isLine = true;
+    };
+    pullHandleOntoVertex(a, 1);
+    pullHandleOntoVertex(b, 0);
 }
 
 void C2DMesh::makesVertexFollowMe(C2DVertex* v)

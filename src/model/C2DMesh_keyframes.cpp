@@ -34,6 +34,26 @@ bool extendTo(C2DVertex* v, std::initializer_list<long long> frames)
     return true;
 }
 
+// Frames lo..hi of every vertex, copied out before a range operation
+// overwrites them; `ready` is false for a vertex whose keyframes could not
+// be extended to the frames the operation touches (it gets no copy).
+struct KeyFrameRange {
+    std::vector<QVector<C2DVertexKeyFrame>> buffers;
+    std::vector<bool> ready;
+};
+
+KeyFrameRange copyOutRange(const std::vector<C2DVertex*>& vertices, long long lo, long long hi, long long last)
+{
+    KeyFrameRange range{std::vector<QVector<C2DVertexKeyFrame>>(vertices.size()),
+                        std::vector<bool>(vertices.size(), false)};
+    for (size_t i = 0; i < vertices.size(); ++i)
+        range.ready[i] = extendTo(vertices[i], {lo, hi, last});
+    for (size_t i = 0; i < vertices.size(); ++i)
+        if (range.ready[i])
+            range.buffers[i] = vertices[i]->keyframes.mid(int(lo), int(hi - lo + 1));
+    return range;
+}
+
 bool controlPointsDiffer(float a, float b)
 {
     if (std::isnan(a) || std::isnan(b))
@@ -171,13 +191,9 @@ void C2DMesh::copyKeyFrameRangeTo(long long a, long long b, long long to, bool c
     }
     const int n = int(hi - lo + 1);
 
-    std::vector<QVector<C2DVertexKeyFrame>> buffers(vertices.size());
-    std::vector<bool> ready(vertices.size(), false);
-    for (size_t i = 0; i < vertices.size(); ++i)
-        ready[i] = extendTo(vertices[i], {lo, hi, to + (hi - lo)});
-    for (size_t i = 0; i < vertices.size(); ++i)
-        if (ready[i])
-            buffers[i] = vertices[i]->keyframes.mid(int(lo), n);
+    const KeyFrameRange range = copyOutRange(vertices, lo, hi, to + (hi - lo));
+    const std::vector<QVector<C2DVertexKeyFrame>>& buffers = range.buffers;
+    const std::vector<bool>& ready = range.ready;
     if (clearSource)
         for (size_t i = 0; i < vertices.size(); ++i)
             if (ready[i]) {
@@ -208,13 +224,9 @@ void C2DMesh::stretchKeyFrameRangeTo(long long a, long long b, long long to, int
     }
     const int n = int(hi - lo + 1);
 
-    std::vector<QVector<C2DVertexKeyFrame>> buffers(vertices.size());
-    std::vector<bool> ready(vertices.size(), false);
-    for (size_t i = 0; i < vertices.size(); ++i)
-        ready[i] = extendTo(vertices[i], {lo, hi, (hi - lo) * factor + to});
-    for (size_t i = 0; i < vertices.size(); ++i)
-        if (ready[i])
-            buffers[i] = vertices[i]->keyframes.mid(int(lo), n);
+    const KeyFrameRange range = copyOutRange(vertices, lo, hi, (hi - lo) * factor + to);
+    const std::vector<QVector<C2DVertexKeyFrame>>& buffers = range.buffers;
+    const std::vector<bool>& ready = range.ready;
     for (size_t i = 0; i < vertices.size(); ++i) {
         const QVector<C2DVertexKeyFrame>& buffer = buffers[i];
         if (!ready[i] || buffer.size() < 2)

@@ -64,6 +64,31 @@ bool sameBits(const C2DVertexKeyFrame& a, const C2DVertexKeyFrame& b)
         && a.invalid == b.invalid;
 }
 
+void storePosition(C2DVertexKeyFrame& k, const C2DVertex& v)
+{
+    k.x = v.x;
+    k.y = v.y;
+    k.cp1x = v.cp1x;
+    k.cp1y = v.cp1y;
+    k.cp2x = v.cp2x;
+    k.cp2y = v.cp2y;
+}
+
+// Puts the two vertices of the vertex's handle object on its control
+// points; answers whether it has such a handle.
+bool placeHandlesOnControlPoints(const C2DVertex& v)
+{
+    if (!v.isControlPointsEditables || !v.dummy || v.dummy->getCount() < 2)
+        return false;
+    C2DVertex* h0 = v.dummy->vertices[0];
+    C2DVertex* h1 = v.dummy->vertices[1];
+    h0->x = v.cp1x;
+    h0->y = v.cp1y;
+    h1->x = v.cp2x;
+    h1->y = v.cp2y;
+    return true;
+}
+
 void clearPosition(C2DVertexKeyFrame& k)
 {
     k.x = k.y = 0;
@@ -198,14 +223,7 @@ void C2DVertex::updateFollowingPoints()
 
 void C2DVertex::updateDummie()
 {
-    if (isControlPointsEditables && dummy && dummy->getCount() >= 2) {
-        C2DVertex* h0 = dummy->vertices[0];
-        C2DVertex* h1 = dummy->vertices[1];
-        h0->x = cp1x;
-        h0->y = cp1y;
-        h1->x = cp2x;
-        h1->y = cp2y;
-    }
+    placeHandlesOnControlPoints(*this);
     updateFollowingPoints();
 }
 
@@ -326,15 +344,8 @@ void C2DVertex::setToLine(bool on)
     cp1y = cp2y = y;
     isLine = on;
     setEditableControlPoint(on);
-    if (on && isControlPointsEditables && dummy && dummy->getCount() >= 2) {
-        C2DVertex* h0 = dummy->vertices[0];
-        C2DVertex* h1 = dummy->vertices[1];
-        h0->x = cp1x;
-        h0->y = cp1y;
-        h1->x = cp2x;
-        h1->y = cp2y;
+    if (on && placeHandlesOnControlPoints(*this))
         updateFollowingPoints();
-    }
 }
 
 void C2DVertex::resetControlPoints(bool first, bool second)
@@ -440,12 +451,7 @@ void C2DVertex::saveToKeyFrame(long long frame)
         return;
     const int i = int(frame);
     C2DVertexKeyFrame k = keyframes.at(i);
-    k.x = x;
-    k.y = y;
-    k.cp1x = cp1x;
-    k.cp1y = cp1y;
-    k.cp2x = cp2x;
-    k.cp2y = cp2y;
+    storePosition(k, *this);
     if (pen) {
         if (std::isnan(pen->angle))
             pen->angle = 0;
@@ -469,12 +475,7 @@ void C2DVertex::saveToKeyFrame(long long frame)
         C2DVertex* driven = getDrivenVertex();
         if (driven && frame < driven->keyframes.size()) {
             C2DVertexKeyFrame d = driven->keyframes.at(i);
-            d.x = driven->x;
-            d.y = driven->y;
-            d.cp1x = driven->cp1x;
-            d.cp1y = driven->cp1y;
-            d.cp2x = driven->cp2x;
-            d.cp2y = driven->cp2y;
+            storePosition(d, *driven);
             if (driven->owner)
                 d.invalid = driven->owner->isInvalid;
             if (!sameBits(d, driven->keyframes.at(i)))

@@ -1,5 +1,8 @@
 #include "model/CMathFunctions.h"
 
+#include <cmath>
+#include <limits>
+
 bool CMathFunctions::isPointInsidePolygon(QPointF p, QPolygonF& polygon)
 {
     const int n = polygon.size();
@@ -18,4 +21,15 @@ bool CMathFunctions::isPointInsidePolygon(QPointF p, QPolygonF& polygon)
         j = i;
     }
     return inside;
+}
+
+int CMathFunctions::truncToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (value <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return int(value);
 }

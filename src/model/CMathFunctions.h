@@ -9,4 +9,7 @@ class CMathFunctions
 public:
     // Even-odd crossing test; an empty polygon contains nothing.
     static bool isPointInsidePolygon(QPointF p, QPolygonF& polygon);
+
+    // Converts toward zero, saturating at the int range; NaN gives 0.
+    static int truncToInt(double value);
 };

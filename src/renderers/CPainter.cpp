@@ -48,6 +48,48 @@ void compileQuadList(GLuint list, const float tex[8])
     glEndList();
 }
 
+// The unit disc of diameter 1 from its centre, counter-clockwise on screen
+// in 3-degree steps, drawn as `mode` (a filled fan or its outline).
+void compileDiscList(GLuint list, GLenum mode)
+{
+    glNewList(list, GL_COMPILE);
+    glBegin(mode);
+    glVertex2f(0, 0);
+    for (int k = 0; k <= 120; ++k) {
+        const double a = 3.0 * k * kPi / 180.0;
+        glVertex2f(float(0.5 * std::cos(a)), float(-0.5 * std::sin(a)));
+    }
+    glEnd();
+    glEndList();
+}
+
+// Pixel coordinates with y growing downwards over a w x h area, and an
+// identity model-view.
+void loadTopDownProjection(double w, double h, double zNear)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, w, h, 0, zNear, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+// A framebuffer's texture upright over (0,0)-(w,h) of a top-down projection:
+// its first stored row (t = 0) goes to the bottom edge, y = h.
+void drawFramebufferQuad(float w, float h)
+{
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(0, h);
+    glTexCoord2f(0, 1);
+    glVertex2f(0, 0);
+    glTexCoord2f(1, 1);
+    glVertex2f(w, 0);
+    glTexCoord2f(1, 0);
+    glVertex2f(w, h);
+    glEnd();
+}
+
 void fan(const QPolygonF& polygon)
 {
     glMatrixMode(GL_MODELVIEW);
@@ -66,6 +108,23 @@ void reversedFan(const QPolygonF& polygon)
     for (int i = polygon.size() - 1; i >= 0; --i)
         glVertex2f(float(polygon[i].x()), float(polygon[i].y()));
     glEnd();
+}
+
+// Later drawing passes only where the stencil is not 0, and leaves the
+// stencil as it is.
+void passWhereStencilNonZero()
+{
+    glStencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
+    glStencilFunc(GL_NOTEQUAL, 0, 0xFF);
+    glStencilMask(0);
+}
+
+// Writes to the stencil are allowed again, scissor and stencil tests end.
+void endStencilFill()
+{
+    glStencilMask(~0u);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
 }
 
 void setColor(const QColor& color)
@@ -192,26 +251,9 @@ void CPainter::buildDisplayLists()
     glEndList();
 
     discList = glGenLists(1);
-    glNewList(discList, GL_COMPILE);
-    glBegin(GL_TRIANGLE_FAN);
-    glVertex2f(0, 0);
-    for (int k = 0; k <= 120; ++k) {
-        const double a = 3.0 * k * kPi / 180.0;
-        glVertex2f(float(0.5 * std::cos(a)), float(-0.5 * std::sin(a)));
-    }
-    glEnd();
-    glEndList();
-
+    compileDiscList(discList, GL_TRIANGLE_FAN);
     discOutlineList = glGenLists(1);
-    glNewList(discOutlineList, GL_COMPILE);
-    glBegin(GL_LINE_STRIP);
-    glVertex2f(0, 0);
-    for (int k = 0; k <= 120; ++k) {
-        const double a = 3.0 * k * kPi / 180.0;
-        glVertex2f(float(0.5 * std::cos(a)), float(-0.5 * std::sin(a)));
-    }
-    glEnd();
-    glEndList();
+    compileDiscList(discOutlineList, GL_LINE_STRIP);
 }
 
 void CPainter::buildQuadBuffers()
@@ -259,6 +301,16 @@ void CPainter::setProfileSmoothing() const
     }
 }
 
+// Smooth edges on lines (and on polygons with multisampling), at the best
+// quality the driver has.
+void CPainter::setSmoothEdges() const
+{
+    glEnable(GL_LINE_SMOOTH);
+    setProfileSmoothing();
+    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+    glHint(GL_POLYGON_SMOOTH_HINT, GL_NICEST);
+}
+
 // --- framebuffers and compositing ------------------------------------------
 
 void CPainter::begin(bool clear, bool clearToBlack)
@@ -274,11 +326,7 @@ void CPainter::begin(bool clear, bool clearToBlack)
             glClearColor(1, 1, 1, 0);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, draw_fbo->width(), draw_fbo->height(), 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    loadTopDownProjection(draw_fbo->width(), draw_fbo->height(), -1);
 
     glFunctions->glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     glFunctions->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
@@ -348,11 +396,7 @@ void CPainter::drawPainter(float x, float y, CPainter* source, bool alphaBlend, 
     glViewport(0, 0, int(source->fboWidth), int(source->fboHeight));
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, source->fboWidth, source->fboHeight, 0, 0, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    loadTopDownProjection(source->fboWidth, source->fboHeight, 0);
     glColor4f(1, 1, 1, 1);
     glTranslatef(x, y, 0);
     if (premultiplied) {
@@ -370,16 +414,7 @@ void CPainter::drawPainter(float x, float y, CPainter* source, bool alphaBlend, 
     glBindTexture(GL_TEXTURE_2D, sourceFbo->texture());
     const float w = float(sourceFbo->width());
     const float h = float(sourceFbo->height());
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2f(0, h);
-    glTexCoord2f(0, 1);
-    glVertex2f(0, 0);
-    glTexCoord2f(1, 1);
-    glVertex2f(w, 0);
-    glTexCoord2f(1, 0);
-    glVertex2f(w, h);
-    glEnd();
+    drawFramebufferQuad(w, h);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
 }
 
@@ -393,11 +428,7 @@ void CPainter::drawTo(float x, float y, bool clear, float scale, bool premultipl
     glClearColor(1, 1, 1, 1);
     if (clear)
         glClear(GL_COLOR_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, size.width(), size.height(), 0, 0, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    loadTopDownProjection(size.width(), size.height(), 0);
     glColor4f(1, 1, 1, 1);
     glTranslatef(x, y, 0);
     glEnable(GL_BLEND);
@@ -413,16 +444,7 @@ void CPainter::drawTo(float x, float y, bool clear, float scale, bool premultipl
     }
     const float w = float(texture_fbo->width()) / scale;
     const float h = float(texture_fbo->height()) / scale;
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2f(0, h);
-    glTexCoord2f(0, 1);
-    glVertex2f(0, 0);
-    glTexCoord2f(1, 1);
-    glVertex2f(w, 0);
-    glTexCoord2f(1, 0);
-    glVertex2f(w, h);
-    glEnd();
+    drawFramebufferQuad(w, h);
 }
 
 void CPainter::runShader(int)
@@ -435,11 +457,7 @@ void CPainter::runShader(int)
     glViewport(0, 0, int(fboWidth), int(fboHeight));
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, fboWidth, fboHeight, 0, 0, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    loadTopDownProjection(fboWidth, fboHeight, 0);
     glColor4f(1, 1, 1, 1);
     glFunctions->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
@@ -447,16 +465,7 @@ void CPainter::runShader(int)
     glBindTexture(GL_TEXTURE_2D, texture_fbo->texture());
     const float w = float(texture_fbo->width());
     const float h = float(texture_fbo->height());
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2f(0, h);
-    glTexCoord2f(0, 1);
-    glVertex2f(0, 0);
-    glTexCoord2f(1, 1);
-    glVertex2f(w, 0);
-    glTexCoord2f(1, 0);
-    glVertex2f(w, h);
-    glEnd();
+    drawFramebufferQuad(w, h);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
 }
 
@@ -524,52 +533,58 @@ void CPainter::colorQuad(const QRectF& rect, const QColor& color, float z) const
     glEnd();
 }
 
+// Fills the polygon by the non-zero winding rule through the stencil.
+// `inClip`: inside a clip mirrored into depth, whose scissor stays; `erase`:
+// the colour's alpha is taken out of the framebuffer instead of blended in.
+void CPainter::windingFill(const QPolygonF& polygon, const QColor& color, bool inClip, bool erase) const
+{
+    const QRectF bounds = grownBounds(polygon);
+    glEnable(GL_STENCIL_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    if (highProfile)
+        glEnable(GL_POLYGON_SMOOTH);
+    if (erase)
+        glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
+    else
+        standardBlending();
+    if (!inClip) {
+        glEnable(GL_SCISSOR_TEST);
+        setScissor(bounds);
+    }
+    if (highProfile)
+        glEnable(GL_MULTISAMPLE);
+    glColor4f(0, 0, 0, 0);
+    windingPass(polygon);
+    glStencilMask(0xFF);
+    passWhereStencilNonZero();
+    if (inClip) {
+        // The quad at window depth 0.5 passes only where the clip wrote
+        // depth 0.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_GREATER);
+        glDepthMask(GL_FALSE);
+        colorQuad(bounds, color, 0.0f);
+        glStencilMask(~0u);
+        glDisable(GL_STENCIL_TEST);
+        glDisable(GL_DEPTH_TEST);
+        return;
+    }
+    if (color.alphaF() > 0)
+        colorQuad(bounds, color);
+    endStencilFill();
+}
+
 void CPainter::drawFilledWindingPolygon(QPolygonF& polygon, QColor color, bool winding)
 {
     if (!valid)
         return;
-    const QRectF bounds = grownBounds(polygon);
-
     if (!clipActive || winding) {
-        const bool inClip = clipActive;
-        glEnable(GL_STENCIL_TEST);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_TEXTURE_2D);
-        glEnable(GL_BLEND);
-        if (highProfile)
-            glEnable(GL_POLYGON_SMOOTH);
-        standardBlending();
-        if (!inClip) {
-            glEnable(GL_SCISSOR_TEST);
-            setScissor(bounds);
-        }
-        if (highProfile)
-            glEnable(GL_MULTISAMPLE);
-        glColor4f(0, 0, 0, 0);
-        windingPass(polygon);
-        glStencilMask(0xFF);
-        glStencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
-        glStencilFunc(GL_NOTEQUAL, 0, 0xFF);
-        glStencilMask(0);
-        if (inClip) {
-            // Inside a clip mirrored into depth: the quad at window depth 0.5
-            // passes only where the clip wrote depth 0.
-            glEnable(GL_DEPTH_TEST);
-            glDepthFunc(GL_GREATER);
-            glDepthMask(GL_FALSE);
-            colorQuad(bounds, color, 0.0f);
-            glStencilMask(~0u);
-            glDisable(GL_STENCIL_TEST);
-            glDisable(GL_DEPTH_TEST);
-            return;
-        }
-        if (color.alphaF() > 0)
-            colorQuad(bounds, color);
-        glStencilMask(~0u);
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_STENCIL_TEST);
+        windingFill(polygon, color, clipActive, false);
         return;
     }
+    const QRectF bounds = grownBounds(polygon);
 
     // Counting fill on the clip's own stencil values: a pixel inside the clip
     // (value v != 0) rises by the number of fan triangles covering it.
@@ -577,10 +592,7 @@ void CPainter::drawFilledWindingPolygon(QPolygonF& polygon, QColor color, bool w
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     standardBlending();
-    glEnable(GL_LINE_SMOOTH);
-    setProfileSmoothing();
-    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
-    glHint(GL_POLYGON_SMOOTH_HINT, GL_NICEST);
+    setSmoothEdges();
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDepthMask(GL_FALSE);
     glStencilFunc(GL_NOTEQUAL, 0, 0xFF);
@@ -628,38 +640,14 @@ void CPainter::drawFilledWindingPolygon(QPolygonF& polygon, QColor color, bool w
         colorQuad(bounds, color);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     }
-    glStencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
-    glStencilFunc(GL_NOTEQUAL, 0, 0xFF);
-    glStencilMask(0);
+    passWhereStencilNonZero();
 }
 
 void CPainter::drawEraserWindingPolygon(QPolygonF polygon, QColor color, bool)
 {
     if (!valid)
         return;
-    const QRectF bounds = grownBounds(polygon);
-    glEnable(GL_STENCIL_TEST);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    if (highProfile)
-        glEnable(GL_POLYGON_SMOOTH);
-    glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_SCISSOR_TEST);
-    setScissor(bounds);
-    if (highProfile)
-        glEnable(GL_MULTISAMPLE);
-    glColor4f(0, 0, 0, 0);
-    windingPass(polygon);
-    glStencilMask(0xFF);
-    glStencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
-    glStencilFunc(GL_NOTEQUAL, 0, 0xFF);
-    glStencilMask(0);
-    if (color.alphaF() > 0)
-        colorQuad(bounds, color);
-    glStencilMask(~0u);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_STENCIL_TEST);
+    windingFill(polygon, color, false, true);
 }
 
 void CPainter::beginWindingClip(QPolygonF polygon, QColor color, bool useDepth)
@@ -676,10 +664,7 @@ void CPainter::beginWindingClip(QPolygonF polygon, QColor color, bool useDepth)
     standardBlending();
     glEnable(GL_SCISSOR_TEST);
     setScissor(bounds);
-    glEnable(GL_LINE_SMOOTH);
-    setProfileSmoothing();
-    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
-    glHint(GL_POLYGON_SMOOTH_HINT, GL_NICEST);
+    setSmoothEdges();
 
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     windingPass(polygon);
@@ -691,9 +676,7 @@ void CPainter::beginWindingClip(QPolygonF polygon, QColor color, bool useDepth)
         glClear(GL_DEPTH_BUFFER_BIT);
     }
     glStencilMask(0xFF);
-    glStencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
-    glStencilFunc(GL_NOTEQUAL, 0, 0xFF);
-    glStencilMask(0);
+    passWhereStencilNonZero();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
     // With depth, the quad at z = 1 writes window depth 0 inside the clip,
@@ -711,9 +694,7 @@ void CPainter::endClip()
 {
     if (!valid)
         return;
-    glStencilMask(~0u);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_STENCIL_TEST);
+    endStencilFill();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (clipUsesDepth)
         glDisable(GL_DEPTH_TEST);
@@ -735,9 +716,7 @@ void CPainter::restoreClip(bool reversed)
         reversedFan(clipPolygon);
     else
         fan(clipPolygon);
-    glStencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
-    glStencilFunc(GL_NOTEQUAL, 0, 0xFF);
-    glStencilMask(0);
+    passWhereStencilNonZero();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
@@ -778,9 +757,7 @@ void CPainter::drawFilledPolygon(QPolygonF polygon, QColor color)
     if (!valid)
         return;
     beginClip(polygon, color);
-    glStencilMask(~0u);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_STENCIL_TEST);
+    endStencilFill();
 }
 
 bool CPainter::IsPointInsidePolygon(QPointF point)

@@ -134,9 +134,11 @@ private:
     QRectF grownBounds(const QPolygonF& polygon) const;
     void setScissor(const QRectF& rect) const;
     void windingPass(const QPolygonF& polygon) const;
+    void windingFill(const QPolygonF& polygon, const QColor& color, bool inClip, bool erase) const;
     void colorQuad(const QRectF& rect, const QColor& color, float z = 0.0f) const;
     void standardBlending() const;
     void setProfileSmoothing() const;
+    void setSmoothEdges() const;
     void drawStampQuad(bool flipX, bool flipY) const;
     QSize widgetSize() const;
     qreal widgetPixelRatio() const;

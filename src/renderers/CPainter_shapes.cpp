@@ -7,6 +7,7 @@
 #include <QGLWidget>
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -146,38 +147,55 @@ void line(double x1, double y1, double x2, double y2, double w, double r, double
 
     if (w < 3)
         return;
-    glBegin(GL_TRIANGLE_STRIP);
-    edge();
-    vertex(P1 - T - V - c);
-    vertex(P1 - T - V);
-    core();
-    vertex(P1 - T - c);
-    edge();
-    vertex(P1 + T + V);
-    core();
-    vertex(P1 + T - c);
-    edge();
-    vertex(P1 + T + V - c);
-    glEnd();
-
-    glBegin(GL_TRIANGLE_STRIP);
-    edge();
-    vertex(P2 - T - V + c);
-    vertex(P2 - T - V);
-    core();
-    vertex(P2 - T + c);
-    edge();
-    vertex(P2 + T + V);
-    core();
-    vertex(P2 + T + c);
-    edge();
-    vertex(P2 + T + V + c);
-    glEnd();
+    // A cap reaching from the end point P outwards along `out`.
+    auto cap = [&](Vec P, Vec out) {
+        glBegin(GL_TRIANGLE_STRIP);
+        edge();
+        vertex(P - T - V + out);
+        vertex(P - T - V);
+        core();
+        vertex(P - T + out);
+        edge();
+        vertex(P + T + V);
+        core();
+        vertex(P + T + out);
+        edge();
+        vertex(P + T + V + out);
+        glEnd();
+    };
+    cap(P1, c * -1.0);
+    cap(P2, c);
 }
 
 void setColor(const QColor& color)
 {
     glColor4f(float(color.redF()), float(color.greenF()), float(color.blueF()), float(color.alphaF()));
+}
+
+// A dashed, untextured line through the points, in painter pixels.
+void dashedStrip(const QColor& color, float lineWidth, std::initializer_list<QPointF> points)
+{
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_LINE_STIPPLE);
+    setColor(color);
+    glLineStipple(5, 0xAAAA);
+    glLineWidth(lineWidth);
+    glBegin(GL_LINE_STRIP);
+    for (const QPointF& p : points)
+        glVertex2f(float(p.x()), float(p.y()));
+    glEnd();
+    glDisable(GL_LINE_STIPPLE);
+}
+
+// Stamps and images add the texture to the current colour.
+void bindAddedTexture(unsigned int textureId)
+{
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, textureId);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
 }
 
 } // namespace
@@ -192,10 +210,7 @@ void CPainter::beginLines()
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glEnable(GL_BLEND);
-    glEnable(GL_LINE_SMOOTH);
-    setProfileSmoothing();
-    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
-    glHint(GL_POLYGON_SMOOTH_HINT, GL_NICEST);
+    setSmoothEdges();
     standardBlending();
 }
 
@@ -262,41 +277,14 @@ void CPainter::drawDashLine(float x1, float y1, float x2, float y2, float lineWi
 {
     if (!valid)
         return;
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnable(GL_LINE_STIPPLE);
-    setColor(color);
-    glLineStipple(5, 0xAAAA);
-    glLineWidth(lineWidth);
-    glBegin(GL_LINE_STRIP);
-    glVertex2f(x1, y1);
-    glVertex2f(x2, y2);
-    glEnd();
-    glDisable(GL_LINE_STIPPLE);
+    dashedStrip(color, lineWidth, {{x1, y1}, {x2, y2}});
 }
 
 void CPainter::drawDashQuad(float x1, float y1, float x2, float y2, float lineWidth, QColor color)
 {
     if (!valid)
         return;
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnable(GL_LINE_STIPPLE);
-    setColor(color);
-    glLineStipple(5, 0xAAAA);
-    glLineWidth(lineWidth);
-    glBegin(GL_LINE_STRIP);
-    glVertex2f(x1, y1);
-    glVertex2f(x1, y2);
-    glVertex2f(x2, y2);
-    glVertex2f(x2, y1);
-    glVertex2f(x1, y1);
-    glEnd();
-    glDisable(GL_LINE_STIPPLE);
+    dashedStrip(color, lineWidth, {{x1, y1}, {x1, y2}, {x2, y2}, {x2, y1}, {x1, y1}});
 }
 
 void CPainter::drawGradientQuad(float x, float y, float w, float h, QColor bottom, QColor top)
@@ -422,9 +410,7 @@ void CPainter::beginTexture(unsigned int textureId, int width, int height)
         return;
     glEnable(GL_BLEND);
     standardBlending();
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, textureId);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
+    bindAddedTexture(textureId);
     stampWidth = width;
     stampHeight = height;
 }
@@ -458,9 +444,7 @@ void CPainter::drawTexture(float x, float y, unsigned int textureId, int width, 
         return;
     glEnable(GL_BLEND);
     glFunctions->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, textureId);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
+    bindAddedTexture(textureId);
     stampWidth = width;
     stampHeight = height;
     glMatrixMode(GL_MODELVIEW);
@@ -489,9 +473,7 @@ void CPainter::beginEraserTexture(unsigned int textureId, int width, int height,
         standardBlending();
     else
         glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, textureId);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
+    bindAddedTexture(textureId);
     stampWidth = width;
     stampHeight = height;
 }
@@ -526,9 +508,7 @@ void CPainter::drawEraserTexture(float x, float y, unsigned int textureId, QColo
         return;
     glEnable(GL_BLEND);
     glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, textureId);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
+    bindAddedTexture(textureId);
     GLint width = 0;
     GLint height = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
@@ -552,9 +532,7 @@ void CPainter::drawImage(float x1, float y1, float x2, float y2, float x3, float
         return;
     glEnable(GL_BLEND);
     glFunctions->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, textureId);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
+    bindAddedTexture(textureId);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     // Black plus the texel leaves the texel's colour; its alpha is scaled.

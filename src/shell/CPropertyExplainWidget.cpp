@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 
 #include "canvas/CRenderArea.h"
+#include "model/CMathFunctions.h"
 #include "shell/CSlider.h"
 #include "shell/CSliderPopupDIalog.h"
 
@@ -17,18 +17,6 @@ namespace {
 
 // The pictures of the noise and spacing types are the same on every paint.
 constexpr unsigned RandomSeed = 120;
-
-// Converts toward zero, saturating at the int range; NaN gives 0.
-int truncToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (value <= double(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return int(value);
-}
 
 QColor withAlpha(QColor color, double percent)
 {
@@ -201,8 +189,9 @@ void CPropertyExplainWidget::paintPicture(QPainter& painter)
         if (!std::isfinite(d))
             break;
         if (d > 0) {
-            const int side = truncToInt(d);
-            painter.fillRect(QRect(truncToInt(halfW - d * 0.5), truncToInt(halfH - d * 0.5), side, side),
+            const int side = CMathFunctions::truncToInt(d);
+            painter.fillRect(QRect(CMathFunctions::truncToInt(halfW - d * 0.5),
+                                   CMathFunctions::truncToInt(halfH - d * 0.5), side, side),
                              explanationColor);
         } else if (d < 0) {
             QFont small = painter.font();
@@ -219,17 +208,17 @@ void CPropertyExplainWidget::paintPicture(QPainter& painter)
             painter.rotate(rotation);
         const int s = h - 4;
         const QColor fill = type == ExplainAlpha ? withAlpha(explanationColor, alpha) : explanationColor;
-        painter.fillRect(QRect(truncToInt(-s * 0.5), truncToInt(-s * 0.5), s, s), fill);
+        painter.fillRect(QRect(CMathFunctions::truncToInt(-s * 0.5), CMathFunctions::truncToInt(-s * 0.5), s, s), fill);
         break;
     }
     case ExplainRotationNoise: {
         srand(RandomSeed);
-        const int n = truncToInt(w / 3.0);
+        const int n = CMathFunctions::truncToInt(w / 3.0);
         if (n < 4)
             break;
         const int f = h - 12;
-        const int t = truncToInt(-f * 0.5);
-        const long long noise = truncToInt(rotationNoise);
+        const int t = CMathFunctions::truncToInt(-f * 0.5);
+        const long long noise = CMathFunctions::truncToInt(rotationNoise);
         for (int i = 3; i < n; i += 8) {
             painter.resetTransform();
             painter.translate(3 * i, halfH);
@@ -241,12 +230,12 @@ void CPropertyExplainWidget::paintPicture(QPainter& painter)
     }
     case ExplainPositionNoise: {
         srand(RandomSeed);
-        const int n = truncToInt(w / 3.0);
+        const int n = CMathFunctions::truncToInt(w / 3.0);
         if (n < 4)
             break;
         const int f = h - 12;
-        const int t = truncToInt(-f * 0.5);
-        const int noise = truncToInt(positionNoise);
+        const int t = CMathFunctions::truncToInt(-f * 0.5);
+        const int noise = CMathFunctions::truncToInt(positionNoise);
         const double centre = (double(positionNoise) - 1) * 0.5;
         for (int i = 3; i < n; i += 4) {
             painter.resetTransform();
@@ -257,8 +246,8 @@ void CPropertyExplainWidget::paintPicture(QPainter& painter)
             if (noise >= 1) {
                 const int r1 = rand();
                 const int r2 = rand();
-                x = truncToInt(((r1 % noise) - centre) / 5 - 1);
-                y = truncToInt(((r2 % noise) - centre) / 5 + t);
+                x = CMathFunctions::truncToInt(((r1 % noise) - centre) / 5 - 1);
+                y = CMathFunctions::truncToInt(((r2 % noise) - centre) / 5 + t);
             }
             painter.fillRect(corners(x, y, x + 2, y + f - 1), explanationColor);
         }
@@ -266,16 +255,16 @@ void CPropertyExplainWidget::paintPicture(QPainter& painter)
     }
     case ExplainSpacement: {
         srand(RandomSeed);
-        const int n = truncToInt(w / 3.0);
+        const int n = CMathFunctions::truncToInt(w / 3.0);
         if (n < 8)
             break;
         const int f = h - 12;
-        const int top = truncToInt((f + 3) * 0.5);
+        const int top = CMathFunctions::truncToInt((f + 3) * 0.5);
         const double step = std::max(0.0, double(spacement) - 5) + 3;
         int x = 9;
         for (int bar = 0; bar < n - 7; ++bar) {
             painter.fillRect(corners(x, top, x + 2, top + f - 1), explanationColor);
-            x = truncToInt(x + step);
+            x = CMathFunctions::truncToInt(x + step);
             if (x > w)
                 break;
         }
@@ -283,8 +272,8 @@ void CPropertyExplainWidget::paintPicture(QPainter& painter)
     }
     case ExplainSizeDynamics: {
         const auto square = [&](float side, int left) {
-            const int s = truncToInt(side);
-            painter.fillRect(QRect(left, truncToInt(side * -0.5 + halfH), s, s), explanationColor);
+            const int s = CMathFunctions::truncToInt(side);
+            painter.fillRect(QRect(left, CMathFunctions::truncToInt(side * -0.5 + halfH), s, s), explanationColor);
         };
         const float a = std::roundf(float(h * 0.8 * (minSizeInc / maxSize)));
         const float b = std::roundf(float(h * (currentSizeInc / maxSize) * 0.8));
@@ -292,20 +281,21 @@ void CPropertyExplainWidget::paintPicture(QPainter& painter)
         if (std::isfinite(a))
             square(a, 2);
         if (std::isfinite(b))
-            square(b, truncToInt(halfW - b * 0.5));
+            square(b, CMathFunctions::truncToInt(halfW - b * 0.5));
         if (std::isfinite(c))
-            square(c, truncToInt(w - c) - 2);
+            square(c, CMathFunctions::truncToInt(w - c) - 2);
         drawBracketAndSign(painter, highlightPen, w, h, dynamicsSign(minSizeInc, maxSizeInc));
         break;
     }
     case ExplainAlphaDynamics: {
         const double s = h * 0.5;
-        const int side = truncToInt(s);
-        const int top = truncToInt(halfH - s * 0.5);
+        const int side = CMathFunctions::truncToInt(s);
+        const int top = CMathFunctions::truncToInt(halfH - s * 0.5);
         painter.fillRect(QRect(2, top, side, side), withAlpha(explanationColor, minAlphaInc));
-        painter.fillRect(QRect(truncToInt(halfW - s * 0.5), top, side, side),
+        painter.fillRect(QRect(CMathFunctions::truncToInt(halfW - s * 0.5), top, side, side),
                          withAlpha(explanationColor, currentAlphaInc));
-        painter.fillRect(QRect(truncToInt(w - s) - 2, top, side, side), withAlpha(explanationColor, maxAlphaInc));
+        painter.fillRect(QRect(CMathFunctions::truncToInt(w - s) - 2, top, side, side),
+                         withAlpha(explanationColor, maxAlphaInc));
         drawBracketAndSign(painter, highlightPen, w, h, dynamicsSign(minAlphaInc, maxAlphaInc));
         break;
     }

@@ -6,26 +6,10 @@
 #include <QStyleOptionSlider>
 
 #include <cmath>
-#include <limits>
 
+#include "model/CMathFunctions.h"
 #include "shell/CSliderLineEdit.h"
 #include "shell/CToolTip.h"
-
-namespace {
-
-// Converts toward zero, saturating at the int range; NaN gives 0.
-int truncToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (value <= double(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return int(value);
-}
-
-} // namespace
 
 CSlider::CSlider(Qt::Orientation orientation, QWidget* parent)
     : QSlider(orientation, parent)
@@ -71,7 +55,7 @@ void CSlider::silentSetValue(double x, bool alsoLineEdit)
 {
     if (x != double(value())) {
         const QSignalBlocker blocker(this);
-        setValue(truncToInt(x));
+        setValue(CMathFunctions::truncToInt(x));
     }
     if (alsoLineEdit && lineEdit->isHidden()) {
         const QSignalBlocker blocker(lineEdit);
@@ -110,7 +94,7 @@ void CSlider::jumpToPosition(const QPoint& position)
     else if (p > length - half)
         p = std::trunc(length - half);
     const double ratio = (p - half) / span;
-    int newValue = truncToInt(ratio * (double(maximum()) - double(minimum())) + minimum());
+    int newValue = CMathFunctions::truncToInt(ratio * (double(maximum()) - double(minimum())) + minimum());
     if (invertedAppearance())
         newValue = maximum() + minimum() - newValue;
     setValue(newValue);
@@ -199,5 +183,5 @@ void CSlider::handInLineEdit()
     emit onAfterMakingChanges();
 
     if (isIntegratedWithLineEdit && lineEditIntegrationFactor != 0.0)
-        setValue(truncToInt(std::round(typed / lineEditIntegrationFactor)));
+        setValue(CMathFunctions::truncToInt(std::round(typed / lineEditIntegrationFactor)));
 }

@@ -19,6 +19,17 @@ QImage halfMask()
     return image;
 }
 
+// A 2 x 2 image: its top row left to right, then its bottom row.
+QImage twoByTwo(QRgb topLeft, QRgb topRight, QRgb bottomLeft, QRgb bottomRight)
+{
+    QImage image(2, 2, QImage::Format_ARGB32);
+    image.setPixel(0, 0, topLeft);
+    image.setPixel(1, 0, topRight);
+    image.setPixel(0, 1, bottomLeft);
+    image.setPixel(1, 1, bottomRight);
+    return image;
+}
+
 } // namespace
 
 class PainterShapes : public PainterTest {};
@@ -70,11 +81,8 @@ TEST_P(PainterShapes, ThickDiagonalLineHasFeatheredCapsOnItsEnds)
 
 TEST_P(PainterShapes, UploadedImageIsDrawnUprightInItsOwnColours)
 {
-    QImage image(2, 2, QImage::Format_ARGB32);
-    image.setPixel(0, 0, qRgba(255, 0, 0, 255));
-    image.setPixel(1, 0, qRgba(0, 255, 0, 255));
-    image.setPixel(0, 1, qRgba(0, 0, 255, 255));
-    image.setPixel(1, 1, qRgba(255, 255, 255, 255));
+    const QImage image = twoByTwo(qRgba(255, 0, 0, 255), qRgba(0, 255, 0, 255), qRgba(0, 0, 255, 255),
+                                  qRgba(255, 255, 255, 255));
     const unsigned int id = painter().generateTextureFrom(image);
     ASSERT_NE(id, 0u);
     glBindTexture(GL_TEXTURE_2D, id);
@@ -300,11 +308,8 @@ TEST_P(PainterShapes, DrawToTheWidgetClearsToWhiteAndScalesDown)
 
 TEST_P(PainterShapes, CheckerboardTilesOnlyItsRectangle)
 {
-    QImage tile(2, 2, QImage::Format_ARGB32);
-    tile.setPixel(0, 0, qRgba(255, 255, 255, 255));
-    tile.setPixel(1, 1, qRgba(255, 255, 255, 255));
-    tile.setPixel(1, 0, qRgba(128, 128, 128, 255));
-    tile.setPixel(0, 1, qRgba(128, 128, 128, 255));
+    const QImage tile = twoByTwo(qRgba(255, 255, 255, 255), qRgba(128, 128, 128, 255), qRgba(128, 128, 128, 255),
+                                 qRgba(255, 255, 255, 255));
     const unsigned int id = painter().generateTextureFrom(tile);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);

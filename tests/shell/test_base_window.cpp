@@ -6,25 +6,7 @@
 
 #include "shell/CBaseWindow.h"
 #include "shell/CWaitingWidget.h"
-
-namespace {
-
-void sendMouse(QWidget* widget, QEvent::Type type, QPoint local, Qt::MouseButton button)
-{
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    QMouseEvent event(type, local, widget->mapToGlobal(local), button, held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-QImage renderOf(QWidget* widget)
-{
-    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    widget->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
-    return image.convertToFormat(QImage::Format_ARGB32);
-}
-
-} // namespace
+#include "shell/WidgetTestSupport.h"
 
 class BaseWindowDrag : public ::testing::Test
 {

@@ -11,18 +11,11 @@
 #include "shell/CPropertyExplainWidget.h"
 #include "shell/CSlider.h"
 #include "shell/CSliderPopupDIalog.h"
+#include "shell/WidgetTestSupport.h"
 
 namespace {
 
 using Explain = CPropertyExplainWidget;
-
-QImage renderOf(QWidget* widget)
-{
-    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    widget->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
-    return image.convertToFormat(QImage::Format_ARGB32);
-}
 
 bool isWhite(QRgb pixel)
 {

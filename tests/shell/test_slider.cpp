@@ -17,6 +17,7 @@
 #include "shell/CSliderLineEdit.h"
 #include "shell/CSpinBox.h"
 #include "shell/CToolTip.h"
+#include "shell/WidgetTestSupport.h"
 
 namespace {
 
@@ -43,14 +44,6 @@ public:
         return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
     }
 };
-
-void sendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButton button = Qt::LeftButton)
-{
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    QMouseEvent event(type, pos, widget->mapToGlobal(pos), button == Qt::NoButton ? Qt::NoButton : button, held,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
 
 // Records every signal of a slider, in the order they fire.
 struct SignalLog

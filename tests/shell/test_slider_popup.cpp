@@ -13,6 +13,7 @@
 #include "shell/CSlider.h"
 #include "shell/CSliderLineEdit.h"
 #include "shell/CSliderPopupDIalog.h"
+#include "shell/WidgetTestSupport.h"
 
 namespace {
 
@@ -31,13 +32,6 @@ QString captionOf(CSliderPopupDIalog* popup)
 void flushDeletions()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void sendMouse(QWidget* widget, QEvent::Type type, QPoint pos)
-{
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
-    QMouseEvent event(type, pos, widget->mapToGlobal(pos), Qt::LeftButton, held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
 }
 
 } // namespace

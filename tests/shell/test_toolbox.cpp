@@ -13,6 +13,7 @@
 #include "shell/CToolBox.h"
 #include "shell/ToolItem.h"
 #include "shell/ToolItemTitleBar.h"
+#include "shell/WidgetTestSupport.h"
 
 namespace {
 
@@ -28,14 +29,6 @@ QPixmap makeIcon()
     QPixmap icon(16, 16);
     icon.fill(Qt::red);
     return icon;
-}
-
-QImage renderOf(QWidget* widget)
-{
-    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    widget->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
-    return image.convertToFormat(QImage::Format_ARGB32);
 }
 
 } // namespace
