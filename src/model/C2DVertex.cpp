@@ -111,6 +111,47 @@ C2DVertex::C2DVertex(float px, float py)
     keyframes = QVector<C2DVertexKeyFrame>(1, k);
 }
 
+C2DVertex::C2DVertex(const C2DVertex& other)
+{
+    *this = other;
+}
+
+C2DVertex& C2DVertex::operator=(const C2DVertex& other)
+{
+    if (this == &other)
+        return *this;
+    CPen* ownPen = pen;
+    QByteArray* ownCompressed = compressedKeyframes;
+    owner = other.owner;
+    dummy = nullptr;
+    color = other.color;
+    keyframes = other.keyframes;
+    x = other.x;
+    y = other.y;
+    isLine = other.isLine;
+    isControlPointsEditables = other.isControlPointsEditables;
+    isTextureFrozen = other.isTextureFrozen;
+    isTextureFreezePending = other.isTextureFreezePending;
+    frozenStampCounts = other.frozenStampCounts;
+    cp1x = other.cp1x;
+    cp1y = other.cp1y;
+    cp2x = other.cp2x;
+    cp2y = other.cp2y;
+    isLocked = other.isLocked;
+    followX = other.followX;
+    followY = other.followY;
+    parentVertex = other.parentVertex;
+    pen = nullptr;
+    if (other.pen) {
+        pen = new CPen();
+        other.pen->copyTo(pen);
+    }
+    compressedKeyframes = other.compressedKeyframes ? new QByteArray(*other.compressedKeyframes) : nullptr;
+    delete ownPen;
+    delete ownCompressed;
+    return *this;
+}
+
 C2DVertex::~C2DVertex()
 {
     delete pen;

@@ -25,8 +25,11 @@ public:
 
     explicit C2DVertex(C2DMesh* owner = nullptr);
     C2DVertex(float x, float y);
-    C2DVertex(const C2DVertex& other) = default;
-    C2DVertex& operator=(const C2DVertex& other) = default;
+    // A copy by value is a free-standing point: it gets its own copy of the
+    // pen and of the compressed keyframes, and no handle object, so
+    // destroying it never touches what the original owns.
+    C2DVertex(const C2DVertex& other);
+    C2DVertex& operator=(const C2DVertex& other);
     virtual ~C2DVertex();
 
     // Queries

@@ -349,3 +349,34 @@ TEST_F(DocumentModel, PenTexturesPassBetweenVertices)
     bare->assignPenTextureTo(other);
     EXPECT_EQ(other->pen, nullptr);
 }
+
+// A vertex copied by value (a temporary point in curve fitting and
+// simplification) owns its own pen and no handle: destroying the copy leaves
+// the original's pen and handle object alive.
+TEST_F(DocumentModel, CopyByValueOwnsNothingOfTheOriginal)
+{
+    C2DMesh* object = addObject(pen(), {{0, 0}, {10, 10}, {20, 0}});
+    C2DVertex* v = object->vertices[1];
+    v->pen = new CPen();
+    v->pen->width = 7;
+    v->setEditableControlPoint(true);
+    C2DMesh* handle = v->dummy;
+    ASSERT_NE(handle, nullptr);
+    CPen* originalPen = v->pen;
+    {
+        C2DVertex copy = *v;
+        EXPECT_NE(copy.pen, originalPen);
+        ASSERT_NE(copy.pen, nullptr);
+        EXPECT_FLOAT_EQ(copy.pen->width, 7);
+        EXPECT_EQ(copy.dummy, nullptr);
+        EXPECT_FLOAT_EQ(copy.x, 10);
+        C2DVertex assigned(0, 0);
+        assigned = *v;
+        EXPECT_NE(assigned.pen, originalPen);
+    }
+    EXPECT_EQ(v->pen, originalPen);
+    EXPECT_FLOAT_EQ(v->pen->width, 7);
+    EXPECT_EQ(v->dummy, handle);
+    EXPECT_TRUE(frame()->contain(handle));
+    EXPECT_EQ(handle->vertexFollowingMe, v);
+}
