@@ -173,10 +173,14 @@ void CRenderArea::simplify(bool smoothFirst, int repeat)
         CTimelineWidget* ruler = panel ? panel->getTimeline() : nullptr;
         const std::pair<long long, long long> range =
             ruler ? ruler->getFixedSelection() : std::make_pair(drawn->frameStart, drawn->frameEnd);
+        // Thinning unlinks every vertex it deletes from the selection, so the
+        // selection now holds exactly the recorded vertices that are left
+        // (a new vertex may reuse a deleted one's address, never its place
+        // in the selection).
         for (C2DMesh* list : lists) {
             for (C2DVertex* v : list->vertices) {
                 const auto it = recorded.find(v);
-                if (it == recorded.end() || it->second.isNull())
+                if (it == recorded.end() || it->second.isNull() || !selectionStore || !selectionStore->contains(v))
                     continue;
                 const float dx = v->x - float(it->second.x());
                 const float dy = v->y - float(it->second.y());
