@@ -3,15 +3,22 @@
 #include "canvas/CRenderArea.h"
 
 #include <QApplication>
+#include <QPointF>
 
 #include <algorithm>
 #include <cmath>
 
+#include "document/CDrawn.h"
 #include "document/CVeluminaSettings.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
 #include "renderers/C2DMeshRender.h"
+#include "selection/CSelectionMeshRender.h"
 #include "shell/CRenderWindow.h"
+#include "timeline/CTimelinePanel.h"
+#include "timeline/CTimelineWidget.h"
+
+#include <unordered_map>
 
 namespace {
 
@@ -126,6 +133,16 @@ void CRenderArea::simplify(bool smoothFirst, int repeat)
     }
 
     commitDrawn();
+
+    // In the keyframe-range mode of the selection tool the thinning also
+    // moves the vertices' keyframes over the selected frames.
+    CSelectionMeshRender* selector = getSelector();
+    const bool keyframeRange = selector && selector->getMode() == CSelectionMeshRender::ModeKeyFrameRange;
+    std::unordered_map<C2DVertex*, QPointF> recorded;
+    if (keyframeRange && selectionStore)
+        for (C2DVertex* v : selectionStore->vertices)
+            recorded[v] = QPointF(v->x, v->y);
+
     for (int pass = 0; pass < repeat; ++pass) {
         if (smoothFirst)
             smoothSelectedObjects(1);
@@ -149,6 +166,32 @@ void CRenderArea::simplify(bool smoothFirst, int repeat)
         }
         if (pass < repeat - 1)
             commitDrawn();
+    }
+
+    if (keyframeRange && drawn) {
+        CTimelinePanel* panel = renderWindow ? renderWindow->getTimelinePanel() : nullptr;
+        CTimelineWidget* ruler = panel ? panel->getTimeline() : nullptr;
+        const std::pair<long long, long long> range =
+            ruler ? ruler->getFixedSelection() : std::make_pair(drawn->frameStart, drawn->frameEnd);
+        // Thinning unlinks every vertex it deletes from the selection, so the
+        // selection now holds exactly the recorded vertices that are left
+        // (a new vertex may reuse a deleted one's address, never its place
+        // in the selection).
+        for (C2DMesh* list : lists) {
+            for (C2DVertex* v : list->vertices) {
+                const auto it = recorded.find(v);
+                if (it == recorded.end() || it->second.isNull() || !selectionStore || !selectionStore->contains(v))
+                    continue;
+                const float dx = v->x - float(it->second.x());
+                const float dy = v->y - float(it->second.y());
+                for (long long f = std::max(0LL, range.first); f <= range.second && f < v->keyframes.size(); ++f) {
+                    if (f == drawn->currentFrame || v->keyframes[int(f)].invalid)
+                        continue;
+                    v->keyframes[int(f)].x += dx;
+                    v->keyframes[int(f)].y += dy;
+                }
+            }
+        }
     }
 
     if (selectionStore) {

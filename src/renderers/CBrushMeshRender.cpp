@@ -321,6 +321,7 @@ void CBrushMeshRender::renderBrush(C2DMesh* brush, QImage*, CPainter* painter, C
     }
 
     const int segments = brush->isClosed ? n : n - 1;
+    brush->getRenderedPolygon().reserve(size_t(1 + segments * 21));
     CStrokeCurve curve(this, brush, brush->isClosed);
     const QPointF origin = documentToScreen(brush->get(0)->x, brush->get(0)->y);
     brush->addRenderedPolygonVertex(float(origin.x()), float(origin.y()), nullptr);

@@ -135,6 +135,9 @@ void CCubicMeshRender::render(C2DMesh* mesh)
         return;
 
     const int segments = mesh->isClosed ? n : n - 1;
+    // Room for the outline at its finest (40 steps per segment), so that
+    // the polygon is not regrown while it is filled.
+    mesh->getRenderedPolygon().reserve(size_t(1 + segments * 41));
     beginRendering(mesh);
     CStrokeCurve curve(this, mesh, mesh->isClosed);
 

@@ -510,3 +510,31 @@ TEST_F(StrokeInput, EditOverlayDrawsUnselectedUnlockedVerticesOnly)
     pen()->renderSelection(&empty);
     EXPECT_TRUE(empty.isSelected);
 }
+
+TEST_F(StrokeInput, AFreeHandBrushStrokeIsOneUndoStepTakenBeforeThePress)
+{
+    activate(freeHandBrush());
+    const int objects = objectCount();
+    const int before = snapshots();
+    press(20, 20);
+    EXPECT_EQ(snapshots(), before + 1);
+    for (int x = 22; x <= 60; x += 2)
+        move(x, 20);
+    release(60, 20);
+    EXPECT_EQ(snapshots(), before + 1);
+    EXPECT_EQ(objectCount(), objects + 1);
+    // Undo takes the whole stroke away.
+    EXPECT_TRUE(area->rollbackDrawn());
+    EXPECT_EQ(objectCount(), objects);
+}
+
+TEST_F(StrokeInput, ANonPositiveSpacingNeverFillsJumpsForever)
+{
+    settings.setMinSpacementWhileDrawing(0);
+    activate(freeHandPen());
+    press(10, 10);
+    for (int i = 0; i < 8; ++i)
+        move(10 + 40 * i, 10 + 20 * i);
+    release(290, 150);
+    EXPECT_LT(freeHandPen()->currentMesh->getCount(), 12);
+}

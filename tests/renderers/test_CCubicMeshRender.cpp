@@ -213,3 +213,21 @@ TEST_F(PenRendering, PenToolIdentity)
     EXPECT_EQ(pen->fillColor, QColor(255, 255, 127));
     EXPECT_EQ(pen->pen->texture, nullptr);
 }
+
+TEST_F(PenRendering, IdleHintIsAPenSizedDiscAtThePointer)
+{
+    C2DMeshRender* pen = penTool();
+    pen->pen->texture = nullptr;
+    pen->pen->width = 10;
+    pen->foregroundColor = QColor(0, 0, 0);
+    ASSERT_EQ(pen->getStage(), 0);
+    const QImage picture = paint([&] { pen->drawPaintingInstructions(100, 100); });
+    EXPECT_TRUE(painted(picture, 100, 100));
+    EXPECT_TRUE(painted(picture, 103, 100));
+    EXPECT_TRUE(empty(picture, 108, 100));
+    EXPECT_TRUE(empty(picture, 100, 92));
+
+    pen->pen->width = 0;
+    const QImage nothing = paint([&] { pen->drawPaintingInstructions(100, 100); });
+    EXPECT_TRUE(empty(nothing, 100, 100));
+}
