@@ -223,11 +223,6 @@ void CCircleLiveShapeManager::onMouseMove(float x, float y, int, int stage, C2DM
     refreshAfterMove(object);
 }
 
-void CCircleLiveShapeManager::drawPaintingInstructions(int, int)
-{
-    drawGuides();
-}
-
 bool CCircleLiveShapeManager::onCancel(C2DMesh* object)
 {
     if (!isRunning(FirstStage))

@@ -16,7 +16,6 @@ public:
     bool start(bool fromShortcut) override;
     void onMouseDown(float x, float y, int button, int stage, C2DMesh* object) override;
     void onMouseMove(float x, float y, int button, int stage, C2DMesh* object) override;
-    void drawPaintingInstructions(int x, int y) override;
     bool onCancel(C2DMesh* object) override;
     QString getToolTip() override;
 

@@ -299,6 +299,11 @@ void CLiveShapeManager::addGuideArrow(const Chord& chord, double length, int sig
     }
 }
 
+void CLiveShapeManager::drawPaintingInstructions(int, int)
+{
+    drawGuides();
+}
+
 void CLiveShapeManager::drawGuides()
 {
     CRenderArea* area = canvas();

@@ -31,7 +31,7 @@ public:
     virtual void onMouseDown(float x, float y, int button, int stage, C2DMesh* object) = 0;
     virtual void onMouseMove(float x, float y, int button, int stage, C2DMesh* object) = 0;
     // The guides of the current step, drawn into the canvas's painter.
-    virtual void drawPaintingInstructions(int x, int y) = 0;
+    virtual void drawPaintingInstructions(int x, int y);
     // Ends the shape; false when the tool is below the shape's stages (the
     // tool then cancels its stroke as usual).
     virtual bool onCancel(C2DMesh* object) = 0;

@@ -156,11 +156,6 @@ void CQuadLiveShapeManager::onMouseMove(float x, float y, int, int stage, C2DMes
     refreshAfterMove(object);
 }
 
-void CQuadLiveShapeManager::drawPaintingInstructions(int, int)
-{
-    drawGuides();
-}
-
 bool CQuadLiveShapeManager::onCancel(C2DMesh* object)
 {
     if (!isRunning(FirstStage))

@@ -142,11 +142,6 @@ void CRoundCornerLiveShapeManager::onMouseMove(float x, float y, int, int stage,
     refreshAfterMove(object);
 }
 
-void CRoundCornerLiveShapeManager::drawPaintingInstructions(int, int)
-{
-    drawGuides();
-}
-
 bool CRoundCornerLiveShapeManager::onCancel(C2DMesh* object)
 {
     if (!isRunning(FirstStage))
