@@ -4,12 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QGLFormat>
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <memory>
 #include <random>
 
+#include "BenchCanvas.h"
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
 #include "document/CVeluminaSettings.h"
@@ -36,12 +34,7 @@ public:
         window->setRenderArea(area);
         area->resize(1280, 720);
         area->show();
-        QElapsedTimer wait;
-        wait.start();
-        while (!area->isRenderingReady() && wait.elapsed() < 5000) {
-            QCoreApplication::processEvents();
-            QThread::msleep(5);
-        }
+        waitForRenderingReady(area);
         area->centerDrawn();
 
         std::mt19937 random(7);

@@ -5,15 +5,13 @@
 // draw live).
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGLFormat>
 #include <QGLFramebufferObject>
-#include <QThread>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "BenchCanvas.h"
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
 #include "document/CVeluminaSettings.h"
@@ -46,12 +44,7 @@ public:
         window->setRenderArea(area);
         area->resize(Width, Height);
         area->show();
-        QElapsedTimer wait;
-        wait.start();
-        while (!area->isRenderingReady() && wait.elapsed() < 5000) {
-            QCoreApplication::processEvents();
-            QThread::msleep(5);
-        }
+        waitForRenderingReady(area);
         if (!ready())
             return;
         area->makeCurrent();
@@ -162,7 +155,8 @@ void BM_FullRedraw(benchmark::State& state)
 }
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-void BM_OneMorePenStroke(benchmark::State& state)
+// One more stroke of the given kind drawn on top of what is there.
+void oneMoreStroke(benchmark::State& state, C2DMesh* Scene::*extra)
 {
     Scene& s = scene();
     if (!s.ready()) {
@@ -170,32 +164,17 @@ void BM_OneMorePenStroke(benchmark::State& state)
         return;
     }
     for (auto _ : state)
-        s.draw({s.extraPen}, false);
+        s.draw({s.*extra}, false);
 }
-BENCHMARK(BM_OneMorePenStroke)->Unit(benchmark::kMillisecond);
 
-void BM_OneMoreBrushStroke(benchmark::State& state)
-{
-    Scene& s = scene();
-    if (!s.ready()) {
-        state.SkipWithError("no OpenGL canvas");
-        return;
-    }
-    for (auto _ : state)
-        s.draw({s.extraBrush}, false);
-}
-BENCHMARK(BM_OneMoreBrushStroke)->Unit(benchmark::kMillisecond);
-
-void BM_OneMoreEraserStroke(benchmark::State& state)
-{
-    Scene& s = scene();
-    if (!s.ready()) {
-        state.SkipWithError("no OpenGL canvas");
-        return;
-    }
-    for (auto _ : state)
-        s.draw({s.extraEraser}, false);
-}
-BENCHMARK(BM_OneMoreEraserStroke)->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const bool oneMoreStrokeRegistered = [] {
+    benchmark::RegisterBenchmark("BM_OneMorePenStroke", oneMoreStroke, &Scene::extraPen)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_OneMoreBrushStroke", oneMoreStroke, &Scene::extraBrush)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_OneMoreEraserStroke", oneMoreStroke, &Scene::extraEraser)
+        ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 } // namespace
