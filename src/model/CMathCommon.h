@@ -19,6 +19,10 @@ public:
     // Reduces an angle in degrees into 0..360 the way keyframe blending does.
     static float reduceAngle(float degrees);
 
+    // The angle (degrees) between two angles at t, blended on the unit
+    // circle so that 350 and 10 meet at 0 rather than 180.
+    static double blendAngles(double a, double b, double t);
+
     static constexpr double DegreesToRadians = 0.017453292519943295;
     static constexpr double RadiansToDegrees = 57.29577951308232;
 };

@@ -100,6 +100,7 @@ C2DMeshRender::~C2DMeshRender()
     liveShapeManager = nullptr;
     delete cursor;
     delete icon;
+    delete toolIcon;
 }
 
 // ---------------------------------------------------------------------------
@@ -637,16 +638,7 @@ void C2DMeshRender::drawPaintingInstructions(int x, int y)
         CPainter* painter = renderArea ? renderArea->currentPainter : nullptr;
         if (!painter || !painter->isValid())
             return;
-        glDisable(GL_TEXTURE_2D);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glTranslatef(float(x), float(y), 0);
-        glScalef(20, 20, 1);
-        glColor4f(0, 1, 0, 1);
-        glCallList(painter->discList);
-        glLoadIdentity();
+        drawDisc(painter, float(x), float(y), 20, QColor(0, 255, 0, 255));
         glTranslatef(float(x), float(y), 0);
         glScalef(20.8f, 20.8f, 1);
         glLineWidth(1);
@@ -866,11 +858,7 @@ void C2DMeshRender::mouseDown(int x, int y, int button)
     if (drawingMode == 1)
         commit();
 
-    // A stroke whose object went away (undo, a new document) starts over.
-    if (stage == 1 && (!currentMesh || currentMesh->getCount() == 0 || !frame || !frame->contain(currentMesh))) {
-        stage = 0;
-        currentMesh = nullptr;
-    }
+    forgetVanishedStroke(frame);
 
     if (button == RightButton) {
         cancel();
@@ -1180,4 +1168,84 @@ void C2DMeshRender::cancel()
         setForcedRenderingIndexOf(mesh, false);
     if (renderArea)
         renderArea->refresh(false);
+}
+
+void C2DMeshRender::forgetVanishedStroke(CFrame* frame)
+{
+    if (stage == 1 && (!currentMesh || currentMesh->getCount() == 0 || !frame || !frame->contain(currentMesh))) {
+        stage = 0;
+        currentMesh = nullptr;
+    }
+}
+
+void C2DMeshRender::resetTexture()
+{
+    if (!renderArea || !renderArea->drawn) {
+        currentTexture = nullptr;
+        pen->texture = nullptr;
+        return;
+    }
+    auto* texture = new CTexture(QStringLiteral("brush"));
+    texture->setImage(QImage(QStringLiteral(":images/brush.png")));
+    CTexture* stored = renderArea->drawn->replaceOrAddTexture(texture);
+    currentTexture = stored;
+    pen->texture = stored;
+    if (stored)
+        pen->textureName = stored->name;
+}
+
+bool C2DMeshRender::handleRotationStepKey(int key)
+{
+    switch (key) {
+    case Qt::Key_F8:
+        pen->angleInc += 5;
+        return true;
+    case Qt::Key_F9:
+        pen->angleInc -= 5;
+        return true;
+    case Qt::Key_F10:
+        pen->angleInc = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void C2DMeshRender::detachStrokeFromFrame(C2DMesh* stroke)
+{
+    if (!stroke || !stroke->ownerFrame)
+        return;
+    for (C2DMesh* object : stroke->ownerFrame->meshes)
+        if (object && object != stroke)
+            object->removeBrush(stroke);
+}
+
+void C2DMeshRender::drawDisc(CPainter* painter, float x, float y, float diameter, const QColor& colour)
+{
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(x, y, 0);
+    glScalef(diameter, diameter, 1);
+    glColor4f(float(colour.redF()), float(colour.greenF()), float(colour.blueF()), float(colour.alphaF()));
+    glCallList(painter->discList);
+    glLoadIdentity();
+}
+
+void C2DMeshRender::drawIconAtVertex(CPainter* painter, CTexture* icon, const C2DVertex* v) const
+{
+    if (!icon || icon->isNull())
+        return;
+    const QPointF p = documentToScreen(v->x, v->y);
+    painter->drawTexture(float(p.x()), float(p.y()), icon->glTexture, icon->width(), icon->height(),
+                         QColor(0, 0, 0, 255), 1.0f, 0.0f, false, false);
+}
+
+QImage* C2DMeshRender::loadToolIcon(const char* path)
+{
+    if (!toolIcon)
+        toolIcon = new QImage(QString::fromLatin1(path));
+    return toolIcon;
 }

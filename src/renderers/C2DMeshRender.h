@@ -224,6 +224,7 @@ public:
     CRendererSettingsPanel* settingsPanel = nullptr;
 
 private:
+    QImage* toolIcon = nullptr;
     bool miniIconWanted = false;
     QImage pendingFrozenIcon;
 
@@ -266,6 +267,24 @@ protected:
     // Sets a vertex's two control points onto its position and moves its
     // handle object along.
     static void collapseControlPoints(C2DVertex* v, bool first, bool second);
+    // Loads the document's "brush" texture anew and makes it the tool's
+    // (brush and eraser tools).
+    void resetTexture();
+    // F8, F9 and F10 change the rotation step of the pen; true when used.
+    bool handleRotationStepKey(int key);
+    // Detaches a brush or eraser stroke from every object of its frame
+    // that it paints on.
+    static void detachStrokeFromFrame(C2DMesh* stroke);
+    // A stroke whose object went away (undo, a new document) starts over.
+    void forgetVanishedStroke(CFrame* frame);
+    // The tool's high-resolution icon, loaded from `path` on first use and
+    // kept until the tool goes.
+    QImage* loadToolIcon(const char* path);
+    // A filled disc of the given screen diameter centred at a screen point
+    // (blending on, model-view matrix left at identity).
+    static void drawDisc(CPainter* painter, float x, float y, float diameter, const QColor& colour);
+    // Draws a hint icon, unscaled, at a vertex's screen position.
+    void drawIconAtVertex(CPainter* painter, CTexture* icon, const C2DVertex* v) const;
 
 private:
     // A further press of a point-click stroke; true when it closed the

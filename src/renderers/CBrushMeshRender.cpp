@@ -47,15 +47,6 @@ float minimumStampDistance(CVeluminaSettings::ERenderOptimizationQuality q)
     }
 }
 
-// Angle between two angles (degrees) on the unit circle, at t.
-double blendAngles(double a, double b, double t)
-{
-    const double ra = a * ToRadians;
-    const double rb = b * ToRadians;
-    return std::atan2((1 - t) * std::sin(ra) + t * std::sin(rb), (1 - t) * std::cos(ra) + t * std::cos(rb))
-         * ToDegrees;
-}
-
 // Random numbers one stamp draws: position noise first, then rotation.
 void consumeStampNoise(const CPen* pen)
 {
@@ -98,16 +89,9 @@ CBrushMeshRender::CBrushMeshRender(CRenderArea* area)
     statusMessageID = 2;
 }
 
-CBrushMeshRender::~CBrushMeshRender()
-{
-    delete toolIcon;
-}
-
 QImage* CBrushMeshRender::getToolIcon()
 {
-    if (!toolIcon)
-        toolIcon = new QImage(QStringLiteral(":images/brushRenderHighIcon.png"));
-    return toolIcon;
+    return loadToolIcon(":images/brushRenderHighIcon.png");
 }
 
 QString CBrushMeshRender::getDescription()
@@ -131,27 +115,7 @@ C2DMesh* CBrushMeshRender::createMesh()
 
 void CBrushMeshRender::prepareMeshForDistruction(C2DMesh* mesh)
 {
-    if (!mesh || !mesh->ownerFrame)
-        return;
-    for (C2DMesh* object : mesh->ownerFrame->meshes)
-        if (object && object != mesh)
-            object->removeBrush(mesh);
-}
-
-void CBrushMeshRender::resetTexture()
-{
-    if (!renderArea || !renderArea->drawn) {
-        currentTexture = nullptr;
-        pen->texture = nullptr;
-        return;
-    }
-    auto* texture = new CTexture(QStringLiteral("brush"));
-    texture->setImage(QImage(QStringLiteral(":images/brush.png")));
-    CTexture* stored = renderArea->drawn->replaceOrAddTexture(texture);
-    currentTexture = stored;
-    pen->texture = stored;
-    if (stored)
-        pen->textureName = stored->name;
+    detachStrokeFromFrame(mesh);
 }
 
 void CBrushMeshRender::reset()
@@ -160,23 +124,6 @@ void CBrushMeshRender::reset()
     resetTexture();
     pen->color = QColor(0, 0, 0, 255);
     foregroundColor = QColor(0, 0, 0, 255);
-}
-
-bool CBrushMeshRender::handleRotationStepKey(int key)
-{
-    switch (key) {
-    case Qt::Key_F8:
-        pen->angleInc += 5;
-        return true;
-    case Qt::Key_F9:
-        pen->angleInc -= 5;
-        return true;
-    case Qt::Key_F10:
-        pen->angleInc = 0;
-        return true;
-    default:
-        return false;
-    }
 }
 
 void CBrushMeshRender::keyDown(int key)
@@ -207,10 +154,7 @@ void CBrushMeshRender::mouseDown(int x, int y, int button)
     const bool freeHand = drawingMode == 1;
     if (freeHand)
         commit();
-    if (stage == 1 && (!currentMesh || currentMesh->getCount() == 0 || !frame || !frame->contain(currentMesh))) {
-        stage = 0;
-        currentMesh = nullptr;
-    }
+    forgetVanishedStroke(frame);
 
     if (button == RightButton) {
         cancel();
@@ -374,7 +318,7 @@ void CBrushMeshRender::renderBrush(C2DMesh* brush, QImage*, CPainter* painter, C
             }
             brush->addRenderedPolygonVertex(float(p.x()), float(p.y()), start);
 
-            double stepAngle = blendAngles(startPen->angle, endPen->angle, t);
+            double stepAngle = CMathCommon::blendAngles(startPen->angle, endPen->angle, t);
             const QColor c0 = startPen->color;
             const QColor c1 = endPen->color;
             const float w = startPen->width + (endPen->width - startPen->width) * float(t);
@@ -462,7 +406,7 @@ void CBrushMeshRender::renderBrush(C2DMesh* brush, QImage*, CPainter* painter, C
                             oy = ((r2 % positionRange) - half) * scaleBy;
                         }
                     }
-                    double stampAngle = blendAngles(lastAngle, stepAngle, f);
+                    double stampAngle = CMathCommon::blendAngles(lastAngle, stepAngle, f);
                     if (startPen->noise > 0) {
                         const int r = std::rand();
                         if (noiseRange > 0)
@@ -515,13 +459,7 @@ void CBrushMeshRender::drawPaintingInstructions(int x, int y)
         return;
     if (stage >= 2 && hasSupportForLiveShape() && liveShapeManager)
         liveShapeManager->drawPaintingInstructions(x, y);
-    auto drawIconAt = [&](CTexture* icon, C2DVertex* v) {
-        if (!icon || icon->isNull())
-            return;
-        const QPointF p = documentToScreen(v->x, v->y);
-        painter->drawTexture(float(p.x()), float(p.y()), icon->glTexture, icon->width(), icon->height(),
-                             QColor(0, 0, 0, 255), 1.0f, 0.0f, false, false);
-    };
+    auto drawIconAt = [&](CTexture* icon, C2DVertex* v) { drawIconAtVertex(painter, icon, v); };
     if (stage == 1) {
         C2DVertex* closing = verifyAutoCloseDrawingSituation(x, y, false);
         if (closing && closing->owner && closing->owner->getCount() >= 3)

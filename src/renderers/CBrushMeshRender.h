@@ -13,7 +13,6 @@ public:
     static constexpr int Kind = KindBrush;
 
     explicit CBrushMeshRender(CRenderArea* area);
-    ~CBrushMeshRender() override;
 
     void render(C2DMesh* mesh) override;
     void renderBrush(C2DMesh* brush, QImage* image, CPainter* painter, C2DMesh* parent) override;
@@ -41,12 +40,4 @@ public:
     QPoint getCursorHotSpot() override { return QPoint(8, 42); }
 
     bool isRenderingStandalone = false;
-
-protected:
-    // Loads the document's "brush" texture anew and makes it the tool's.
-    void resetTexture();
-    // F8, F9 and F10 change the rotation step of the pen; true when used.
-    bool handleRotationStepKey(int key);
-
-    QImage* toolIcon = nullptr;
 };

@@ -45,21 +45,9 @@ CCubicMeshRender::CCubicMeshRender(CRenderArea* area)
     reset();
 }
 
-CCubicMeshRender::~CCubicMeshRender()
-{
-    delete toolIcon;
-}
-
-QImage* CCubicMeshRender::loadToolIcon(QImage*& slot, const char* path)
-{
-    if (!slot)
-        slot = new QImage(QString::fromLatin1(path));
-    return slot;
-}
-
 QImage* CCubicMeshRender::getToolIcon()
 {
-    return loadToolIcon(toolIcon, ":images/cubicRenderHighIcon.png");
+    return loadToolIcon(":images/cubicRenderHighIcon.png");
 }
 
 QString CCubicMeshRender::getDescription()
@@ -284,13 +272,7 @@ void CCubicMeshRender::drawPaintingInstructions(int x, int y)
     CPainter* painter = renderArea ? renderArea->currentPainter : nullptr;
     if (!painter)
         return;
-    auto drawIconAt = [&](CTexture* texture, C2DVertex* v) {
-        if (!texture || texture->isNull())
-            return;
-        const QPointF p = documentToScreen(v->x, v->y);
-        painter->drawTexture(float(p.x()), float(p.y()), texture->glTexture, texture->width(), texture->height(),
-                             QColor(0, 0, 0, 255), 1.0f, 0.0f, false, false);
-    };
+    auto drawIconAt = [&](CTexture* icon, C2DVertex* v) { drawIconAtVertex(painter, icon, v); };
 
     if (stage == 1) {
         C2DVertex* closing = verifyAutoCloseDrawingSituation(x, y, false);
@@ -304,18 +286,7 @@ void CCubicMeshRender::drawPaintingInstructions(int x, int y)
             painter->drawTexture(float(x), float(y), texture->glTexture, texture->width(), texture->height(),
                                  foregroundColor, 1.5f / float(texture->width()) * size, pen->angle, false, false);
         } else if (pen->width > 0) {
-            const float diameter = pen->width * getScale();
-            glDisable(GL_TEXTURE_2D);
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glMatrixMode(GL_MODELVIEW);
-            glLoadIdentity();
-            glTranslatef(float(x), float(y), 0);
-            glScalef(diameter, diameter, 1);
-            glColor4f(float(foregroundColor.redF()), float(foregroundColor.greenF()), float(foregroundColor.blueF()),
-                      float(foregroundColor.alphaF()));
-            glCallList(painter->discList);
-            glLoadIdentity();
+            drawDisc(painter, float(x), float(y), pen->width * getScale(), foregroundColor);
         }
         if (isShiftDown())
             if (C2DVertex* joined = verifyLiveJoinToTOtherMeshSituation(x, y))

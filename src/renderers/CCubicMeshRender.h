@@ -16,7 +16,6 @@ public:
     static constexpr int Kind = KindPen;
 
     explicit CCubicMeshRender(CRenderArea* area);
-    ~CCubicMeshRender() override;
 
     void render(C2DMesh* mesh) override;
     void drawPaintingInstructions(int x, int y) override;
@@ -43,12 +42,6 @@ public:
     QPoint getCursorHotSpot() override { return QPoint(1, 39); }
 
     void loadInternalTextures() { lineTextureId = 0; }
-
-protected:
-    // The high-resolution tool icon, loaded from `path` on first use.
-    QImage* loadToolIcon(QImage*& slot, const char* path);
-
-    QImage* toolIcon = nullptr;
 
 private:
     void strokeOutline(C2DMesh* mesh, CStrokeCurve& curve, int segments);

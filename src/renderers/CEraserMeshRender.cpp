@@ -12,24 +12,13 @@
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
+#include "model/CMathCommon.h"
 #include "model/CPen.h"
 #include "model/CTexture.h"
 #include "renderers/CPainter.h"
 #include "renderers/CStrokeCurve.h"
 
 namespace {
-
-constexpr double Pi = 3.14159265358979323846;
-constexpr double ToRadians = Pi / 180.0;
-constexpr double ToDegrees = 180.0 / Pi;
-
-double blendAngles(double a, double b, double t)
-{
-    const double ra = a * ToRadians;
-    const double rb = b * ToRadians;
-    return std::atan2((1 - t) * std::sin(ra) + t * std::sin(rb), (1 - t) * std::cos(ra) + t * std::cos(rb))
-         * ToDegrees;
-}
 
 // Random numbers one eraser stamp draws: rotation first, then position.
 void consumeStampNoise(const CPen* pen)
@@ -77,46 +66,19 @@ QString CEraserMeshRender::getDescription()
 
 void CEraserMeshRender::reset()
 {
-    if (renderArea && renderArea->drawn) {
-        auto* texture = new CTexture(QStringLiteral("brush"));
-        texture->setImage(QImage(QStringLiteral(":images/brush.png")));
-        CTexture* stored = renderArea->drawn->replaceOrAddTexture(texture);
-        currentTexture = stored;
-        pen->texture = stored;
-        if (stored)
-            pen->textureName = stored->name;
-    } else {
-        currentTexture = nullptr;
-        pen->texture = nullptr;
-    }
+    resetTexture();
     pen->color = QColor(0, 0, 0, 255);
     foregroundColor = QColor(0, 0, 0, 255);
 }
 
 void CEraserMeshRender::prepareMeshForDistruction(C2DMesh* mesh)
 {
-    if (!mesh || !mesh->ownerFrame)
-        return;
-    for (C2DMesh* object : mesh->ownerFrame->meshes)
-        if (object && object != mesh)
-            object->removeBrush(mesh);
+    detachStrokeFromFrame(mesh);
 }
 
 void CEraserMeshRender::keyDown(int key)
 {
-    switch (key) {
-    case Qt::Key_F8:
-        pen->angleInc += 5;
-        break;
-    case Qt::Key_F9:
-        pen->angleInc -= 5;
-        break;
-    case Qt::Key_F10:
-        pen->angleInc = 0;
-        break;
-    default:
-        break;
-    }
+    handleRotationStepKey(key);
 }
 
 void CEraserMeshRender::mouseMove(int x, int y, int button)
@@ -135,10 +97,7 @@ void CEraserMeshRender::mouseDown(int x, int y, int button)
     }
     if (button == LeftButton) {
         CFrame* frame = currentFrame();
-        if (stage == 1 && (!currentMesh || currentMesh->getCount() == 0 || !frame || !frame->contain(currentMesh))) {
-            stage = 0;
-            currentMesh = nullptr;
-        }
+        forgetVanishedStroke(frame);
         float dx = 0;
         float dy = 0;
         screenToDocument(float(x), float(y), dx, dy);
@@ -262,7 +221,7 @@ void CEraserMeshRender::renderBrush(C2DMesh* eraser, QImage*, CPainter* painter,
             const QPointF p = curve.getPoint(i, float(t));
             if (eraser->isOpaque)
                 fill << p;
-            double stepAngle = blendAngles(startPen->angle, endPen->angle, t);
+            double stepAngle = CMathCommon::blendAngles(startPen->angle, endPen->angle, t);
             const QColor c0 = startPen->color;
             const QColor c1 = endPen->color;
             const float w = startPen->width + (endPen->width - startPen->width) * float(t);
@@ -321,7 +280,7 @@ void CEraserMeshRender::renderBrush(C2DMesh* eraser, QImage*, CPainter* painter,
                             oy = ((r2 % positionRange) - half) * v;
                         }
                     }
-                    const double stampAngle = blendAngles(lastAngle, stepAngle, f);
+                    const double stampAngle = CMathCommon::blendAngles(lastAngle, stepAngle, f);
                     QColor drawColor = stampColor;
                     if (isPaintingBackground) {
                         drawColor = backgroundPaintColor;

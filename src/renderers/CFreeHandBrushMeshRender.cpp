@@ -10,14 +10,7 @@ CFreeHandBrushMeshRender::CFreeHandBrushMeshRender(CRenderArea* area)
     generateMiniIcon();
 }
 
-CFreeHandBrushMeshRender::~CFreeHandBrushMeshRender()
-{
-    delete freeHandToolIcon;
-}
-
 QImage* CFreeHandBrushMeshRender::getToolIcon()
 {
-    if (!freeHandToolIcon)
-        freeHandToolIcon = new QImage(QStringLiteral(":images/freeHandBrushRenderIcon.png"));
-    return freeHandToolIcon;
+    return loadToolIcon(":images/freeHandBrushRenderIcon.png");
 }

@@ -10,13 +10,9 @@ class CFreeHandBrushMeshRender : public CBrushMeshRender
 
 public:
     explicit CFreeHandBrushMeshRender(CRenderArea* area);
-    ~CFreeHandBrushMeshRender() override;
 
     QImage* getToolIcon() override;
     QString getDescription() override { return QStringLiteral("Free hand brush drawing tool"); }
     QString getShortCutKeySequence() override { return QStringLiteral("Ctrl+5"); }
     bool hasSupportForLiveShape() override { return false; }
-
-private:
-    QImage* freeHandToolIcon = nullptr;
 };

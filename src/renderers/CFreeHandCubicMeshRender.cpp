@@ -11,7 +11,7 @@ CFreeHandCubicMeshRender::CFreeHandCubicMeshRender(CRenderArea* area)
 
 QImage* CFreeHandCubicMeshRender::getToolIcon()
 {
-    return loadToolIcon(freeHandToolIcon, ":images/freeHandCubicRenderIcon.png");
+    return loadToolIcon(":images/freeHandCubicRenderIcon.png");
 }
 
 QString CFreeHandCubicMeshRender::getDescription()

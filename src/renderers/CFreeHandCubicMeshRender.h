@@ -12,13 +12,9 @@ public:
     static constexpr int Kind = KindFreeHandPen;
 
     explicit CFreeHandCubicMeshRender(CRenderArea* area);
-    ~CFreeHandCubicMeshRender() override { delete freeHandToolIcon; }
 
     QImage* getToolIcon() override;
     QString getDescription() override;
     QString getShortCutKeySequence() override { return QStringLiteral("Ctrl+4"); }
     bool hasSupportForLiveShape() override { return false; }
-
-private:
-    QImage* freeHandToolIcon = nullptr;
 };

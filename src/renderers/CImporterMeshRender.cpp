@@ -18,16 +18,9 @@ CImporterMeshRender::CImporterMeshRender(CRenderArea* area)
     icon = new QImage(QStringLiteral(":images/importerRenderIcon.png"));
 }
 
-CImporterMeshRender::~CImporterMeshRender()
-{
-    delete toolIcon;
-}
-
 QImage* CImporterMeshRender::getToolIcon()
 {
-    if (!toolIcon)
-        toolIcon = new QImage(QStringLiteral(":images/importerRenderHighIcon.png"));
-    return toolIcon;
+    return loadToolIcon(":images/importerRenderHighIcon.png");
 }
 
 QString CImporterMeshRender::getDescription()

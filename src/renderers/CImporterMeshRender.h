@@ -14,7 +14,6 @@ class CImporterMeshRender : public C2DMeshRender
 
 public:
     explicit CImporterMeshRender(CRenderArea* area);
-    ~CImporterMeshRender() override;
 
     QImage* getIcon() override { return icon; }
     QImage* getToolIcon() override;
@@ -33,6 +32,5 @@ public:
 
 private:
     bool justPlaced = false;
-    QImage* toolIcon = nullptr;
     CRendererSettingsPanelForImporter* importerPanel = nullptr;
 };

@@ -9,16 +9,9 @@ CPanMeshRender::CPanMeshRender(CRenderArea* area)
     icon = new QImage(QStringLiteral(":images/panIco.png"));
 }
 
-CPanMeshRender::~CPanMeshRender()
-{
-    delete toolIcon;
-}
-
 QImage* CPanMeshRender::getToolIcon()
 {
-    if (!toolIcon)
-        toolIcon = new QImage(QStringLiteral(":images/panHighIco.png"));
-    return toolIcon;
+    return loadToolIcon(":images/panHighIco.png");
 }
 
 QString CPanMeshRender::getDescription()

@@ -12,7 +12,6 @@ class CPanMeshRender : public C2DMeshRender
 
 public:
     explicit CPanMeshRender(CRenderArea* area);
-    ~CPanMeshRender() override;
 
     QImage* getIcon() override { return icon; }
     QImage* getToolIcon() override;
@@ -29,5 +28,4 @@ public:
 
 private:
     QPoint lastDragPoint;
-    QImage* toolIcon = nullptr;
 };

@@ -31,16 +31,9 @@ CSpatulaMeshRender::CSpatulaMeshRender(CRenderArea* area)
     statusMessageID = 4;
 }
 
-CSpatulaMeshRender::~CSpatulaMeshRender()
-{
-    delete toolIcon;
-}
-
 QImage* CSpatulaMeshRender::getToolIcon()
 {
-    if (!toolIcon)
-        toolIcon = new QImage(QStringLiteral(":images/espatulaRenderHighIcon.png"));
-    return toolIcon;
+    return loadToolIcon(":images/espatulaRenderHighIcon.png");
 }
 
 QString CSpatulaMeshRender::getDescription()

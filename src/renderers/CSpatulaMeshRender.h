@@ -16,7 +16,6 @@ class CSpatulaMeshRender : public C2DMeshRender
 
 public:
     explicit CSpatulaMeshRender(CRenderArea* area);
-    ~CSpatulaMeshRender() override;
 
     void mouseDown(int x, int y, int button) override;
     void mouseMove(int x, int y, int button) override;
@@ -38,7 +37,6 @@ public:
 
 private:
     QPoint lastPushPoint;
-    QImage* toolIcon = nullptr;
     bool isPushing = false;
     CRendererSettingsPanelForSpatula* spatulaPanel = nullptr;
 };

@@ -17,16 +17,9 @@ CZoomMeshRender::CZoomMeshRender(CRenderArea* area)
     zoomOutCursor = QCursor(QPixmap(QStringLiteral(":/images/zoomOutIco.png")), 0, 5);
 }
 
-CZoomMeshRender::~CZoomMeshRender()
-{
-    delete toolIcon;
-}
-
 QImage* CZoomMeshRender::getToolIcon()
 {
-    if (!toolIcon)
-        toolIcon = new QImage(QStringLiteral(":images/zoomHighIco.png"));
-    return toolIcon;
+    return loadToolIcon(":images/zoomHighIco.png");
 }
 
 QString CZoomMeshRender::getDescription()

@@ -19,7 +19,6 @@ public:
     static constexpr float MaxScale = 1000.0f;
 
     explicit CZoomMeshRender(CRenderArea* area);
-    ~CZoomMeshRender() override;
 
     QImage* getIcon() override { return icon; }
     QImage* getToolIcon() override;
@@ -46,5 +45,4 @@ private:
     bool zoomOutMode = false;
     QCursor zoomInCursor;
     QCursor zoomOutCursor;
-    QImage* toolIcon = nullptr;
 };
