@@ -15,16 +15,16 @@
 
 namespace {
 
-// Lays the widgets out left to right: each starts 10 pixels after the
-// previous one's last pixel column, all 30 pixels high at y 5.
+// Lays the widgets out left to right, all 30 pixels high at y 5: a button
+// is followed by a gap of 9 pixels.
 class RowPlacer
 {
 public:
-    void place(QWidget* widget, int width)
+    void place(QWidget* widget, int width, int gap = 9)
     {
         widget->setGeometry(x, 5, width, 30);
         widget->setFocusPolicy(Qt::NoFocus);
-        x += width + 9;
+        x += width + gap;
     }
 
 private:
@@ -85,7 +85,8 @@ CMainToolBar::CMainToolBar(CRenderWindow* window)
     exportButton = makeButton(this, row, QIcon(":images/btnExport.png"), 22, false);
 
     resolutionsComboBox = new CResolutionsComboBox(this);
-    row.place(resolutionsComboBox, 200);
+    // The page-size box and the swatch keep one more pixel after them.
+    row.place(resolutionsComboBox, 200, 10);
 
     colorSelector = new CSimpleColorSelector(this);
     colorSelector->setObjectName("CMainToolBar_QPushButton");
@@ -93,7 +94,7 @@ CMainToolBar::CMainToolBar(CRenderWindow* window)
         const QSignalBlocker blocker(colorSelector);
         colorSelector->setColor(Qt::white);
     }
-    row.place(colorSelector, 60);
+    row.place(colorSelector, 60, 10);
 
     divideButton = makeButton(this, row, invertColorIcon(":images/btnDivideSeg.png"), 22, false);
     simplifyButton = makeButton(this, row, invertColorIcon(":images/btnSimplifly.png"), 22, false);

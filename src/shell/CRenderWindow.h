@@ -61,6 +61,10 @@ public:
     CRenderArea* getRenderArea() const { return renderArea; }
     void setRenderArea(CRenderArea* area) { renderArea = area; }
     CGroupsWidget* getGroupsWidget() const { return groupsWidget; }
+    // The right-hand panel and the timeline panel as widgets (null when this
+    // build has none).
+    QWidget* groupsPanelWidget() const;
+    QWidget* timelinePanelWidget() const;
     CTimelinePanel* getTimelinePanel() const { return timelinePanel; }
     CMainToolBar* getMainToolBar() const { return mainToolBar; }
     CToolWindow* getToolWindow() const { return toolWindow; }
@@ -172,8 +176,6 @@ private:
     // Connects a signal to one of this window's slots by name. A command
     // whose slot this build does not have is left unconnected and logged.
     bool connectCommand(QObject* sender, const char* signal, const char* slot);
-    QWidget* groupsPanelWidget() const;
-    QWidget* timelinePanelWidget() const;
 
     CSplashForm* splashForm = nullptr;
     CRenderArea* renderArea = nullptr;

@@ -34,12 +34,9 @@ void CResolutionsComboBox::fillResolutionsCombobox()
     // on the way must not change the page.
     const QSignalBlocker blocker(this);
     clear();
-    QAbstractItemModel* old = model();
+    // The combo box releases the model it replaces when it owns it.
     QStandardItemModel* fresh = new QStandardItemModel(this);
     setModel(fresh);
-    // The replaced model is ours when we made it.
-    if (old && old->parent() == this)
-        old->deleteLater();
     addParentItem(fresh, "Custom Resolutions");
     for (const CResolution& preset : CResolution::Resolutions)
         addChildItem(fresh, preset.name, QVariant(uint(preset.index)));
