@@ -39,7 +39,6 @@
 #endif
 #if __has_include("panels/CRendererSettingsPanel.h")
 #include "panels/CRendererSettingsPanel.h"
-#define VELUMINA_HAS_SETTINGS_PANEL 1
 #endif
 #if __has_include("shell/CSpinBox.h")
 #include "shell/CSpinBox.h"
@@ -71,6 +70,66 @@ template <typename Panels, typename Panel>
 void addToolPanel(Panels*, Panel*, long)
 {
 }
+
+#ifdef VELUMINA_HAS_MESH_RENDER
+// What a tool tells about itself for its button; a renderer base without
+// these answers gives an empty text and no picture.
+template <typename Tool>
+auto toolDescription(Tool* tool, int) -> decltype(QString(tool->getDescription()))
+{
+    return tool->getDescription();
+}
+
+template <typename Tool>
+QString toolDescription(Tool*, long)
+{
+    return QString();
+}
+
+template <typename Tool>
+auto toolShortcut(Tool* tool, int) -> decltype(QString(tool->getShortCutKeySequence()))
+{
+    return tool->getShortCutKeySequence();
+}
+
+template <typename Tool>
+QString toolShortcut(Tool*, long)
+{
+    return QString();
+}
+
+template <typename Tool>
+auto toolIcon(Tool* tool, int) -> decltype(static_cast<const QImage*>(tool->getToolIcon()),
+                                           static_cast<const QImage*>(tool->getIcon()))
+{
+    const QImage* icon = tool->getToolIcon();
+    return icon ? icon : tool->getIcon();
+}
+
+template <typename Tool>
+const QImage* toolIcon(Tool*, long)
+{
+    return nullptr;
+}
+
+// Styles a tool's settings panel and hands it to the right-hand panel.
+template <typename Tool, typename Panels>
+auto addSettingsPanel(Tool* tool, Panels* panels, const QString& styleSheet, int)
+    -> decltype(static_cast<QWidget*>(tool->getSettingsPanel()), void())
+{
+    auto* panel = tool->getSettingsPanel();
+    if (!panel)
+        return;
+    panel->setStyleSheet(styleSheet);
+    if (panels)
+        addToolPanel(panels, panel, 0);
+}
+
+template <typename Tool, typename Panels>
+void addSettingsPanel(Tool*, Panels*, const QString&, long)
+{
+}
+#endif
 
 } // namespace
 
@@ -309,18 +368,8 @@ void CRenderWindow::loadAllMeshRendersToolButtons()
 #ifdef VELUMINA_HAS_MESH_RENDER
     int index = 0;
     for (C2DMeshRender* tool : renderArea->meshRenders) {
-#if defined(VELUMINA_HAS_SETTINGS_PANEL)
-        if (CRendererSettingsPanel* panel = tool->getSettingsPanel()) {
-            panel->setStyleSheet(styleSheetText);
-#ifdef VELUMINA_HAS_GROUPS_WIDGET
-            addToolPanel(groupsWidget, panel, 0);
-#endif
-        }
-#endif
-        const QImage* icon = tool->getToolIcon();
-        if (!icon)
-            icon = tool->getIcon();
-        createToolButton(index, tool, tool->getDescription(), tool->getShortCutKeySequence(), icon);
+        addSettingsPanel(tool, groupsWidget, styleSheetText, 0);
+        createToolButton(index, tool, toolDescription(tool, 0), toolShortcut(tool, 0), toolIcon(tool, 0));
         ++index;
     }
 #endif

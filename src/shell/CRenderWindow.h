@@ -37,7 +37,7 @@ class CRenderWindow : public QWidget
     Q_OBJECT
 
 public:
-    CRenderWindow(bool wasThereADump, QString dumpFile, QWidget* parent = nullptr);
+    explicit CRenderWindow(bool wasThereADump = false, QString dumpFile = QString(), QWidget* parent = nullptr);
     ~CRenderWindow() override;
 
     static CRenderWindow* instance;

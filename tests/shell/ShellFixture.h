@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -42,7 +43,8 @@ protected:
 };
 
 // Answers the message boxes that the next modal calls open, in order, with
-// the given buttons, and records each box's title and text.
+// the given buttons, and records each box's title and text. File dialogs
+// are cancelled (and recorded with their title).
 class MessageBoxAnswerer
 {
 public:
@@ -64,7 +66,13 @@ public:
 private:
     void answerOne()
     {
-        QMessageBox* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QWidget* modal = QApplication::activeModalWidget();
+        if (QFileDialog* files = qobject_cast<QFileDialog*>(modal)) {
+            seen.append({files->windowTitle(), QString()});
+            files->reject();
+            return;
+        }
+        QMessageBox* box = qobject_cast<QMessageBox*>(modal);
         if (!box || box == lastBox)
             return;
         lastBox = box;
