@@ -46,7 +46,7 @@ CSplashForm::CSplashForm(QWidget* parent)
     instance = this;
     setModal(true);
     setObjectName("splashForm");
-    setStyleSheet("#splashForm {background-color: #262626;}");
+    setStyleSheet("#splashForm {background-color: #262626;} QLabel {background-color: transparent;}");
     QRect screen(0, 0, 650, 490);
     if (QScreen* primary = QGuiApplication::primaryScreen())
         screen = primary->geometry();
