@@ -21,6 +21,7 @@
 #include "colour/CSimpleColorSelector.h"
 #include "shell/CMainToolBar.h"
 #include "shell/CResolutionsComboBox.h"
+#include "shell/CLastProjectLabel.h"
 #include "shell/CToolWindow.h"
 
 namespace {
@@ -536,4 +537,22 @@ TEST_F(MainWindowTest, TheUsageTimeIsAddedToTheSettingsWhenTheWindowCloses)
     window.reset();
     EXPECT_GE(settings->getTotalSecondsUsed(), 41u);
     EXPECT_LE(settings->getTotalSecondsUsed(), 45u);
+}
+
+TEST(StartScreen, ListsTheRecentDocumentsByFileName)
+{
+    CSplashForm splash(nullptr);
+    splash.setLoadingStatus("", false);
+    splash.setLastOpenedProjects({"/work/a/first.vel", "/work/b/second.vel", "", "", ""});
+    const auto& labels = splash.getLastProjectsLabels();
+    ASSERT_EQ(labels.size(), 5);
+    EXPECT_FALSE(labels[0]->isHidden());
+    EXPECT_TRUE(labels[0]->text().endsWith(" first.vel"));
+    EXPECT_EQ(labels[1]->getFilename(), "/work/b/second.vel");
+    for (int i = 2; i < 5; ++i)
+        EXPECT_TRUE(labels[i]->isHidden());
+    QSignalSpy clicked(labels[1], &CLastProjectLabel::clicked);
+    QTest::mouseClick(labels[1], Qt::LeftButton);
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.at(0).at(0).toString(), "/work/b/second.vel");
 }

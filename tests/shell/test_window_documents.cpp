@@ -11,6 +11,9 @@
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
 #include "document/CLastSavedProjects.h"
+#include "colour/CSimpleColorSelector.h"
+#include "shell/CMainToolBar.h"
+#include "shell/CResolutionsComboBox.h"
 
 namespace {
 
@@ -84,5 +87,31 @@ TEST_F(WindowDocumentTest, UndoSaysSuccessfullyOnlyWhenASnapshotWasRestored)
     EXPECT_FALSE(window->getRenderArea()->hasUnsavedChanges());
     QMetaObject::invokeMethod(window.get(), "onUnduDrawingActionTriggered");
     EXPECT_EQ(window->getStatusBar()->currentMessage(), "Nothing to undo");
+}
+
+TEST_F(WindowDocumentTest, PickingAPageSizeTakesAnUndoPointAndResizesThePage)
+{
+    CRenderArea* canvas = window->getRenderArea();
+    CDrawn* drawn = canvas->getDrawn();
+    drawn->width = 1920;
+    drawn->height = 1080;
+    canvas->rollbackDrawn();
+    ASSERT_FALSE(canvas->hasUnsavedChanges());
+    CResolutionsComboBox* box = window->getMainToolBar()->getResolutionsComboBox();
+    const int row = box->findText("HD TV (1280x720 px)    ");
+    ASSERT_GE(row, 0);
+    box->setCurrentIndex(row);
+    EXPECT_EQ(canvas->getDrawn()->width, 1280);
+    EXPECT_EQ(canvas->getDrawn()->height, 720);
+    EXPECT_TRUE(canvas->hasUnsavedChanges());
+}
+
+TEST_F(WindowDocumentTest, APageBackgroundIsEitherOpaqueOrFullyTransparent)
+{
+    CSimpleColorSelector* swatch = window->getMainToolBar()->getColorSelector();
+    swatch->setColor(QColor(10, 20, 30, 128));
+    EXPECT_EQ(window->getRenderArea()->getDrawn()->backgroundColor.alpha(), 0);
+    swatch->setColor(QColor(10, 20, 30));
+    EXPECT_EQ(window->getRenderArea()->getDrawn()->backgroundColor, QColor(10, 20, 30));
 }
 #endif
