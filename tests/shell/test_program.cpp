@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "support/TestPaths.h"
+
 namespace {
 
 // Names of the top-level windows of the display, as xwininfo lists them.
@@ -43,10 +45,7 @@ TEST(Program, StartsWithADocumentOnItsCommandLineAndShowsItsWindow)
 
     QTemporaryDir home;
     const QString document = home.filePath("drawing.vel");
-    {
-        QFile file(document);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
+    ASSERT_TRUE(QFile::copy(testDataPath("doc_v21.vel"), document));
 
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -65,12 +64,14 @@ TEST(Program, StartsWithADocumentOnItsCommandLineAndShowsItsWindow)
     clock.start();
     while (title.isEmpty() && clock.elapsed() < 30000 && program.state() == QProcess::Running) {
         for (const QString& name : windowNames())
-            if (name == "Velumina" || name.startsWith("Velumina - "))
+            // Other test programs may have windows on the same display.
+            if (name == "Velumina - " + document)
                 title = name;
         if (title.isEmpty())
             QThread::msleep(200);
     }
-    EXPECT_TRUE(title == "Velumina" || title == "Velumina - " + document) << title.toStdString();
+    // The main window names the document it opened.
+    EXPECT_EQ(title, "Velumina - " + document);
 
     program.terminate();
     if (!program.waitForFinished(10000)) {
