@@ -131,6 +131,10 @@ public:
     CFrame* getKeyFrame() const;
     // Takes an undo snapshot of the whole document.
     void commitDrawn();
+    // Asks for a group name and makes the selected points a new group of
+    // that name, or adds them to the existing one; lock locks the group and
+    // empties the selection.
+    void createGroupWithSelectedPoints(bool lock);
     // Reads a document file and appends its objects, which become the
     // selection, with an undo point before and after.
     void importDrawn(QString path, bool merge, long long frame, bool invalidateOldSkins, bool invalidateOldObjects,

@@ -1,88 +1,239 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QTimer>
+#include <QVector>
 #include <QWidget>
 
 class C2DMesh;
+class CAudioDevice;
 class CGroupsWidget;
+class CLessonsWidget;
+class CMainToolBar;
 class CRenderArea;
+class CSplashForm;
 class CTimelinePanel;
+class CToolWindow;
+class QAction;
+class QKeySequence;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QShortcut;
 class QSpinBox;
+class QStatusBar;
 
-// The program's single main window, reached everywhere through instance.
+// The program's single main window, a plain widget laid out by hand. It is
+// reached everywhere through instance.
+//
+// Implementation by concern: CRenderWindow.cpp (construction, layout, tool
+// buttons), CRenderWindow_menus.cpp, CRenderWindow_input.cpp (keys, window
+// drag, status bar), CRenderWindow_documents.cpp (file commands, recent
+// files, closing), CRenderWindow_audio.cpp, CRenderWindow_timeline.cpp
+// (frames and animation controls).
 class CRenderWindow : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit CRenderWindow(QWidget* parent = nullptr);
+    explicit CRenderWindow(bool wasThereADump = false, QString dumpFile = QString(), QWidget* parent = nullptr);
     ~CRenderWindow() override;
 
     static CRenderWindow* instance;
 
+    // The five tool hints of the status bar; any other index shows nothing.
+    static QString ToolHintText(int hint);
+
+    // Construction and layout.
+    void createStatusBar();
+    void createRenderArea();
+    void loadAllMeshRendersToolButtons();
+    // Makes the tool column's button for the index-th tool: 30 x 30 at
+    // (5, 5 + 40 * index), tip "description shortcut", a window shortcut
+    // when the shortcut text is not blank.
+    QPushButton* createToolButton(int index, QObject* tool, const QString& description, const QString& shortcut,
+                                  const QImage* icon);
+    void updateUi();
+    void createWindowButtons();
+    void applyStyleSheet(QString styleSheet);
+
     CRenderArea* getRenderArea() const { return renderArea; }
     void setRenderArea(CRenderArea* area) { renderArea = area; }
-
-    // Applies the object's fill colour to the pen colours of its vertices.
-    void applySettingsToObject(C2DMesh* object);
-
     CGroupsWidget* getGroupsWidget() const { return groupsWidget; }
+    // The right-hand panel and the timeline panel as widgets (null when this
+    // build has none).
+    QWidget* groupsPanelWidget() const;
+    QWidget* timelinePanelWidget() const;
     CTimelinePanel* getTimelinePanel() const { return timelinePanel; }
+    CMainToolBar* getMainToolBar() const { return mainToolBar; }
+    CToolWindow* getToolWindow() const { return toolWindow; }
+    QMenuBar* getMenuBar() const { return menuBar; }
+    QMenu* getRecentFilesMenu() const { return recentFilesMenu; }
+    QStatusBar* getStatusBar() const { return statusBar; }
+    QLabel* getStatusLabel() const { return statusLabel; }
+    QSpinBox* getZoomSpin() const { return zoomSpin; }
+    CLessonsWidget* getLessonsWidget() const { return lessonsWidget; }
+    CAudioDevice* getAudioDevice() const { return audioDevice; }
+    const QVector<QShortcut*>& getLiveShapeShortcuts() const { return liveShapeShortcuts; }
+    bool getWasThereADump() const { return wasThereADump; }
+    QString getDumpFile() const { return dumpFile; }
+    QString getStyleSheetText() const { return styleSheetText; }
 
-    // Stores the current frame into the keyframes, clamps `frame` into the
-    // document's range, loads it and makes it current (CRenderWindow_frames.cpp).
-    void goToFrame(qint64 frame, bool commit, bool refresh, bool moveAudio, bool scrub);
+    QAction* getAnimationPlayAction() const { return animationPlayAction; }
+    QAction* getAnimationStopPlayAction() const { return animationStopPlayAction; }
+    QAction* getAnimationRewindPlayAction() const { return animationRewindPlayAction; }
+    QAction* getAnimationSetCopyStartAction() const { return animationSetCopyStartAction; }
+    QAction* getAnimationSetCopyStopAction() const { return animationSetCopyStopAction; }
+    QAction* getAnimationCopyAction() const { return animationCopyAction; }
+    QAction* getAnimationReverseCopyAction() const { return animationReverseCopyAction; }
+    QAction* getAnimationMoveAction() const { return animationMoveAction; }
+    QAction* getAnimationInterpolateAction() const { return animationInterpolateAction; }
+    QAction* getAnimationInvalidateToBackAction() const { return animationInvalidateToBackAction; }
+    QAction* getAnimationFixToBackAction() const { return animationFixToBackAction; }
+    QAction* getAnimationFixToCurrentAction() const { return animationFixToCurrentAction; }
+    QAction* getAnimationInvalidateCurrentAction() const { return animationInvalidateCurrentAction; }
+    QAction* getAnimationFixTofrontAction() const { return animationFixTofrontAction; }
+    QAction* getAnimationInvalidateToFrontAction() const { return animationInvalidateToFrontAction; }
 
-    // Status bar: a message shown for timeout ms (0: until replaced), or
-    // one of the tool hints by number (nothing when it already shows).
+    // Input and status bar.
+    bool isAltDown() const;
     void setStatusMessage(QString text, int timeout, bool repaint);
-    void setStatusMessage(int id);
-    QString getStatusMessage() const { return statusMessage; }
+    void setStatusMessage(int hint);
+    // The message the status bar shows now.
+    QString getStatusMessage() const;
+    int getShownHintIndex() const { return shownHintIndex; }
+    int getCurrentHintIndex() const { return currentHintIndex; }
+    QTimer* getStatusMessageTimer() { return &statusMessageTimer; }
+    bool isDraggingWindow() const { return dragging; }
+    void updateMouseSatusBar(int x, int y);
+    QString getMouseStatusText() const;
+    void restoreMessage();
 
     // Playback drives the frames through playTimer.
     bool isPlaying() const { return playTimer.isActive(); }
     int getPlayerInterval() const { return playTimer.interval(); }
+    QTimer playTimer;
 
-    // The zoom read-out, in percent of the canvas scale.
-    QSpinBox* getZoomSpin() const { return zoomSpin; }
-
-    // One tool button per registered tool: every tool makes its settings
-    // panel, the panels join the groups panel's stack, and the initial tool
-    // becomes current.
-    void loadAllMeshRendersToolButtons();
-
-    // Pointer and status bar (the canvas calls these on every move).
-    bool isAltDown() const;
-    void restoreMessage();
-    void updateMouseSatusBar(int x, int y);
-    QString getMouseStatusText() const { return mouseStatusText; }
-
-    // Documents and animation controls after a document changed.
+    // Documents, recent files and closing.
     void updateRecentFilesMenu();
+    // Asks whether to save unsaved changes before a command that would drop
+    // them. True when the command may go on: nothing to save, the user said
+    // No, or the save succeeded. False when the save was cancelled or failed.
+    bool askToSaveChanges(const QString& question);
+    bool shouldClose();
+    void applySettings();
+    void applySettingsToObject(C2DMesh* object);
+    bool isFirstTimeUsingVelumina() const { return firstTimeUsingVelumina; }
+    // Animation controls after a document changed.
     void resetAnimationUI();
     void updateAnimationUI();
-    // True when no settings file existed when the window was built.
-    bool isFirstTimeUsingVelumina() const { return firstTimeUsingVelumina; }
 
-    QTimer playTimer;
+    // Audio.
+    void applyAudioSettingsChange(QString deviceName, int sampleRate);
+
+    // Frames (the player's file).
+    void goToFrame(qint64 frame, bool commit, bool refresh, bool moveAudio, bool scrub);
 
     // True while Control (Command on macOS) and Shift are held.
     bool isCtrlDown = false;
     bool isShiftDown = false;
 
 public slots:
-    // Opens lesson row index in the lessons window.
     void showLesson(int index, bool showModal);
+    void updateAlertOnAudioViewer();
+    void onClearSelectionShortCut();
+    void onZoomSpingBoxChanged(int v);
+    void onExitActionTriggered();
+
+protected slots:
+    void restoreStatusMessageTimerTimeout();
+    void onNewDrawingActionTriggered();
+    void onOpenDrawingActionTriggered();
+    void onSaveDrawingActionTriggered();
+    void onSaveAsDrawingActionTriggered();
+    void onRecentFilesActionTriggered();
+    void onUnduDrawingActionTriggered();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
-    QString mouseStatusText;
-    static bool NoSettingsFileYet();
-    bool firstTimeUsingVelumina = NoSettingsFileYet();
+    // Menus (CRenderWindow_menus.cpp).
+    void createMenuBar();
+    void createFileMenu();
+    void createEditMenu();
+    void createDrawingMenu();
+    void createAnimationMenu();
+    void createObjectsMenu();
+    void createHelpLessonsMenu();
+    void createAboutMenu();
+    void createShortcuts();
+    void groupSelectedPoints(bool locked);
+    enum class TipKind { Status, Tool, None };
+    QAction* addMenuAction(QMenu* menu, const QString& text, const QKeySequence& key, const QString& tip,
+                           TipKind tipKind, const char* slot);
+    // Sends a tool bar button's clicks to the action's slot and gives the
+    // button the action's tip, followed by its shortcut when asked.
+    void wireToolBarButton(QPushButton* button, QAction* action, const char* slot, bool withShortcut);
+    // Connects a signal to one of this window's slots by name. A command
+    // whose slot this build does not have is left unconnected and logged.
+    bool connectCommand(QObject* sender, const char* signal, const char* slot);
+
+    CSplashForm* splashForm = nullptr;
     CRenderArea* renderArea = nullptr;
     CGroupsWidget* groupsWidget = nullptr;
+    CAudioDevice* audioDevice = nullptr;
+    CLessonsWidget* lessonsWidget = nullptr;
+    CMainToolBar* mainToolBar = nullptr;
+    CToolWindow* toolWindow = nullptr;
+    bool wasThereADump = false;
+    QString dumpFile;
+    QElapsedTimer usageClock;
+    QString audioDeviceNameInForce;
+    int audioSampleRateInForce = 0;
+    QTimer statusMessageTimer;
+    int shownHintIndex = -1;
+    int currentHintIndex = -1;
     CTimelinePanel* timelinePanel = nullptr;
+    QMenu* recentFilesMenu = nullptr;
+    QMenuBar* menuBar = nullptr;
+    QStatusBar* statusBar = nullptr;
     QSpinBox* zoomSpin = nullptr;
-    QString statusMessage;
-    int currentHintId = -1;
+    QLabel* statusLabel = nullptr;
+    int dragOffsetX = 0;
+    int dragOffsetY = 0;
+    bool dragging = false;
+    QPushButton* closeButton = nullptr;
+    QPushButton* maximizeButton = nullptr;
+    QPushButton* minimizeButton = nullptr;
+    bool firstTimeUsingVelumina = true;
+    QVector<QShortcut*> liveShapeShortcuts;
+    QString styleSheetText;
+
+    QAction* animationPlayAction = nullptr;
+    QAction* animationStopPlayAction = nullptr;
+    QAction* animationRewindPlayAction = nullptr;
+    QAction* animationGoToEndAction = nullptr;
+    QAction* animationSetCopyStartAction = nullptr;
+    QAction* animationSetCopyStopAction = nullptr;
+    QAction* animationCopyAction = nullptr;
+    QAction* animationReverseCopyAction = nullptr;
+    QAction* animationMoveAction = nullptr;
+    QAction* animationInterpolateAction = nullptr;
+    QAction* animationInvalidateToBackAction = nullptr;
+    QAction* animationFixToBackAction = nullptr;
+    QAction* animationFixToCurrentAction = nullptr;
+    QAction* animationInvalidateCurrentAction = nullptr;
+    QAction* animationFixTofrontAction = nullptr;
+    QAction* animationInvalidateToFrontAction = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QGLFormat>
 #include <QPointF>
 #include <initializer_list>
@@ -15,27 +16,33 @@
 #include "renderers/C2DMeshRender.h"
 #include "renderers/CDummyMeshRender.h"
 #include "shell/CRenderWindow.h"
+#include "support/MainWindowCanvas.h"
 
-// A canvas with its main window, settings and a document, not shown: enough
-// for the registry, the view transform and the selection store.
+// The main window's canvas, on its own, with settings and a document, not
+// shown: enough for the registry, the view transform and the selection store.
 class CanvasFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        savedSettings = CVeluminaSettings::Instance;
         settings = std::make_unique<CVeluminaSettings>();
+        CVeluminaSettings::Instance = settings.get();
         window = std::make_unique<CRenderWindow>();
-        area = new CRenderArea(QGLFormat::defaultFormat(), window.get());
-        window->setRenderArea(area);
+        area = detachCanvas(window.get());
         area->setDrawn(new CDrawn(area));
     }
 
     void TearDown() override
     {
-        delete area;
+        releaseCanvas(window.get(), area);
         area = nullptr;
         window.reset();
+        // The window saved the settings as it went; the next case starts
+        // from the defaults.
+        QFile::remove(CVeluminaSettings::GetApplicationSettingsFileName());
         settings.reset();
+        CVeluminaSettings::Instance = savedSettings;
     }
 
     CDrawn* drawn() const { return area->getDrawn(); }
@@ -54,6 +61,7 @@ protected:
     }
 
     std::unique_ptr<CVeluminaSettings> settings;
+    CVeluminaSettings* savedSettings = nullptr;
     std::unique_ptr<CRenderWindow> window;
     CRenderArea* area = nullptr;
 };

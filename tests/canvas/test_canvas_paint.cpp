@@ -296,8 +296,7 @@ TEST(CanvasWithoutFramebuffers, StartsAndDrawsWithoutThem)
 {
     CVeluminaSettings settings;
     CRenderWindow window;
-    auto* area = new CRenderArea(QGLFormat::defaultFormat(), &window);
-    window.setRenderArea(area);
+    CRenderArea* area = detachCanvas(&window);
     // No driver makes framebuffers this large.
     area->renderBackSize = QSize(1 << 20, 1 << 20);
     area->resize(200, 100);
@@ -310,5 +309,5 @@ TEST(CanvasWithoutFramebuffers, StartsAndDrawsWithoutThem)
     area->refresh(true);
     EXPECT_FALSE(area->getPixelColorAt(10, 10).isValid());
     EXPECT_TRUE(area->renderMeshToImage({}).isNull());
-    delete area;
+    releaseCanvas(&window, area);
 }

@@ -93,8 +93,8 @@ TEST_P(CanvasInitialTool, FollowsTheSetting)
     CVeluminaSettings settings;
     settings.setInitialRenderTool(GetParam().setting);
     CRenderWindow window;
-    auto* area = new CRenderArea(QGLFormat::defaultFormat(), &window);
-    window.setRenderArea(area);
+    closeStartScreen();
+    CRenderArea* area = window.getRenderArea();
     C2DMeshRender* expected = GetParam().expectPen ? area->workMeshRenders[0] : area->workMeshRenders[3];
     EXPECT_EQ(area->initialMeshRender, expected);
     // Until the tool buttons exist the pen is current, and it is the tool
@@ -103,7 +103,6 @@ TEST_P(CanvasInitialTool, FollowsTheSetting)
     EXPECT_EQ(area->previousMeshRender, area->workMeshRenders[0]);
     area->loadInitialMeshRender();
     EXPECT_EQ(area->getCurrentMeshRender(), expected);
-    delete area;
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CanvasInitialTool,

@@ -13,6 +13,7 @@
 #include "renderers/C2DMeshRender.h"
 #include "selection/CGroupsTree.h"
 #include "shell/CRenderWindow.h"
+#include "support/MainWindowCanvas.h"
 
 DocumentFixture::DocumentFixture() = default;
 DocumentFixture::~DocumentFixture() = default;
@@ -21,15 +22,14 @@ void DocumentFixture::SetUp()
 {
     ASSERT_TRUE(dir.isValid());
     window = std::make_unique<CRenderWindow>();
-    area = new CRenderArea(QGLFormat(), window.get());
-    window->setRenderArea(area);
+    area = detachCanvas(window.get());
     drawn = new CDrawn(area);
     area->setDrawn(drawn);
 }
 
 void DocumentFixture::TearDown()
 {
-    delete area; // deletes the document
+    releaseCanvas(window.get(), area); // deletes the document
     area = nullptr;
     drawn = nullptr;
     window.reset();

@@ -16,6 +16,7 @@
 #include "renderers/CPainter.h"
 #include "renderers/PainterTestSupport.h"
 #include "shell/CRenderWindow.h"
+#include "support/MainWindowCanvas.h"
 
 ToolFixture::ToolFixture() = default;
 ToolFixture::~ToolFixture() = default;
@@ -30,8 +31,7 @@ void ToolFixture::SetUp()
     settings.setUseAutoFreezeRendering(false);
 
     window = std::make_unique<CRenderWindow>();
-    area = std::make_unique<CRenderArea>(QGLFormat::defaultFormat(), window.get());
-    window->setRenderArea(area.get());
+    area.reset(detachCanvas(window.get()));
     area->resize(400, 300);
     area->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(area.get()));
@@ -44,7 +44,7 @@ void ToolFixture::SetUp()
 
 void ToolFixture::TearDown()
 {
-    area.reset();
+    releaseCanvas(window.get(), area.release());
     window.reset();
     CVeluminaSettings::Instance = savedSettings;
 }

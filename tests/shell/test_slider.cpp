@@ -13,6 +13,7 @@
 
 #include "canvas/CRenderArea.h"
 #include "shell/CRenderWindow.h"
+#include "support/MainWindowCanvas.h"
 #include "shell/CSlider.h"
 #include "shell/CSliderLineEdit.h"
 #include "shell/CSpinBox.h"
@@ -362,17 +363,20 @@ TEST(Slider, SliderNoWiderThanItsHandleStaysStill)
 
 TEST(SpinBox, EditingFinishedGivesTheFocusBackToTheCanvas)
 {
+    // The main window's canvas in a small host of its own, with the spin box
+    // above it.
     CRenderWindow window;
-    window.resize(400, 300);
-    auto* canvas = new CRenderArea(QGLFormat::defaultFormat(), &window, &window);
+    CRenderArea* canvas = detachCanvas(&window);
+    QWidget host;
+    host.resize(400, 300);
+    canvas->setParent(&host);
     canvas->setGeometry(0, 40, 400, 260);
     canvas->setFocusPolicy(Qt::StrongFocus);
-    window.setRenderArea(canvas);
-    auto* spin = new CSpinBox(&window);
+    auto* spin = new CSpinBox(&host);
     spin->setGeometry(0, 0, 100, 30);
     spin->setRange(0, 500);
-    window.show();
-    activate(&window);
+    host.show();
+    activate(&host);
 
     spin->setFocus(Qt::OtherFocusReason);
     ASSERT_TRUE(spin->hasFocus());
@@ -385,4 +389,5 @@ TEST(SpinBox, EditingFinishedGivesTheFocusBackToTheCanvas)
     EXPECT_EQ(spin->value(), 42);
     EXPECT_TRUE(canvas->hasFocus());
     EXPECT_FALSE(edit->hasFocus());
+    releaseCanvas(&window, canvas);
 }

@@ -10,6 +10,7 @@
 
 #include "canvas/CRenderArea.h"
 #include "shell/CRenderWindow.h"
+#include "support/MainWindowCanvas.h"
 #include "shell/CSlider.h"
 #include "shell/CSliderLineEdit.h"
 #include "shell/CSliderPopupDIalog.h"
@@ -43,10 +44,9 @@ class SliderPopup : public ::testing::Test
 protected:
     void SetUp() override
     {
+        closeStartScreen();
         window.setGeometry(100, 80, 640, 480);
-        canvas = new CRenderArea(QGLFormat::defaultFormat(), &window, &window);
-        canvas->setGeometry(40, 40, 500, 400);
-        window.setRenderArea(canvas);
+        canvas = window.getRenderArea();
         source = new CSlider(Qt::Horizontal, &window);
         source->setGeometry(545, 10, 90, 20);
         source->setRange(0, 100);
@@ -57,6 +57,8 @@ protected:
                          [this](int v) { source->setLegend(QString("%1 px").arg(v), false); });
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // The window lays its canvas out on showing; the cases want it here.
+        canvas->setGeometry(40, 40, 500, 400);
     }
 
     void TearDown() override

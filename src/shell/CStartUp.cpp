@@ -1,0 +1,94 @@
+#include "shell/CStartUp.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <cmath>
+#include <iostream>
+
+#include "platform/CPlatform.h"
+
+namespace {
+
+QFile logFile;
+
+} // namespace
+
+double CStartUp::ClampInterfaceScale(double value)
+{
+    if (!std::isfinite(value) || value <= 0.0)
+        return 0.0;
+    return qBound(0.5, value, 2.0);
+}
+
+bool CStartUp::ApplyInterfaceScale(const QString& settingsFile)
+{
+    if (!QFileInfo::exists(settingsFile))
+        return false;
+    QSettings settings(settingsFile, QSettings::IniFormat);
+    const double scale = ClampInterfaceScale(settings.value("uiScale", 0.0).toDouble());
+    if (scale <= 0.0)
+        return false;
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(scale, 'g', 6));
+    return true;
+}
+
+void CStartUp::ApplySystemVersion(const QString& versionText)
+{
+    const QStringList parts = versionText.split(".", Qt::KeepEmptyParts, Qt::CaseSensitive);
+    if (parts.isEmpty())
+        return;
+    const int major = CPlatform::MajorVersionOf(parts.first());
+    if (major > 10)
+        qputenv("QT_MAC_WANTS_LAYER", "1");
+    qDebug("QT_MAC_WANTS_LAYER [%s] Version [%d][%s]", qgetenv("QT_MAC_WANTS_LAYER").constData(), major,
+           versionText.toLocal8Bit().constData());
+}
+
+QString CStartUp::CrashDumpFilePath()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath() + "/.velumina";
+    folder += "/crash";
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return folder + "/fulldump.txt";
+}
+
+QString CStartUp::LogFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/Velumina_log.txt";
+}
+
+bool CStartUp::OpenLog(const QString& path)
+{
+    if (logFile.isOpen())
+        logFile.close();
+    QFile::remove(path);
+    logFile.setFileName(path);
+    if (!logFile.open(QIODevice::Append | QIODevice::Text)) {
+        qDebug("Não foi possível abrir o arquivo de log: %s", path.toLocal8Bit().constData());
+        return false;
+    }
+    return true;
+}
+
+void CStartUp::CloseLog()
+{
+    if (logFile.isOpen())
+        logFile.close();
+}
+
+void CStartUp::LogMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    std::cout << message.toStdString() << std::endl;
+    if (logFile.isOpen()) {
+        QTextStream stream(&logFile);
+        stream << message << "\n";
+    }
+}

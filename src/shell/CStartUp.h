@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class QMessageLogContext;
+
+// What the entry point prepares before and around the main window: the
+// interface scale and system-version switches of the environment, the
+// private crash dump path and the log file that receives every debug
+// message.
+class CStartUp
+{
+public:
+    CStartUp() = delete;
+
+    // The scale the preferences can offer (0.5 to 2.0), or 0 for none: the
+    // system's own scale. Zero, negative or not-a-number values give 0.
+    static double ClampInterfaceScale(double value);
+    // Reads "uiScale" from the settings file, when it exists, and sets
+    // QT_SCALE_FACTOR to the clamped value. True when it was set.
+    static bool ApplyInterfaceScale(const QString& settingsFile);
+
+    // Sets QT_MAC_WANTS_LAYER to "1" when the system's major version is
+    // above 10, and writes the decision to the debug log.
+    static void ApplySystemVersion(const QString& versionText);
+
+    // "fulldump.txt" in a folder of the user's own that only the user can
+    // read; the folder is made when missing.
+    static QString CrashDumpFilePath();
+
+    // "Velumina_log.txt" in the user's Documents folder.
+    static QString LogFilePath();
+    // Deletes the log and opens it anew for appending. False when it cannot
+    // be opened (messages then go to standard output only).
+    static bool OpenLog(const QString& path);
+    static void CloseLog();
+    // The message handler: the bare message, one line, to standard output
+    // and to the open log.
+    static void LogMessage(QtMsgType type, const QMessageLogContext& context, const QString& message);
+};

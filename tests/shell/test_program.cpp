@@ -1,0 +1,81 @@
+// The real program binary, started as a user starts it with a document on
+// its command line, under the test's X display.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "support/TestPaths.h"
+
+namespace {
+
+// Names of the top-level windows of the display, as xwininfo lists them.
+QStringList windowNames()
+{
+    QProcess info;
+    info.start("xwininfo", {"-root", "-tree"});
+    if (!info.waitForFinished(5000))
+        return {};
+    QStringList names;
+    const QRegularExpression named("^\\s+0x[0-9a-f]+ \"(.*)\": \\(");
+    for (const QString& line : QString::fromLocal8Bit(info.readAllStandardOutput()).split('\n')) {
+        const QRegularExpressionMatch match = named.match(line);
+        if (match.hasMatch())
+            names << match.captured(1);
+    }
+    return names;
+}
+
+} // namespace
+
+TEST(Program, StartsWithADocumentOnItsCommandLineAndShowsItsWindow)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "no X display";
+    if (QStandardPaths::findExecutable("xwininfo").isEmpty())
+        GTEST_SKIP() << "xwininfo (x11-utils) is not installed";
+    const QString binary = QCoreApplication::applicationDirPath() + "/../velumina";
+    ASSERT_TRUE(QFile::exists(binary)) << binary.toStdString();
+
+    QTemporaryDir home;
+    const QString document = home.filePath("drawing.vel");
+    ASSERT_TRUE(QFile::copy(testDataPath("doc_v21.vel"), document));
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    environment.insert("XDG_DATA_HOME", home.filePath("data"));
+    environment.insert("XDG_CACHE_HOME", home.filePath("cache"));
+    environment.insert("XDG_DOCUMENTS_DIR", home.filePath("Documents"));
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(binary, {document});
+    ASSERT_TRUE(program.waitForStarted(10000));
+
+    QString title;
+    QElapsedTimer clock;
+    clock.start();
+    while (title.isEmpty() && clock.elapsed() < 30000 && program.state() == QProcess::Running) {
+        for (const QString& name : windowNames())
+            // Other test programs may have windows on the same display.
+            if (name == "Velumina - " + document)
+                title = name;
+        if (title.isEmpty())
+            QThread::msleep(200);
+    }
+    // The main window names the document it opened.
+    EXPECT_EQ(title, "Velumina - " + document);
+
+    program.terminate();
+    if (!program.waitForFinished(10000)) {
+        program.kill();
+        program.waitForFinished(5000);
+    }
+}

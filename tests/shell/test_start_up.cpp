@@ -1,0 +1,152 @@
+// The entry point's preparations: interface scale, system version switch,
+// private crash dump, log file and desktop file-open events.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <limits>
+
+#include "online/CCrashHandler.h"
+#include "platform/CPlatform.h"
+#include "shell/CStartUp.h"
+
+namespace {
+
+struct ScaleCase {
+    const char* stored;   // nullptr: no key
+    const char* expected; // nullptr: variable left unset
+};
+
+class InterfaceScale : public ::testing::TestWithParam<ScaleCase> {};
+
+} // namespace
+
+TEST_P(InterfaceScale, IsSetFromTheSettingsFileWithinTheOfferedRange)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Velumina.ini");
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        settings.setValue("undoHistorySize", 30);
+        if (GetParam().stored)
+            settings.setValue("uiScale", QString(GetParam().stored));
+    }
+    qunsetenv("QT_SCALE_FACTOR");
+    const bool set = CStartUp::ApplyInterfaceScale(file);
+    EXPECT_EQ(set, GetParam().expected != nullptr);
+    EXPECT_EQ(qgetenv("QT_SCALE_FACTOR"), QByteArray(GetParam().expected));
+    qunsetenv("QT_SCALE_FACTOR");
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, InterfaceScale,
+                         ::testing::Values(ScaleCase{"1.5", "1.5"}, ScaleCase{"0.75", "0.75"}, ScaleCase{"0", nullptr},
+                                           ScaleCase{"-2", nullptr}, ScaleCase{nullptr, nullptr},
+                                           ScaleCase{"nan", nullptr}, ScaleCase{"40", "2"},
+                                           ScaleCase{"0.01", "0.5"}, ScaleCase{"lots", nullptr}));
+
+TEST(InterfaceScaleFile, AMissingSettingsFileSetsNothing)
+{
+    qunsetenv("QT_SCALE_FACTOR");
+    EXPECT_FALSE(CStartUp::ApplyInterfaceScale("/nonexistent/Velumina.ini"));
+    EXPECT_TRUE(qgetenv("QT_SCALE_FACTOR").isEmpty());
+    EXPECT_EQ(CStartUp::ClampInterfaceScale(std::numeric_limits<double>::infinity()), 0.0);
+}
+
+TEST(SystemVersionSwitch, OnlyVersionsAboveTenAskForLayers)
+{
+    struct Case {
+        const char* version;
+        bool layers;
+    };
+    for (const Case& c : {Case{"10.15.7", false}, Case{"11.2.3", true}, Case{"12", true}, Case{"", false},
+                          Case{"garbage", false}}) {
+        qunsetenv("QT_MAC_WANTS_LAYER");
+        CStartUp::ApplySystemVersion(c.version);
+        EXPECT_EQ(qgetenv("QT_MAC_WANTS_LAYER") == "1", c.layers) << c.version;
+    }
+    qunsetenv("QT_MAC_WANTS_LAYER");
+}
+
+TEST(CrashDump, LivesInAFolderOnlyTheUserCanEnter)
+{
+    const QString path = CStartUp::CrashDumpFilePath();
+    EXPECT_EQ(QFileInfo(path).fileName(), "fulldump.txt");
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    EXPECT_TRUE(folder.isDir());
+    EXPECT_FALSE(path.startsWith(QDir::tempPath() + "/fulldump"));
+    EXPECT_EQ(folder.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+}
+
+TEST(CrashDump, GatheringReportsCopiesAndDeletesThemAndNeverWritesThroughALink)
+{
+    QTemporaryDir reports;
+    QTemporaryDir dumps;
+    const QString first = reports.filePath("Velumina64_2024-01-01.crash");
+    const QString second = reports.filePath("Velumina64_2024-01-02.ips");
+    const QString other = reports.filePath("SomethingElse.crash");
+    for (const QString& path : {first, second, other}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("report of " + QFileInfo(path).fileName().toUtf8());
+    }
+    CPlatform::SetCrashReportsFolder(reports.path());
+    EXPECT_TRUE(WinCrashHandler::hasDumps(QString()));
+
+    const QString dump = dumps.filePath("fulldump.txt");
+    ASSERT_TRUE(WinCrashHandler::concatenateLogs(reports.path(), dump));
+    QFile written(dump);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    EXPECT_TRUE(text.contains("report of Velumina64_2024-01-01.crash"));
+    EXPECT_TRUE(text.contains("report of Velumina64_2024-01-02.ips"));
+    EXPECT_FALSE(text.contains("SomethingElse"));
+    EXPECT_FALSE(QFile::exists(first));
+    EXPECT_FALSE(QFile::exists(second));
+    EXPECT_TRUE(QFile::exists(other));
+    EXPECT_FALSE(WinCrashHandler::hasDumps(QString()));
+    EXPECT_EQ(QFileInfo(dump).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
+
+    // A link planted at the dump's name is replaced, its target untouched.
+    const QString target = dumps.filePath("precious.txt");
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("keep me");
+    }
+    QFile::remove(dump);
+    ASSERT_TRUE(QFile::link(target, dump));
+    EXPECT_TRUE(WinCrashHandler::concatenateLogs(reports.path(), dump));
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "keep me");
+    EXPECT_FALSE(QFileInfo(dump).isSymLink());
+    CPlatform::SetCrashReportsFolder(QString());
+}
+
+TEST(LogFile, EveryMessageIsOneBareLineAndTheLogStartsAfresh)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Velumina_log.txt");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("from the previous run\n");
+    }
+    ASSERT_TRUE(CStartUp::OpenLog(path));
+    const QMessageLogContext context;
+    CStartUp::LogMessage(QtDebugMsg, context, "first");
+    CStartUp::LogMessage(QtWarningMsg, context, "second with ünïcode");
+    CStartUp::LogMessage(QtCriticalMsg, context, "third");
+    CStartUp::CloseLog();
+
+    QFile log(path);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly | QIODevice::Text));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()), QString("first\nsecond with ünïcode\nthird\n"));
+    EXPECT_FALSE(CStartUp::OpenLog(dir.filePath("missing/folder/log.txt")));
+}
+

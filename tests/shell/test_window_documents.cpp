@@ -1,0 +1,117 @@
+// The window's document commands with a real document: unsaved work is
+// never dropped by New, Open, Open Recent or closing, and Undo tells what
+// it did.
+#include "ShellFixture.h"
+
+#if __has_include("document/CDrawn.h")
+#include <QAction>
+#include <QMenu>
+#include <QStatusBar>
+
+#include "canvas/CRenderArea.h"
+#include "document/CDrawn.h"
+#include "document/CLastSavedProjects.h"
+#include "colour/CSimpleColorSelector.h"
+#include "shell/CMainToolBar.h"
+#include "shell/CResolutionsComboBox.h"
+
+namespace {
+
+class WindowDocumentTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        CRenderArea* canvas = window->getRenderArea();
+        if (!canvas->getDrawn())
+            canvas->setDrawn(new CDrawn(canvas));
+        canvas->commitDrawn();
+        ASSERT_TRUE(canvas->hasUnsavedChanges());
+    }
+
+    bool sawTitle(const MessageBoxAnswerer& answers, const QString& title)
+    {
+        for (const auto& seen : answers.seen)
+            if (seen.title == title)
+                return true;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(WindowDocumentTest, ClosingStopsWhenTheSaveIsCancelled)
+{
+    MessageBoxAnswerer answers({QMessageBox::Yes, QMessageBox::Yes});
+    EXPECT_FALSE(window->shouldClose());
+    ASSERT_GE(answers.seen.size(), 2);
+    EXPECT_EQ(answers.seen[1].title, "Confirm");
+    EXPECT_EQ(answers.seen[1].text, "It seems that your drawing was modified and not saved until this moment. Would "
+                                    "you like to save it to a file before exit Velumina?");
+    EXPECT_TRUE(window->getRenderArea()->hasUnsavedChanges());
+}
+
+TEST_F(WindowDocumentTest, ClosingWithoutSavingIsTheUsersChoice)
+{
+    MessageBoxAnswerer answers({QMessageBox::Yes, QMessageBox::No});
+    EXPECT_TRUE(window->shouldClose());
+    EXPECT_EQ(answers.seen.size(), 2);
+}
+
+TEST_F(WindowDocumentTest, OpenAndOpenRecentStopWhenTheSaveIsCancelled)
+{
+    {
+        MessageBoxAnswerer answers({QMessageBox::Yes});
+        QMetaObject::invokeMethod(window.get(), "onOpenDrawingActionTriggered");
+        ASSERT_GE(answers.seen.size(), 1);
+        EXPECT_EQ(answers.seen[0].text, "It seems that your drawing was modified and not saved until this moment. "
+                                        "Would you like to save it before create open another drawing project?");
+        EXPECT_FALSE(sawTitle(answers, "Open drawn"));
+    }
+    {
+        window->getRenderArea()->lastSavedProjects->addProjectPath("/nonexistent/other.vel");
+        window->updateRecentFilesMenu();
+        QAction* entry = window->getRecentFilesMenu()->actions().first();
+        MessageBoxAnswerer answers({QMessageBox::Yes});
+        entry->trigger();
+        EXPECT_FALSE(sawTitle(answers, "This is not my day!"));
+    }
+    EXPECT_TRUE(window->getRenderArea()->hasUnsavedChanges());
+}
+
+TEST_F(WindowDocumentTest, UndoSaysSuccessfullyOnlyWhenASnapshotWasRestored)
+{
+    QMetaObject::invokeMethod(window.get(), "onUnduDrawingActionTriggered");
+    EXPECT_EQ(window->getStatusBar()->currentMessage(), "Undo: successfully");
+    EXPECT_FALSE(window->getRenderArea()->hasUnsavedChanges());
+    QMetaObject::invokeMethod(window.get(), "onUnduDrawingActionTriggered");
+    EXPECT_EQ(window->getStatusBar()->currentMessage(), "Nothing to undo");
+}
+
+TEST_F(WindowDocumentTest, PickingAPageSizeTakesAnUndoPointAndResizesThePage)
+{
+    CRenderArea* canvas = window->getRenderArea();
+    CDrawn* drawn = canvas->getDrawn();
+    drawn->width = 1920;
+    drawn->height = 1080;
+    canvas->rollbackDrawn();
+    ASSERT_FALSE(canvas->hasUnsavedChanges());
+    CResolutionsComboBox* box = window->getMainToolBar()->getResolutionsComboBox();
+    const int row = box->findText("HD TV (1280x720 px)    ");
+    ASSERT_GE(row, 0);
+    box->setCurrentIndex(row);
+    EXPECT_EQ(canvas->getDrawn()->width, 1280);
+    EXPECT_EQ(canvas->getDrawn()->height, 720);
+    EXPECT_TRUE(canvas->hasUnsavedChanges());
+}
+
+TEST_F(WindowDocumentTest, APageBackgroundIsEitherOpaqueOrFullyTransparent)
+{
+    CSimpleColorSelector* swatch = window->getMainToolBar()->getColorSelector();
+    swatch->setColor(QColor(10, 20, 30, 128));
+    EXPECT_EQ(window->getRenderArea()->getDrawn()->backgroundColor.alpha(), 0);
+    swatch->setColor(QColor(10, 20, 30));
+    EXPECT_EQ(window->getRenderArea()->getDrawn()->backgroundColor, QColor(10, 20, 30));
+}
+#endif
