@@ -4,6 +4,7 @@
 // memory that 100 of them take (resident set growth and peak).
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QGLFormat>
 #include <QTemporaryDir>
@@ -96,10 +97,23 @@ public:
     CDrawn* drawn = nullptr;
 };
 
+Workspace* sharedWorkspace = nullptr;
+
+// Widgets must go while the application object still exists, so the shared
+// workspace is released by the application's own clean-up, not at exit.
+void releaseWorkspace()
+{
+    delete sharedWorkspace;
+    sharedWorkspace = nullptr;
+}
+
 Workspace& workspace()
 {
-    static Workspace instance;
-    return instance;
+    if (!sharedWorkspace) {
+        sharedWorkspace = new Workspace();
+        qAddPostRoutine(releaseWorkspace);
+    }
+    return *sharedWorkspace;
 }
 
 void BM_SaveDocument(benchmark::State& state)
