@@ -389,5 +389,16 @@ TEST(SpinBox, EditingFinishedGivesTheFocusBackToTheCanvas)
     EXPECT_EQ(spin->value(), 42);
     EXPECT_TRUE(canvas->hasFocus());
     EXPECT_FALSE(edit->hasFocus());
+
+    // Leaving one spin box for another finishes its editing too, but the
+    // focus stays where the user moved it (the status bar's zoom box is a
+    // spin box of this kind).
+    auto* other = new CSpinBox(&host);
+    other->setGeometry(0, 40, 100, 30);
+    other->show();
+    spin->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(spin->hasFocus());
+    other->setFocus(Qt::MouseFocusReason);
+    EXPECT_TRUE(other->hasFocus());
     releaseCanvas(&window, canvas);
 }
