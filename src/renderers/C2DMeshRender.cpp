@@ -1243,6 +1243,13 @@ void C2DMeshRender::drawIconAtVertex(CPainter* painter, CTexture* icon, const C2
                          QColor(0, 0, 0, 255), 1.0f, 0.0f, false, false);
 }
 
+void C2DMeshRender::drawCloseShapeHint(CPainter* painter, int x, int y)
+{
+    C2DVertex* closing = verifyAutoCloseDrawingSituation(x, y, false);
+    if (closing && closing->owner && closing->owner->getCount() >= 3)
+        drawIconAtVertex(painter, renderArea->getCloseShapeTexture(), closing);
+}
+
 QImage* C2DMeshRender::loadToolIcon(const char* path)
 {
     if (!toolIcon)

@@ -285,6 +285,9 @@ protected:
     static void drawDisc(CPainter* painter, float x, float y, float diameter, const QColor& colour);
     // Draws a hint icon, unscaled, at a vertex's screen position.
     void drawIconAtVertex(CPainter* painter, CTexture* icon, const C2DVertex* v) const;
+    // While a stroke of three or more points runs, shows the close-shape
+    // icon on the vertex a click at (x, y) would close the shape on.
+    void drawCloseShapeHint(CPainter* painter, int x, int y);
 
 private:
     // A further press of a point-click stroke; true when it closed the

@@ -461,9 +461,7 @@ void CBrushMeshRender::drawPaintingInstructions(int x, int y)
         liveShapeManager->drawPaintingInstructions(x, y);
     auto drawIconAt = [&](CTexture* icon, C2DVertex* v) { drawIconAtVertex(painter, icon, v); };
     if (stage == 1) {
-        C2DVertex* closing = verifyAutoCloseDrawingSituation(x, y, false);
-        if (closing && closing->owner && closing->owner->getCount() >= 3)
-            drawIconAt(renderArea->getCloseShapeTexture(), closing);
+        drawCloseShapeHint(painter, x, y);
     } else if (stage == 0 && !isSelectingColorWithColorDropper()) {
         if (CTexture* texture = usableTexture(pen)) {
             const float size = getScale() * pen->width;

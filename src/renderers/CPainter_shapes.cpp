@@ -25,6 +25,15 @@ Vec operator*(Vec a, double s) { return {a.x * s, a.y * s}; }
 
 void vertex(Vec p) { glVertex2f(float(p.x), float(p.y)); }
 
+// The four corners of an axis-aligned rectangle, inside a GL_QUADS bracket.
+void rectVertices(float x, float y, float w, float h)
+{
+    glVertex2f(x, y);
+    glVertex2f(x + w, y);
+    glVertex2f(x + w, y + h);
+    glVertex2f(x, y + h);
+}
+
 // One segment as triangle strips: a solid core of half-width t with fading
 // edges of width R on both sides. Below width 3 the direction is classified
 // by slope instead of computing a normal, and the ends are flat; from width
@@ -367,10 +376,7 @@ void CPainter::drawBackgroundForTransparency(float x, float y, float w, float h,
     glLoadIdentity();
     setColor(base);
     glBegin(GL_QUADS);
-    glVertex2f(x, y);
-    glVertex2f(x + w, y);
-    glVertex2f(x + w, y + h);
-    glVertex2f(x, y + h);
+    rectVertices(x, y, w, h);
     glEnd();
 
     glEnable(GL_SCISSOR_TEST);
@@ -380,10 +386,7 @@ void CPainter::drawBackgroundForTransparency(float x, float y, float w, float h,
     int row = 0;
     for (float sy = y; sy < y + h; sy += squareSize, ++row) {
         for (float sx = x + (row % 2) * squareSize; sx < x + w; sx += 2 * squareSize) {
-            glVertex2f(sx, sy);
-            glVertex2f(sx + squareSize, sy);
-            glVertex2f(sx + squareSize, sy + squareSize);
-            glVertex2f(sx, sy + squareSize);
+            rectVertices(sx, sy, squareSize, squareSize);
         }
     }
     glEnd();
