@@ -10,5 +10,7 @@ build_velumina
 export LIBGL_ALWAYS_SOFTWARE=1
 export SDL_AUDIODRIVER=dummy
 cd "$BUILD_DIR"
+# One test executable at a time: they share the one virtual display, and a
+# window of one must not take the focus another is waiting for.
 xvfb-run -a -s "-screen 0 1920x1080x24" \
-  ctest --output-on-failure --parallel "$(nproc)" "$@"
+  ctest --output-on-failure "$@"
