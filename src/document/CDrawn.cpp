@@ -5,6 +5,8 @@
 #include <QImageReader>
 #include <QImage>
 #include <QOpenGLContext>
+#include <QPushButton>
+#include <QSignalBlocker>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -13,6 +15,7 @@
 #include "audio/CAudioSample.h"
 #include "audio/CAudioSampleViewer.h"
 #include "canvas/CRenderArea.h"
+#include "colour/CSimpleColorSelector.h"
 #include "document/CDrawnCommit.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
@@ -23,7 +26,9 @@
 #include "renderers/C2DMeshRender.h"
 #include "selection/CGroupsTree.h"
 #include "selection/CGroupsWidget.h"
+#include "shell/CMainToolBar.h"
 #include "shell/CRenderWindow.h"
+#include "shell/CResolutionsComboBox.h"
 #include "timeline/CTimelinePanel.h"
 
 namespace {
@@ -99,8 +104,33 @@ QList<CDrawnCommit*> CDrawn::getChanges() const
 
 void CDrawn::updateWidgets()
 {
-    // The main tool bar's background-colour selector shows backgroundColor;
-    // it is refreshed here once the tool bar exists.
+    CMainToolBar* bar = getMainToolBar();
+    CSimpleColorSelector* swatch = bar ? bar->getColorSelector() : nullptr;
+    if (!swatch)
+        return;
+    const QSignalBlocker blocker(swatch);
+    swatch->setColor(backgroundColor);
+}
+
+void CDrawn::showPageAndGridInToolBar()
+{
+    CMainToolBar* bar = getMainToolBar();
+    if (!bar)
+        return;
+    // Showing the document's state is no choice of the user: nothing may
+    // reach the commands that change the page or take undo points.
+    if (CResolutionsComboBox* box = bar->getResolutionsComboBox()) {
+        const QSignalBlocker blocker(box);
+        box->fillResolutionsCombobox();
+        box->selectResolutionBySize(width, height);
+    }
+    for (auto [button, checked] : {std::make_pair(bar->getGridButton(), isGridEnabled),
+                                   std::make_pair(bar->getSnapButton(), isSnapToGridEnabled)}) {
+        if (!button)
+            continue;
+        const QSignalBlocker blocker(button);
+        button->setChecked(checked);
+    }
 }
 
 CFrame* CDrawn::getFrame() const
@@ -117,6 +147,13 @@ CGroupsTree* CDrawn::getGroupsTree() const
         return nullptr;
     CGroupsWidget* panel = CRenderWindow::instance->getGroupsWidget();
     return panel ? panel->getCurrentTree() : nullptr;
+}
+
+CMainToolBar* CDrawn::getMainToolBar() const
+{
+    if (!renderArea || renderArea->getDrawn() != this || !CRenderWindow::instance)
+        return nullptr;
+    return CRenderWindow::instance->getMainToolBar();
 }
 
 CTimelinePanel* CDrawn::getTimelinePanel() const

@@ -24,6 +24,7 @@ class CDrawnCommit;
 class CFrame;
 class CFrameArray;
 class CGroupsTree;
+class CMainToolBar;
 class CRenderArea;
 class CResolution;
 class CTexture;
@@ -56,6 +57,7 @@ public:
 
     int getCurrentLastIndex() const { return currentLastIndex; }
     QList<CDrawnCommit*> getChanges() const;
+    // The main tool bar's background-colour swatch shows backgroundColor.
     void updateWidgets();
 
     // Textures
@@ -150,6 +152,7 @@ public:
     QVector<CGroupTreeListItem> currentGroupsTree() const;
 
     // Neighbours reached through the main window; each may be null.
+    CMainToolBar* getMainToolBar() const;
     CGroupsTree* getGroupsTree() const;
     CTimelinePanel* getTimelinePanel() const;
     CAudioSampleViewer* getAudioViewer() const;
@@ -211,6 +214,9 @@ private:
     void prepareTexture(CTexture* texture);
     void repointTexture(CTexture* from, CTexture* to);
     void resetGrid();
+    // The main tool bar's page-size box, grid and snap-to-grid buttons show
+    // this document's page size and grid switches.
+    void showPageAndGridInToolBar();
     void deleteAllGroups();
     void replaceTracksByDefault();
     void takeContentFrom(CDrawn& source);

@@ -107,6 +107,7 @@ void CDrawn::newDrawn(const CResolution& resolution, QColor color)
     if (CTimelinePanel* timeline = getTimelinePanel())
         timeline->createTabsForTracksOnUI();
     resetGrid();
+    showPageAndGridInToolBar();
     if (renderArea && renderArea->getDrawn() == this)
         renderArea->refresh(true);
 }
@@ -261,6 +262,7 @@ void CDrawn::applyOpenedDocumentToWidgets()
             CResolution::RedefineUserDefinedResolution(QString(), float(width), float(height), 0);
     }
     updateWidgets();
+    showPageAndGridInToolBar();
 
     if (CGroupsTree* tree = getGroupsTree()) {
         tree->fromList(groupsTree, true);

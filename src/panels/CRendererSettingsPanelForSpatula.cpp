@@ -10,10 +10,7 @@
 #include "model/CPen.h"
 #include "renderers/C2DMeshRender.h"
 
-#if __has_include("shell/CSlider.h")
 #include "shell/CSlider.h"
-#define VELUMINA_HAS_PROPERTY_SLIDER 1
-#endif
 
 CRendererSettingsPanelForSpatula::CRendererSettingsPanelForSpatula(C2DMeshRender* tool, QWidget* parent)
     : CRendererSettingsPanel(tool, parent)
@@ -28,11 +25,7 @@ CRendererSettingsPanelForSpatula::CRendererSettingsPanelForSpatula(C2DMeshRender
     auto* row = new QHBoxLayout(section);
     auto* label = new QLabel(tr("Size"), section);
     row->addWidget(label);
-#ifdef VELUMINA_HAS_PROPERTY_SLIDER
     spatulaWidthSlider = new CSlider(Qt::Horizontal, section);
-#else
-    spatulaWidthSlider = new QSlider(Qt::Horizontal, section);
-#endif
     spatulaWidthSlider->setRange(0, 1500);
     spatulaWidthSlider->setFixedSize(185, 10);
     row->addWidget(spatulaWidthSlider);

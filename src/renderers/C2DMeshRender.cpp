@@ -22,17 +22,10 @@
 #include "selection/CSelectionMeshRender.h"
 #include "shell/CRenderWindow.h"
 
-#if __has_include("renderers/CShapeManagerSelectionDialog.h")
 #include "renderers/CShapeManagerSelectionDialog.h"
-#define VELUMINA_HAS_SHAPE_POPUP 1
-#endif
-#if __has_include("renderers/CCircleLiveShapeManager.h") && __has_include("renderers/CQuadLiveShapeManager.h") \
-    && __has_include("renderers/CRoundCornerLiveShapeManager.h")
 #include "renderers/CCircleLiveShapeManager.h"
 #include "renderers/CQuadLiveShapeManager.h"
 #include "renderers/CRoundCornerLiveShapeManager.h"
-#define VELUMINA_HAS_LIVE_SHAPES 1
-#endif
 
 namespace {
 
@@ -477,18 +470,15 @@ void C2DMeshRender::attachToSelectedObjects(C2DMesh* stroke, int skipKind)
 
 void C2DMeshRender::createLiveShapeManagers()
 {
-#ifdef VELUMINA_HAS_LIVE_SHAPES
     liveShapeManagers << new CCircleLiveShapeManager(this) << new CQuadLiveShapeManager(this)
                       << new CRoundCornerLiveShapeManager(this);
     liveShapeManager = liveShapeManagers.first();
-#endif
 }
 
 CShapeManagerSelectionDialog* C2DMeshRender::showShapeManagerDialog()
 {
     if (!hasSupportForLiveShape())
         return nullptr;
-#ifdef VELUMINA_HAS_SHAPE_POPUP
     if (!shapeManagerDialog) {
         shapeManagerDialog = new CShapeManagerSelectionDialog(CRenderWindow::instance);
         for (int i = 0; i < liveShapeManagers.size(); ++i) {
@@ -510,17 +500,12 @@ CShapeManagerSelectionDialog* C2DMeshRender::showShapeManagerDialog()
         window->raise();
     }
     return shapeManagerDialog;
-#else
-    return nullptr;
-#endif
 }
 
 void C2DMeshRender::hideShapeManagerDialog()
 {
-#ifdef VELUMINA_HAS_SHAPE_POPUP
     if (shapeManagerDialog)
         shapeManagerDialog->hide();
-#endif
 }
 
 void C2DMeshRender::stopShapeManager()

@@ -8,10 +8,7 @@
 #include "shell/CRenderWindow.h"
 #include "shell/CResolutionsComboBox.h"
 
-#if __has_include("document/CDrawn.h")
 #include "document/CDrawn.h"
-#define VELUMINA_HAS_DRAWN 1
-#endif
 
 namespace {
 
@@ -133,14 +130,10 @@ void CMainToolBar::onResolutionChanged(CResolution resolution)
     if (!canvas)
         return;
     canvas->commitDrawn();
-#ifdef VELUMINA_HAS_DRAWN
     if (CDrawn* drawn = canvas->getDrawn()) {
         drawn->width = int(resolution.width);
         drawn->height = int(resolution.height);
     }
-#else
-    Q_UNUSED(resolution)
-#endif
     canvas->centerDrawn();
     canvas->draw();
 }
@@ -153,10 +146,8 @@ void CMainToolBar::onColorChange(QColor color)
     canvas->commitDrawn();
     if (color.alphaF() < 1.0)
         color.setAlpha(0);
-#ifdef VELUMINA_HAS_DRAWN
     if (CDrawn* drawn = canvas->getDrawn())
         drawn->backgroundColor = color;
-#endif
     canvas->refresh(true);
 }
 

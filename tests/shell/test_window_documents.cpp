@@ -3,14 +3,18 @@
 // it did.
 #include "ShellFixture.h"
 
-#if __has_include("document/CDrawn.h")
 #include <QAction>
 #include <QMenu>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QTemporaryDir>
+
+#include <tuple>
 
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
 #include "document/CLastSavedProjects.h"
+#include "document/CResolution.h"
 #include "colour/CSimpleColorSelector.h"
 #include "shell/CMainToolBar.h"
 #include "shell/CResolutionsComboBox.h"
@@ -114,4 +118,48 @@ TEST_F(WindowDocumentTest, APageBackgroundIsEitherOpaqueOrFullyTransparent)
     swatch->setColor(QColor(10, 20, 30));
     EXPECT_EQ(window->getRenderArea()->getDrawn()->backgroundColor, QColor(10, 20, 30));
 }
-#endif
+
+TEST_F(WindowDocumentTest, NewAndOpenShowTheDocumentsPageInTheToolBarWithoutTakingUndoPoints)
+{
+    CRenderArea* canvas = window->getRenderArea();
+    CMainToolBar* bar = window->getMainToolBar();
+    CResolutionsComboBox* box = bar->getResolutionsComboBox();
+    QTemporaryDir dir;
+    const QString saved = dir.filePath("page.vel");
+
+    canvas->newDrawn(CResolution("NewResolution", 1280, 720, 0), QColor(Qt::white));
+    EXPECT_EQ(box->currentText(), "HD TV (1280x720 px)    ");
+    EXPECT_EQ(bar->getColorSelector()->getColor(), QColor(Qt::white));
+    EXPECT_FALSE(bar->getGridButton()->isChecked());
+
+    // A page size no preset has becomes the user-defined preset.
+    for (const auto& [width, height, row] : {std::make_tuple(1280, 720, QString("HD TV (1280x720 px)    ")),
+                                             std::make_tuple(333, 222, QString())}) {
+        SCOPED_TRACE(width);
+        CDrawn* drawn = canvas->getDrawn();
+        drawn->width = width;
+        drawn->height = height;
+        drawn->backgroundColor = QColor(10, 20, 30);
+        drawn->isGridEnabled = true;
+        drawn->filePath = saved;
+        ASSERT_TRUE(drawn->save());
+
+        canvas->newDrawn(CResolution("NewResolution", 1920, 1080, 0), QColor(Qt::white));
+        ASSERT_EQ(box->currentText(), "FULL HD (1920x1080 px)    ");
+        canvas->loadDrawn(saved);
+
+        drawn = canvas->getDrawn();
+        EXPECT_EQ(drawn->width, width);
+        if (row.isEmpty()) {
+            EXPECT_EQ(box->currentData(Qt::UserRole).toUInt(), 0u);
+            EXPECT_EQ(int(CResolution::Resolutions.first().width), width);
+            EXPECT_EQ(int(CResolution::Resolutions.first().height), height);
+        } else {
+            EXPECT_EQ(box->currentText(), row);
+        }
+        EXPECT_EQ(bar->getColorSelector()->getColor(), QColor(10, 20, 30));
+        EXPECT_TRUE(bar->getGridButton()->isChecked());
+        EXPECT_FALSE(bar->getSnapButton()->isChecked());
+        EXPECT_FALSE(canvas->hasUnsavedChanges());
+    }
+}
