@@ -14,12 +14,9 @@
 #include "document/CVeluminaSettings.h"
 #include "help/CLessonsWidget.h"
 
-#if __has_include("shell/CNewProjectDialog.h")
-#include "shell/CNewProjectDialog.h"
-#define VELUMINA_HAS_NEW_PROJECT_DIALOG 1
-#endif
 #include "model/C2DMesh.h"
 #include "model/CFrame.h"
+#include "shell/CNewProjectDialog.h"
 #if __has_include("audio/CAudioDevice.h")
 #include "audio/CAudioDevice.h"
 #define VELUMINA_HAS_AUDIO_DEVICE 1
@@ -50,15 +47,13 @@ void CRenderWindow::onNewDrawingActionTriggered()
     if (!askToSaveChanges(tr("It seems that your drawing was modified and not saved until this moment. Would you "
                              "like to save it before create new drawing project?")))
         return;
-#ifdef VELUMINA_HAS_NEW_PROJECT_DIALOG
     CNewProjectDialog dialog(CRenderWindow::instance, false);
     dialog.exec();
-    if (!dialog.isValidSize())
+    if (!dialog.isValidSize() || !renderArea)
         return;
     const QSize size = dialog.getSize();
     renderArea->newDrawn(CResolution("NewResolution", float(size.width()), float(size.height()), 0),
                          QColor(Qt::white));
-#endif
 }
 
 void CRenderWindow::onOpenDrawingActionTriggered()

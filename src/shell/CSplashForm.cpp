@@ -10,7 +10,9 @@
 #include <QScreen>
 
 #include "canvas/CRenderArea.h"
+#include "document/CResolution.h"
 #include "shell/CLastProjectLabel.h"
+#include "shell/CNewProjectDialog.h"
 #include "shell/CRenderWindow.h"
 
 CSplashForm* CSplashForm::instance = nullptr;
@@ -148,9 +150,15 @@ void CSplashForm::setLastOpenedProjects(QStringList lastPaths)
 void CSplashForm::onNewProjectButtonClicked(bool)
 {
     close();
-    // The window's New command asks for the page size.
-    if (CRenderWindow::instance)
-        QMetaObject::invokeMethod(CRenderWindow::instance, "onNewDrawingActionTriggered", Qt::DirectConnection);
+    // The start screen's dialog is the one that checks for a newer version
+    // when it closes.
+    CNewProjectDialog dialog(CRenderWindow::instance, true);
+    dialog.exec();
+    CRenderArea* area = canvas();
+    if (!dialog.isValidSize() || !area)
+        return;
+    const QSize size = dialog.getSize();
+    area->newDrawn(CResolution("NewResolution", float(size.width()), float(size.height()), 0), QColor(Qt::white));
 }
 
 void CSplashForm::onOpenProjectButtonClicked(bool)
