@@ -12,7 +12,9 @@
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
 #include "document/CResolution.h"
+#include "shell/CMainToolBar.h"
 #include "shell/CNewProjectDialog.h"
+#include "shell/CResolutionsComboBox.h"
 #include "shell/CResolutionWidgetItem.h"
 
 namespace {
@@ -401,6 +403,7 @@ TEST_F(NewCommandTest, NewStartsAnEmptyDocumentOfTheChosenSize)
     EXPECT_TRUE(drawn->filePath.isNull());
     EXPECT_FALSE(canvas->hasUnsavedChanges());
     EXPECT_EQ(window->windowTitle(), "Velumina - ");
+    EXPECT_EQ(window->getMainToolBar()->getResolutionsComboBox()->currentText(), "HD TV (1280x720 px)    ");
 }
 
 TEST_F(NewCommandTest, TheStartScreensNewProjectRunsItsOwnDialogAndClosesItself)
