@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMessageBox>
 
+#include "audio/CAudioDevice.h"
 #include "canvas/CRenderArea.h"
 #include "document/CLastSavedProjects.h"
 #include "document/CResolution.h"
@@ -20,10 +21,6 @@
 #endif
 #include "model/C2DMesh.h"
 #include "model/CFrame.h"
-#if __has_include("audio/CAudioDevice.h")
-#include "audio/CAudioDevice.h"
-#define VELUMINA_HAS_AUDIO_DEVICE 1
-#endif
 
 namespace {
 
@@ -158,9 +155,7 @@ void CRenderWindow::onUnduDrawingActionTriggered()
 
 CRenderWindow::~CRenderWindow()
 {
-#ifdef VELUMINA_HAS_AUDIO_DEVICE
     delete audioDevice;
-#endif
     audioDevice = nullptr;
 
     if (CVeluminaSettings* settings = CVeluminaSettings::Instance) {
