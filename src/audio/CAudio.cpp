@@ -2,17 +2,25 @@
 
 #include <QCoreApplication>
 
+#include "audio/CAudioDevice.h"
 #include "audio/CAudioSample.h"
 #include "audio/CAudioSampleViewer.h"
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
 #include "document/CVeluminaSettings.h"
+#include "shell/CRenderWindow.h"
 
 namespace {
 
 CDrawn* document()
 {
     return CRenderArea::renderArea ? CRenderArea::renderArea->getDrawn() : nullptr;
+}
+
+void showStatus(const QString& text)
+{
+    if (CRenderWindow::instance)
+        CRenderWindow::instance->setStatusMessage(text, 0, true);
 }
 
 } // namespace
@@ -22,27 +30,28 @@ bool CAudio::LoadNewAudioFile(QString path)
     CDrawn* drawn = document();
     if (!drawn)
         return false;
+    showStatus(QCoreApplication::translate("CAudio", "Loading audio..."));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
-    CAudioSampleViewer* viewer = drawn->getAudioViewer();
-    if (viewer)
-        viewer->clear();
-    delete drawn->audioSample;
-    drawn->audioSample = nullptr;
+    drawn->clearAudio();
 
     int rate = CVeluminaSettings::Instance ? CVeluminaSettings::Instance->getAudioSampleRate() : 48000;
     auto* sample = new CAudioSample(path, rate);
     if (sample->error()) {
         delete sample;
+        showStatus(QString());
         return false;
     }
     drawn->audioSample = sample;
-    if (viewer) {
+    if (CAudioSampleViewer* viewer = drawn->getAudioViewer()) {
         viewer->setSample(sample);
         float fps = drawn->frameRate > 0 ? float(drawn->frameRate) : 1.0f;
         viewer->setDuration(float(drawn->frameEnd) / fps);
         viewer->setSampleStartPosition(0.0f);
     }
+    if (CAudioDevice::Device)
+        CAudioDevice::Device->addSample(sample);
+    showStatus(QString());
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return true;
 }
@@ -50,11 +59,7 @@ bool CAudio::LoadNewAudioFile(QString path)
 bool CAudio::Unload()
 {
     CDrawn* drawn = document();
-    if (!drawn)
-        return true;
-    if (CAudioSampleViewer* viewer = drawn->getAudioViewer())
-        viewer->clear();
-    delete drawn->audioSample;
-    drawn->audioSample = nullptr;
+    if (drawn)
+        drawn->clearAudio();
     return true;
 }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "audio/CAudioDevice.h"
 #include "audio/CAudioSample.h"
 #include "audio/CAudioSampleViewer.h"
 #include "canvas/CRenderArea.h"
@@ -93,6 +94,9 @@ CDrawn::~CDrawn()
     if (CAudioSampleViewer* viewer = getAudioViewer())
         if (viewer->getSample() == audioSample)
             viewer->clear();
+    // The device's callback must never reach a deleted sample.
+    if (CAudioDevice::Device && audioSample)
+        CAudioDevice::Device->removeSample(audioSample);
     delete audioSample;
     audioSample = nullptr;
 }
@@ -558,6 +562,9 @@ void CDrawn::clearAudio()
 {
     if (CAudioSampleViewer* viewer = getAudioViewer())
         viewer->clear();
+    // The device's callback must never reach a deleted sample.
+    if (CAudioDevice::Device && audioSample)
+        CAudioDevice::Device->removeSample(audioSample);
     delete audioSample;
     audioSample = nullptr;
 }

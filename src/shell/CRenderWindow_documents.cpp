@@ -8,19 +8,15 @@
 #include <QMenu>
 #include <QMessageBox>
 
+#include "audio/CAudioDevice.h"
 #include "canvas/CRenderArea.h"
 #include "document/CLastSavedProjects.h"
 #include "document/CResolution.h"
 #include "document/CVeluminaSettings.h"
 #include "help/CLessonsWidget.h"
-
 #include "model/C2DMesh.h"
 #include "model/CFrame.h"
 #include "shell/CNewProjectDialog.h"
-#if __has_include("audio/CAudioDevice.h")
-#include "audio/CAudioDevice.h"
-#define VELUMINA_HAS_AUDIO_DEVICE 1
-#endif
 
 namespace {
 
@@ -153,9 +149,7 @@ void CRenderWindow::onUnduDrawingActionTriggered()
 
 CRenderWindow::~CRenderWindow()
 {
-#ifdef VELUMINA_HAS_AUDIO_DEVICE
     delete audioDevice;
-#endif
     audioDevice = nullptr;
 
     if (CVeluminaSettings* settings = CVeluminaSettings::Instance) {
