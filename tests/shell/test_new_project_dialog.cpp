@@ -1,5 +1,6 @@
 // The new-project dialog: its tiles, the current-tile rules, every way out
 // of it, and New from the window and the start screen.
+#include "FreshPresetsTest.h"
 #include "ShellFixture.h"
 #include "WidgetTestSupport.h"
 
@@ -84,20 +85,9 @@ private:
     QTimer timer;
 };
 
-// Each test works on a fresh copy of the nine presets.
-class NewProjectDialogTest : public ::testing::Test
+class NewProjectDialogTest : public FreshPresetsTest
 {
 protected:
-    void SetUp() override
-    {
-        saved = CResolution::Resolutions;
-        CResolution::Resolutions.clear();
-        QWidget screenWidget;
-        CResolution::RegisterResolutions(&screenWidget);
-    }
-
-    void TearDown() override { CResolution::Resolutions = saved; }
-
     // A dialog shown (not run) so that its table lays out and takes clicks.
     std::unique_ptr<CNewProjectDialog> shownDialog()
     {
@@ -106,8 +96,6 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
         return dialog;
     }
-
-    QVector<CResolution> saved;
 };
 
 } // namespace

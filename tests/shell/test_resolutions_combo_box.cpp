@@ -8,27 +8,17 @@
 #include "document/CResolution.h"
 #include "shell/CResolutionsComboBox.h"
 
+#include "FreshPresetsTest.h"
+
 namespace {
 
-class ResolutionsComboBoxTest : public ::testing::Test
+class ResolutionsComboBoxTest : public FreshPresetsTest
 {
 protected:
-    void SetUp() override
-    {
-        saved = CResolution::Resolutions;
-        CResolution::Resolutions.clear();
-        QWidget screenWidget;
-        CResolution::RegisterResolutions(&screenWidget);
-    }
-
-    void TearDown() override { CResolution::Resolutions = saved; }
-
     int rowNamed(const CResolutionsComboBox& box, const QString& name)
     {
         return box.findText(name + "    ");
     }
-
-    QVector<CResolution> saved;
 };
 
 } // namespace
