@@ -139,7 +139,12 @@ private:
     void standardBlending() const;
     void setProfileSmoothing() const;
     void setSmoothEdges() const;
+    // The display list of a flipped unit quad; 0 when neither axis flips.
+    GLuint flippedQuadList(bool flipX, bool flipY) const;
     void drawStampQuad(bool flipX, bool flipY) const;
+    // The modelview that makes the unit quad a stamp of the current stamp
+    // size at (x, y), scaled and turned by angle degrees.
+    void placeStamp(float x, float y, float scale, float angle) const;
     QSize widgetSize() const;
     qreal widgetPixelRatio() const;
     void buildDisplayLists();

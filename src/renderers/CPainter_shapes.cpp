@@ -395,16 +395,32 @@ void CPainter::drawBackgroundForTransparency(float x, float y, float w, float h,
 
 // --- stamps ----------------------------------------------------------------------
 
-void CPainter::drawStampQuad(bool flipX, bool flipY) const
+GLuint CPainter::flippedQuadList(bool flipX, bool flipY) const
 {
     if (flipX && flipY)
-        glCallList(quadFlipXYList);
-    else if (flipX)
-        glCallList(quadFlipXList);
-    else if (flipY)
-        glCallList(quadFlipYList);
+        return quadFlipXYList;
+    if (flipX)
+        return quadFlipXList;
+    if (flipY)
+        return quadFlipYList;
+    return 0;
+}
+
+void CPainter::drawStampQuad(bool flipX, bool flipY) const
+{
+    if (GLuint list = flippedQuadList(flipX, flipY))
+        glCallList(list);
     else
         glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+}
+
+void CPainter::placeStamp(float x, float y, float scale, float angle) const
+{
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(x, y, 0);
+    glRotatef(angle, 0, 0, 1);
+    glScalef(stampWidth * scale, stampHeight * scale, 1);
 }
 
 void CPainter::beginTexture(unsigned int textureId, int width, int height)
@@ -423,12 +439,7 @@ void CPainter::continueTexture(float x, float y, QColor color, float scale, floa
     if (!valid)
         return;
     setColor(color);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(x, y, 0);
-    if (angle != 0)
-        glRotatef(angle, 0, 0, 1);
-    glScalef(stampWidth * scale, stampHeight * scale, 1);
+    placeStamp(x, y, scale, angle);
     drawStampQuad(flipX, flipY);
 }
 
@@ -450,20 +461,10 @@ void CPainter::drawTexture(float x, float y, unsigned int textureId, int width, 
     bindAddedTexture(textureId);
     stampWidth = width;
     stampHeight = height;
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(x, y, 0);
-    glRotatef(angle, 0, 0, 1);
-    glScalef(stampWidth * scale, stampHeight * scale, 1);
+    placeStamp(x, y, scale, angle);
     setColor(color);
-    if (flipX && flipY)
-        glCallList(quadFlipXYList);
-    else if (flipX)
-        glCallList(quadFlipXList);
-    else if (flipY)
-        glCallList(quadFlipYList);
-    else
-        glCallList(quadList);
+    const GLuint flipped = flippedQuadList(flipX, flipY);
+    glCallList(flipped ? flipped : quadList);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
 }
 
@@ -490,11 +491,7 @@ void CPainter::continueEraserTexture(float x, float y, QColor color, float scale
 {
     if (!valid)
         return;
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(x, y, 0);
-    glRotatef(angle, 0, 0, 1);
-    glScalef(stampWidth * scale, stampHeight * scale, 1);
+    placeStamp(x, y, scale, angle);
     if (useColor)
         setColor(color);
     else
