@@ -122,6 +122,10 @@ public:
     // them. True when the command may go on: nothing to save, the user said
     // No, or the save succeeded. False when the save was cancelled or failed.
     bool askToSaveChanges(const QString& question);
+    // Asks for a page size and starts an empty white document of that size;
+    // nothing happens when the user cancels. The start screen's dialog also
+    // checks for a newer version when it closes.
+    void startNewDrawing(bool checkVersionOnClose);
     bool shouldClose();
     void applySettings();
     void applySettingsToObject(C2DMesh* object);

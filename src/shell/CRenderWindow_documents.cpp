@@ -43,7 +43,12 @@ void CRenderWindow::onNewDrawingActionTriggered()
     if (!askToSaveChanges(tr("It seems that your drawing was modified and not saved until this moment. Would you "
                              "like to save it before create new drawing project?")))
         return;
-    CNewProjectDialog dialog(CRenderWindow::instance, false);
+    startNewDrawing(false);
+}
+
+void CRenderWindow::startNewDrawing(bool checkVersionOnClose)
+{
+    CNewProjectDialog dialog(this, checkVersionOnClose);
     dialog.exec();
     if (!dialog.isValidSize() || !renderArea)
         return;

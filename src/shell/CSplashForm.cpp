@@ -10,9 +10,7 @@
 #include <QScreen>
 
 #include "canvas/CRenderArea.h"
-#include "document/CResolution.h"
 #include "shell/CLastProjectLabel.h"
-#include "shell/CNewProjectDialog.h"
 #include "shell/CRenderWindow.h"
 
 CSplashForm* CSplashForm::instance = nullptr;
@@ -152,13 +150,8 @@ void CSplashForm::onNewProjectButtonClicked(bool)
     close();
     // The start screen's dialog is the one that checks for a newer version
     // when it closes.
-    CNewProjectDialog dialog(CRenderWindow::instance, true);
-    dialog.exec();
-    CRenderArea* area = canvas();
-    if (!dialog.isValidSize() || !area)
-        return;
-    const QSize size = dialog.getSize();
-    area->newDrawn(CResolution("NewResolution", float(size.width()), float(size.height()), 0), QColor(Qt::white));
+    if (CRenderWindow::instance)
+        CRenderWindow::instance->startNewDrawing(true);
 }
 
 void CSplashForm::onOpenProjectButtonClicked(bool)
