@@ -39,8 +39,9 @@ build_velumina() {
   # Paths relative to the checkout, so clones in other folders share the cache.
   export CCACHE_BASEDIR="$VELUMINA_ROOT"
   export CCACHE_NOHASHDIR=1
+  # VELUMINA_JOBS caps the compile jobs where several builds share one machine.
   local jobs
-  jobs="$(nproc)"
+  jobs="${VELUMINA_JOBS:-$(nproc)}"
   cmake -S "$VELUMINA_ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
   cmake --build "$BUILD_DIR" --parallel "$jobs"
 }
