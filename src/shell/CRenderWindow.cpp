@@ -1,5 +1,7 @@
 #include "shell/CRenderWindow.h"
 
+#include <QAction>
+
 #include <QDebug>
 #include <QFile>
 #include <QLabel>
@@ -305,7 +307,17 @@ bool CRenderWindow::connectCommand(QObject* sender, const char* signal, const ch
     // SLOT() texts start with a code digit before the signature.
     const QByteArray signature = QMetaObject::normalizedSignature(slot + 1);
     if (metaObject()->indexOfSlot(signature.constData()) < 0) {
-        qDebug("Command %s is not available in this build", signature.constData());
+        // A command that is not built yet is shown greyed and says so,
+        // rather than doing nothing when chosen.
+        const QString notYet = tr("Not there yet: this command comes in a later version of Velumina");
+        if (auto* action = qobject_cast<QAction*>(sender)) {
+            action->setEnabled(false);
+            action->setStatusTip(notYet);
+        } else if (auto* widget = qobject_cast<QWidget*>(sender)) {
+            widget->setEnabled(false);
+            widget->setStatusTip(notYet);
+            widget->setToolTip(notYet);
+        }
         return false;
     }
     return connect(sender, signal, this, slot);

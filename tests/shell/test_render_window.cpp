@@ -228,6 +228,11 @@ TEST_F(MainWindowTest, MenusHoldEveryRowWithItsTextShortcutAndTip)
                 EXPECT_EQ(action->shortcut(), QKeySequence(QKeySequence::SaveAs));
             else
                 EXPECT_EQ(portable(action->shortcut()), portable(row.keys));
+            // A command that is not built yet is greyed and says so instead.
+            if (!action->isEnabled()) {
+                EXPECT_TRUE(action->statusTip().startsWith("Not there yet"));
+                continue;
+            }
             // The Animation menu's first row carries a status tip, the others tool tips.
             const bool status = expected.statusTips || QString(row.text) == "&Render";
             if (QString(row.tip).isEmpty()) {
@@ -260,7 +265,9 @@ TEST_F(MainWindowTest, LayerSubmenuAndAnimationGetters)
     for (size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(layer->actions()[int(i)]->text(), rows[i].first);
         EXPECT_EQ(portable(layer->actions()[int(i)]->shortcut()), portable(rows[i].second));
-        EXPECT_TRUE(layer->actions()[int(i)]->statusTip().isEmpty());
+        QAction* action = layer->actions()[int(i)];
+        EXPECT_TRUE(action->isEnabled() ? action->statusTip().isEmpty()
+                                        : action->statusTip().startsWith("Not there yet"));
     }
 
     EXPECT_EQ(window->getAnimationPlayAction()->text(), "Play");
@@ -326,7 +333,11 @@ TEST_F(MainWindowTest, ToolBarWidgetsSitInOneRowWithTheirMenuTips)
         EXPECT_EQ(c.widget->height(), 30);
         EXPECT_EQ(c.widget->focusPolicy(), Qt::NoFocus);
         if (!c.tip.isNull()) {
-            EXPECT_EQ(c.widget->toolTip(), c.tip);
+            // A button whose command is not built yet is greyed and says so.
+            if (c.widget->isEnabled())
+                EXPECT_EQ(c.widget->toolTip(), c.tip);
+            else
+                EXPECT_TRUE(c.widget->toolTip().startsWith("Not there yet"));
         }
     }
     EXPECT_EQ(bar->getSnapButton()->geometry().right(), 899);
