@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QMetaType>
 #include <QRect>
 #include <QString>
 
@@ -21,3 +22,5 @@ public:
     int column = 0;
     int row = 0;
 };
+
+Q_DECLARE_METATYPE(CColorInPalette*)

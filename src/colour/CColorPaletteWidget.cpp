@@ -33,6 +33,7 @@ const QColor EmptyCellCrossColor(50, 50, 50, 255);
 CColorPaletteWidget::CColorPaletteWidget(QWidget* parent)
     : QWidget(parent)
 {
+    qRegisterMetaType<CColorInPalette*>("CColorInPalette*");
     AllColorPaletteWidgets.append(this);
     setMouseTracking(true);
     reorder();

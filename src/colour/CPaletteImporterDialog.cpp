@@ -59,7 +59,7 @@ void CPaletteImporterDialog::importPalette()
             [this](int percent) { ui->progressBar->setValue(percent); }, Qt::QueuedConnection);
     connect(worker, &CImageProcessorThread::finished, this,
             [this](QVector<QColor> colors) {
-                result = colors;
+                resultColors = colors;
                 done();
             },
             Qt::QueuedConnection);

@@ -21,7 +21,7 @@ public:
     CPaletteImporterDialog(QImage& image, int maximumColors, QWidget* parent = nullptr);
     ~CPaletteImporterDialog() override;
 
-    QVector<QColor> getResult() const { return result; }
+    QVector<QColor> getResult() const { return resultColors; }
     CImageProcessorThread* getWorker() const { return worker; }
     Ui::CPaletteImporterDialog* getForm() const { return ui; }
 
@@ -47,7 +47,7 @@ private:
     void abandonWorker();
 
     int maximumColors = 0;
-    QVector<QColor> result;
+    QVector<QColor> resultColors;
     QImage& image;
     CImageProcessorThread* worker = nullptr;
     Ui::CPaletteImporterDialog* ui = nullptr;

@@ -11,6 +11,7 @@
 #include "colour/CColorPaletteUIManager.h"
 #include "colour/CColorPaletteWidget.h"
 #include "document/CVeluminaSettings.h"
+#include "panels/CRendererSettingsPanel.h"
 
 // Runs fn on the next modal dialog that opens (polled every 20 ms); the
 // helper gives up after about five seconds.
@@ -41,12 +42,16 @@ public:
     {
         QFile::remove(CVeluminaSettings::GetApplicationColorPaletteFileName());
         manager = std::make_unique<CColorPaletteUIManager>(oldPath);
+        // The grids write the palette file through the shared manager.
+        savedManager = CRendererSettingsPanel::PaletteManager;
+        CRendererSettingsPanel::PaletteManager = manager.get();
         for (int i = 0; i < panels; ++i)
             addPanel();
     }
 
     ~PaletteStoreFixture()
     {
+        CRendererSettingsPanel::PaletteManager = savedManager;
         manager.reset();
         grids.clear();
         boxes.clear();
@@ -91,6 +96,7 @@ public:
     QComboBox* box(int panel = 0) const { return boxes[size_t(panel)].get(); }
 
     std::unique_ptr<CColorPaletteUIManager> manager;
+    CColorPaletteUIManager* savedManager = nullptr;
     std::vector<std::unique_ptr<CColorPaletteWidget>> grids;
     std::vector<std::unique_ptr<QComboBox>> boxes;
 };
