@@ -102,6 +102,33 @@ QColor hsl(int h, int s, int l)
     return QColor::fromHsl(h == 360 ? 0 : h, s, l, 255);
 }
 
+// A tenth of the way toward the nearest palette colour, in doubles rounded
+// half up. Without lightness, the nearest is found by hue and saturation
+// alone and the lightness stays.
+QVector<QColor> stepTowardNearest(const QVector<QColor>& colors, const QVector<QColor>& palette, bool withLightness)
+{
+    QVector<QColor> result;
+    if (colors.isEmpty() || palette.isEmpty())
+        return result;
+    result.reserve(colors.size());
+    for (const QColor& color : colors) {
+        const Hsl c = hslOf(color);
+        const int at = nearest(palette, [&c, withLightness](const QColor& p) {
+            const Hsl ph = hslOf(p);
+            const double dh = hueDistance(c.h, ph.h);
+            const double ds = double(c.s) - ph.s;
+            const double dl = withLightness ? double(c.l) - ph.l : 0.0;
+            return std::sqrt(dh * dh + ds * ds + dl * dl);
+        });
+        const Hsl t = hslOf(palette.at(at));
+        const double hue = wrapHue(c.h + hueDelta(c.h, t.h) * 0.1);
+        const double s = c.s + (t.s - c.s) * 0.1;
+        const int l = withLightness ? roundHalfUp(c.l + (t.l - c.l) * 0.1) : c.l;
+        result.append(hsl(roundHalfUp(hue), roundHalfUp(s), l));
+    }
+    return result;
+}
+
 } // namespace
 
 QVector<QColor> CColorHarmonizer::harmonizeColors(const QVector<QColor>& colors)
@@ -216,51 +243,13 @@ QVector<QColor> CColorHarmonizer::harmonizeByColorWithPaletteSemblance(QVector<Q
 QVector<QColor> CColorHarmonizer::harmonizeByColorWithPaletteSemblanceLumem1(const QVector<QColor>& colors,
                                                                              const QVector<QColor>& palette)
 {
-    QVector<QColor> result;
-    if (colors.isEmpty() || palette.isEmpty())
-        return result;
-    result.reserve(colors.size());
-    for (const QColor& color : colors) {
-        const Hsl c = hslOf(color);
-        const int at = nearest(palette, [&c](const QColor& p) {
-            const Hsl ph = hslOf(p);
-            const double dh = hueDistance(c.h, ph.h);
-            const double ds = double(c.s) - ph.s;
-            const double dl = double(c.l) - ph.l;
-            return std::sqrt(dh * dh + ds * ds + dl * dl);
-        });
-        const Hsl t = hslOf(palette.at(at));
-        const double hue = wrapHue(c.h + hueDelta(c.h, t.h) * 0.1);
-        const double s = c.s + (t.s - c.s) * 0.1;
-        const double l = c.l + (t.l - c.l) * 0.1;
-        result.append(hsl(roundHalfUp(hue), roundHalfUp(s), roundHalfUp(l)));
-    }
-    return result;
+    return stepTowardNearest(colors, palette, true);
 }
 
 QVector<QColor> CColorHarmonizer::harmonizeByColorWithPaletteSemblanceLumem2(const QVector<QColor>& colors,
                                                                              const QVector<QColor>& palette)
 {
-    QVector<QColor> result;
-    if (colors.isEmpty() || palette.isEmpty())
-        return result;
-    result.reserve(colors.size());
-    for (const QColor& color : colors) {
-        const Hsl c = hslOf(color);
-        const int at = nearest(palette, [&c](const QColor& p) {
-            const Hsl ph = hslOf(p);
-            double dh = std::fabs(double(c.h - ph.h));
-            if (dh > 180)
-                dh = 360 - dh;
-            const double ds = double(c.s) - ph.s;
-            return std::sqrt(dh * dh + ds * ds);
-        });
-        const Hsl t = hslOf(palette.at(at));
-        const double hue = wrapHue(c.h + hueDelta(c.h, t.h) * 0.1);
-        const double s = c.s + (t.s - c.s) * 0.1;
-        result.append(hsl(roundHalfUp(hue), roundHalfUp(s), c.l));
-    }
-    return result;
+    return stepTowardNearest(colors, palette, false);
 }
 
 QVector<QColor> CColorHarmonizer::harmonizeByColorWithPaletteRGB(const QVector<QColor>& colors,

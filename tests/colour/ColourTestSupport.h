@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -99,4 +101,26 @@ public:
     CColorPaletteUIManager* savedManager = nullptr;
     std::vector<std::unique_ptr<CColorPaletteWidget>> grids;
     std::vector<std::unique_ptr<QComboBox>> boxes;
+};
+
+// A fresh settings object as the program's own for one test; the settings
+// file it may write is removed afterwards.
+class FreshSettings : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        saved = CVeluminaSettings::Instance;
+        settings = std::make_unique<CVeluminaSettings>();
+        CVeluminaSettings::Instance = settings.get();
+    }
+
+    void TearDown() override
+    {
+        QFile::remove(CVeluminaSettings::GetApplicationSettingsFileName());
+        CVeluminaSettings::Instance = saved;
+    }
+
+    std::unique_ptr<CVeluminaSettings> settings;
+    CVeluminaSettings* saved = nullptr;
 };

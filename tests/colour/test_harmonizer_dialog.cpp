@@ -8,25 +8,13 @@
 #include <QTabWidget>
 #include <memory>
 
+#include "ColourTestSupport.h"
 #include "colour/CColorHarmonizerDialog.h"
 #include "document/CVeluminaSettings.h"
 
-class HarmonizerDialog : public ::testing::Test
+class HarmonizerDialog : public FreshSettings
 {
 protected:
-    void SetUp() override
-    {
-        saved = CVeluminaSettings::Instance;
-        settings = std::make_unique<CVeluminaSettings>();
-        CVeluminaSettings::Instance = settings.get();
-    }
-
-    void TearDown() override
-    {
-        QFile::remove(CVeluminaSettings::GetApplicationSettingsFileName());
-        CVeluminaSettings::Instance = saved;
-    }
-
     static QList<int> visibleExplanations(const CColorHarmonizerDialog& dialog)
     {
         QList<int> shown;
@@ -35,9 +23,6 @@ protected:
                 shown << i;
         return shown;
     }
-
-    std::unique_ptr<CVeluminaSettings> settings;
-    CVeluminaSettings* saved = nullptr;
 };
 
 TEST_F(HarmonizerDialog, FirstUseOpensOnThePaletteTabWithItsDefaults)

@@ -37,22 +37,8 @@ TEST(ImageColorPicker, PreviewMapsWidgetPositionsOntoTheStretchedImage)
     EXPECT_EQ(info.getSwatch()->styleSheet(), "background-color: #800a141e;");
 }
 
-class ImagePickerDialog : public ::testing::Test
+class ImagePickerDialog : public FreshSettings
 {
-protected:
-    void SetUp() override
-    {
-        saved = CVeluminaSettings::Instance;
-        settings = std::make_unique<CVeluminaSettings>();
-        CVeluminaSettings::Instance = settings.get();
-    }
-    void TearDown() override
-    {
-        QFile::remove(CVeluminaSettings::GetApplicationSettingsFileName());
-        CVeluminaSettings::Instance = saved;
-    }
-    std::unique_ptr<CVeluminaSettings> settings;
-    CVeluminaSettings* saved = nullptr;
 };
 
 TEST_F(ImagePickerDialog, CancellingTheFileDialogShowsNoPicker)
