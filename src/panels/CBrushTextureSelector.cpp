@@ -292,8 +292,7 @@ void CBrushTextureSelector::onReplaceActionTriggered()
     }
 
     CRenderArea* area = canvas();
-    if (area)
-        area->makeCurrent();
+    CRendererSettingsPanel::MakeCanvasContextCurrent(area);
     texture->ungenerateGLTexture();
     texture->setImage(image);
     texture->generateGLTexture();
@@ -346,8 +345,7 @@ void CBrushTextureSelector::onDeleteActionTriggered()
                 users.push_back(renderer);
 
     selectedIndex = 0;
-    if (area)
-        area->makeCurrent();
+    CRendererSettingsPanel::MakeCanvasContextCurrent(area);
     drawn->deleteTexture(texture);
     CTexture* first = drawn->textures.empty() ? nullptr : drawn->textures.front();
     for (C2DMeshRender* renderer : users) {

@@ -505,6 +505,14 @@ void CRendererSettingsPanel::updateExplainWidgets()
 // ---------------------------------------------------------------------------
 // Helpers
 
+bool CRendererSettingsPanel::MakeCanvasContextCurrent(CRenderArea* area)
+{
+    if (!area || !area->isValid() || !area->isRenderingReady())
+        return false;
+    area->makeCurrent();
+    return true;
+}
+
 float CRendererSettingsPanel::correctionScale() const
 {
     return render ? render->getCorrectionScale() : 1.0f;

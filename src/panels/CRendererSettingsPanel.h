@@ -12,6 +12,7 @@ class CColorPaletteUIManager;
 class CColorPaletteWidget;
 class CHSVColorWidget;
 class CPropertyExplainWidget;
+class CRenderArea;
 class CSlider;
 class CTexture;
 class CToolBox;
@@ -49,6 +50,9 @@ public:
     static CColorPaletteUIManager* PaletteManager;
 
     C2DMeshRender* getTool() const { return render; }
+    // Makes the canvas's OpenGL context current when it has one, so that
+    // textures can be uploaded and released; false before the first show.
+    static bool MakeCanvasContextCurrent(CRenderArea* area);
 
     CSlider* getPenWidthSlider() const { return penWidthSlider; }
     CSlider* getPenAngleIncSlider() const { return penAngleIncSlider; }

@@ -91,7 +91,7 @@ void CRendererSettingsPanel::onAddBrushTextureButtonClick(bool)
     const bool loaded = texture->load(path) && !texture->isNull();
     if (loaded && drawn) {
         // The document uploads the texture into the canvas's context.
-        area->makeCurrent();
+        MakeCanvasContextCurrent(area);
         texture = drawn->replaceOrAddTexture(texture);
     } else {
         qDebug() << "Brush texture not imported: no image in" << path;

@@ -17,8 +17,6 @@ public:
     CTextureViewerDialog(QWidget* parent, CTexture* texture);
     ~CTextureViewerDialog() override;
 
-    Ui::CTextureViewerDialog* getUi() const { return ui; }
-
 private slots:
     void on_buttonBox_accepted();
 

@@ -3,13 +3,85 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <functional>
+#include <memory>
 #include <QTest>
 
 #include "canvas/CanvasFixture.h"
 #include "colour/CColorPaletteUIManager.h"
 #include "colour/ColourTestSupport.h"
 #include "panels/CRendererSettingsPanel.h"
+
+// Runs fn on the next modal widget of type T to open (polled every 20 ms,
+// given up after about five seconds). Chained handlers answer one dialog
+// after another.
+template <typename T>
+void onModal(std::function<void(T*)> fn)
+{
+    auto* timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, fn, tries] {
+        T* modal = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (modal && modal->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            fn(modal);
+        } else if (++*tries > 250) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(20);
+}
+
+// While it lives, answers every message box that opens: records its title
+// and text and clicks the first of `buttons` the box has.
+class MessageAnswerer
+{
+public:
+    explicit MessageAnswerer(QList<QMessageBox::StandardButton> buttons = {QMessageBox::Ok, QMessageBox::Yes})
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this, buttons] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            seen << box->windowTitle() + ": " + box->text();
+            for (QMessageBox::StandardButton button : buttons) {
+                if (QAbstractButton* b = box->button(button)) {
+                    b->click();
+                    return;
+                }
+            }
+            box->reject();
+        });
+        timer.start(20);
+    }
+
+    QStringList seen;
+
+private:
+    QTimer timer;
+};
+
+// Picks a file in the next file dialog (or cancels it with an empty path).
+inline void chooseFile(const QString& path, std::function<void()> then = nullptr)
+{
+    onModal<QFileDialog>([=](QFileDialog* dialog) {
+        if (then)
+            then();
+        if (path.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+}
 
 // The main window's canvas with its tools and a document; each tool's panel
 // is made on request, sized as in the window's property area and shown. The
@@ -46,6 +118,15 @@ protected:
         panel->show();
         QApplication::processEvents();
         return panel;
+    }
+
+    // Shows the canvas (it starts OpenGL), beside where panels are shown.
+    void showCanvas()
+    {
+        area->resize(300, 200);
+        area->move(700, 0);
+        area->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(area));
     }
 
     static constexpr int PanelWidth = 345;
