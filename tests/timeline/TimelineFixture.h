@@ -75,6 +75,7 @@ protected:
             for (int f = 0; f < frames; ++f) {
                 v->keyframes[f].x = x(f) + float(i);
                 v->keyframes[f].y = 10.0f * float(i);
+                v->keyframes[f].penWidth = 1;   // as stored for a point without pen
                 v->keyframes[f].invalid = false;
             }
         }
