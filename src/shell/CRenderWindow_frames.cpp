@@ -92,43 +92,9 @@ std::pair<long long, long long> uncoveredSource(const SourceRange& range, long l
     return {range.in, range.out};
 }
 
-} // namespace
-
-void CRenderWindow::defineSelectedToFrameIn()
-{
-    CDrawn* document = renderArea ? renderArea->getDrawn() : nullptr;
-    if (!document)
-        return;
-    document->frameIn = document->currentFrame;
-    if (timelinePanel)
-        timelinePanel->getTimeline()->setSelectionStart(document->currentFrame);
-}
-
-void CRenderWindow::defineSelectedToFrameOut()
-{
-    CDrawn* document = renderArea ? renderArea->getDrawn() : nullptr;
-    if (!document)
-        return;
-    document->frameOut = document->currentFrame;
-    if (timelinePanel)
-        timelinePanel->getTimeline()->setSelectionEnd(document->currentFrame);
-}
-
-void CRenderWindow::clearKeyFrameSelection()
-{
-    if (CDrawn* document = renderArea ? renderArea->getDrawn() : nullptr) {
-        document->frameIn = -1;
-        document->frameOut = -1;
-    }
-    if (timelinePanel) {
-        timelinePanel->getTimeline()->setSelectionStart(-1);
-        timelinePanel->getTimeline()->setSelectionEnd(-1);
-    }
-}
-
 // The body shared by the range commands: snapshot, range, pre-pass, the
 // keyframe operation, markers, redraw and the ending that clears the marks.
-static void runRangeCommand(CRenderArea* area, CTimelinePanel* panel, RangeCommand command, bool onlyObjectsFullySelect)
+void runRangeCommand(CRenderArea* area, CTimelinePanel* panel, RangeCommand command, bool onlyObjectsFullySelect)
 {
     CDrawn* document = area ? area->getDrawn() : nullptr;
     if (!document)
@@ -207,6 +173,40 @@ static void runRangeCommand(CRenderArea* area, CTimelinePanel* panel, RangeComma
     if (ruler) {
         ruler->setSelectionStart(-1);
         ruler->setSelectionEnd(-1);
+    }
+}
+
+} // namespace
+
+void CRenderWindow::defineSelectedToFrameIn()
+{
+    CDrawn* document = renderArea ? renderArea->getDrawn() : nullptr;
+    if (!document)
+        return;
+    document->frameIn = document->currentFrame;
+    if (timelinePanel)
+        timelinePanel->getTimeline()->setSelectionStart(document->currentFrame);
+}
+
+void CRenderWindow::defineSelectedToFrameOut()
+{
+    CDrawn* document = renderArea ? renderArea->getDrawn() : nullptr;
+    if (!document)
+        return;
+    document->frameOut = document->currentFrame;
+    if (timelinePanel)
+        timelinePanel->getTimeline()->setSelectionEnd(document->currentFrame);
+}
+
+void CRenderWindow::clearKeyFrameSelection()
+{
+    if (CDrawn* document = renderArea ? renderArea->getDrawn() : nullptr) {
+        document->frameIn = -1;
+        document->frameOut = -1;
+    }
+    if (timelinePanel) {
+        timelinePanel->getTimeline()->setSelectionStart(-1);
+        timelinePanel->getTimeline()->setSelectionEnd(-1);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "shell/CRenderWindow.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "audio/CAudioSampleViewer.h"
 #include "canvas/CRenderArea.h"
@@ -50,12 +51,10 @@ void loadFrame(CFrame* objects, long long frame)
             object->loadKeyFrame(frame, false);
 }
 
-} // namespace
-
 // The user-interface refresh after a visit: the canvas redraws without its
 // frozen layer (the objects below the edited one moved too), the panel shows
 // the frame and the selection tool reloads the look of the selected points.
-static void refreshAfterVisit(CRenderArea* area, CTimelinePanel* panel)
+void refreshAfterVisit(CRenderArea* area, CTimelinePanel* panel)
 {
     if (area) {
         area->refresh(true);
@@ -66,6 +65,33 @@ static void refreshAfterVisit(CRenderArea* area, CTimelinePanel* panel)
     if (panel)
         panel->updateUI();
 }
+
+// A one-frame step: the same visit as goToFrame, with the step's own rule
+// for the next frame and no clamp into the range.
+void stepFrame(CRenderArea* area, CTimelinePanel* panel, bool commit,
+               const std::function<long long(const CDrawn*)>& nextFrame)
+{
+    CDrawn* document = area ? area->getDrawn() : nullptr;
+    CFrame* objects = document ? area->getKeyFrame() : nullptr;
+    if (!objects)
+        return;
+    if (commit)
+        document->commit();
+    storeFrame(objects, document->currentFrame);
+    document->currentFrame = nextFrame(document);
+    loadFrame(objects, document->currentFrame);
+    refreshAfterVisit(area, panel);
+}
+
+void showRangeChange(CDrawn* document, CTimelinePanel* panel)
+{
+    if (!panel)
+        return;
+    panel->getTimeline()->update();
+    panel->getViewer()->setDuration(float(double(document->frameEnd) / frameRateOf(document)));
+}
+
+} // namespace
 
 void CRenderWindow::goToFrame(long long frameIndex, bool shouldCommitChanges, bool updateUI, bool updateAudioPosition,
                               bool scrubbingAudio)
@@ -95,33 +121,20 @@ void CRenderWindow::goToFrame(long long frameIndex, bool shouldCommitChanges, bo
 
 void CRenderWindow::goToNextKeyFrame(bool shouldCommitChanges)
 {
-    CDrawn* document = renderArea ? renderArea->getDrawn() : nullptr;
-    CFrame* objects = document ? renderArea->getKeyFrame() : nullptr;
-    if (!objects)
-        return;
-    if (shouldCommitChanges && !isPlaying())
-        document->commit();
-    storeFrame(objects, document->currentFrame);
-    long long next = document->currentFrame < document->frameEnd ? document->currentFrame + 1 : 0;
-    if (isPlaying() && !isSynchedToFps() && next < document->frameStart)
-        next = document->frameStart;
-    document->currentFrame = next;
-    loadFrame(objects, next);
-    refreshAfterVisit(renderArea, timelinePanel);
+    // Past the end a step wraps to frame 0, and unsynced play to the start.
+    const bool playingUnsynced = isPlaying() && !isSynchedToFps();
+    stepFrame(renderArea, timelinePanel, shouldCommitChanges && !isPlaying(), [playingUnsynced](const CDrawn* d) {
+        long long next = d->currentFrame < d->frameEnd ? d->currentFrame + 1 : 0;
+        if (playingUnsynced && next < d->frameStart)
+            next = d->frameStart;
+        return next;
+    });
 }
 
 void CRenderWindow::goToPriorKeyFrame(bool shouldCommitChanges)
 {
-    CDrawn* document = renderArea ? renderArea->getDrawn() : nullptr;
-    CFrame* objects = document ? renderArea->getKeyFrame() : nullptr;
-    if (!objects)
-        return;
-    if (shouldCommitChanges)
-        document->commit();
-    storeFrame(objects, document->currentFrame);
-    document->currentFrame = std::max<long long>(0, document->currentFrame - 1);
-    loadFrame(objects, document->currentFrame);
-    refreshAfterVisit(renderArea, timelinePanel);
+    stepFrame(renderArea, timelinePanel, shouldCommitChanges,
+              [](const CDrawn* d) { return std::max<long long>(0, d->currentFrame - 1); });
 }
 
 void CRenderWindow::onNextFrame()
@@ -288,14 +301,6 @@ void CRenderWindow::insertKeyFrame()
     }
     if (timelinePanel)
         timelinePanel->getTimeline()->update();
-}
-
-static void showRangeChange(CDrawn* document, CTimelinePanel* panel)
-{
-    if (!panel)
-        return;
-    panel->getTimeline()->update();
-    panel->getViewer()->setDuration(float(double(document->frameEnd) / frameRateOf(document)));
 }
 
 bool CRenderWindow::setCurrentFrameStart(int frameIndex)

@@ -49,19 +49,28 @@ Selection selectionOf(const CTimelineWidget* ruler)
     return {true, std::min(s.first, s.second), std::max(s.first, s.second)};
 }
 
+// Insert and remove: the snapshot comes first, then the frames to work on;
+// false when there are none.
+bool beginFrameEdit(CRenderArea* area, CTimelineWidget* ruler, FrameSpan& span)
+{
+    CDrawn* document = area ? area->getDrawn() : nullptr;
+    if (!document)
+        return false;
+    document->commit();
+    span = insertionSpan(document, ruler);
+    return span.s >= 0 && span.count() > 0;
+}
+
 } // namespace
 
 void CRenderWindow::insertFrameOnCurrentFrameIndex()
 {
-    CDrawn* document = renderArea ? renderArea->getDrawn() : nullptr;
-    if (!document)
-        return;
-    document->commit();
     CTimelineWidget* ruler = timelinePanel ? timelinePanel->getTimeline() : nullptr;
-    const FrameSpan span = insertionSpan(document, ruler);
-    const long long n = span.count();
-    if (span.s < 0 || n <= 0)
+    FrameSpan span;
+    if (!beginFrameEdit(renderArea, ruler, span))
         return;
+    CDrawn* document = renderArea->getDrawn();
+    const long long n = span.count();
 
     for (C2DVertex* v : renderArea->selectionStore->vertices) {
         // The array grows first so that it holds both the shifted frames and
@@ -87,15 +96,12 @@ void CRenderWindow::insertFrameOnCurrentFrameIndex()
 
 void CRenderWindow::removeFrameOnCurrentFrameIndex()
 {
-    CDrawn* document = renderArea ? renderArea->getDrawn() : nullptr;
-    if (!document)
-        return;
-    document->commit();
     CTimelineWidget* ruler = timelinePanel ? timelinePanel->getTimeline() : nullptr;
-    const FrameSpan span = insertionSpan(document, ruler);
-    const long long n = span.count();
-    if (span.s < 0 || n <= 0)
+    FrameSpan span;
+    if (!beginFrameEdit(renderArea, ruler, span))
         return;
+    CDrawn* document = renderArea->getDrawn();
+    const long long n = span.count();
 
     for (C2DVertex* v : renderArea->selectionStore->vertices) {
         const long long size = v->keyframes.size();

@@ -3,36 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QResizeEvent>
 #include <functional>
-#include <initializer_list>
-#include <memory>
 
-#include "canvas/CRenderArea.h"
-#include "document/CDrawn.h"
-#include "document/CVeluminaSettings.h"
-#include "model/C2DMesh.h"
-#include "model/CFrame.h"
-#include "shell/CRenderWindow.h"
-#include "support/MainWindowCanvas.h"
+#include "canvas/CanvasFixture.h"
 #include "timeline/CTimelinePanel.h"
 #include "timeline/CTimelineWidget.h"
 
-// The main window with its canvas taken out (not shown), a fresh document
-// and the window's own timeline panel laid out at 1090 x 100, which makes
-// the ruler 1000 x 50 px.
-class TimelineTest : public ::testing::Test
+// The canvas fixture (the main window with its canvas taken out, not shown,
+// and a fresh document) with the window's own timeline panel laid out at
+// 1090 x 100, which makes the ruler 1000 x 50 px.
+class TimelineTest : public CanvasFixture
 {
 protected:
     void SetUp() override
     {
-        savedSettings = CVeluminaSettings::Instance;
-        settings = std::make_unique<CVeluminaSettings>();
-        CVeluminaSettings::Instance = settings.get();
-        window = std::make_unique<CRenderWindow>();
-        area = detachCanvas(window.get());
-        area->setDrawn(new CDrawn(area));
+        CanvasFixture::SetUp();
         panel = window->getTimelinePanel();
         ruler = panel->getTimeline();
         // The window lays its panels out when its pending resize reaches
@@ -40,16 +26,6 @@ protected:
         window->resize(1474, 700);
         window->grab();
         layOut(panel, QSize(1090, 100));
-    }
-
-    void TearDown() override
-    {
-        releaseCanvas(window.get(), area);
-        area = nullptr;
-        window.reset();
-        QFile::remove(CVeluminaSettings::GetApplicationSettingsFileName());
-        settings.reset();
-        CVeluminaSettings::Instance = savedSettings;
     }
 
     // Hidden widgets get their resize event only when shown: send it.
@@ -60,9 +36,6 @@ protected:
         QResizeEvent event(size, old);
         QApplication::sendEvent(widget, &event);
     }
-
-    CDrawn* drawn() const { return area->getDrawn(); }
-    CFrame* frame() const { return area->getKeyFrame(); }
 
     // An object of pen-less vertices with one keyframe per frame
     // 0..frames-1; vertex i sits at (x(f) + i, 10 * i) on frame f.
@@ -105,10 +78,6 @@ protected:
         return frames;
     }
 
-    std::unique_ptr<CVeluminaSettings> settings;
-    CVeluminaSettings* savedSettings = nullptr;
-    std::unique_ptr<CRenderWindow> window;
-    CRenderArea* area = nullptr;
     CTimelinePanel* panel = nullptr;
     CTimelineWidget* ruler = nullptr;
 };
