@@ -399,6 +399,22 @@ TEST_F(RulerMenu, IsASubmenuWithTheCommandsAndTheirKeys)
     EXPECT_TRUE(first.isNull());
 }
 
+TEST_F(RulerMenu, TheCanvasMenuOffersItWithASelection)
+{
+    C2DMesh* object = addAnimated(2, 2, [](int f) { return float(f); });
+    area->isEditMode = true;
+    selectAll(object);
+    area->showContextMenu(QPoint(10, 10));
+    ASSERT_NE(area->contextMenu, nullptr);
+    QStringList texts;
+    for (QAction* action : area->contextMenu->actions())
+        texts << action->text();
+    EXPECT_TRUE(texts.contains("Animation"));
+    EXPECT_EQ(ruler->getContextMenu()->parent(), area->contextMenu);
+    area->contextMenu->hide();
+    area->isEditMode = false;
+}
+
 TEST_F(RulerMenu, HoveredItemsPreviewTheirCommandOnTheRuler)
 {
     CMenu* menu = static_cast<CMenu*>(build());
