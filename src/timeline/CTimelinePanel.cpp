@@ -102,6 +102,10 @@ CTimelinePanel::CTimelinePanel(QWidget* parent)
     connect(viewer, &CAudioSampleViewer::onNewSamplePosition, this, &CTimelinePanel::onAudioSamplePositionChange);
     connect(viewer, &CAudioSampleViewer::onMenuImportAudio, this, &CTimelinePanel::onMenuImportAudio);
     connect(viewer, &CAudioSampleViewer::onMenuClearAudio, this, &CTimelinePanel::onMenuClearAudio);
+    // Its import and clear items are the window's audio commands.
+    const QList<QAction*> rowItems = viewer->getContextMenu()->actions();
+    rowItems.at(0)->setEnabled(HasWindowCommand("onImportAudioFile()"));
+    rowItems.at(1)->setEnabled(HasWindowCommand("onUnloadAudioFile()"));
     // The row starts aligned with the ruler.
     viewer->setScaleAndScrollX(timeline->getZoom(), timeline->getScroll());
 
