@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "BenchCanvas.h"
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
 #include "model/C2DMesh.h"
@@ -97,23 +98,9 @@ public:
     CDrawn* drawn = nullptr;
 };
 
-Workspace* sharedWorkspace = nullptr;
-
-// Widgets must go while the application object still exists, so the shared
-// workspace is released by the application's own clean-up, not at exit.
-void releaseWorkspace()
-{
-    delete sharedWorkspace;
-    sharedWorkspace = nullptr;
-}
-
 Workspace& workspace()
 {
-    if (!sharedWorkspace) {
-        sharedWorkspace = new Workspace();
-        qAddPostRoutine(releaseWorkspace);
-    }
-    return *sharedWorkspace;
+    return sharedBenchFixture<Workspace>();
 }
 
 void BM_SaveDocument(benchmark::State& state)

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 
+#include "BenchCanvas.h"
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
 #include "model/CFrame.h"
@@ -94,21 +95,9 @@ public:
     CRenderArea* area = nullptr;
 };
 
-Workspace* sharedWorkspace = nullptr;
-
-void releaseWorkspace()
-{
-    delete sharedWorkspace;
-    sharedWorkspace = nullptr;
-}
-
 Workspace& workspace()
 {
-    if (!sharedWorkspace) {
-        sharedWorkspace = new Workspace();
-        qAddPostRoutine(releaseWorkspace);
-    }
-    return *sharedWorkspace;
+    return sharedBenchFixture<Workspace>();
 }
 
 double parseMilliseconds(const QString& file)

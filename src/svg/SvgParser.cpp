@@ -248,8 +248,10 @@ void svgStartElement(void* ud, const char* el, const char** attr)
         return;
 
     if (std::strcmp(el, "g") == 0) {
-        if (p->defsFlag && !p->clipFlag)
+        if (p->defsFlag && !p->clipFlag) {
+            p->skippedGroups++;
             return;
+        }
         if (p->defsFlag)
             qDebug("clipath [%s] tem g", p->clipId);
         svgPushAttr(p);
@@ -284,8 +286,12 @@ void svgStartElement(void* ud, const char* el, const char** attr)
 void svgEndElement(void* ud, const char* el)
 {
     auto* p = static_cast<SvgParser*>(ud);
-    if (std::strcmp(el, "g") == 0)
-        svgPopAttr(p);
+    if (std::strcmp(el, "g") == 0) {
+        if (p->skippedGroups > 0)
+            p->skippedGroups--;
+        else
+            svgPopAttr(p);
+    }
     else if (std::strcmp(el, "defs") == 0)
         p->defsFlag = 0;
     else if (std::strcmp(el, "clipPath") == 0)
@@ -325,16 +331,9 @@ void imageBounds(SvgParser* p, float* bounds)
         bounds[0] = bounds[1] = bounds[2] = bounds[3] = 0.0f;
         return;
     }
-    bounds[0] = shape->bounds[0];
-    bounds[1] = shape->bounds[1];
-    bounds[2] = shape->bounds[2];
-    bounds[3] = shape->bounds[3];
-    for (shape = shape->next; shape; shape = shape->next) {
-        bounds[0] = std::min(bounds[0], shape->bounds[0]);
-        bounds[1] = std::min(bounds[1], shape->bounds[1]);
-        bounds[2] = std::max(bounds[2], shape->bounds[2]);
-        bounds[3] = std::max(bounds[3], shape->bounds[3]);
-    }
+    std::memcpy(bounds, shape->bounds, sizeof(shape->bounds));
+    for (shape = shape->next; shape; shape = shape->next)
+        svgUnionBounds(bounds, shape->bounds);
 }
 
 float alignOffset(float content, float container, int type)
@@ -416,20 +415,17 @@ void scaleToViewbox(SvgParser* p, const char* units)
     sy *= us;
     const float avgs = (sx + sy) / 2.0f;
     for (SvgShape* shape = p->image->shapes; shape; shape = shape->next) {
-        shape->bounds[0] = (shape->bounds[0] + tx) * sx;
-        shape->bounds[1] = (shape->bounds[1] + ty) * sy;
-        shape->bounds[2] = (shape->bounds[2] + tx) * sx;
-        shape->bounds[3] = (shape->bounds[3] + ty) * sy;
-        for (SvgPath* path = shape->paths; path; path = path->next) {
-            path->bounds[0] = (path->bounds[0] + tx) * sx;
-            path->bounds[1] = (path->bounds[1] + ty) * sy;
-            path->bounds[2] = (path->bounds[2] + tx) * sx;
-            path->bounds[3] = (path->bounds[3] + ty) * sy;
-            for (int i = 0; i < path->npts; i++) {
-                float* pt = &path->pts[i * 2];
-                pt[0] = (pt[0] + tx) * sx;
-                pt[1] = (pt[1] + ty) * sy;
+        // Bounds and points alike are x,y pairs.
+        auto place = [&](float* xy, int pairs) {
+            for (int i = 0; i < pairs; i++) {
+                xy[i * 2] = (xy[i * 2] + tx) * sx;
+                xy[i * 2 + 1] = (xy[i * 2 + 1] + ty) * sy;
             }
+        };
+        place(shape->bounds, 2);
+        for (SvgPath* path = shape->paths; path; path = path->next) {
+            place(path->bounds, 2);
+            place(path->pts, path->npts);
         }
         if (shape->fill.type == SvgPaintLinearGradient || shape->fill.type == SvgPaintRadialGradient)
             scaleGradient(shape->fill.gradient, tx, ty, sx, sy);

@@ -118,6 +118,9 @@ struct SvgParser
     char defsFlag = 0;
     char clipFlag = 0;
     char clipId[64] = {};
+    // g elements inside defs that pushed nothing; their end tags pop
+    // nothing either, so the enclosing group keeps its attributes.
+    int skippedGroups = 0;
 
     // Bounds of this parse and the first reason it was refused.
     int shapeCount = 0;
@@ -196,6 +199,8 @@ void svgCubicBezTo(SvgParser* p, float cpx1, float cpy1, float cpx2, float cpy2,
 void svgAddPath(SvgParser* p, char closed);
 void svgAddShape(SvgParser* p);
 void svgCurveBounds(float* bounds, const float* curve);
+// Widens bounds (min x, min y, max x, max y) to take in other.
+void svgUnionBounds(float* bounds, const float* other);
 void svgParsePath(SvgParser* p, const char** attr);
 void svgParsePoly(SvgParser* p, const char** attr, int closed);
 void svgParseRect(SvgParser* p, const char** attr);

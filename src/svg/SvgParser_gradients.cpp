@@ -252,15 +252,11 @@ void svgGetLocalBounds(float* bounds, SvgShape* shape, const float* xform)
             svgXformPoint(&curve[6], &curve[7], path->pts[(i + 3) * 2], path->pts[(i + 3) * 2 + 1], xform);
             float curveBounds[4];
             svgCurveBounds(curveBounds, curve);
-            if (first) {
+            if (first)
                 std::memcpy(bounds, curveBounds, sizeof(curveBounds));
-                first = false;
-            } else {
-                bounds[0] = std::min(bounds[0], curveBounds[0]);
-                bounds[1] = std::min(bounds[1], curveBounds[1]);
-                bounds[2] = std::max(bounds[2], curveBounds[2]);
-                bounds[3] = std::max(bounds[3], curveBounds[3]);
-            }
+            else
+                svgUnionBounds(bounds, curveBounds);
+            first = false;
             curve[0] = curve[6];
             curve[1] = curve[7];
         }

@@ -424,6 +424,14 @@ void svgCubicBezTo(SvgParser* p, float cpx1, float cpy1, float cpx2, float cpy2,
     }
 }
 
+void svgUnionBounds(float* bounds, const float* other)
+{
+    bounds[0] = std::min(bounds[0], other[0]);
+    bounds[1] = std::min(bounds[1], other[1]);
+    bounds[2] = std::max(bounds[2], other[2]);
+    bounds[3] = std::max(bounds[3], other[3]);
+}
+
 void svgCurveBounds(float* bounds, const float* curve)
 {
     const double epsilon = 1e-12;
@@ -511,14 +519,10 @@ void svgAddPath(SvgParser* p, char closed)
     for (int i = 0; i < path->npts - 1; i += 3) {
         float bounds[4];
         svgCurveBounds(bounds, &path->pts[i * 2]);
-        if (i == 0) {
+        if (i == 0)
             std::memcpy(path->bounds, bounds, sizeof(bounds));
-        } else {
-            path->bounds[0] = std::min(path->bounds[0], bounds[0]);
-            path->bounds[1] = std::min(path->bounds[1], bounds[1]);
-            path->bounds[2] = std::max(path->bounds[2], bounds[2]);
-            path->bounds[3] = std::max(path->bounds[3], bounds[3]);
-        }
+        else
+            svgUnionBounds(path->bounds, bounds);
     }
 
     path->next = p->plist;
@@ -572,12 +576,8 @@ void svgAddShape(SvgParser* p)
     p->plist = nullptr;
 
     std::memcpy(shape->bounds, shape->paths->bounds, sizeof(shape->bounds));
-    for (SvgPath* path = shape->paths->next; path; path = path->next) {
-        shape->bounds[0] = std::min(shape->bounds[0], path->bounds[0]);
-        shape->bounds[1] = std::min(shape->bounds[1], path->bounds[1]);
-        shape->bounds[2] = std::max(shape->bounds[2], path->bounds[2]);
-        shape->bounds[3] = std::max(shape->bounds[3], path->bounds[3]);
-    }
+    for (SvgPath* path = shape->paths->next; path; path = path->next)
+        svgUnionBounds(shape->bounds, path->bounds);
 
     auto setPaint = [](SvgPaint& paint, char has, unsigned int color, float opacity) {
         if (has == 0) {
@@ -781,38 +781,43 @@ void addEllipse(SvgParser* p, float cx, float cy, float rx, float ry)
 
 } // namespace
 
-void svgParseCircle(SvgParser* p, const char** attr)
+namespace {
+
+// The centre and radii of a circle or an ellipse; radii are absolute.
+void parseEllipseAttribs(SvgParser* p, const char** attr, float* cx, float* cy, float* r, float* rx, float* ry)
 {
-    float cx = 0.0f, cy = 0.0f, r = 0.0f;
     for (int i = 0; attr[i]; i += 2) {
         if (svgParseAttr(p, attr[i], attr[i + 1]))
             continue;
-        if (std::strcmp(attr[i], "cx") == 0)
-            cx = svgParseCoordinate(p, attr[i + 1], svgActualOrigX(p), svgActualWidth(p));
-        if (std::strcmp(attr[i], "cy") == 0)
-            cy = svgParseCoordinate(p, attr[i + 1], svgActualOrigY(p), svgActualHeight(p));
-        if (std::strcmp(attr[i], "r") == 0)
-            r = std::fabs(svgParseCoordinate(p, attr[i + 1], 0.0f, svgActualLength(p)));
+        const char* name = attr[i];
+        const char* value = attr[i + 1];
+        if (std::strcmp(name, "cx") == 0)
+            *cx = svgParseCoordinate(p, value, svgActualOrigX(p), svgActualWidth(p));
+        else if (std::strcmp(name, "cy") == 0)
+            *cy = svgParseCoordinate(p, value, svgActualOrigY(p), svgActualHeight(p));
+        else if (std::strcmp(name, "r") == 0)
+            *r = std::fabs(svgParseCoordinate(p, value, 0.0f, svgActualLength(p)));
+        else if (std::strcmp(name, "rx") == 0)
+            *rx = std::fabs(svgParseCoordinate(p, value, 0.0f, svgActualWidth(p)));
+        else if (std::strcmp(name, "ry") == 0)
+            *ry = std::fabs(svgParseCoordinate(p, value, 0.0f, svgActualHeight(p)));
     }
+}
+
+} // namespace
+
+void svgParseCircle(SvgParser* p, const char** attr)
+{
+    float cx = 0.0f, cy = 0.0f, r = 0.0f, rx = 0.0f, ry = 0.0f;
+    parseEllipseAttribs(p, attr, &cx, &cy, &r, &rx, &ry);
     if (r > 0.0f)
         addEllipse(p, cx, cy, r, r);
 }
 
 void svgParseEllipse(SvgParser* p, const char** attr)
 {
-    float cx = 0.0f, cy = 0.0f, rx = 0.0f, ry = 0.0f;
-    for (int i = 0; attr[i]; i += 2) {
-        if (svgParseAttr(p, attr[i], attr[i + 1]))
-            continue;
-        if (std::strcmp(attr[i], "cx") == 0)
-            cx = svgParseCoordinate(p, attr[i + 1], svgActualOrigX(p), svgActualWidth(p));
-        if (std::strcmp(attr[i], "cy") == 0)
-            cy = svgParseCoordinate(p, attr[i + 1], svgActualOrigY(p), svgActualHeight(p));
-        if (std::strcmp(attr[i], "rx") == 0)
-            rx = std::fabs(svgParseCoordinate(p, attr[i + 1], 0.0f, svgActualWidth(p)));
-        if (std::strcmp(attr[i], "ry") == 0)
-            ry = std::fabs(svgParseCoordinate(p, attr[i + 1], 0.0f, svgActualHeight(p)));
-    }
+    float cx = 0.0f, cy = 0.0f, r = 0.0f, rx = 0.0f, ry = 0.0f;
+    parseEllipseAttribs(p, attr, &cx, &cy, &r, &rx, &ry);
     if (rx > 0.0f && ry > 0.0f)
         addEllipse(p, cx, cy, rx, ry);
 }

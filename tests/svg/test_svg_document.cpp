@@ -74,12 +74,16 @@ TEST(SvgTokenizer, AttributeLimitsAndQuotes)
 
 TEST(SvgTokenizer, GroupsPushAndPopTheirAttributes)
 {
-    SvgImagePtr image = parseBody("<g fill='red'><rect width='1' height='1'/><g fill='blue' /></g>"
+    // A group inside defs pushes nothing and pops nothing: the enclosing
+    // group keeps its fill.
+    SvgImagePtr image = parseBody("<g fill='red'><rect width='1' height='1'/><g fill='blue' />"
+                                  "<defs><g fill='green'></g></defs><circle r='1'/></g>"
                                   "<rect width='1' height='1'/>");
     const auto shapes = shapesOf(image.get());
-    ASSERT_EQ(shapes.size(), 2u);
+    ASSERT_EQ(shapes.size(), 3u);
     EXPECT_EQ(shapes[0]->fill.color, rgba(255, 0, 0));
-    EXPECT_EQ(shapes[1]->fill.color, rgba(0, 0, 0));
+    EXPECT_EQ(shapes[1]->fill.color, rgba(255, 0, 0));
+    EXPECT_EQ(shapes[2]->fill.color, rgba(0, 0, 0));
 }
 
 TEST(SvgTokenizer, NestingBeyondTheStackStopsPushingAndStillPops)

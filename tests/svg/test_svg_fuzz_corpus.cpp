@@ -2,32 +2,16 @@
 // it, through the same steps as the fuzz target.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
 
 #include "../../fuzz/SvgFuzzing.h"
 #include "support/TestPaths.h"
 
-namespace {
-
-QStringList inputsIn(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(testDataPath() + "/../../fuzz/" + folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(it.next());
-    files.sort();
-    return files;
-}
-
-} // namespace
-
 TEST(SvgFuzzCorpus, EveryInputParsesOrIsRefusedWithAReason)
 {
-    const QStringList corpus = inputsIn("corpus/svg");
+    const QStringList corpus = fuzzInputs("corpus/svg");
     ASSERT_GE(corpus.size(), 4);
-    for (const QString& file : corpus + inputsIn("regressions/svg")) {
+    for (const QString& file : corpus + fuzzInputs("regressions/svg")) {
         QFile input(file);
         ASSERT_TRUE(input.open(QIODevice::ReadOnly)) << qPrintable(file);
         QString why;
