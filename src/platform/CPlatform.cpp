@@ -7,6 +7,11 @@
 #include <QSettings>
 #include <QSysInfo>
 
+#include <sched.h>
+
+#include <algorithm>
+#include <thread>
+
 #include "document/CVeluminaSettings.h"
 
 namespace {
@@ -95,4 +100,16 @@ QString CPlatform::FileOpenEventPath(const QEvent* event)
     if (!event || event->type() != QEvent::FileOpen)
         return QString();
     return static_cast<const QFileOpenEvent*>(event)->file();
+}
+
+int CPlatform::UsableProcessorCount()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int count = CPU_COUNT(&set);
+        if (count > 0)
+            return count;
+    }
+    return std::max(1, int(std::thread::hardware_concurrency()));
 }

@@ -8,7 +8,8 @@ class QEvent;
 // What the program expects of the operating system, answered on this desktop:
 // the system version, opening a file with the desktop's own handler, the
 // folder where the system leaves crash reports of the program, and the
-// document named by the command line or by a desktop file-open event.
+// document named by the command line or by a desktop file-open event, and
+// the number of processors the program may use.
 class CPlatform
 {
 public:
@@ -39,4 +40,8 @@ public:
     // Path carried by a desktop file-open event, handed on unchanged like a
     // command-line path; a null string for any other event.
     static QString FileOpenEventPath(const QEvent* event);
+
+    // Processors this process may run on: those of its affinity mask (which
+    // a container or `taskset` may narrow), never fewer than 1.
+    static int UsableProcessorCount();
 };

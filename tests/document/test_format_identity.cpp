@@ -4,6 +4,10 @@
 #include "DocumentFixture.h"
 
 #include <QCryptographicHash>
+#include <QFile>
+
+#include <sched.h>
+
 #include <string>
 
 #include "support/TestPaths.h"
@@ -73,6 +77,58 @@ TEST_F(FormatIdentity, SavesAnAnimatedDocumentToTheRecordedBytesAndOpensItBackTo
     EXPECT_FLOAT_EQ(k.x, 123.0f + 5 * 0.37f);
     EXPECT_FLOAT_EQ(k.alpha, 5.0f / 9.0f);
     EXPECT_EQ(saveTo(path("again.vel")), first);
+}
+
+// Runs `body` with the calling thread allowed on its first processor only,
+// which is what the block coders size their worker pools by.
+template <typename Body>
+void onOneProcessor(Body body)
+{
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &all))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    body();
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+}
+
+TEST_F(FormatIdentity, OneProcessorWritesAndReadsWhatManyDo)
+{
+    buildAnimatedDocument();
+    const QByteArray many = saveTo(path("many.vel"));
+    QByteArray one;
+    onOneProcessor([&] {
+        one = saveTo(path("one.vel"));
+        ASSERT_TRUE(drawn->load(path("many.vel"), true)) << qPrintable(drawn->getLastError());
+    });
+    EXPECT_EQ(one, many);
+    expectDocumentInvariants(drawn);
+    EXPECT_EQ(saveTo(path("again.vel")), many);
+}
+
+TEST_F(FormatIdentity, ADamagedBlockAmongManyFailsTheOpenAndKeepsTheDocument)
+{
+    buildAnimatedDocument();
+    const QByteArray good = saveTo(path("good.vel"));
+    drawn->load(path("good.vel"), true);
+    // Bytes well inside the object part, where the keyframe blocks are, in
+    // the middle of a block's zlib stream.
+    for (int at : {good.size() / 3, good.size() / 2, good.size() * 2 / 3}) {
+        QByteArray damaged = good;
+        for (int i = 0; i < 16; ++i)
+            damaged[at + i] = char(~damaged[at + i]);
+        QFile file(path("damaged.vel"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+        file.close();
+        EXPECT_FALSE(drawn->load(path("damaged.vel"), true)) << "damaged at " << at;
+        EXPECT_EQ(saveTo(path("kept.vel")), good) << "damaged at " << at;
+    }
 }
 
 struct FixtureDigest {
