@@ -14,7 +14,9 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include "audio/CAudioSample.h"
 #include "audio/CAudioSampleViewer.h"
@@ -30,14 +32,10 @@
 #include "model/CTexture.h"
 #include "renderers/C2DMeshRender.h"
 
-qint64 CDrawn::MaxKeyFramesPerDocument = 100000000;
 
 namespace {
 
 constexpr int kMaxTreeDepth = 256;
-// A legacy text document is one JSON text; nothing the program wrote comes
-// near this.
-constexpr qint64 kMaxTextDocumentBytes = qint64(1) << 30;
 
 void writeRgba(QDataStream& s, const QColor& c)
 {
@@ -122,6 +120,7 @@ private:
     QDataStream stream;
     int version;
     qint64 keyFramesRead = 0;
+    const qint64 keyFrameBudget = CDrawn::KeyFrameBudget();
 };
 
 bool BinaryReader::read()
@@ -290,8 +289,8 @@ bool BinaryReader::readVertex(C2DMesh* object)
         return false;
     if (keyFrameCount < 0 || keyFrameCount > C2DVertex::MaxFrameCount)
         return fail(QObject::tr("The file holds a vertex with an impossible number of frames."));
-    if (keyFramesRead + keyFrameCount > CDrawn::MaxKeyFramesPerDocument)
-        return fail(QObject::tr("The file holds more animation data than can be opened."));
+    if (keyFramesRead + keyFrameCount > keyFrameBudget)
+        return fail(CDrawn::KeyFrameBudgetMessage(keyFrameBudget));
     keyFramesRead += keyFrameCount;
 
     int recordSize = keyFrameRecordSize(version);
@@ -483,8 +482,9 @@ bool BinaryReader::readHeader()
     }
     if (!ok())
         return false;
-    if (drawn.width < 0 || drawn.height < 0)
-        return fail(QObject::tr("The file holds an impossible page size."));
+    // A page without area is what a zero-filled file gives: damage.
+    if (drawn.width <= 0 || drawn.height <= 0)
+        return fail(QObject::tr("The file is truncated or damaged."));
     // The frame range sizes the keyframe arrays; keep it within what a
     // vertex can hold.
     drawn.frameStart = qBound<qint64>(0, drawn.frameStart, C2DVertex::MaxFrameCount - 1);
@@ -761,9 +761,25 @@ bool CDrawn::saveBinary()
         qWarning() << lastError;
         return false;
     }
-    if (!writeBinary(file)) {
+    // The reason is taken before cancelling, which replaces it with its own.
+    // A write that stops part way (a full disk) leaves the file without one
+    // of its own: the system's error number still holds it.
+    bool written = false;
+    QString reason;
+    errno = 0;
+    try {
+        written = writeBinary(file);
+    } catch (const std::bad_alloc&) {
+        reason = tr("there is not enough memory to save this document");
+    }
+    const int writeErrno = errno;
+    if (!written) {
+        if (reason.isEmpty())
+            reason = file.errorString();
+        if (reason == QFile().errorString() && writeErrno != 0)
+            reason = QString::fromLocal8Bit(std::strerror(writeErrno));
+        lastError = tr("The file %1 could not be written: %2").arg(filePath, reason);
         file.cancelWriting();
-        lastError = tr("The file %1 could not be written: %2").arg(filePath, file.errorString());
         qWarning() << lastError;
         return false;
     }
@@ -775,7 +791,7 @@ bool CDrawn::saveBinary()
     return true;
 }
 
-bool CDrawn::readDocument(QIODevice& device, const QString& path)
+bool CDrawn::readDocumentContent(QIODevice& device, const QString& path)
 {
     lastError.clear();
     filePath = path;
@@ -789,7 +805,7 @@ bool CDrawn::readDocument(QIODevice& device, const QString& path)
 
     if (!marker.startsWith("VEL")) {
         lastReadWasText = true;
-        if (!device.seek(0) || device.size() > kMaxTextDocumentBytes) {
+        if (!device.seek(0) || device.size() > MaxTextDocumentBytes) {
             lastError = tr("The file is not a Velumina document.");
             return false;
         }

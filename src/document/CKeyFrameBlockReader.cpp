@@ -20,7 +20,12 @@ constexpr size_t kBlocksPerWorker = 256;
 class CKeyFrameBlockReader::Inflater
 {
 public:
-    Inflater() { ready = inflateInit(&stream) == Z_OK; }
+    Inflater()
+    {
+        const int result = inflateInit(&stream);
+        ready = result == Z_OK;
+        outOfMemory = result == Z_MEM_ERROR;
+    }
     ~Inflater()
     {
         if (ready)
@@ -33,6 +38,8 @@ public:
     // `expected` bytes; null otherwise.
     const char* inflateExactly(const std::vector<char>& packed, size_t expected)
     {
+        if (outOfMemory)
+            throw std::bad_alloc();
         if (!ready || inflateReset(&stream) != Z_OK || expected > 0x7ffffffe)
             return nullptr;
         // One byte more than expected tells a longer stream from an exact one.
@@ -41,7 +48,10 @@ public:
         stream.avail_in = uInt(packed.size());
         stream.next_out = reinterpret_cast<Bytef*>(raw.data());
         stream.avail_out = uInt(raw.size());
-        if (inflate(&stream, Z_FINISH) != Z_STREAM_END || stream.total_out != expected)
+        const int result = inflate(&stream, Z_FINISH);
+        if (result == Z_MEM_ERROR)
+            throw std::bad_alloc();
+        if (result != Z_STREAM_END || stream.total_out != expected)
             return nullptr;
         return raw.data();
     }
@@ -49,6 +59,7 @@ public:
 private:
     z_stream stream{};
     bool ready = false;
+    bool outOfMemory = false;
     std::vector<char> raw;
 };
 
@@ -71,6 +82,8 @@ CKeyFrameBlockReader::~CKeyFrameBlockReader()
 
 std::vector<char>& CKeyFrameBlockReader::nextBuffer()
 {
+    if (outOfMemory)
+        throw std::bad_alloc();
     Slot& slot = ring[filled % ring.size()];
     if (workers.empty() && slot.state != SlotState::Free)
         startWorkers();
@@ -107,6 +120,7 @@ void CKeyFrameBlockReader::startWorkers()
         claimed = filled;
         return;
     }
+    workers.reserve(size_t(workerCount));
     try {
         for (int t = 0; t < workerCount; ++t)
             workers.emplace_back([this] { work(); });
@@ -144,8 +158,8 @@ void CKeyFrameBlockReader::work()
 
 bool CKeyFrameBlockReader::decode(Inflater& inflater, const Slot& slot)
 {
-    // Worker threads must not let an allocation failure escape: the block
-    // fails and so does the read.
+    // An allocation failure on a worker must not escape it: it is noted and
+    // raised again on the reading thread by finish().
     try {
         const char* records = inflater.inflateExactly(slot.bytes, size_t(slot.count) * CKeyFrameRecord::Size);
         if (!records)
@@ -154,6 +168,7 @@ bool CKeyFrameBlockReader::decode(Inflater& inflater, const Slot& slot)
         CKeyFrameRecord::Decode(records, slot.count, slot.target->data());
         return true;
     } catch (const std::bad_alloc&) {
+        outOfMemory = true;
         return false;
     }
 }
@@ -169,15 +184,17 @@ bool CKeyFrameBlockReader::finish()
             slot.state = SlotState::Free;
         }
         claimed = filled;
-        return !failed;
+    } else {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        slotFilled.notify_all();
+        for (std::thread& worker : workers)
+            worker.join();
+        workers.clear();
     }
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        stopping = true;
-    }
-    slotFilled.notify_all();
-    for (std::thread& worker : workers)
-        worker.join();
-    workers.clear();
+    if (outOfMemory)
+        throw std::bad_alloc();
     return !failed;
 }

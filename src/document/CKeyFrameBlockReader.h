@@ -35,7 +35,8 @@ public:
     // target must not be touched until finish().
     void submit(QVector<C2DVertexKeyFrame>* target, int count);
     // Waits for every block handed over; false when any of them did not
-    // inflate to its records.
+    // inflate to its records. Throws std::bad_alloc when memory ran out for
+    // a block, as the reading thread itself does.
     bool finish();
 
 private:
@@ -50,7 +51,7 @@ private:
 
     void startWorkers();
     void work();
-    static bool decode(Inflater& inflater, const Slot& slot);
+    bool decode(Inflater& inflater, const Slot& slot);
 
     std::vector<Slot> ring;
     size_t filled = 0;
@@ -62,4 +63,5 @@ private:
     std::condition_variable slotFreed;
     bool stopping = false;
     std::atomic<bool> failed{false};
+    std::atomic<bool> outOfMemory{false};
 };

@@ -6,6 +6,7 @@
 
 #include <zlib.h>
 
+#include <memory>
 #include <new>
 #include <system_error>
 
@@ -25,7 +26,13 @@ constexpr size_t kBlocksAheadPerWorker = 256;
 class CKeyFrameBlockWriter::Compressor
 {
 public:
-    Compressor() { ready = deflateInit(&stream, 1) == Z_OK; }
+    Compressor()
+    {
+        const int result = deflateInit(&stream, 1);
+        ready = result == Z_OK;
+        if (result == Z_MEM_ERROR)
+            throw std::bad_alloc();
+    }
     ~Compressor()
     {
         if (ready)
@@ -58,7 +65,10 @@ public:
         stream.avail_in = uInt(rawSize);
         stream.next_out = reinterpret_cast<Bytef*>(out.data() + 8);
         stream.avail_out = uInt(bound);
-        if (deflate(&stream, Z_FINISH) != Z_STREAM_END)
+        const int result = deflate(&stream, Z_FINISH);
+        if (result == Z_MEM_ERROR)
+            throw std::bad_alloc();
+        if (result != Z_STREAM_END)
             return false;
         const quint32 packed = quint32(stream.total_out);
         out.resize(8 + packed);
@@ -78,10 +88,11 @@ CKeyFrameBlockWriter::CKeyFrameBlockWriter(std::vector<const QVector<C2DVertexKe
 {
     const int threads = CKeyFrameRecord::WorkerCount();
     if (arrays.size() < kThreadedBlocks || threads < 2) {
-        ownCompressor = new Compressor();
+        ownCompressor = std::make_unique<Compressor>();
         return;
     }
     ring.resize(size_t(threads) * kBlocksAheadPerWorker);
+    workers.reserve(size_t(threads));
     try {
         for (int t = 0; t < threads; ++t)
             workers.emplace_back([this] { work(); });
@@ -89,7 +100,7 @@ CKeyFrameBlockWriter::CKeyFrameBlockWriter(std::vector<const QVector<C2DVertexKe
         // The workers that did start share the blocks.
     }
     if (workers.empty())
-        ownCompressor = new Compressor();
+        ownCompressor = std::make_unique<Compressor>();
 }
 
 CKeyFrameBlockWriter::~CKeyFrameBlockWriter()
@@ -101,12 +112,11 @@ CKeyFrameBlockWriter::~CKeyFrameBlockWriter()
     slotFreed.notify_all();
     for (std::thread& worker : workers)
         worker.join();
-    delete ownCompressor;
 }
 
 void CKeyFrameBlockWriter::work()
 {
-    Compressor compressor;
+    std::unique_ptr<Compressor> compressor;
     for (;;) {
         size_t index = 0;
         {
@@ -118,12 +128,18 @@ void CKeyFrameBlockWriter::work()
                 return;
             index = nextToClaim++;
         }
-        // The slot is this worker's alone until its sequence is published.
+        // The slot is this worker's alone until its sequence is published. An
+        // allocation failure must not escape the worker: it is noted and
+        // raised again on the writing thread.
         Slot& slot = ring[index % ring.size()];
+        slot.ok = false;
+        slot.outOfMemory = false;
         try {
-            slot.ok = compressor.compress(*arrays[index], slot.bytes);
+            if (!compressor)
+                compressor = std::make_unique<Compressor>();
+            slot.ok = compressor->compress(*arrays[index], slot.bytes);
         } catch (const std::bad_alloc&) {
-            slot.ok = false;
+            slot.outOfMemory = true;
         }
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -140,19 +156,19 @@ bool CKeyFrameBlockWriter::writeNext(QDataStream& stream)
     const size_t index = nextToWrite;
     const std::vector<char>* bytes = &ownBytes;
     bool ok = false;
+    bool outOfMemory = false;
     if (ownCompressor) {
-        try {
-            ok = ownCompressor->compress(*arrays[index], ownBytes);
-        } catch (const std::bad_alloc&) {
-            ok = false;
-        }
+        ok = ownCompressor->compress(*arrays[index], ownBytes);
     } else {
         Slot& slot = ring[index % ring.size()];
         std::unique_lock<std::mutex> lock(mutex);
         blockReady.wait(lock, [&] { return slot.sequence == index; });
         ok = slot.ok;
+        outOfMemory = slot.outOfMemory;
         bytes = &slot.bytes;
     }
+    if (outOfMemory)
+        throw std::bad_alloc();
     if (!ok)
         qWarning() << "CKeyFrameBlockWriter: a keyframe block could not be compressed";
     else if (stream.writeRawData(bytes->data(), int(bytes->size())) != int(bytes->size()))

@@ -3,6 +3,7 @@
 #include <QVector>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -29,7 +30,8 @@ public:
     CKeyFrameBlockWriter& operator=(const CKeyFrameBlockWriter&) = delete;
 
     // Writes the next block to the stream; false when it could not be
-    // compressed or written.
+    // compressed or written. Throws std::bad_alloc when memory ran out for
+    // the block, as the writing thread itself does.
     bool writeNext(QDataStream& stream);
 
 private:
@@ -37,6 +39,7 @@ private:
     struct Slot {
         std::vector<char> bytes;
         bool ok = false;
+        bool outOfMemory = false;
         size_t sequence = size_t(-1);
     };
 
@@ -46,7 +49,7 @@ private:
     size_t nextToWrite = 0;
     // Without workers the writer's own thread compresses each block.
     std::vector<char> ownBytes;
-    Compressor* ownCompressor = nullptr;
+    std::unique_ptr<Compressor> ownCompressor;
 
     std::vector<Slot> ring;
     std::vector<std::thread> workers;

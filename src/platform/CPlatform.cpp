@@ -8,6 +8,7 @@
 #include <QSysInfo>
 
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <thread>
@@ -100,6 +101,15 @@ QString CPlatform::FileOpenEventPath(const QEvent* event)
     if (!event || event->type() != QEvent::FileOpen)
         return QString();
     return static_cast<const QFileOpenEvent*>(event)->file();
+}
+
+qint64 CPlatform::PhysicalMemoryBytes()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return 0;
+    return qint64(pages) * qint64(pageSize);
 }
 
 int CPlatform::UsableProcessorCount()
