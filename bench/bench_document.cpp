@@ -28,7 +28,6 @@
 #include <thread>
 #include <vector>
 
-#include "BenchCanvas.h"
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
 #include "document/CKeyFrameRecord.h"
@@ -147,9 +146,23 @@ public:
     CDrawn* drawn = nullptr;
 };
 
+Workspace* sharedWorkspace = nullptr;
+
+// Widgets must go while the application object still exists, so the shared
+// workspace is released by the application's own clean-up, not at exit.
+void releaseWorkspace()
+{
+    delete sharedWorkspace;
+    sharedWorkspace = nullptr;
+}
+
 Workspace& workspace()
 {
-    return sharedBenchFixture<Workspace>();
+    if (!sharedWorkspace) {
+        sharedWorkspace = new Workspace();
+        qAddPostRoutine(releaseWorkspace);
+    }
+    return *sharedWorkspace;
 }
 
 // The records of every vertex's keyframe block, as the file codes them.
