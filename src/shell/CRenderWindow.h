@@ -212,6 +212,8 @@ public slots:
     void onFreezeTexturesActionTriggered();
 
     void showLesson(int index, bool showModal);
+    // File "Import svg file" (CRenderWindow_svg.cpp).
+    void onImportSvgFile();
     void updateAlertOnAudioViewer();
     void onClearSelectionShortCut();
     void onZoomSpingBoxChanged(int v);
