@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -18,8 +21,8 @@
 #include "panels/CRendererSettingsPanel.h"
 
 // Runs fn on the next modal widget of type T to open (polled every 20 ms,
-// given up after about five seconds). Chained handlers answer one dialog
-// after another.
+// given up after two minutes, long enough for a loaded machine). Chained
+// handlers answer one dialog after another.
 template <typename T>
 void onModal(std::function<void(T*)> fn)
 {
@@ -31,7 +34,7 @@ void onModal(std::function<void(T*)> fn)
             timer->stop();
             timer->deleteLater();
             fn(modal);
-        } else if (++*tries > 250) {
+        } else if (++*tries > 6000) {
             timer->stop();
             timer->deleteLater();
         }
@@ -69,6 +72,8 @@ private:
 };
 
 // Picks a file in the next file dialog (or cancels it with an empty path).
+// The choice is repeated until the dialog has closed; a dialog that still
+// refuses after two minutes is cancelled rather than left open.
 inline void chooseFile(const QString& path, std::function<void()> then = nullptr)
 {
     onModal<QFileDialog>([=](QFileDialog* dialog) {
@@ -78,8 +83,26 @@ inline void chooseFile(const QString& path, std::function<void()> then = nullptr
             dialog->reject();
             return;
         }
-        dialog->selectFile(path);
-        QMetaObject::invokeMethod(dialog, "accept");
+        QPointer<QFileDialog> open(dialog);
+        auto* retry = new QTimer;
+        auto tries = std::make_shared<int>(0);
+        QObject::connect(retry, &QTimer::timeout, [open, retry, tries, path] {
+            if (!open || !open->isVisible()) {
+                retry->stop();
+                retry->deleteLater();
+                return;
+            }
+            if (++*tries > 6000) {
+                open->reject();
+                return;
+            }
+            // selectFile() leaves the name field alone while it has the focus.
+            open->selectFile(path);
+            if (auto* name = open->findChild<QLineEdit*>("fileNameEdit"))
+                name->setText(path);
+            QMetaObject::invokeMethod(open, "accept");
+        });
+        retry->start(20);
     });
 }
 
