@@ -8,35 +8,66 @@
 #include "renderers/C2DMeshRender.h"
 #include "renderers/CDummyMeshRender.h"
 
-void CRenderArea::removeVertexFromMeshesAndGroups(C2DVertex* v)
+bool CRenderArea::removeVertexFromMeshesAndGroups(C2DVertex* v)
 {
-    if (drawn)
-        for (C2DMesh* group : drawn->groups)
-            if (group)
-                while (group->remove(v)) {
-                }
-    if (CFrame* frame = getKeyFrame())
-        for (C2DMesh* object : frame->meshes) {
-            object->removeDuplicatedPoints();
-            object->remove(v);
-        }
-    while (selectionStore->remove(v)) {
+    // Copies of the lists keep the walks steady while entries change.
+    if (drawn) {
+        const std::vector<C2DMesh*> groups = drawn->groups;
+        for (C2DMesh* group : groups)
+            if (group) {
+                group->removeDuplicatedPoints();
+                group->remove(v);
+            }
     }
+    if (CFrame* frame = getKeyFrame()) {
+        const std::vector<C2DMesh*> objects = frame->meshes;
+        for (C2DMesh* object : objects)
+            if (object) {
+                object->removeDuplicatedPoints();
+                object->remove(v);
+            }
+    }
+    if (!selectionStore)
+        return false;
+    selectionStore->removeDuplicatedPoints();
+    return selectionStore->remove(v);
 }
 
 void CRenderArea::deleteObject(C2DMesh* object, bool repaint)
 {
     CFrame* frame = getKeyFrame();
-    if (!frame || !object || !frame->contain(object))
+    if (!frame)
         return;
-    if (object->renderer)
-        object->renderer->prepareMeshForDistruction(object);
-    // The object leaves the list before it is destroyed, so that nested
-    // deletions (its handle objects) see a consistent list.
-    frame->remove(object);
-    delete object;
+    if (object && frame->contain(object)) {
+        if (object->renderer)
+            object->renderer->prepareMeshForDistruction(object);
+        // The object leaves the list before it is destroyed, so that nested
+        // deletions (its handle objects) see a consistent list.
+        frame->remove(object);
+        delete object;
+    }
     if (repaint)
         update();
+}
+
+void CRenderArea::deleteSelectedObjects()
+{
+    const std::vector<C2DMesh*> selected = getSelectedObjects(true, false);
+    if (CFrame* frame = getKeyFrame()) {
+        for (C2DMesh* object : selected) {
+            // A handle object of an object deleted before is gone already.
+            if (!frame->contain(object))
+                continue;
+            if (object->renderer)
+                object->renderer->prepareMeshForDistruction(object);
+            frame->remove(object);
+            // Each vertex takes its handle object out of the frame and
+            // deletes it as it goes.
+            delete object;
+        }
+    }
+    selectionStore->removeAll();
+    update();
 }
 
 void CRenderArea::duplicateObjectsFromTo(const std::vector<C2DMesh*>& source, std::vector<C2DMesh*>& target,

@@ -32,7 +32,8 @@ class QStatusBar;
 // buttons), CRenderWindow_menus.cpp, CRenderWindow_input.cpp (keys, window
 // drag, status bar), CRenderWindow_documents.cpp (file commands, recent
 // files, closing), CRenderWindow_audio.cpp, CRenderWindow_timeline.cpp
-// (frames and animation controls).
+// (frames and animation controls), CRenderWindow_edits.cpp (edit, drawing
+// and object commands).
 class CRenderWindow : public QWidget
 {
     Q_OBJECT
@@ -151,6 +152,14 @@ public slots:
     void onZoomSpingBoxChanged(int v);
     void onExitActionTriggered();
 
+    // Drawing and object commands (CRenderWindow_edits.cpp).
+    void onLinefy();
+    void onJoin();
+    void onUnjoin();
+    void onLiveShapeActivatorShortCut();
+    void onEnableGridButtonActionTriggered();
+    void onEnableSnapToGridButtonActionTriggered();
+
 protected slots:
     void restoreStatusMessageTimerTimeout();
     void onNewDrawingActionTriggered();
@@ -159,6 +168,33 @@ protected slots:
     void onSaveAsDrawingActionTriggered();
     void onRecentFilesActionTriggered();
     void onUnduDrawingActionTriggered();
+
+    // Edit and Objects menu commands (CRenderWindow_edits.cpp).
+    void onCopyDrawingActionTriggered();
+    void onPastDrawingActionTriggered();
+    void onCutDrawingActionTriggered();
+    void onDeleteDrawingActionTriggered();
+    void onSwitchToEditDrawingSelectorActionTriggered();
+    void onSwitchToEditDrawingScissorActionTriggered();
+    void onSwitchToEditDrawingEraserActionTriggered();
+    void onSwitchToEditDrawingSelectorWithPointerActionTriggered();
+    void onSwitchToEditDrawingSelectorWithCircularActionTriggered();
+    void onSwitchToEditDrawingSelectorWithCircularMoveActionTriggered();
+    void onSwitchToEditDrawingKeyFrameRangeActionTriggered();
+    void onOpenCloseObjectsActionTriggered();
+    void onHorizontalInvertionActionTriggered();
+    void onVerticalInvertionActionTriggered();
+    void onFillUnfillObjectsActionTriggered();
+    void onSmoothActionTriggered();
+    void onSimpliflyActionTriggered();
+    void onDivideActionTriggered();
+    void onSpotlightActionTriggered();
+    void onSendToBackActionTriggered();
+    void onBringToFrontActionTriggered();
+    void onSendToBackOfAllOthersActionTriggered();
+    void onBringToFrontOfAllOthersActionTriggered();
+    void onSendToBackOfLastActionTriggered();
+    void onSendToFrontOfLastActionTriggered();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -183,6 +219,9 @@ private:
     void createAboutMenu();
     void createShortcuts();
     void groupSelectedPoints(bool locked);
+    // Enters edit mode when it is off and gives the selection tool a mode
+    // (and a selection mode unless it is negative).
+    void switchToEditMode(int mode, int selectionMode);
     enum class TipKind { Status, Tool, None };
     QAction* addMenuAction(QMenu* menu, const QString& text, const QKeySequence& key, const QString& tip,
                            TipKind tipKind, const char* slot);
