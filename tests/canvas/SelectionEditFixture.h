@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QPointF>
+#include <algorithm>
+#include <initializer_list>
+#include <unordered_set>
+#include <vector>
+
+#include "CanvasFixture.h"
+#include "model/C2DVertex.h"
+
+// The canvas fixture with a 1:1 view and helpers for the edits of the
+// selection.
+class SelectionEditFixture : public CanvasFixture
+{
+protected:
+    void SetUp() override
+    {
+        CanvasFixture::SetUp();
+        area->offsetX = 0;
+        area->offsetY = 0;
+        area->scale = 1;
+    }
+
+    C2DMeshRender* pen() const { return area->getMeshRenderByKind(100); }
+    C2DMeshRender* brush() const { return area->getMeshRenderByKind(101); }
+    C2DMeshRender* eraser() const { return area->getMeshRenderByKind(102); }
+    int undoPoints() const { return drawn()->changes.size(); }
+    void selectAll(std::initializer_list<C2DMesh*> objects)
+    {
+        for (C2DMesh* object : objects)
+            area->addMeshToSelection(object, false, false, false);
+    }
+    static std::vector<QPointF> points(const C2DMesh* object)
+    {
+        std::vector<QPointF> out;
+        for (C2DVertex* v : object->vertices)
+            out.emplace_back(v->x, v->y);
+        return out;
+    }
+
+    // The document's invariants: every vertex's owner holds it, brush links
+    // point both ways, handle objects follow vertices of the frame, groups
+    // hold only vertices of the frame's objects.
+    void expectConsistent() const
+    {
+        std::unordered_set<C2DVertex*> all;
+        for (C2DMesh* object : frame()->meshes)
+            for (C2DVertex* v : object->vertices) {
+                EXPECT_EQ(v->owner, object);
+                all.insert(v);
+            }
+        for (C2DMesh* object : frame()->meshes) {
+            for (C2DMesh* brush : object->brushes) {
+                EXPECT_TRUE(frame()->contain(brush));
+                EXPECT_TRUE(std::find(brush->surfaces.begin(), brush->surfaces.end(), object)
+                            != brush->surfaces.end());
+            }
+            for (C2DMesh* surface : object->surfaces)
+                EXPECT_TRUE(frame()->contain(surface));
+            if (object->hasDummyNature() && object->getVertexFollowingMe()) {
+                EXPECT_TRUE(all.count(object->getVertexFollowingMe()));
+            }
+        }
+        for (C2DMesh* group : drawn()->groups)
+            for (C2DVertex* v : group->vertices)
+                EXPECT_TRUE(all.count(v));
+        for (C2DVertex* v : area->selectionStore->vertices)
+            EXPECT_TRUE(all.count(v));
+    }
+};
