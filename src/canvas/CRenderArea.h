@@ -288,6 +288,8 @@ public:
     // frame and the selection; never reads through v. True when it was
     // selected.
     bool removeVertexFromMeshesAndGroups(C2DVertex* v);
+    // The same for many vertices at once (what a simplification drops).
+    void removeVerticesFromMeshesAndGroups(const std::vector<C2DVertex*>& vertices);
     void deleteObject(C2DMesh* object, bool repaint);
     // Appends one deep copy of every source object to target, in source
     // order: brush links re-made among the copies, and each handle object

@@ -37,9 +37,7 @@ void CRenderArea::turnSelectionPairsToLine()
     for (const CSelectionPairs& pair : pairs)
         if (pair.vertex1 && allowsControlPoints(pair.vertex1->owner))
             C2DMesh::MakeStraightLineBetweenTwoVertices(pair.vertex1, pair.vertex2);
-    setMeshForcedRenderingIndex(0);
-    invalidateFrozenLayer();
-    update();
+    refresh(true);
 }
 
 void CRenderArea::linefySelection(float percent)

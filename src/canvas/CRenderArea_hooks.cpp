@@ -155,9 +155,7 @@ void CRenderArea::hookSelectedObjectsToAnimatedSegment()
         selectionStore->insertPointAt(0, h);
     if (CTimelineWidget* ruler = rulerOf(renderWindow))
         ruler->resetSelection();
-    setMeshForcedRenderingIndex(0);
-    invalidateFrozenLayer();
-    update();
+    refresh(true);
 }
 
 void CRenderArea::makeSelectedBrushesFollowParentObjects()
@@ -215,7 +213,5 @@ void CRenderArea::makeSelectedBrushesFollowParentObjects()
                 .arg(f0)
                 .arg(fe),
             0, false);
-    setMeshForcedRenderingIndex(0);
-    invalidateFrozenLayer();
-    update();
+    refresh(true);
 }

@@ -104,9 +104,7 @@ void CRenderArea::joinSelection()
     for (C2DMesh* pen : pens)
         for (C2DMesh* brush : brushes)
             pen->addBrush(brush);
-    setMeshForcedRenderingIndex(0);
-    invalidateFrozenLayer();
-    update();
+    refresh(true);
 }
 
 void CRenderArea::unjoinSelection()
@@ -118,9 +116,7 @@ void CRenderArea::unjoinSelection()
     for (C2DMesh* pen : pens)
         for (C2DMesh* brush : brushes)
             pen->removeBrush(brush);
-    setMeshForcedRenderingIndex(0);
-    invalidateFrozenLayer();
-    update();
+    refresh(true);
 }
 
 bool CRenderArea::joinSimilarMeshes(C2DMesh* a, C2DMesh* b)
@@ -165,34 +161,41 @@ bool CRenderArea::joinSimilarMeshes(C2DMesh* a, C2DMesh* b)
         return out;
     };
 
-    if (lastLast < FuseDistance) {
-        fuseJunction(aLast, Cp::Out, bLast, Cp::In);
-        closed = firstFirst < FuseDistance;
+    // The end pairs in the order they are tried, each end named by whether
+    // it is its object's last vertex. The closure pair is the other two.
+    struct EndPair {
+        bool aIsLast;
+        bool bIsLast;
+    };
+    auto distance = [&](EndPair p) {
+        return p.aIsLast ? (p.bIsLast ? lastLast : lastFirst) : (p.bIsLast ? firstLast : firstFirst);
+    };
+    // A's last end takes the control point on its outgoing side, its first
+    // on its incoming side; B's end gives the one facing away from B.
+    auto fuse = [&](EndPair p) {
+        fuseJunction(p.aIsLast ? aLast : aFirst, p.aIsLast ? Cp::Out : Cp::In, p.bIsLast ? bLast : bFirst,
+                     p.bIsLast ? Cp::In : Cp::Out);
+    };
+    const EndPair pairs[] = {{true, true}, {true, false}, {false, false}, {false, true}};
+    const EndPair* matched = nullptr;
+    for (const EndPair& pair : pairs)
+        if (distance(pair) < FuseDistance) {
+            matched = &pair;
+            break;
+        }
+    if (matched) {
+        const EndPair other{!matched->aIsLast, !matched->bIsLast};
+        fuse(*matched);
+        closed = distance(other) < FuseDistance;
         if (closed)
-            fuseJunction(aFirst, Cp::In, bFirst, Cp::Out);
-        taken = closed ? range(n - 2, 1) : range(n - 2, 0);
-        reversed = true;
-    } else if (lastFirst < FuseDistance) {
-        fuseJunction(aLast, Cp::Out, bFirst, Cp::Out);
-        closed = firstLast < FuseDistance;
-        if (closed)
-            fuseJunction(aFirst, Cp::In, bLast, Cp::In);
-        taken = closed ? range(1, n - 2) : range(1, n - 1);
-    } else if (firstFirst < FuseDistance) {
-        fuseJunction(aFirst, Cp::In, bFirst, Cp::Out);
-        closed = lastLast < FuseDistance;
-        if (closed)
-            fuseJunction(aLast, Cp::Out, bLast, Cp::In);
-        taken = closed ? range(1, n - 2) : range(1, n - 1);
-        append = false;
-        reversed = true;
-    } else if (firstLast < FuseDistance) {
-        fuseJunction(aFirst, Cp::In, bLast, Cp::In);
-        closed = lastFirst < FuseDistance;
-        if (closed)
-            fuseJunction(aLast, Cp::Out, bFirst, Cp::Out);
-        taken = closed ? range(n - 2, 1) : range(n - 2, 0);
-        append = false;
+            fuse(other);
+        // B's fused ends stay behind; the rest runs away from the junction.
+        if (matched->bIsLast)
+            taken = range(n - 2, closed ? 1 : 0);
+        else
+            taken = range(1, closed ? n - 2 : n - 1);
+        append = matched->aIsLast;
+        reversed = matched->aIsLast == matched->bIsLast;
     } else {
         fused = false;
         if (std::min(lastFirst, lastLast) <= std::min(firstFirst, firstLast)) {

@@ -1,6 +1,8 @@
 #include "canvas/CRenderArea.h"
 
+#include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "document/CDrawn.h"
 #include "model/C2DMesh.h"
@@ -8,29 +10,50 @@
 #include "renderers/C2DMeshRender.h"
 #include "renderers/CDummyMeshRender.h"
 
-bool CRenderArea::removeVertexFromMeshesAndGroups(C2DVertex* v)
+namespace {
+
+// Takes the vertices `isGone` names out of every group, every object of the
+// current frame and the selection, each list first rid of repeated
+// pointers. True when the selection held one of them.
+template <typename Gone>
+bool removeFromEveryList(CDrawn* drawn, CFrame* frame, C2DMesh* selection, Gone isGone)
 {
+    auto strip = [&isGone](C2DMesh* list) {
+        list->removeDuplicatedPoints();
+        auto& v = list->vertices;
+        const auto end = std::remove_if(v.begin(), v.end(), isGone);
+        const bool removed = end != v.end();
+        v.erase(end, v.end());
+        return removed;
+    };
     // Copies of the lists keep the walks steady while entries change.
     if (drawn) {
         const std::vector<C2DMesh*> groups = drawn->groups;
         for (C2DMesh* group : groups)
-            if (group) {
-                group->removeDuplicatedPoints();
-                group->remove(v);
-            }
+            if (group)
+                strip(group);
     }
-    if (CFrame* frame = getKeyFrame()) {
+    if (frame) {
         const std::vector<C2DMesh*> objects = frame->meshes;
         for (C2DMesh* object : objects)
-            if (object) {
-                object->removeDuplicatedPoints();
-                object->remove(v);
-            }
+            if (object)
+                strip(object);
     }
-    if (!selectionStore)
-        return false;
-    selectionStore->removeDuplicatedPoints();
-    return selectionStore->remove(v);
+    return selection && strip(selection);
+}
+
+} // namespace
+
+bool CRenderArea::removeVertexFromMeshesAndGroups(C2DVertex* v)
+{
+    return removeFromEveryList(drawn, getKeyFrame(), selectionStore, [v](C2DVertex* each) { return each == v; });
+}
+
+void CRenderArea::removeVerticesFromMeshesAndGroups(const std::vector<C2DVertex*>& vertices)
+{
+    const std::unordered_set<C2DVertex*> gone(vertices.begin(), vertices.end());
+    removeFromEveryList(drawn, getKeyFrame(), selectionStore,
+                        [&gone](C2DVertex* each) { return gone.count(each) != 0; });
 }
 
 void CRenderArea::deleteObject(C2DMesh* object, bool repaint)

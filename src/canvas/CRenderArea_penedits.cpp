@@ -259,9 +259,7 @@ void CRenderArea::resizeDrawing(int newWidth, int newHeight, bool scaleContent)
     }
 
     centerDrawn();
-    setMeshForcedRenderingIndex(0);
-    invalidateFrozenLayer();
-    update();
+    refresh(true);
 
     CMainToolBar* bar = renderWindow ? renderWindow->getMainToolBar() : nullptr;
     CResolutionsComboBox* box = bar ? bar->getResolutionsComboBox() : nullptr;

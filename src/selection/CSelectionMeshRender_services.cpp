@@ -106,32 +106,41 @@ std::vector<C2DVertex*> CSelectionMeshRender::getLastVertexSegmentAtSelection()
     return segment;
 }
 
-void CSelectionMeshRender::bringSelectedMeshToBack()
+namespace {
+
+// Each fully selected object changes place with its neighbour below (or
+// above) unless that one is selected too.
+void stepPastUnselected(CRenderArea* area, bool down)
 {
-    CFrame* frame = renderArea ? renderArea->getKeyFrame() : nullptr;
+    CFrame* frame = area ? area->getKeyFrame() : nullptr;
     if (!frame)
         return;
-    const std::vector<C2DMesh*> selected = renderArea->getSelectedObjects(true, false);
+    const std::vector<C2DMesh*> selected = area->getSelectedObjects(true, false);
     const std::unordered_set<C2DMesh*> selectedSet(selected.begin(), selected.end());
     std::vector<C2DMesh*>& list = frame->meshes;
-    for (size_t i = 1; i < list.size(); ++i)
-        if (selectedSet.count(list[i]) && !selectedSet.count(list[i - 1]))
-            std::swap(list[i], list[i - 1]);
-    renderArea->update();
+    const size_t n = list.size();
+    for (size_t k = 1; k < n; ++k) {
+        // Downward moves walk up from the bottom, upward ones down from the
+        // top, so that a moved object is not met again.
+        const size_t i = down ? k : n - k;
+        C2DMesh*& mover = down ? list[i] : list[i - 1];
+        C2DMesh*& neighbour = down ? list[i - 1] : list[i];
+        if (selectedSet.count(mover) && !selectedSet.count(neighbour))
+            std::swap(mover, neighbour);
+    }
+    area->update();
+}
+
+} // namespace
+
+void CSelectionMeshRender::bringSelectedMeshToBack()
+{
+    stepPastUnselected(renderArea, true);
 }
 
 void CSelectionMeshRender::bringSelectedMeshToFront()
 {
-    CFrame* frame = renderArea ? renderArea->getKeyFrame() : nullptr;
-    if (!frame)
-        return;
-    const std::vector<C2DMesh*> selected = renderArea->getSelectedObjects(true, false);
-    const std::unordered_set<C2DMesh*> selectedSet(selected.begin(), selected.end());
-    std::vector<C2DMesh*>& list = frame->meshes;
-    for (size_t i = list.size(); i-- > 1;)
-        if (selectedSet.count(list[i - 1]) && !selectedSet.count(list[i]))
-            std::swap(list[i], list[i - 1]);
-    renderArea->update();
+    stepPastUnselected(renderArea, false);
 }
 
 namespace {
@@ -155,34 +164,35 @@ C2DMesh* referenceAndOthers(CRenderArea* area, std::vector<C2DMesh*>& others)
 
 } // namespace
 
-void CSelectionMeshRender::bringToBackOfLastSelectedMesh()
+namespace {
+
+// The other fully selected objects go directly below (or above) the one
+// selected last, which then leaves the selection.
+void placeAgainstLastSelected(CRenderArea* area, bool above)
 {
-    CFrame* frame = renderArea ? renderArea->getKeyFrame() : nullptr;
+    CFrame* frame = area ? area->getKeyFrame() : nullptr;
     std::vector<C2DMesh*> others;
-    C2DMesh* reference = frame ? referenceAndOthers(renderArea, others) : nullptr;
+    C2DMesh* reference = frame ? referenceAndOthers(area, others) : nullptr;
     if (!reference || !frame->contain(reference))
         return;
-    regroup(frame->meshes, others, [reference](const std::vector<C2DMesh*>& rest) {
-        return size_t(std::find(rest.begin(), rest.end(), reference) - rest.begin());
+    regroup(frame->meshes, others, [reference, above](const std::vector<C2DMesh*>& rest) {
+        return size_t(std::find(rest.begin(), rest.end(), reference) - rest.begin()) + (above ? 1 : 0);
     });
-    renderArea->removeMeshFromSelection(reference, false);
-    renderArea->removeSelectionDuplicateds();
-    renderArea->update();
+    area->removeMeshFromSelection(reference, false);
+    area->removeSelectionDuplicateds();
+    area->update();
+}
+
+} // namespace
+
+void CSelectionMeshRender::bringToBackOfLastSelectedMesh()
+{
+    placeAgainstLastSelected(renderArea, false);
 }
 
 void CSelectionMeshRender::bringToFrontOfLastSelectedMesh()
 {
-    CFrame* frame = renderArea ? renderArea->getKeyFrame() : nullptr;
-    std::vector<C2DMesh*> others;
-    C2DMesh* reference = frame ? referenceAndOthers(renderArea, others) : nullptr;
-    if (!reference || !frame->contain(reference))
-        return;
-    regroup(frame->meshes, others, [reference](const std::vector<C2DMesh*>& rest) {
-        return size_t(std::find(rest.begin(), rest.end(), reference) - rest.begin()) + 1;
-    });
-    renderArea->removeMeshFromSelection(reference, false);
-    renderArea->removeSelectionDuplicateds();
-    renderArea->update();
+    placeAgainstLastSelected(renderArea, true);
 }
 
 void CSelectionMeshRender::bringToTotalBackSelectedMesh()

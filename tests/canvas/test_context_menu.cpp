@@ -8,32 +8,22 @@
 #include <QPointer>
 #include <QStringList>
 
-#include "CanvasFixture.h"
+#include "SelectionEditFixture.h"
 #include "model/C2DVertex.h"
 #include "selection/CBonesMeshRender.h"
 #include "selection/CSelectionMeshRender.h"
 
 namespace {
 
-class ContextMenu : public CanvasFixture
+class ContextMenu : public SelectionEditFixture
 {
 protected:
-    void SetUp() override
-    {
-        CanvasFixture::SetUp();
-        area->offsetX = 0;
-        area->offsetY = 0;
-        area->scale = 1;
-    }
     void TearDown() override
     {
         if (area->contextMenu)
             area->contextMenu->hide();
-        CanvasFixture::TearDown();
+        SelectionEditFixture::TearDown();
     }
-
-    C2DMeshRender* pen() const { return area->getMeshRenderByKind(100); }
-    C2DMeshRender* brush() const { return area->getMeshRenderByKind(101); }
 
     // The menu's rows: item texts, "-" for separators and "[title]" for
     // sub-menus.
@@ -104,10 +94,10 @@ TEST_F(ContextMenu, EmptySelectionAwayFromVerticesOffersSelectAllAndNoWayOut)
     QMenu* menu = open(QPoint(300, 300));
     EXPECT_EQ(rows(menu), QStringList({"&Select all\tCtrl+A", "Select all(Even hided objects)\tCtrl+Shift+A",
                                        "[Color Harmonization]", "&Export\tCtrl+F12"}));
-    const int before = drawn()->changes.size();
+    const int before = undoPoints();
     item(menu, "&Select all")->trigger();
     EXPECT_TRUE(area->isMeshInSelection(object));
-    EXPECT_EQ(drawn()->changes.size(), before);
+    EXPECT_EQ(undoPoints(), before);
 }
 
 TEST_F(ContextMenu, TheSelectionSubMenuComesWithinFifteenPixelsAndSelectsTheVertex)
@@ -192,9 +182,9 @@ TEST_F(ContextMenu, WithASelectionItOffersEveryEditInOrder)
     };
     for (const Start& start : {Start{"&Move", true, false, false}, Start{"&Rotate", false, true, false},
                                Start{"Scale &Vertically", false, false, true}}) {
-        const int before = drawn()->changes.size();
+        const int before = undoPoints();
         item(menu, start.text)->trigger();
-        EXPECT_EQ(drawn()->changes.size(), before + 1) << start.text;
+        EXPECT_EQ(undoPoints(), before + 1) << start.text;
         EXPECT_EQ(area->getSelector()->isMoving(), start.moving) << start.text;
         EXPECT_EQ(area->getSelector()->isRotating(), start.rotating) << start.text;
         EXPECT_EQ(area->getSelector()->isScaling(), start.scaling) << start.text;
@@ -232,10 +222,10 @@ TEST_F(ContextMenu, LayerItemsReorderWithAnUndoPointThatRestoresTheOrder)
     area->addMeshToSelection(a, false, false, false);
     QMenu* menu = open(QPoint(500, 500));
     QMenu* layer = subMenu(menu, "Layer");
-    const int before = drawn()->changes.size();
+    const int before = undoPoints();
     item(layer, "B&ring to front of all others")->trigger();
     EXPECT_EQ(frame()->meshes.back(), a);
-    EXPECT_EQ(drawn()->changes.size(), before + 1);
+    EXPECT_EQ(undoPoints(), before + 1);
 
     area->rollbackDrawn();
     ASSERT_EQ(frame()->getCount(), 3);
@@ -254,9 +244,9 @@ TEST_F(ContextMenu, OpeningAgainReleasesTheFirstMenuAndItemsActOnce)
     EXPECT_TRUE(first.isNull());
     ASSERT_FALSE(second.isNull());
 
-    const int before = drawn()->changes.size();
+    const int before = undoPoints();
     item(second, "&Invert selection")->trigger();
-    EXPECT_EQ(drawn()->changes.size(), before + 1);
+    EXPECT_EQ(undoPoints(), before + 1);
     EXPECT_EQ(area->selectionStore->getCount(), 0);
 }
 
