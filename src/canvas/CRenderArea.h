@@ -452,6 +452,9 @@ public slots:
     void onSelectEntireObjectBehindAndAllItsBrusheActionTriggered();
     void onSelectEntireSkinFromThisBoneActionTriggered();
 
+    // Runs the colour harmonizer dialog and harmonizes the drawing with the
+    // accepted choice (CRenderArea_harmonize.cpp).
+    void onColorHarmoizeActionTriggered();
     // Opens a document through the file dialog, or by name.
     void loadDrawn();
     void loadDrawn(QString filename);

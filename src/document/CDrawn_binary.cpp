@@ -12,16 +12,18 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QTextStream>
-#include <QtEndian>
 
 #include <algorithm>
-#include <atomic>
+#include <cerrno>
+#include <climits>
 #include <cstring>
-#include <thread>
 
 #include "audio/CAudioSample.h"
 #include "audio/CAudioSampleViewer.h"
 #include "canvas/CRenderArea.h"
+#include "document/CKeyFrameBlockReader.h"
+#include "document/CKeyFrameBlockWriter.h"
+#include "document/CKeyFrameRecord.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
@@ -30,14 +32,10 @@
 #include "model/CTexture.h"
 #include "renderers/C2DMeshRender.h"
 
-qint64 CDrawn::MaxKeyFramesPerDocument = 100000000;
 
 namespace {
 
 constexpr int kMaxTreeDepth = 256;
-// A legacy text document is one JSON text; nothing the program wrote comes
-// near this.
-constexpr qint64 kMaxTextDocumentBytes = qint64(1) << 30;
 
 void writeRgba(QDataStream& s, const QColor& c)
 {
@@ -63,98 +61,6 @@ int keyFrameRecordSize(int version)
     if (version >= 9)
         size += 16;
     return size;
-}
-
-// Runs f(0) .. f(count - 1) on a few threads. Used only for work that
-// touches nothing but its own item (compressing and decompressing keyframe
-// blocks), so the result is the same as a plain loop.
-template <typename F>
-void parallelFor(size_t count, F f)
-{
-    unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
-    if (count < 512 || threads == 1) {
-        for (size_t i = 0; i < count; ++i)
-            f(i);
-        return;
-    }
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (;;) {
-            size_t begin = next.fetch_add(64);
-            if (begin >= count)
-                return;
-            for (size_t i = begin; i < std::min(count, begin + 64); ++i)
-                f(i);
-        }
-    };
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t)
-        pool.emplace_back(work);
-    work();
-    for (std::thread& thread : pool)
-        thread.join();
-}
-
-// Keyframe records are the bulk of a file. They are coded here by hand,
-// byte for byte as a data stream writes them (each float as a big-endian
-// double, the flag as one byte), which is many times faster than a stream
-// call per field.
-constexpr int kRecordSize = 9 * 8 + 1;
-
-char* putDouble(char* out, float value)
-{
-    double d = value;
-    quint64 bits;
-    std::memcpy(&bits, &d, sizeof bits);
-    qToBigEndian(bits, out);
-    return out + 8;
-}
-
-const char* getFloat(const char* in, float& value)
-{
-    quint64 bits = qFromBigEndian<quint64>(in);
-    double d;
-    std::memcpy(&d, &bits, sizeof d);
-    value = float(d);
-    return in + 8;
-}
-
-QByteArray encodeKeyFrames(const QVector<C2DVertexKeyFrame>& keyframes)
-{
-    QByteArray raw(keyframes.size() * kRecordSize, Qt::Uninitialized);
-    char* out = raw.data();
-    for (const C2DVertexKeyFrame& k : keyframes) {
-        out = putDouble(out, k.x);
-        out = putDouble(out, k.y);
-        out = putDouble(out, k.cp1x);
-        out = putDouble(out, k.cp1y);
-        out = putDouble(out, k.cp2x);
-        out = putDouble(out, k.cp2y);
-        *out++ = k.invalid ? 1 : 0;
-        out = putDouble(out, k.penWidth);
-        out = putDouble(out, k.penAngle);
-        out = putDouble(out, k.alpha);
-    }
-    return raw;
-}
-
-// Records of format version 9 and later (every compressed block).
-void decodeKeyFrames(const QByteArray& raw, C2DVertexKeyFrame* records, int count)
-{
-    const char* in = raw.constData();
-    for (int i = 0; i < count; ++i) {
-        C2DVertexKeyFrame& k = records[i];
-        in = getFloat(in, k.x);
-        in = getFloat(in, k.y);
-        in = getFloat(in, k.cp1x);
-        in = getFloat(in, k.cp1y);
-        in = getFloat(in, k.cp2x);
-        in = getFloat(in, k.cp2y);
-        k.invalid = *in++ != 0;
-        in = getFloat(in, k.penWidth);
-        in = getFloat(in, k.penAngle);
-        in = getFloat(in, k.alpha);
-    }
 }
 
 // Reads the stream of one document with its version; every failure leaves
@@ -202,21 +108,19 @@ private:
     void linkHandles();
     bool readGroups();
     bool readHeader();
+    bool readCompressedKeyFrames(C2DVertex* v, qint64 count, int recordSize);
     bool decompressKeyFrames();
 
-    // Compressed keyframe blocks, decoded together once all objects are read.
-    struct PendingBlock {
-        C2DVertex* vertex;
-        QByteArray compressed;
-        int count;
-    };
-    std::vector<PendingBlock> pendingBlocks;
+    // Compressed keyframe blocks are decoded on worker threads while the
+    // rest of the file is read.
+    CKeyFrameBlockReader blocks;
 
     CDrawn& drawn;
     QIODevice& device;
     QDataStream stream;
     int version;
     qint64 keyFramesRead = 0;
+    const qint64 keyFrameBudget = CDrawn::KeyFrameBudget();
 };
 
 bool BinaryReader::read()
@@ -385,37 +289,53 @@ bool BinaryReader::readVertex(C2DMesh* object)
         return false;
     if (keyFrameCount < 0 || keyFrameCount > C2DVertex::MaxFrameCount)
         return fail(QObject::tr("The file holds a vertex with an impossible number of frames."));
-    if (keyFramesRead + keyFrameCount > CDrawn::MaxKeyFramesPerDocument)
-        return fail(QObject::tr("The file holds more animation data than can be opened."));
+    if (keyFramesRead + keyFrameCount > keyFrameBudget)
+        return fail(CDrawn::KeyFrameBudgetMessage(keyFrameBudget));
     keyFramesRead += keyFrameCount;
 
     int recordSize = keyFrameRecordSize(version);
     v->keyframes.clear();
-    if (version >= 14) {
-        QByteArray compressed;
-        stream >> compressed;
-        if (!ok())
-            return false;
-        qint64 expected = keyFrameCount * recordSize;
-        if (expected == 0)
-            return true;
-        // qUncompress trusts the stored length; check it against the records
-        // it must hold before letting it allocate anything.
-        if (compressed.size() < 4)
-            return fail(QObject::tr("The file is truncated or damaged."));
-        const auto* header = reinterpret_cast<const uchar*>(compressed.constData());
-        quint32 stored = (quint32(header[0]) << 24) | (quint32(header[1]) << 16) | (quint32(header[2]) << 8) |
-                         quint32(header[3]);
-        if (qint64(stored) != expected || expected > qint64(compressed.size()) * 1100)
-            return fail(QObject::tr("The file is truncated or damaged."));
-        if (recordSize != kRecordSize)
-            return fail(QObject::tr("The file is truncated or damaged."));
-        pendingBlocks.push_back({v, compressed, int(keyFrameCount)});
-        return true;
-    }
+    if (version >= 14)
+        return readCompressedKeyFrames(v, keyFrameCount, recordSize);
     if (!countFits(keyFrameCount, recordSize))
         return false;
     return readKeyFrames(v, keyFrameCount, stream);
+}
+
+// A block as a data stream writes a byte array (a 32-bit length, all ones
+// for a null array, then the bytes) holding what qCompress makes of the
+// records: their byte count (32-bit) and the zlib stream.
+bool BinaryReader::readCompressedKeyFrames(C2DVertex* v, qint64 count, int recordSize)
+{
+    quint32 length = 0;
+    stream >> length;
+    if (!ok())
+        return false;
+    const qint64 size = length == 0xffffffffu ? 0 : qint64(length);
+    if (!countFits(size, 1) || size > INT_MAX)
+        return fail(QObject::tr("The file is truncated or damaged."));
+    const qint64 expected = count * recordSize;
+    if (expected == 0)
+        return stream.skipRawData(int(size)) == int(size) || fail(QObject::tr("The file is truncated or damaged."));
+    // The stored length is checked against the records the block must hold
+    // before anything is allocated for it.
+    if (size < 4)
+        return fail(QObject::tr("The file is truncated or damaged."));
+    uchar header[4];
+    if (stream.readRawData(reinterpret_cast<char*>(header), 4) != 4)
+        return fail(QObject::tr("The file is truncated or damaged."));
+    const quint32 stored =
+        (quint32(header[0]) << 24) | (quint32(header[1]) << 16) | (quint32(header[2]) << 8) | quint32(header[3]);
+    if (qint64(stored) != expected || expected > size * 1100)
+        return fail(QObject::tr("The file is truncated or damaged."));
+    if (recordSize != CKeyFrameRecord::Size)
+        return fail(QObject::tr("The file is truncated or damaged."));
+    std::vector<char>& packed = blocks.nextBuffer();
+    packed.resize(size_t(size - 4));
+    if (stream.readRawData(packed.data(), int(size - 4)) != int(size - 4))
+        return fail(QObject::tr("The file is truncated or damaged."));
+    blocks.submit(&v->keyframes, int(count));
+    return true;
 }
 
 bool BinaryReader::readKeyFrames(C2DVertex* v, qint64 count, QDataStream& in)
@@ -451,19 +371,7 @@ bool BinaryReader::readKeyFrames(C2DVertex* v, qint64 count, QDataStream& in)
 
 bool BinaryReader::decompressKeyFrames()
 {
-    std::vector<char> failed(pendingBlocks.size(), 0);
-    parallelFor(pendingBlocks.size(), [&](size_t i) {
-        PendingBlock& block = pendingBlocks[i];
-        QByteArray raw = qUncompress(block.compressed);
-        if (raw.size() != qint64(block.count) * kRecordSize) {
-            failed[i] = 1;
-            return;
-        }
-        block.vertex->keyframes.resize(block.count);
-        decodeKeyFrames(raw, block.vertex->keyframes.data(), block.count);
-    });
-    pendingBlocks.clear();
-    if (std::find(failed.begin(), failed.end(), 1) != failed.end())
+    if (!blocks.finish())
         return fail(QObject::tr("The file is truncated or damaged."));
     return true;
 }
@@ -574,8 +482,9 @@ bool BinaryReader::readHeader()
     }
     if (!ok())
         return false;
-    if (drawn.width < 0 || drawn.height < 0)
-        return fail(QObject::tr("The file holds an impossible page size."));
+    // A page without area is what a zero-filled file gives: damage.
+    if (drawn.width <= 0 || drawn.height <= 0)
+        return fail(QObject::tr("The file is truncated or damaged."));
     // The frame range sizes the keyframe arrays; keep it within what a
     // vertex can hold.
     drawn.frameStart = qBound<qint64>(0, drawn.frameStart, C2DVertex::MaxFrameCount - 1);
@@ -741,15 +650,14 @@ bool CDrawn::writeBinary(QIODevice& device)
             written.insert(object, written.size());
     auto writtenIndex = [&](const C2DMesh* object) { return qint32(written.value(object, -1)); };
 
-    // The keyframe blocks of every vertex written, compressed up front.
-    std::vector<const C2DVertex*> animated;
+    // The keyframe blocks of every vertex written, compressed on worker
+    // threads ahead of the writing.
+    std::vector<const QVector<C2DVertexKeyFrame>*> animated;
     for (C2DMesh* object : objects)
         if (object && written.contains(object))
             for (C2DVertex* v : object->vertices)
-                animated.push_back(v);
-    std::vector<QByteArray> blocks(animated.size());
-    parallelFor(animated.size(), [&](size_t i) { blocks[i] = qCompress(encodeKeyFrames(animated[i]->keyframes), 1); });
-    size_t nextBlock = 0;
+                animated.push_back(&v->keyframes);
+    CKeyFrameBlockWriter blocks(std::move(animated));
 
     s << qint64(objects.size());
     for (size_t i = 0; i < objects.size(); ++i) {
@@ -784,8 +692,8 @@ bool CDrawn::writeBinary(QIODevice& device)
             for (int stamps : v->frozenStampCounts)
                 s << qint32(stamps);
             s << qint64(v->keyframes.size());
-            s << blocks[nextBlock];
-            blocks[nextBlock++].clear();
+            if (!blocks.writeNext(s))
+                return false;
         }
 
         s << qint64(object->brushes.size());
@@ -853,9 +761,25 @@ bool CDrawn::saveBinary()
         qWarning() << lastError;
         return false;
     }
-    if (!writeBinary(file)) {
+    // The reason is taken before cancelling, which replaces it with its own.
+    // A write that stops part way (a full disk) leaves the file without one
+    // of its own: the system's error number still holds it.
+    bool written = false;
+    QString reason;
+    errno = 0;
+    try {
+        written = writeBinary(file);
+    } catch (const std::bad_alloc&) {
+        reason = tr("there is not enough memory to save this document");
+    }
+    const int writeErrno = errno;
+    if (!written) {
+        if (reason.isEmpty())
+            reason = file.errorString();
+        if (reason == QFile().errorString() && writeErrno != 0)
+            reason = QString::fromLocal8Bit(std::strerror(writeErrno));
+        lastError = tr("The file %1 could not be written: %2").arg(filePath, reason);
         file.cancelWriting();
-        lastError = tr("The file %1 could not be written: %2").arg(filePath, file.errorString());
         qWarning() << lastError;
         return false;
     }
@@ -867,7 +791,7 @@ bool CDrawn::saveBinary()
     return true;
 }
 
-bool CDrawn::readDocument(QIODevice& device, const QString& path)
+bool CDrawn::readDocumentContent(QIODevice& device, const QString& path)
 {
     lastError.clear();
     filePath = path;
@@ -881,7 +805,7 @@ bool CDrawn::readDocument(QIODevice& device, const QString& path)
 
     if (!marker.startsWith("VEL")) {
         lastReadWasText = true;
-        if (!device.seek(0) || device.size() > kMaxTextDocumentBytes) {
+        if (!device.seek(0) || device.size() > MaxTextDocumentBytes) {
             lastError = tr("The file is not a Velumina document.");
             return false;
         }

@@ -7,6 +7,12 @@
 #include <QSettings>
 #include <QSysInfo>
 
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <thread>
+
 #include "document/CVeluminaSettings.h"
 
 namespace {
@@ -95,4 +101,25 @@ QString CPlatform::FileOpenEventPath(const QEvent* event)
     if (!event || event->type() != QEvent::FileOpen)
         return QString();
     return static_cast<const QFileOpenEvent*>(event)->file();
+}
+
+qint64 CPlatform::PhysicalMemoryBytes()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return 0;
+    return qint64(pages) * qint64(pageSize);
+}
+
+int CPlatform::UsableProcessorCount()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int count = CPU_COUNT(&set);
+        if (count > 0)
+            return count;
+    }
+    return std::max(1, int(std::thread::hardware_concurrency()));
 }

@@ -212,6 +212,18 @@ void CRenderWindow::onUnjoin()
         renderArea->unjoinSelection();
 }
 
+void CRenderWindow::hookSelectedObjectsToAnimatedSegment()
+{
+    if (renderArea)
+        renderArea->hookSelectedObjectsToAnimatedSegment();
+}
+
+void CRenderWindow::makeSelectedBrushesFollowParentObjects()
+{
+    if (renderArea)
+        renderArea->makeSelectedBrushesFollowParentObjects();
+}
+
 void CRenderWindow::onLiveShapeActivatorShortCut()
 {
     C2DMeshRender* tool = renderArea ? renderArea->getCurrentMeshRender() : nullptr;

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QShortcut>
 
 #include <algorithm>
 
@@ -107,6 +108,10 @@ bool CWidgetUtils::ConnectCommandOrGrey(QObject* sender, const char* signal, QOb
             widget->setEnabled(false);
             widget->setStatusTip(notYet);
             widget->setToolTip(notYet);
+        } else if (auto* key = qobject_cast<QShortcut*>(sender)) {
+            // The key then reaches whatever else binds it.
+            key->setEnabled(false);
+            key->setWhatsThis(notYet);
         }
         return false;
     }

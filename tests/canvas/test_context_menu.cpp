@@ -194,7 +194,7 @@ TEST_F(ContextMenu, WithASelectionItOffersEveryEditInOrder)
     EXPECT_FALSE(area->isInEditMode());
 }
 
-TEST_F(ContextMenu, HarmonizationItemsWaitForTheirCommands)
+TEST_F(ContextMenu, HarmonizationItemsFollowTheirCommands)
 {
     QMenu* menu = open(QPoint(10, 10));
     QMenu* harmonize = subMenu(menu, "Color Harmonization");
