@@ -53,6 +53,7 @@ class QMouseEvent;
 //   CRenderArea_contextmenu.cpp, _submenus.cpp  the context menu
 //   CRenderArea_groups.cpp, _join.cpp, _curves.cpp, _simplify.cpp,
 //   _penedits.cpp, _hooks.cpp, _clipboard.cpp   edits of the selection
+//   CRenderArea_svg.cpp        SVG import
 class CRenderArea : public QGLWidget
 {
     Q_OBJECT
@@ -87,6 +88,11 @@ public:
     // succeeded); false when the save was cancelled or failed.
     bool askToSaveChanges(const QString& question);
     bool importAudioFile(QString path);
+    // Turns an SVG file into objects of the current frame, in one undo step
+    // (CRenderArea_svg.cpp); hasGradient tells that gradient paints became
+    // one colour. False, with the reason in error, when the file cannot be
+    // read or the drawing is beyond what a document holds.
+    bool importSvgFile(QString path, bool& hasGradient, QString* error = nullptr);
 
     // The file dialogs and message boxes of the document commands. A hook
     // that is set answers in place of its modal dialog; unset hooks show the
