@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QPointF>
-#include <algorithm>
 #include <initializer_list>
 #include <unordered_set>
 #include <vector>
 
 #include "CanvasFixture.h"
 #include "model/C2DVertex.h"
+#include "support/DocumentInvariants.h"
 
 // The canvas fixture with a 1:1 view and helpers for the edits of the
 // selection.
@@ -39,32 +39,14 @@ protected:
         return out;
     }
 
-    // The document's invariants: every vertex's owner holds it, brush links
-    // point both ways, handle objects follow vertices of the frame, groups
-    // hold only vertices of the frame's objects.
+    // The document's invariants, and a selection of the frame's vertices
+    // only.
     void expectConsistent() const
     {
+        expectDocumentInvariants(drawn());
         std::unordered_set<C2DVertex*> all;
         for (C2DMesh* object : frame()->meshes)
-            for (C2DVertex* v : object->vertices) {
-                EXPECT_EQ(v->owner, object);
-                all.insert(v);
-            }
-        for (C2DMesh* object : frame()->meshes) {
-            for (C2DMesh* brush : object->brushes) {
-                EXPECT_TRUE(frame()->contain(brush));
-                EXPECT_TRUE(std::find(brush->surfaces.begin(), brush->surfaces.end(), object)
-                            != brush->surfaces.end());
-            }
-            for (C2DMesh* surface : object->surfaces)
-                EXPECT_TRUE(frame()->contain(surface));
-            if (object->hasDummyNature() && object->getVertexFollowingMe()) {
-                EXPECT_TRUE(all.count(object->getVertexFollowingMe()));
-            }
-        }
-        for (C2DMesh* group : drawn()->groups)
-            for (C2DVertex* v : group->vertices)
-                EXPECT_TRUE(all.count(v));
+            all.insert(object->vertices.begin(), object->vertices.end());
         for (C2DVertex* v : area->selectionStore->vertices)
             EXPECT_TRUE(all.count(v));
     }
