@@ -27,19 +27,6 @@ QAction* addItem(QMenu* menu, const QString& text, const QString& key, CRenderAr
     return action;
 }
 
-// The timeline's own "Animation" menu, added as a sub-menu when the frame
-// ruler of this build offers it.
-template <typename Ruler>
-auto addAnimationMenu(Ruler* ruler, QMenu* menu, int) -> decltype(ruler->buildContextMenuAtPos(QPoint(), menu), void())
-{
-    ruler->buildContextMenuAtPos(QPoint(0, 0), menu);
-}
-
-template <typename Ruler>
-void addAnimationMenu(Ruler*, QMenu*, long)
-{
-}
-
 } // namespace
 
 void CRenderArea::showContextMenu(QPoint pos)
@@ -119,7 +106,7 @@ void CRenderArea::showContextMenu(QPoint pos)
 
         CTimelinePanel* panel = renderWindow ? renderWindow->getTimelinePanel() : nullptr;
         if (CTimelineWidget* ruler = panel ? panel->getTimeline() : nullptr)
-            addAnimationMenu(ruler, contextMenu, 0);
+            ruler->buildContextMenuAtPos(QPoint(0, 0), contextMenu);
         createObjectSelectionContextMenu(underPointer);
         createColorHarmonizationContextMenu();
         addItem(contextMenu, tr("E&xit edition mode"), "Tab", this, &CRenderArea::onExitEditModeActionTriggered);

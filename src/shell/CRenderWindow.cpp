@@ -22,7 +22,6 @@
 #include "shell/CSplashForm.h"
 #include "shell/CToolWindow.h"
 #include "shell/CWidgetUtils.h"
-#include "shell/Timer.h"
 
 #include "panels/CRendererSettingsPanel.h"
 #include "renderers/C2DMeshRender.h"
@@ -32,10 +31,6 @@
 #include "timeline/CTimelineWidget.h"
 
 CRenderWindow* CRenderWindow::instance = nullptr;
-
-// The player's wall clock.
-Timer fpsMeasure;
-float fpsMeasureCurrentTimeAtStart = 0;
 
 namespace {
 

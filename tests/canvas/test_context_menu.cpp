@@ -157,14 +157,13 @@ TEST_F(ContextMenu, WithASelectionItOffersEveryEditInOrder)
                                   "S&mooth\tCtrl+L",
                                   "E&dit control points\tCtrl+K",
                                   "&Invert selection\tCtrl+I",
-                                  "[Layer]"};
-    const QStringList got = rows(menu);
-    ASSERT_GE(got.size(), expected.size() + 4);
-    EXPECT_EQ(got.mid(0, expected.size()), expected);
-    // The timeline's Animation sub-menu, when this build has it, comes
-    // before the Selection sub-menu.
-    EXPECT_EQ(got.mid(got.size() - 4),
-              QStringList({"[Selection]", "[Color Harmonization]", "E&xit edition mode\tTab", "&Export\tCtrl+F12"}));
+                                  "[Layer]",
+                                  "[Animation]",
+                                  "[Selection]",
+                                  "[Color Harmonization]",
+                                  "E&xit edition mode\tTab",
+                                  "&Export\tCtrl+F12"};
+    EXPECT_EQ(rows(menu), expected);
     EXPECT_TRUE(area->clickedVertexWasSelected);
     EXPECT_FALSE(subMenu(menu, "Layer")->icon().isNull());
     EXPECT_EQ(rows(subMenu(menu, "Layer")),
