@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -67,6 +68,9 @@ TEST_F(ImagePickerDialog, AChosenImageIsShownAndItsFolderRemembered)
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         dialog->selectFile(file);
+        // selectFile() leaves the name field alone while it has the focus.
+        if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
+            name->setText(file);
         static_cast<QDialog*>(dialog)->accept();
     });
     picker.openImage();
