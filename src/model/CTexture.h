@@ -11,6 +11,10 @@
 class CTexture : public QImage
 {
 public:
+    // Largest picture (in pixels) the program takes as a texture or a
+    // thumbnail; a file claiming more is refused before it is decoded.
+    static constexpr qint64 MaxTexturePixels = qint64(8192) * 8192;
+
     explicit CTexture(QString name);
     CTexture(QString name, int width, int height, QImage::Format format);
     ~CTexture() override;
