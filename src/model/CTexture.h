@@ -38,6 +38,9 @@ public:
 
     static QString SerializeQImageToQString(QImage* image);
     static QImage* SerializeQStringToQImage(QString hexText, QImage* target);
+    // Uploads an image as a repeating, mipmapped texture of the current
+    // OpenGL context (rows bottom-up); 0 without a context.
+    static GLuint upload(const QImage& image);
 
     QString name;
     QImage inverted;
@@ -46,6 +49,5 @@ public:
     bool previewRegularColor = false;
 
 private:
-    static GLuint upload(const QImage& image);
     static void deleteTexture(GLuint& id);
 };

@@ -3,6 +3,8 @@
 #include <QDebug>
 #include <QMouseEvent>
 
+#include "model/CTexture.h"
+
 namespace {
 
 QGLFormat stencilFormat()
@@ -76,29 +78,13 @@ void CRenderingEngineWidget::mousePressEvent(QMouseEvent* event)
     event->accept();
 }
 
-unsigned int CRenderingEngineWidget::uploadTexture(const QImage& image)
-{
-    if (image.isNull())
-        return 0;
-    // Rows bottom-up: texture coordinate t = 1 is the image's top row.
-    const QImage pixels = QGLWidget::convertToGLFormat(image);
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixels.width(), pixels.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 pixels.constBits());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return texture;
-}
-
 void CRenderingEngineWidget::initializeGL()
 {
-    firstTexture = uploadTexture(firstImage);
-    secondTexture = uploadTexture(secondImage);
+    // Rows bottom-up: texture coordinate t = 1 is an image's top row.
+    if (!firstImage.isNull())
+        firstTexture = CTexture::upload(firstImage);
+    if (!secondImage.isNull())
+        secondTexture = CTexture::upload(secondImage);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
     glEnable(GL_BLEND);

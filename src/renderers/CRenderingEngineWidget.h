@@ -42,7 +42,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    unsigned int uploadTexture(const QImage& image);
     void drawImageQuad(unsigned int texture);
     // Inverts the given stencil bit over the polygon's fan: afterwards the
     // bit is set exactly on the pixels inside the polygon by the even-odd
