@@ -1,0 +1,305 @@
+#include "export/CExportRendering.h"
+
+#include <QCoreApplication>
+#include <QGLFramebufferObject>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QPainter>
+#include <QtDebug>
+
+#include "canvas/CRenderArea.h"
+#include "document/CDrawn.h"
+#include "renderers/CPainter.h"
+#include "renderers/CShaderEffect.h"
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("CExportRendering", text);
+}
+
+bool postEffectsOn(const CDrawnPostEffects& effects)
+{
+    return effects.getIsSaturate() || effects.getIsExposure() || effects.getIsGlare();
+}
+
+// The anti-aliasing pass of the low rendering profile: the scene's tile
+// through the anti-aliasing program into the secondary painter.
+void antiAliasScene(CRenderArea* area, bool alphaBlend, bool premultiplied)
+{
+    const QSize size = area->renderBackSize;
+    area->antialiasShader->start();
+    area->antialiasShader->setTextureUniform("u_texture0", 0, area->scenePainter->getTexture_fbo()->texture());
+    area->antialiasShader->setFloatUniform("blurFactor", 0.01f);
+    area->antialiasShader->setFloatUniform("www", float(size.width()));
+    area->antialiasShader->setFloatUniform("hhh", float(size.height()));
+    area->secondaryPainter->begin(true, true);
+    area->secondaryPainter->drawPainter(0, 0, area->scenePainter, alphaBlend, premultiplied);
+    area->secondaryPainter->end(true, QRect());
+    area->antialiasShader->stop();
+}
+
+// Binds the effects framebuffer cleared to transparent black, with a
+// top-left pixel projection over it and premultiplied blending.
+void bindEffectsFramebuffer(CRenderArea* area)
+{
+    const QSize size = area->renderBackSize;
+    area->exportFramebuffer->bind();
+    glViewport(0, 0, size.width(), size.height());
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_LIGHTING);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, size.width(), size.height(), 0, 0, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glColor4f(1, 1, 1, 1);
+    glEnable(GL_BLEND);
+    if (!area->lowProfileRendering)
+        glEnable(GL_MULTISAMPLE);
+    glDisable(GL_POLYGON_SMOOTH);
+    QOpenGLContext::currentContext()->functions()->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                                                         GL_ONE);
+}
+
+// A framebuffer's texture at (0, 0) at its own size, upright, on unit 0.
+void drawFramebufferTexture(QGLFramebufferObject* source)
+{
+    const float w = float(source->width());
+    const float h = float(source->height());
+    QOpenGLContext::currentContext()->functions()->glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, source->texture());
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(0, h);
+    glTexCoord2f(0, 1);
+    glVertex2f(0, 0);
+    glTexCoord2f(1, 1);
+    glVertex2f(w, 0);
+    glTexCoord2f(1, 0);
+    glVertex2f(w, h);
+    glEnd();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Post-effect chain of one export tile
+
+void CRenderArea::applyEffectsToEffectsFbo()
+{
+    if (!renderingReady || !drawn || !exportFramebuffer)
+        return;
+    CDrawnPostEffects& effects = drawn->postEffects;
+    const QRect whole(0, 0, renderBackSize.width(), renderBackSize.height());
+    CPainter* source = lowProfileRendering ? secondaryPainter : scenePainter;
+
+    if (!effects.getIsGlare()) {
+        if (lowProfileRendering)
+            antiAliasScene(this, true, true);
+        bindEffectsFramebuffer(this);
+        effectsShader->start();
+        effects.applySettingsToShader(effectsShader);
+        drawFramebufferTexture(source->getTexture_fbo());
+        effectsShader->stop();
+        exportFramebuffer->release();
+        return;
+    }
+
+    if (lowProfileRendering)
+        antiAliasScene(this, false, true);
+
+    // The effects copy.
+    effectsPainter->begin(true, true);
+    effectsShader->start();
+    effects.applySettingsToShader(effectsShader);
+    effectsShader->setTextureUniform("u_texture0", 0, source->getTexture_fbo()->texture());
+    source->drawTo(whole);
+    effectsShader->stop();
+    effectsPainter->end(true, QRect());
+
+    // What is brighter than the threshold.
+    brightShader->start();
+    brightPassPainter->begin(true, true);
+    brightShader->setTextureUniform("u_texture0", 0, effectsPainter->getTexture_fbo()->texture());
+    brightShader->setFloatUniform("threshold", effects.getGlareBrightLevel());
+    effectsPainter->drawTo(whole);
+    brightPassPainter->end(true, QRect());
+    brightShader->stop();
+
+    // Blurred.
+    blurPainter->begin(true, true);
+    glareBlurShader->start();
+    glareBlurShader->setFloatUniform("www", float(renderBackSize.width()));
+    glareBlurShader->setFloatUniform("hhh", float(renderBackSize.height()));
+    glareBlurShader->setTextureUniform("u_texture0", 0, brightPassPainter->getTexture_fbo()->texture());
+    glareBlurShader->setFloatUniform("ammount", effects.getGlareBlurSize());
+    brightPassPainter->drawTo(whole);
+    glareBlurShader->stop();
+    blurPainter->end(true, QRect());
+
+    // Mixed over the effects copy, into the scene.
+    scenePainter->begin(true, true);
+    mixShader->start();
+    mixShader->setTextureUniform("u_texture1", 1, blurPainter->getTexture_fbo()->texture());
+    mixShader->setTextureUniform("u_texture0", 0, effectsPainter->getTexture_fbo()->texture());
+    mixShader->setFloatUniform("mixfactor", effects.getGlareMixFactor());
+    effectsPainter->drawTo(whole);
+    mixShader->stop();
+    scenePainter->end(true, QRect());
+
+    bindEffectsFramebuffer(this);
+    drawFramebufferTexture(scenePainter->getTexture_fbo());
+    exportFramebuffer->release();
+}
+
+// ---------------------------------------------------------------------------
+// Export mode and the tile loop
+
+CExportRendering::CExportRendering(CRenderArea* canvas, float factor)
+    : area(canvas)
+{
+    if (!area)
+        return;
+    active = true;
+    savedOffsetX = area->offsetX;
+    savedOffsetY = area->offsetY;
+    savedScale = area->scale;
+    savedOffScreen = area->isOffScreenRendering;
+    savedPainter = area->currentPainter;
+    savedClearColor = area->renderBackgroundColor;
+    savedRenderList = area->offScreenRenderList;
+
+    area->scale = factor;
+    area->updateZoomWidget();
+    area->isOffScreenRendering = true;
+    if (area->scenePainter)
+        area->currentPainter = area->scenePainter;
+    area->offsetX = 0;
+    area->offsetY = 0;
+}
+
+CExportRendering::~CExportRendering()
+{
+    leave();
+}
+
+void CExportRendering::leave()
+{
+    if (!active)
+        return;
+    active = false;
+    area->isOffScreenRendering = savedOffScreen;
+    area->offsetX = savedOffsetX;
+    area->offsetY = savedOffsetY;
+    area->scale = savedScale;
+    area->updateZoomWidget();
+    area->currentPainter = savedPainter;
+    area->renderBackgroundColor = savedClearColor;
+    area->offScreenRenderList = savedRenderList;
+    // The framebuffers hold export tiles now, not the frame on screen.
+    area->invalidateFrozenLayer();
+}
+
+QVector<float> CExportRendering::TileList(float extent, float tile)
+{
+    QVector<float> list;
+    if (!(tile > 0)) {
+        list.append(extent);
+        return list;
+    }
+    float covered = tile;
+    while (covered <= extent) {
+        list.append(tile);
+        covered += tile;
+    }
+    list.append(extent - covered + tile);
+    return list;
+}
+
+QImage CExportRendering::finishedTile(const Options& options)
+{
+    if (options.postProcess && postEffectsOn(area->drawn->postEffects)) {
+        area->applyEffectsToEffectsFbo();
+        return area->exportFramebuffer->toImage();
+    }
+    if (!options.postProcess || !area->lowProfileRendering)
+        return area->scenePainter->getTexture_fbo()->toImage();
+    antiAliasScene(area, true, options.premultipliedAntiAliasing);
+    return area->secondaryPainter->getTexture_fbo()->toImage();
+}
+
+QImage CExportRendering::renderFrame(const Options& options, QString* error)
+{
+    auto fail = [error](const QString& why) {
+        qWarning() << "CExportRendering::renderFrame() -" << why;
+        if (error)
+            *error = why;
+        return QImage();
+    };
+    if (!active || !area->isRenderingReady() || !area->drawn || !area->scenePainter || !area->exportFramebuffer)
+        return fail(tr("The canvas cannot render off screen."));
+
+    const float f = options.factor;
+    const float extentX = float(area->drawn->width) * f;
+    const float extentY = float(area->drawn->height) * f;
+    const int outWidth = int(extentX);
+    const int outHeight = int(extentY);
+    if (outWidth <= 0 || outHeight <= 0)
+        return fail(tr("The page has no area to render."));
+    QImage out(outWidth, outHeight, options.format);
+    if (out.isNull())
+        return fail(tr("A picture of %1 x %2 pixels is too large to make.").arg(outWidth).arg(outHeight));
+    out.fill(Qt::transparent);
+
+    area->scale = f;
+    area->renderBackgroundColor = options.clearColor;
+    area->offScreenRenderList = options.onlyObjects;
+
+    const QVector<float> widths = TileList(extentX, float(area->renderBackSize.width()));
+    const QVector<float> heights = TileList(extentY, float(area->renderBackSize.height()));
+    for (int i = 0; i < widths.size(); ++i)
+        qDebug("H %d) %3.2f", i, double(widths[i]));
+    for (int i = 0; i < heights.size(); ++i)
+        qDebug("V %d) %3.2f", i, double(heights[i]));
+
+    QPainter painter(&out);
+    // (High-quality antialiasing is part of Antialiasing in this toolkit.)
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    const int tiles = widths.size() * heights.size();
+    int done = 0;
+    if (options.progress)
+        options.progress(0, tiles);
+
+    float y = 0;
+    for (int row = 0; row < heights.size(); ++row) {
+        const float h = heights[row];
+        qDebug("linha %d", row);
+        float x = 0;
+        for (const float w : widths) {
+            qDebug("    ...%3.2f, %3.2f ===> w %3.2f h %3.2f", double(x), double(y), double(w), double(h));
+            // A tile without area adds nothing to the picture.
+            if (int(w) > 0 && int(h) > 0) {
+                area->offsetX = -x;
+                area->offsetY = -y;
+                area->draw();
+                area->makeCurrent();
+                const QImage tile = finishedTile(options);
+                area->doneCurrent();
+                painter.drawImage(QRect(int(x), int(y), int(w), int(h)), tile, QRect(0, 0, int(w), int(h)));
+            }
+            x += w;
+            ++done;
+            if (options.progress)
+                options.progress(done, tiles);
+        }
+        y += h;
+    }
+    painter.end();
+    return out;
+}
