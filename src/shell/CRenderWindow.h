@@ -32,7 +32,7 @@ class QStatusBar;
 // buttons), CRenderWindow_menus.cpp, CRenderWindow_input.cpp (keys, window
 // drag, status bar), CRenderWindow_documents.cpp (file commands, recent
 // files, closing), CRenderWindow_audio.cpp, CRenderWindow_timeline.cpp
-// (frames and animation controls).
+// (frames and animation controls), CRenderWindow_export.cpp.
 class CRenderWindow : public QWidget
 {
     Q_OBJECT
@@ -159,6 +159,9 @@ protected slots:
     void onSaveAsDrawingActionTriggered();
     void onRecentFilesActionTriggered();
     void onUnduDrawingActionTriggered();
+    // Export commands (CRenderWindow_export.cpp).
+    void onExportDrawingActionTriggered();
+    void onExportShape();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
