@@ -125,35 +125,44 @@ double bareEncodingSeconds(const QImage& image)
     return double(clock.nsecsElapsed()) / 1e9;
 }
 
+// Each iteration times the export and, apart, one render of its tiles and one
+// bare encoding of its picture: the counter is the export's share of those.
 void BM_StillExport(benchmark::State& state)
 {
     if (skipWithoutGl(state))
         return;
     Scene& s = scene();
     const bool supersampling = state.range(0) != 0;
-
-    QElapsedTimer clock;
-    clock.start();
-    s.renderTiles(supersampling);
-    const double render = double(clock.nsecsElapsed()) / 1e9;
-    const double bare = bareEncodingSeconds(s.output(supersampling));
+    const QImage& picture = s.output(supersampling);
 
     double exported = 0;
+    double rendered = 0;
+    double encoded = 0;
+    QElapsedTimer clock;
     for (auto _ : state) {
-        auto* dialog = new CDrawnExporterDialog(s.window.get(), outputPath("still.png"),
-                                                QColor(255, 255, 255), false);
+        // The canvas repaints it had pending run first, as they would before
+        // a user reaches the Export button.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        auto* dialog = new CDrawnExporterDialog(s.window.get(), outputPath("still.png"), QColor(255, 255, 255), false);
         dialog->getSSAACheckBox()->setChecked(supersampling);
-        clock.restart();
+        clock.start();
         const bool written = s.area->exportDrawnToFile(outputPath("still.png"), dialog);
-        exported += double(clock.nsecsElapsed()) / 1e9;
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(seconds);
+        exported += seconds;
         if (!written)
             state.SkipWithError("the export failed");
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        clock.start();
+        s.renderTiles(supersampling);
+        rendered += double(clock.nsecsElapsed()) / 1e9;
+        encoded += bareEncodingSeconds(picture);
     }
-    const double perExport = exported / double(state.iterations());
-    state.counters["render_s"] = render;
-    state.counters["bare_encoding_s"] = bare;
-    state.counters["export_over_render_plus_bare"] = perExport / (render + bare);
+    const double n = double(state.iterations());
+    state.counters["render_s"] = rendered / n;
+    state.counters["bare_encoding_s"] = encoded / n;
+    state.counters["export_over_render_plus_bare"] = exported / (rendered + encoded);
 }
 
 void BM_Render(benchmark::State& state)
@@ -170,18 +179,22 @@ void BM_ReadBack(benchmark::State& state)
         return;
     Scene& s = scene();
     const float f = Scene::factor(state.range(0) != 0);
-    // One read-back per tile that has pixels.
-    const int columns = int(1920 * f) / s.area->renderBackSize.width()
-                        + (int(1920 * f) % s.area->renderBackSize.width() ? 1 : 0);
-    const int rows = int(1080 * f) / s.area->renderBackSize.height()
-                     + (int(1080 * f) % s.area->renderBackSize.height() ? 1 : 0);
+    const QSize tile = s.area->renderBackSize;
+    QImage out(int(1920 * f), int(1080 * f), QImage::Format_ARGB32_Premultiplied);
     s.area->draw();
     s.area->makeCurrent();
-    for (auto _ : state)
-        for (int tile = 0; tile < columns * rows; ++tile)
-            benchmark::DoNotOptimize(s.area->scenePainter->getTexture_fbo()->toImage());
+    int tiles = 0;
+    for (auto _ : state) {
+        tiles = 0;
+        for (int y = 0; y < out.height(); y += tile.height())
+            for (int x = 0; x < out.width(); x += tile.width()) {
+                const QRect target = QRect(x, y, tile.width(), tile.height()).intersected(out.rect());
+                CExportRendering::readTile(s.area->scenePainter->getTexture_fbo(), out, target);
+                ++tiles;
+            }
+    }
     s.area->doneCurrent();
-    state.counters["tiles"] = columns * rows;
+    state.counters["tiles"] = tiles;
 }
 
 void BM_PngEncoding(benchmark::State& state)
@@ -210,7 +223,7 @@ void BM_BarePngEncoding(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_StillExport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_StillExport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_Render)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReadBack)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PngEncoding)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -4,8 +4,8 @@
 #include <QGLFramebufferObject>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QPainter>
 #include <QtDebug>
+#include <cstring>
 
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
@@ -222,16 +222,41 @@ QVector<float> CExportRendering::TileList(float extent, float tile)
     return list;
 }
 
-QImage CExportRendering::finishedTile(const Options& options)
+QGLFramebufferObject* CExportRendering::finishedTile(const Options& options)
 {
     if (options.postProcess && postEffectsOn(area->drawn->postEffects)) {
         area->applyEffectsToEffectsFbo();
-        return area->exportFramebuffer->toImage();
+        return area->exportFramebuffer;
     }
     if (!options.postProcess || !area->lowProfileRendering)
-        return area->scenePainter->getTexture_fbo()->toImage();
+        return area->scenePainter->getTexture_fbo();
     antiAliasScene(area, true, options.premultipliedAntiAliasing);
-    return area->secondaryPainter->getTexture_fbo()->toImage();
+    return area->secondaryPainter->getTexture_fbo();
+}
+
+void CExportRendering::readTile(QGLFramebufferObject* source, QImage& out, const QRect& target)
+{
+    // The top-left w x h of the framebuffer (its top rows are the last in
+    // GL's bottom-up order) goes straight into the picture's rectangle, in
+    // the byte order of 32-bit premultiplied pixels; then the rectangle's
+    // rows are put top-down.
+    const int w = target.width();
+    const int h = target.height();
+    source->bind();
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, out.bytesPerLine() / 4);
+    glReadPixels(0, source->height() - h, w, h, GL_BGRA, GL_UNSIGNED_BYTE,
+                 out.scanLine(target.top()) + size_t(target.left()) * 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    source->release();
+    std::vector<uchar> swap(size_t(w) * 4);
+    for (int i = 0; i < h / 2; ++i) {
+        uchar* upper = out.scanLine(target.top() + i) + size_t(target.left()) * 4;
+        uchar* lower = out.scanLine(target.bottom() - i) + size_t(target.left()) * 4;
+        std::memcpy(swap.data(), upper, swap.size());
+        std::memcpy(upper, lower, swap.size());
+        std::memcpy(lower, swap.data(), swap.size());
+    }
 }
 
 QImage CExportRendering::renderFrame(const Options& options, QString* error)
@@ -252,7 +277,9 @@ QImage CExportRendering::renderFrame(const Options& options, QString* error)
     const int outHeight = int(extentY);
     if (outWidth <= 0 || outHeight <= 0)
         return fail(tr("The page has no area to render."));
-    QImage out(outWidth, outHeight, options.format);
+    // Framebuffers hold premultiplied pixels; other formats are converted
+    // once at the end.
+    QImage out(outWidth, outHeight, QImage::Format_ARGB32_Premultiplied);
     if (out.isNull())
         return fail(tr("A picture of %1 x %2 pixels is too large to make.").arg(outWidth).arg(outHeight));
     out.fill(Qt::transparent);
@@ -268,9 +295,6 @@ QImage CExportRendering::renderFrame(const Options& options, QString* error)
     for (int i = 0; i < heights.size(); ++i)
         qDebug("V %d) %3.2f", i, double(heights[i]));
 
-    QPainter painter(&out);
-    // (High-quality antialiasing is part of Antialiasing in this toolkit.)
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     const int tiles = widths.size() * heights.size();
     int done = 0;
     if (options.progress)
@@ -289,9 +313,8 @@ QImage CExportRendering::renderFrame(const Options& options, QString* error)
                 area->offsetY = -y;
                 area->draw();
                 area->makeCurrent();
-                const QImage tile = finishedTile(options);
+                readTile(finishedTile(options), out, QRect(int(x), int(y), int(w), int(h)));
                 area->doneCurrent();
-                painter.drawImage(QRect(int(x), int(y), int(w), int(h)), tile, QRect(0, 0, int(w), int(h)));
             }
             x += w;
             ++done;
@@ -300,6 +323,7 @@ QImage CExportRendering::renderFrame(const Options& options, QString* error)
         }
         y += h;
     }
-    painter.end();
+    if (options.format != out.format())
+        out.convertTo(options.format);
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -10,6 +11,7 @@
 class C2DMesh;
 class CPainter;
 class CRenderArea;
+class QGLFramebufferObject;
 
 // The one rendering core of every export: while an object of this class
 // lives, the canvas is in export mode and renderFrame() draws the current
@@ -68,10 +70,14 @@ public:
     // 0 when the extent is an exact multiple of the tile. A tile extent
     // that is not positive gives the single entry `extent`.
     static QVector<float> TileList(float extent, float tile);
+    // Reads the top-left part of a tile framebuffer into the target
+    // rectangle of `out` (32-bit premultiplied), with the GL context current.
+    static void readTile(QGLFramebufferObject* source, QImage& out, const QRect& target);
 
 private:
-    // The tile just drawn into the scene painter, post-processed as asked.
-    QImage finishedTile(const Options& options);
+    // The framebuffer holding the tile just drawn into the scene painter,
+    // post-processed as asked.
+    QGLFramebufferObject* finishedTile(const Options& options);
 
     CRenderArea* area = nullptr;
     bool active = false;
