@@ -380,6 +380,9 @@ public:
 
 public slots:
     void onBoneAsParentTimerTimeout();
+    // Runs the colour harmonizer dialog and harmonizes the drawing with the
+    // accepted choice (CRenderArea_harmonize.cpp).
+    void onColorHarmoizeActionTriggered();
     // Opens the still-image export dialog.
     void onExportActionTriggered();
     // Opens a document through the file dialog, or by name.
