@@ -80,3 +80,20 @@ struct BenchCanvas
     std::unique_ptr<CRenderWindow> window;
     CRenderArea* area = nullptr;
 };
+
+// One fixture shared by the benchmarks of an executable, made on first use.
+// Widgets must go while the application object still exists, so it is
+// released by the application's own clean-up, not at exit.
+template <typename Fixture>
+Fixture& sharedBenchFixture()
+{
+    static Fixture* instance = nullptr;
+    if (!instance) {
+        instance = new Fixture();
+        qAddPostRoutine([] {
+            delete instance;
+            instance = nullptr;
+        });
+    }
+    return *instance;
+}

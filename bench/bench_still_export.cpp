@@ -91,12 +91,9 @@ public:
     QImage outputs[2];
 };
 
-// Made once and kept to the end of the process: the canvas cannot outlive
-// the application object that a static destructor would run after.
 Scene& scene()
 {
-    static Scene* instance = new Scene;
-    return *instance;
+    return sharedBenchFixture<Scene>();
 }
 
 // Where the files go; removed at exit.
