@@ -40,50 +40,22 @@ void antiAliasScene(CRenderArea* area, bool alphaBlend, bool premultiplied)
     area->antialiasShader->stop();
 }
 
-// Binds the effects framebuffer cleared to transparent black, with a
-// top-left pixel projection over it and premultiplied blending.
-void bindEffectsFramebuffer(CRenderArea* area)
+// Draws a painter's picture into the effects framebuffer, cleared to
+// transparent black first, upright at (0, 0) at its own size with
+// premultiplied blending (the painter's compositing with the blend factors
+// set here kept).
+void drawIntoEffectsFramebuffer(CRenderArea* area, CPainter* source)
 {
-    const QSize size = area->renderBackSize;
     area->exportFramebuffer->bind();
-    glViewport(0, 0, size.width(), size.height());
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_LIGHTING);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, size.width(), size.height(), 0, 0, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glColor4f(1, 1, 1, 1);
-    glEnable(GL_BLEND);
-    if (!area->lowProfileRendering)
-        glEnable(GL_MULTISAMPLE);
-    glDisable(GL_POLYGON_SMOOTH);
-    QOpenGLContext::currentContext()->functions()->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                                                         GL_ONE);
-}
-
-// A framebuffer's texture at (0, 0) at its own size, upright, on unit 0.
-void drawFramebufferTexture(QGLFramebufferObject* source)
-{
-    const float w = float(source->width());
-    const float h = float(source->height());
-    QOpenGLContext::currentContext()->functions()->glActiveTexture(GL_TEXTURE0);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, source->texture());
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2f(0, h);
-    glTexCoord2f(0, 1);
-    glVertex2f(0, 0);
-    glTexCoord2f(1, 1);
-    glVertex2f(w, 0);
-    glTexCoord2f(1, 0);
-    glVertex2f(w, h);
-    glEnd();
+    QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
+    gl->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
+    // The shaders read their picture from unit 0.
+    gl->glActiveTexture(GL_TEXTURE0);
+    source->drawPainter(0, 0, source, false, false);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_TEXTURE_2D);
+    area->exportFramebuffer->release();
 }
 
 } // namespace
@@ -102,12 +74,10 @@ void CRenderArea::applyEffectsToEffectsFbo()
     if (!effects.getIsGlare()) {
         if (lowProfileRendering)
             antiAliasScene(this, true, true);
-        bindEffectsFramebuffer(this);
         effectsShader->start();
         effects.applySettingsToShader(effectsShader);
-        drawFramebufferTexture(source->getTexture_fbo());
+        drawIntoEffectsFramebuffer(this, source);
         effectsShader->stop();
-        exportFramebuffer->release();
         return;
     }
 
@@ -153,9 +123,7 @@ void CRenderArea::applyEffectsToEffectsFbo()
     mixShader->stop();
     scenePainter->end(true, QRect());
 
-    bindEffectsFramebuffer(this);
-    drawFramebufferTexture(scenePainter->getTexture_fbo());
-    exportFramebuffer->release();
+    drawIntoEffectsFramebuffer(this, scenePainter);
 }
 
 // ---------------------------------------------------------------------------

@@ -243,6 +243,29 @@ TEST_P(StillExport, ObjectsRenderedAloneFillAPageSizeTransparentPicture)
     EXPECT_FALSE(area->isOffScreenRendering);
 }
 
+TEST_P(StillExport, PostEffectsKeepThePictureInPlace)
+{
+    addDrawing();
+    const QImage plain = exportImage("plain.png", QColor(255, 255, 255), false, false);
+    ASSERT_EQ(plain.size(), Page);
+
+    // Saturation at 1 changes no colour: the same picture through the chain.
+    drawn()->postEffects.setIsSaturate(true);
+    drawn()->postEffects.setSaturation(1);
+    const QImage saturated = exportImage("saturated.png", QColor(255, 255, 255), false, false);
+    // A glare nothing passes leaves the effects copy, resampled once more.
+    drawn()->postEffects.setIsGlare(true);
+    drawn()->postEffects.setGlareBrightLevel(1.5f);
+    const QImage glared = exportImage("glared.png", QColor(255, 255, 255), false, false);
+    for (int y = 0; y < Page.height(); ++y)
+        for (int x = 0; x < Page.width(); ++x) {
+            ASSERT_TRUE(colorNear(saturated.pixel(x, y), plain.pixel(x, y), 3)) << x << "," << y;
+            if (uniformAround(plain, x, y)) {
+                ASSERT_TRUE(colorNear(glared.pixel(x, y), plain.pixel(x, y), 3)) << x << "," << y;
+            }
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, StillExport, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "High" : "Low"; });
 
