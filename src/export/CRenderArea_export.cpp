@@ -33,11 +33,6 @@ void showDialogProgress(CDrawnExporterDialog* dialog, const QString& status)
 
 } // namespace
 
-void CRenderArea::onExportActionTriggered()
-{
-    showExportDrawnDialog();
-}
-
 void CRenderArea::showExportDrawnDialog()
 {
     if (!drawn)
