@@ -233,6 +233,7 @@ public slots:
     void onMaximizeButtonClicked(bool v);
     void onMinimizeButtonClicked(bool v);
     // Drawing "Resize" and "Grid" (CRenderWindow_dialogs.cpp).
+    void showResizeDialog();
     void showGridSettingsDialog();
     // Repeats the last harmonization applied from the harmonizer dialog
     // (CRenderWindow_colour.cpp).

@@ -9,6 +9,7 @@
 #include "shell/CGridSettingsDialog.h"
 #include "shell/CMainToolBar.h"
 #include "shell/CPreferencesDialog.h"
+#include "shell/CResizeDialog.h"
 
 namespace {
 
@@ -19,6 +20,18 @@ int runModal(CRenderArea* area, QDialog* dialog)
 }
 
 } // namespace
+
+void CRenderWindow::showResizeDialog()
+{
+    CDrawn* drawn = renderArea ? renderArea->getDrawn() : nullptr;
+    if (!drawn)
+        return;
+    CResizeDialog dialog(drawn->width, drawn->height, this);
+    if (runModal(renderArea, &dialog) != QDialog::Accepted)
+        return;
+    const QSize size = dialog.getResolution();
+    renderArea->resizeDrawing(size.width(), size.height(), dialog.shouldResizeMeshesToo());
+}
 
 void CRenderWindow::showGridSettingsDialog()
 {

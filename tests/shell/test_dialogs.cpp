@@ -153,6 +153,39 @@ TEST(GridDialog, ACancelledColourDialogKeepsTheColour)
     EXPECT_EQ(dialog.getColorPreview()->styleSheet(), "background-color: rgba(0, 0, 255, 128);");
 }
 
+TEST_F(MainWindowTest, TheResizeCommandHandsTheDialogsAnswerToTheCanvas)
+{
+    CRenderArea* area = window->getRenderArea();
+    if (!area->getDrawn())
+        area->setDrawn(new CDrawn(area));
+    CDrawn* drawn = area->getDrawn();
+    drawn->width = 1920;
+    drawn->height = 1080;
+    const int before = drawn->changes.size();
+
+    QSize opened;
+    area->dialogHooks.exec = [&](QDialog* dialog) {
+        auto* resize = qobject_cast<CResizeDialog*>(dialog);
+        EXPECT_NE(resize, nullptr);
+        if (resize)
+            opened = resize->getResolution();
+        return int(QDialog::Rejected);
+    };
+    QMetaObject::invokeMethod(window.get(), "showResizeDialog");
+    EXPECT_EQ(opened, QSize(1920, 1080));
+    EXPECT_EQ(QSize(drawn->width, drawn->height), QSize(1920, 1080));
+    EXPECT_EQ(drawn->changes.size(), before);
+
+    area->dialogHooks.exec = [](QDialog* dialog) {
+        dialog->findChild<QSpinBox*>("widthSpinBox")->setValue(960);
+        dialog->findChild<QCheckBox*>("resizeMeshesTooComboBox")->setChecked(false);
+        return int(QDialog::Accepted);
+    };
+    QMetaObject::invokeMethod(window.get(), "showResizeDialog");
+    EXPECT_EQ(QSize(drawn->width, drawn->height), QSize(960, 540));
+    EXPECT_EQ(drawn->changes.size(), before + 1);
+}
+
 TEST_F(MainWindowTest, TheGridCommandStoresTheDialogWithOneUndoPoint)
 {
     CRenderArea* area = window->getRenderArea();
