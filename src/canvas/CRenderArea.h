@@ -55,6 +55,8 @@ class QMouseEvent;
 //   CRenderArea_groups.cpp, _join.cpp, _curves.cpp, _simplify.cpp,
 //   _penedits.cpp, _hooks.cpp, _clipboard.cpp   edits of the selection
 //   CRenderArea_svg.cpp        SVG import
+//   CRenderArea_import.cpp     image, audio and document imports
+//   CRenderArea_dialogs.cpp    the dialog hooks
 //   export/CRenderArea_export.cpp     the still-image export, objects
 //                                     rendered alone; the tile loop of every
 //                                     export is export/CExportRendering
@@ -91,7 +93,13 @@ public:
     // True when the command may go on (nothing to save, No, or a save that
     // succeeded); false when the save was cancelled or failed.
     bool askToSaveChanges(const QString& question);
+    // Imports (CRenderArea_import.cpp). The image and audio imports are true
+    // when the file was loaded; a file that cannot be loaded changes nothing
+    // (error, when given, says why).
     bool importAudioFile(QString path);
+    bool importImageFile(QString path, QString* error = nullptr);
+    // Asks for a document and appends it (see the importDrawn below).
+    void importDrawn();
     // Turns an SVG file into objects of the current frame, in one undo step
     // (CRenderArea_svg.cpp); hasGradient tells that gradient paints became
     // one colour. False, with the reason in error, when the file cannot be
@@ -111,6 +119,13 @@ public:
         std::function<int(int, const QString&, const QString&, int)> message;
         // Runs a modal dialog; returns its result code.
         std::function<int(QDialog*)> exec;
+
+        // The questions themselves, through the hook when it is set
+        // (CRenderArea_dialogs.cpp). options are QFileDialog::Options.
+        QString askOpenFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                const QString& filter, int options = 0) const;
+        int showMessage(QWidget* parent, int icon, const QString& title, const QString& text, int buttons) const;
+        int run(QDialog* dialog) const;
     };
     DialogHooks dialogHooks;
 

@@ -229,8 +229,11 @@ void CDrawnCommit::restoreToArea()
     bool isLive = renderArea && renderArea->getDrawn() == drawn;
     if (isLive) {
         if (!audioFileName.isEmpty()) {
-            if (!drawn->audioSample || drawn->audioSample->getFilename() != audioFileName)
-                CAudio::LoadNewAudioFile(audioFileName);
+            // A snapshot whose audio can no longer be decoded restores no audio
+            // rather than keeping the track of a later state.
+            if ((!drawn->audioSample || drawn->audioSample->getFilename() != audioFileName)
+                && !CAudio::LoadNewAudioFile(audioFileName))
+                CAudio::Unload();
             if (CAudioSampleViewer* viewer = drawn->getAudioViewer())
                 viewer->setSampleStartPosition(audioStartPosition);
         } else if (drawn->audioSample) {
