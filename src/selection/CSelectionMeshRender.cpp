@@ -7,6 +7,7 @@
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
 #include "model/CMathFunctions.h"
+#include "panels/CRendererSettingsPanelForMeshEditor.h"
 #include "renderers/CPainter.h"
 
 namespace {
@@ -39,6 +40,13 @@ QImage* CSelectionMeshRender::getToolIcon()
 QString CSelectionMeshRender::getDescription()
 {
     return tr("Swtich to edition mode Tab");
+}
+
+CRendererSettingsPanel* CSelectionMeshRender::getSettingsPanel()
+{
+    if (!settingsPanel)
+        settingsPanel = new CRendererSettingsPanelForMeshEditor(this, nullptr);
+    return settingsPanel;
 }
 
 void CSelectionMeshRender::setMode(const Mode& value)

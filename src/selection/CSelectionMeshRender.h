@@ -91,6 +91,9 @@ public:
 
     void loadSelectedPointsSettings();
     void onActivated() override;
+    // The panel edits the selected pens; it has no dynamics section.
+    CRendererSettingsPanel* getSettingsPanel() override;
+    bool showldShowDynamicsMenu() override { return false; }
     // Draws the handles of the selected vertices (the canvas passes its
     // selection store).
     void render(C2DMesh* selection) override;
