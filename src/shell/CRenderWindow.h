@@ -246,6 +246,7 @@ protected slots:
     void onSwitchToEditDrawingActionTriggered();
     // Export commands (CRenderWindow_export.cpp).
     void onExportDrawingActionTriggered();
+    void onExportAnimationActionTriggered();
     void onExportShape();
 
     // Edit and Objects menu commands (CRenderWindow_edits.cpp).
