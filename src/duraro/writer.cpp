@@ -197,6 +197,15 @@ QByteArray AviWriter::streamHeaderBytes(const Stream& s) const
     return b.data;
 }
 
+QByteArray AviWriter::videoFormatBytes(const Stream& s) const
+{
+    Bytes b;
+    b.fcc("strf").u32(40);
+    b.u32(40).u32(quint32(s.video.width)).u32(quint32(s.video.height)).u16(1).u16(24);
+    b.u32(s.video.compression).u32(s.video.sizeImage).zeros(16);
+    return b.data;
+}
+
 void AviWriter::patch32(qint64 position, quint32 value)
 {
     char bytes[4];
@@ -261,9 +270,8 @@ bool AviWriter::open(const char* path)
         s.strhPos = b.data.size();
         b.data.append(streamHeaderBytes(s));
         if (video) {
-            b.fcc("strf").u32(40);
-            b.u32(40).u32(quint32(s.video.width)).u32(quint32(s.video.height)).u16(1).u16(24);
-            b.u32(s.video.compression).u32(s.video.sizeImage).zeros(16);
+            s.strfPos = b.data.size();
+            b.data.append(videoFormatBytes(s));
         } else {
             static const quint8 pcmGuid[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
                                                0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
@@ -448,7 +456,7 @@ bool AviWriter::close()
             Stream& s = entry.second;
             const quint32 id = fccOf(generate_fcc(s.type == DURARO_STREAM_VIDEO ? "dc" : "wb",
                                                   quint8(entry.first)));
-            char name[8];
+            char name[16];
             std::snprintf(name, sizeof(name), "ix%02i", entry.first > 99 ? 99 : entry.first);
             Bytes super;
             quint32 inUse = 0;
@@ -474,9 +482,15 @@ bool AviWriter::close()
             ok = ok && file.seek(s.indxPos) && file.write(head.data) == head.data.size();
         }
     }
+    // The stream headers and the video format take their latest values (a
+    // Motion JPEG frame size grows with the largest frame).
     for (auto& entry : streams) {
         const QByteArray header = streamHeaderBytes(entry.second);
         ok = ok && file.seek(entry.second.strhPos) && file.write(header) == header.size();
+        if (entry.second.type == DURARO_STREAM_VIDEO) {
+            const QByteArray format = videoFormatBytes(entry.second);
+            ok = ok && file.seek(entry.second.strfPos) && file.write(format) == format.size();
+        }
     }
     if (ok)
         ok = segment == 0 ? finish_old() : finish_avix();

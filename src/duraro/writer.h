@@ -132,6 +132,7 @@ private:
         VideoFormat video;
         AudioFormat audio;
         qint64 strhPos = 0;
+        qint64 strfPos = 0;
         qint64 indxPos = 0;
         std::vector<StandardIndex> indexes;
         quint64 chunks = 0;
@@ -148,6 +149,7 @@ private:
     bool finish_avix();
     bool failed() const;
     QByteArray streamHeaderBytes(const Stream& stream) const;
+    QByteArray videoFormatBytes(const Stream& stream) const;
     QByteArray mainHeaderBytes() const;
     void patch32(qint64 position, quint32 value);
     bool startSegment();

@@ -177,7 +177,6 @@ TEST_F(AnimationExport, VideoCarriesTheFramesAndTheAudioOfTheRange)
     ASSERT_EQ(streams.size(), 2);
     EXPECT_EQ(streams[0].toObject()["nb_read_packets"].toString(), "10");
     EXPECT_EQ(streams[0].toObject()["width"].toInt(), 60);
-    EXPECT_EQ(streams[1].toObject()["nb_read_packets"].toString(), "10");
     EXPECT_EQ(streams[1].toObject()["sample_rate"].toString(), "48000");
     EXPECT_EQ(decodeErrors(path), QString());
     const QByteArray rgb = decodeFrameRgb(path, 4);

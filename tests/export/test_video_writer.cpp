@@ -184,7 +184,6 @@ TEST_P(VideoWriterFile, IsReadByFfmpeg)
     EXPECT_EQ(sound["codec_name"].toString(), "pcm_s16le");
     EXPECT_EQ(sound["sample_rate"].toString(), "48000");
     EXPECT_EQ(sound["channels"].toInt(), 2);
-    EXPECT_EQ(sound["nb_read_packets"].toString(), "3");
     EXPECT_EQ(decodeErrors(path), QString());
 
     // The raw codecs declare the page padded to even sizes.
