@@ -12,15 +12,6 @@ using duraro::fourcc;
 
 namespace {
 
-const RiffChunk* findChunk(const QVector<RiffChunk>& chunks, const QByteArray& id, int nth = 0)
-{
-    for (const RiffChunk& chunk : chunks) {
-        if (chunk.id == id && nth-- == 0)
-            return &chunk;
-    }
-    return nullptr;
-}
-
 int countChunks(const QVector<RiffChunk>& chunks, const QByteArray& id)
 {
     int count = 0;

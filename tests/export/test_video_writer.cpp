@@ -31,15 +31,6 @@ QImage twoBands(int width, int height)
     return image;
 }
 
-const RiffChunk* chunkNamed(const QVector<RiffChunk>& chunks, const QByteArray& id, int nth = 0)
-{
-    for (const RiffChunk& chunk : chunks) {
-        if (chunk.id == id && nth-- == 0)
-            return &chunk;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 struct PixelCase
@@ -200,7 +191,7 @@ TEST_P(VideoWriterFile, IsReadByFfmpeg)
     // The audio stream's length counts the sample frames written.
     const QByteArray bytes = readWholeFile(path);
     const QVector<RiffChunk> chunks = riffChunks(bytes);
-    const RiffChunk* audioHeader = chunkNamed(chunks, "strh", 1);
+    const RiffChunk* audioHeader = findChunk(chunks, "strh", 1);
     ASSERT_TRUE(audioHeader);
     EXPECT_EQ(riffU32(bytes, audioHeader->position + 8 + 32), 3u * 1920u);
 
@@ -239,9 +230,9 @@ TEST(VideoWriter, MotionJpegFrameSizeGrowsWithTheLargestFrame)
     }
     const QByteArray bytes = readWholeFile(path);
     const QVector<RiffChunk> chunks = riffChunks(bytes);
-    const RiffChunk* first = chunkNamed(chunks, "00dc", 0);
-    const RiffChunk* second = chunkNamed(chunks, "00dc", 1);
-    const RiffChunk* strf = chunkNamed(chunks, "strf");
+    const RiffChunk* first = findChunk(chunks, "00dc", 0);
+    const RiffChunk* second = findChunk(chunks, "00dc", 1);
+    const RiffChunk* strf = findChunk(chunks, "strf");
     ASSERT_TRUE(first && second && strf);
     EXPECT_GT(first->size, second->size);
     EXPECT_EQ(riffU32(bytes, strf->position + 8 + 20), first->size + 100);

@@ -69,6 +69,16 @@ inline QVector<RiffChunk> riffChunks(const QByteArray& bytes, bool* whole = null
     return chunks;
 }
 
+// The nth chunk of that id, in file order; null when there is none.
+inline const RiffChunk* findChunk(const QVector<RiffChunk>& chunks, const QByteArray& id, int nth = 0)
+{
+    for (const RiffChunk& chunk : chunks) {
+        if (chunk.id == id && nth-- == 0)
+            return &chunk;
+    }
+    return nullptr;
+}
+
 inline QByteArray readWholeFile(const QString& path)
 {
     QFile file(path);
