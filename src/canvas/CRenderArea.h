@@ -23,6 +23,7 @@ class CBoneSkeleton;
 class CBonesMeshRender;
 class CCubicMeshRender;
 class CDrawn;
+class CAnimationExportDialog;
 class CDrawnExporterDialog;
 class CDummyMeshRender;
 class CFrame;
@@ -60,6 +61,7 @@ class QMouseEvent;
 //   export/CRenderArea_export.cpp     the still-image export, objects
 //                                     rendered alone; the tile loop of every
 //                                     export is export/CExportRendering
+//   export/CRenderArea_animation.cpp  PNG sequences, sprite sheets, video
 class CRenderArea : public QGLWidget
 {
     Q_OBJECT
@@ -132,6 +134,8 @@ public:
     // ---- Context menu (CRenderArea_contextmenu.cpp, _submenus.cpp) -------
     void showContextMenu(QPoint pos);
     void showExportDrawnDialog();
+    // Runs the animation export dialog ("Animation Render").
+    void showExportAnimationDialog();
     // The Selection sub-menu for the vertex under the pointer (nothing for
     // null); the vertex enters the selection while the menu is built.
     void createObjectSelectionContextMenu(C2DVertex* vertex);
@@ -276,6 +280,26 @@ public:
     // and colour with an undo snapshot. A failure is shown to the user and
     // changes nothing.
     bool exportDrawnToFile(QString path, CDrawnExporterDialog* dialog);
+    // The animation exports (export/CRenderArea_animation.cpp): every frame
+    // of the document's range rendered and written as numbered PNG files,
+    // as one sprite sheet, or as an AVI video with the document's audio.
+    // The dialog (optional for the first two) shows the progress and is
+    // polled for a cancel between frames; the document keeps the choices. A
+    // failure is shown to the user and answers false, as does a cancelled
+    // video, which leaves an older file of its name as it was.
+    bool exportAnimationToPgnSequence(QString prefix, QString folder, CAnimationExportDialog* dialog);
+    bool exportAnimationToSpriteSheet(int columns, QString path, CAnimationExportDialog* dialog);
+    bool exportAnimationToVideo(QString path, CAnimationExportDialog* dialog);
+    // The audio of the video export as 2-channel PCM of `bits` bits at
+    // `rate`: from the range's first frame (its time plus the track's
+    // offset, silence before the track starts) for as long as the frames
+    // last; empty without an audio track.
+    QByteArray animationAudioForExport(int rate, int bits);
+    // Renders each frame of the range and hands it to `output` (false stops
+    // the loop as a failure, with the reason in `error`).
+    bool exportAnimationFrames(CAnimationExportDialog* dialog, float factor, bool scrubAudio,
+                               const std::function<bool(QImage&, qint64)>& output, QString* error);
+    void reportAnimationExportFailure(QWidget* parent, const QString& text);
     // The post-effect chain of one export tile, from the scene painter into
     // exportFramebuffer.
     void applyEffectsToEffectsFbo();

@@ -270,6 +270,7 @@ protected slots:
     void onAboutQtActionTriggered();
     // Export commands (CRenderWindow_export.cpp).
     void onExportDrawingActionTriggered();
+    void onExportAnimationActionTriggered();
     void onExportShape();
 
     // Edit and Objects menu commands (CRenderWindow_edits.cpp).
