@@ -213,6 +213,8 @@ public slots:
     void onFreezeTexturesActionTriggered();
 
     void showLesson(int index, bool showModal);
+    // Help "Help and Lessons" (F1): shows the lessons window.
+    void onVeluminaHelpAndLessonsActionTriggered();
     // File "Import svg file" (CRenderWindow_svg.cpp).
     void onImportSvgFile();
     void updateAlertOnAudioViewer();

@@ -194,6 +194,16 @@ void CRenderWindow::applySettingsToObject(C2DMesh* object)
         object->applyFillCollorToAllPenColor();
 }
 
+void CRenderWindow::onVeluminaHelpAndLessonsActionTriggered()
+{
+    if (!lessonsWidget)
+        return;
+    lessonsWidget->show();
+    lessonsWidget->showNormal();
+    if (QLineEdit* search = lessonsWidget->findChild<QLineEdit*>("lessonLineEdit"))
+        search->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void CRenderWindow::showLesson(int index, bool showModal)
 {
     // An empty lessons window over the drawing helps nobody.
