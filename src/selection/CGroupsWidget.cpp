@@ -17,11 +17,7 @@
 #include "selection/CGroupTreeItem.h"
 #include "selection/CGroupsTree.h"
 #include "shell/CRenderWindow.h"
-
-#if __has_include("timeline/CAnimationTabWidget.h")
 #include "timeline/CAnimationTabWidget.h"
-#define VELUMINA_HAS_ANIMATION_TAB 1
-#endif
 
 CGroupsWidget::CGroupsWidget(CRenderWindow* window)
     : QWidget(window), window(window)
@@ -60,14 +56,8 @@ CGroupsWidget::CGroupsWidget(CRenderWindow* window)
     settingsStack->setObjectName("CGroupsWidgetSettings");
     settingsStack->setFocusPolicy(Qt::NoFocus);
 
-#ifdef VELUMINA_HAS_ANIMATION_TAB
     animationTab = new CAnimationTabWidget(tabWidget);
-    animationPage = animationTab;
-#else
-    animationPage = new QWidget(tabWidget);
-#endif
-    animationPage->setObjectName("CAnimationTabWidget");
-    animationPage->setFocusPolicy(Qt::NoFocus);
+    animationTab->setFocusPolicy(Qt::NoFocus);
 
     effectsWidget = new CEffectsWidget(tabWidget);
     effectsWidget->setObjectName("CEffectsWidget");
@@ -75,7 +65,7 @@ CGroupsWidget::CGroupsWidget(CRenderWindow* window)
 
     tabWidget->addTab(settingsStack, QIcon(":images/mainSettings.png"), QString());
     tabWidget->addTab(groupsPage, QIcon(":images/groupsIcon.png"), QString());
-    tabWidget->addTab(animationPage, QIcon(":images/animation.png"), QString());
+    tabWidget->addTab(animationTab, QIcon(":images/animation.png"), QString());
     tabWidget->addTab(effectsWidget, QIcon(":images/posproduction.png"), QString());
     tabWidget->setTabToolTip(0, "Main");
     tabWidget->setTabToolTip(1, "Groups");

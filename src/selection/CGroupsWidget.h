@@ -101,7 +101,6 @@ private:
     CGroupsTree* firstTree = nullptr;
     CGroupsTree* secondTree = nullptr;
     CGroupsTree* currentTree = nullptr;
-    QWidget* animationPage = nullptr;
     CAnimationTabWidget* animationTab = nullptr;
     CEffectsWidget* effectsWidget = nullptr;
 };
