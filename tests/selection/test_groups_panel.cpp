@@ -7,6 +7,7 @@
 #include "model/CKeyFrameTrack.h"
 #include "panels/CEffectsWidget.h"
 #include "selection/GroupsFixture.h"
+#include "timeline/CAnimationTabWidget.h"
 #include "support/DocumentInvariants.h"
 
 class GroupsPanel : public GroupsFixture
@@ -36,7 +37,7 @@ TEST_F(GroupsPanel, HasFourIconTabsWithTheirPages)
     EXPECT_EQ(tabs->widget(0), panel->getPanelsStack());
     EXPECT_EQ(tabs->widget(0)->objectName(), "CGroupsWidgetSettings");
     EXPECT_EQ(tabs->widget(1)->objectName(), "QFrame_GroupToolsBar");
-    EXPECT_EQ(tabs->widget(2)->objectName(), "CAnimationTabWidget");
+    EXPECT_EQ(tabs->widget(2), panel->getAnimationTab());
     EXPECT_EQ(tabs->widget(3), CEffectsWidget::instance);
     EXPECT_FALSE(tabs->tabIcon(1).isNull());
     EXPECT_FALSE(tabs->tabIcon(3).isNull());
