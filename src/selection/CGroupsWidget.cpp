@@ -196,29 +196,7 @@ void CGroupsWidget::selectRowForButton(CGroupTreeItem* item)
     item->setSelected(true);
 }
 
-void CGroupsWidget::onTreeItemAddButtonClick(CGroupTreeItem* item)
-{
-    CRenderArea* area = canvas();
-    if (!item || !area || !area->selectionStore)
-        return;
-    area->commitDrawn();
-    selectRowForButton(item);
-    const std::vector<C2DVertex*> selected = area->selectionStore->vertices;
-    for (QTreeWidgetItem* selectedItem : currentTree->selectedItems()) {
-        auto* row = dynamic_cast<CGroupTreeItem*>(selectedItem);
-        if (!row || !row->group)
-            continue;
-        for (C2DVertex* v : selected)
-            if (!row->group->contains(v))
-                row->group->addPoint(v);
-        row->group->removeDuplicatedPoints();
-        row->group->refreshVerticesLockState();
-    }
-    area->selectionStore->removeAll();
-    area->refresh(false);
-}
-
-void CGroupsWidget::onTreeItemRemoveButtonClick(CGroupTreeItem* item)
+void CGroupsWidget::changeMembersOfSelectedRows(CGroupTreeItem* item, bool add)
 {
     CRenderArea* area = canvas();
     if (!item || !area || !area->selectionStore)
@@ -231,12 +209,28 @@ void CGroupsWidget::onTreeItemRemoveButtonClick(CGroupTreeItem* item)
         if (!row || !row->group)
             continue;
         std::vector<C2DVertex*>& members = row->group->vertices;
-        for (C2DVertex* v : selected)
-            members.erase(std::remove(members.begin(), members.end(), v), members.end());
+        for (C2DVertex* v : selected) {
+            if (!add)
+                members.erase(std::remove(members.begin(), members.end(), v), members.end());
+            else if (!row->group->contains(v))
+                row->group->addPoint(v);
+        }
         row->group->removeDuplicatedPoints();
+        if (add)
+            row->group->refreshVerticesLockState();
     }
     area->selectionStore->removeAll();
     area->refresh(false);
+}
+
+void CGroupsWidget::onTreeItemAddButtonClick(CGroupTreeItem* item)
+{
+    changeMembersOfSelectedRows(item, true);
+}
+
+void CGroupsWidget::onTreeItemRemoveButtonClick(CGroupTreeItem* item)
+{
+    changeMembersOfSelectedRows(item, false);
 }
 
 void CGroupsWidget::onTreeItemLockButtonClick(CGroupTreeItem* item, bool shouldCommit)

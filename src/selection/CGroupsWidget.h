@@ -91,6 +91,10 @@ private:
     bool confirmTrackGroups(const QString& question);
     // Selects the row alone (or, with Shift, adds it to the selected rows).
     void selectRowForButton(CGroupTreeItem* item);
+    // The row buttons' add (or remove) of the selected points: to (from)
+    // the group of the clicked row, or with Shift of every selected row,
+    // after an undo snapshot; the point selection is emptied.
+    void changeMembersOfSelectedRows(CGroupTreeItem* item, bool add);
 
     CRenderWindow* window = nullptr;
     QTabWidget* tabWidget = nullptr;

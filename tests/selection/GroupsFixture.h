@@ -15,6 +15,28 @@
 #include "selection/CGroupsTree.h"
 #include "selection/CGroupsWidget.h"
 
+// Rows as text: the name, "+" when expanded (with marks), the children in
+// brackets; top-level rows joined by commas.
+inline QString TreeShape(QTreeWidgetItem* item, bool marks)
+{
+    QString text = item->text(1) + (marks && item->isExpanded() ? "+" : "");
+    if (item->childCount() > 0) {
+        QStringList children;
+        for (int i = 0; i < item->childCount(); ++i)
+            children << TreeShape(item->child(i), marks);
+        text += "[" + children.join(",") + "]";
+    }
+    return text;
+}
+
+inline QString TreeShape(QTreeWidget* tree, bool marks)
+{
+    QStringList rows;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        rows << TreeShape(tree->topLevelItem(i), marks);
+    return rows.join(",");
+}
+
 // The main window's groups panel with the fixture's canvas and document.
 // Questions and modal dialogs are answered by the test: every question is
 // recorded and gets `answer`; a modal dialog goes to `onDialog` (rejected
@@ -96,4 +118,20 @@ protected:
     QStringList inputTitles;
     QStringList inputPresets;
     QList<QStringList> inputChoices;
+};
+
+// The groups panel over a document with one pen object of four points.
+class GroupsOnAnObject : public GroupsFixture
+{
+protected:
+    void SetUp() override
+    {
+        GroupsFixture::SetUp();
+        object = addObject(pen(), {{0, 0}, {10, 0}, {20, 0}, {30, 0}});
+    }
+
+    C2DVertex* v(int i) const { return object->get(i); }
+    int snapshots() const { return drawn()->getChanges().size(); }
+
+    C2DMesh* object = nullptr;
 };

@@ -12,39 +12,16 @@
 
 namespace {
 
-QString shape(QTreeWidgetItem* item)
-{
-    QString text = item->text(1);
-    if (item->childCount() > 0) {
-        QStringList children;
-        for (int i = 0; i < item->childCount(); ++i)
-            children << shape(item->child(i));
-        text += "[" + children.join(",") + "]";
-    }
-    return text;
-}
-
 QString shape(QTreeWidget* tree)
 {
-    QStringList rows;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        rows << shape(tree->topLevelItem(i));
-    return rows.join(",");
+    return TreeShape(tree, false);
 }
 
 } // namespace
 
-class GroupsMenu : public GroupsFixture
+class GroupsMenu : public GroupsOnAnObject
 {
 protected:
-    void SetUp() override
-    {
-        GroupsFixture::SetUp();
-        object = addObject(pen(), {{0, 0}, {10, 0}, {20, 0}, {30, 0}});
-    }
-
-    C2DVertex* v(int i) const { return object->get(i); }
-    int snapshots() const { return drawn()->getChanges().size(); }
     QAction* action(int i) const { return tree()->getContextMenu()->actions().at(i); }
     QString status() const { return window->getStatusBar()->currentMessage(); }
 
@@ -58,8 +35,6 @@ protected:
                          true);
     }
     C2DMesh* g(const char* name) const { return drawn()->getGroupByName(name); }
-
-    C2DMesh* object = nullptr;
 };
 
 TEST_F(GroupsMenu, HasRenameGroupAndJoin)

@@ -10,20 +10,7 @@
 #include "timeline/CAnimationTabWidget.h"
 #include "support/DocumentInvariants.h"
 
-class GroupsPanel : public GroupsFixture
-{
-protected:
-    void SetUp() override
-    {
-        GroupsFixture::SetUp();
-        object = addObject(pen(), {{0, 0}, {10, 0}, {20, 0}, {30, 0}});
-    }
-
-    C2DVertex* v(int i) const { return object->get(i); }
-    int snapshots() const { return drawn()->getChanges().size(); }
-
-    C2DMesh* object = nullptr;
-};
+using GroupsPanel = GroupsOnAnObject;
 
 TEST_F(GroupsPanel, HasFourIconTabsWithTheirPages)
 {

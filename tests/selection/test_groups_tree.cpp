@@ -34,26 +34,10 @@ QVector<CGroupTreeListItem> read(const QByteArray& bytes, unsigned int offset, Q
     return list;
 }
 
-// The rows of the tree as text: name, "+" when expanded, children in
-// brackets.
-QString shape(QTreeWidgetItem* item)
+template <typename T>
+QString shape(T* rows)
 {
-    QString text = item->text(1) + (item->isExpanded() ? "+" : "");
-    if (item->childCount() > 0) {
-        QStringList children;
-        for (int i = 0; i < item->childCount(); ++i)
-            children << shape(item->child(i));
-        text += "[" + children.join(",") + "]";
-    }
-    return text;
-}
-
-QString shape(QTreeWidget* tree)
-{
-    QStringList rows;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        rows << shape(tree->topLevelItem(i));
-    return rows.join(",");
+    return TreeShape(rows, true);
 }
 
 } // namespace
