@@ -212,6 +212,13 @@ public:
     // selection, with an undo point before and after.
     void importDrawn(QString path, bool merge, long long frame, bool invalidateOldSkins, bool invalidateOldObjects,
                      bool morph);
+    // Maps the imported objects (from firstImportedObject on in the frame)
+    // and groups (from firstImportedGroup on) onto the skins and groups of
+    // the same names, taking the imported content at the given frame of its
+    // own timeline and placing it at the current frame.
+    void mergeImportedContent(unsigned int firstImportedObject, unsigned int firstImportedGroup, long long frame,
+                              bool invalidateOldSkins, std::vector<C2DVertex*> bones,
+                              std::vector<C2DVertex*> selectedVertices, bool invalidateOldObjects, bool morph);
 
     // Curve smoothing and simplification of the selection
     // (CRenderArea_simplify.cpp). The factor type does not change the result.

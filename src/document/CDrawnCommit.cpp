@@ -15,6 +15,7 @@
 #include "model/CPen.h"
 #include "model/CTexture.h"
 #include "renderers/C2DMeshRender.h"
+#include "panels/CEffectsWidget.h"
 #include "selection/CGroupsTree.h"
 #include "shell/CRenderWindow.h"
 #include "timeline/CTimelinePanel.h"
@@ -218,6 +219,8 @@ void CDrawnCommit::restoreToArea()
     drawn->currentFrame = currentFrame;
 
     drawn->postEffects = postEffects;
+    if (CEffectsWidget::instance && renderArea && renderArea->getDrawn() == drawn)
+        CEffectsWidget::instance->reloadEffectSettings();
 
     drawn->groupsTree = groupsTree;
     if (CGroupsTree* tree = drawn->getGroupsTree()) {
