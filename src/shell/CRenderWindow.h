@@ -159,6 +159,15 @@ protected slots:
     void onSaveAsDrawingActionTriggered();
     void onRecentFilesActionTriggered();
     void onUnduDrawingActionTriggered();
+    // The Edit menu's edit-mode commands: enter edit mode when needed and
+    // give the selection tool its working mode and, for the last three, its
+    // selection mode (CRenderWindow_editModes.cpp).
+    void onSwitchToEditDrawingSelectorActionTriggered();
+    void onSwitchToEditDrawingScissorActionTriggered();
+    void onSwitchToEditDrawingEraserActionTriggered();
+    void onSwitchToEditDrawingSelectorWithPointerActionTriggered();
+    void onSwitchToEditDrawingSelectorWithCircularActionTriggered();
+    void onSwitchToEditDrawingSelectorWithCircularMoveActionTriggered();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -183,6 +192,9 @@ private:
     void createAboutMenu();
     void createShortcuts();
     void groupSelectedPoints(bool locked);
+    // Enters edit mode when the canvas is not in it and sets the selection
+    // tool's mode (and selection mode unless it is -1).
+    void switchToEditMode(int mode, int selectionMode);
     enum class TipKind { Status, Tool, None };
     QAction* addMenuAction(QMenu* menu, const QString& text, const QKeySequence& key, const QString& tip,
                            TipKind tipKind, const char* slot);

@@ -1,0 +1,413 @@
+// Move, rotate and scale of the selected vertices. Each pointer move while a
+// transform runs applies one step to the live vertices of the current frame;
+// every registered tool hears when vertices are about to move, have moved
+// and when a move or scale is confirmed (the bones tool poses skeletons on
+// these calls).
+#include "selection/CSelectionMeshRender.h"
+
+#include <cmath>
+#include <limits>
+
+#include "canvas/CRenderArea.h"
+#include "document/CDrawn.h"
+#include "document/CVeluminaSettings.h"
+#include "model/C2DMesh.h"
+#include "model/C2DVertex.h"
+#include "model/CPen.h"
+#include "model/CTexture.h"
+
+namespace {
+
+// Horizontal pointer travel, in screen pixels, not yet turned into a scale
+// step, and the product of the steps of the current (or last) scale.
+float accumScaleDelta = 0.0f;
+float finalScaleFactor = 1.0f;
+
+constexpr double DegreesPerRadian = 57.29577951308232;
+// Rotation by horizontal travel, in degrees per screen pixel.
+constexpr double DegreesPerPixel = 0.3;
+// A direction-following rotation takes its start angle only this far from
+// the pivot.
+constexpr double RotationStartDistance = 20.0;
+// One scale step: this much horizontal travel (screen pixels) scales by
+// 1.02 to the right and 0.98 to the left.
+constexpr float ScaleStepTravel = 10.0f;
+
+// The direction of a screen point seen from a centre, in degrees in
+// [0, 360), counter-clockwise on the screen (y grows downwards); 0 when the
+// point is on the centre.
+double direction(double cx, double cy, double px, double py)
+{
+    const double dx = px - cx;
+    const double dy = py - cy;
+    const double length = std::hypot(dx, dy);
+    if (!(length > 0))
+        return 0;
+    double a = std::acos(std::max(-1.0, std::min(1.0, dx / length))) * DegreesPerRadian;
+    if (cy < py)
+        a = 360.0 - a;
+    return std::isfinite(a) ? a : 0;
+}
+
+// A screen point turned about a centre by `step` degrees, counter-clockwise
+// on the screen.
+void rotateAbout(double cx, double cy, double step, double& x, double& y)
+{
+    const double s = step / DegreesPerRadian;
+    const double c = std::cos(s);
+    const double n = std::sin(s);
+    const double dx = x - cx;
+    const double dy = y - cy;
+    x = cx + dx * c + dy * n;
+    y = cy - dx * n + dy * c;
+}
+
+bool finite(float x, float y)
+{
+    return std::isfinite(x) && std::isfinite(y);
+}
+
+} // namespace
+
+float CSelectionMeshRender::getFinalScaleFactor()
+{
+    return finalScaleFactor;
+}
+
+// ---------------------------------------------------------------------------
+// Notifications
+
+bool CSelectionMeshRender::notifyVerticesWillMove()
+{
+    bool all = true;
+    if (!renderArea)
+        return all;
+    const std::vector<C2DMeshRender*> tools = renderArea->meshRenders;
+    for (C2DMeshRender* tool : tools)
+        if (tool && !tool->onVerticesWillMove())
+            all = false;
+    return all;
+}
+
+void CSelectionMeshRender::notifyVerticesMoved()
+{
+    if (!renderArea)
+        return;
+    const std::vector<C2DMeshRender*> tools = renderArea->meshRenders;
+    for (C2DMeshRender* tool : tools)
+        if (tool)
+            tool->onVerticesMoved();
+}
+
+void CSelectionMeshRender::notifyVerticesMovedConfirm()
+{
+    if (!renderArea)
+        return;
+    const std::vector<C2DMeshRender*> tools = renderArea->meshRenders;
+    for (C2DMeshRender* tool : tools)
+        if (tool)
+            tool->onVerticesMovedConfirm();
+}
+
+void CSelectionMeshRender::notifyVerticesScaledConfirm()
+{
+    if (!renderArea)
+        return;
+    const std::vector<C2DMeshRender*> tools = renderArea->meshRenders;
+    for (C2DMeshRender* tool : tools)
+        if (tool)
+            tool->onVerticesScaledConfirm();
+}
+
+// ---------------------------------------------------------------------------
+// Starting and ending
+
+void CSelectionMeshRender::setMove(bool notify)
+{
+    if (!renderArea)
+        return;
+    mousePosWhenStartMoving = QPointF(renderArea->mousePos);
+    if (isScaling)
+        cancel();
+    if (notify)
+        notifyVerticesWillMove();
+    moveAnchor = renderArea->stow(float(mousePos.x()), float(mousePos.y()));
+
+    CDrawn* drawn = renderArea->getDrawn();
+    if (drawn && drawn->isSnapToGridEnabled) {
+        const C2DVertex grid = renderArea->snapToGridOnWorld(float(mousePos.x()), float(mousePos.y()),
+                                                             drawn->snapDivisor);
+        C2DVertex* nearest = nullptr;
+        float nearestDistance = 0;
+        for (C2DVertex* v : renderArea->selectionStore->vertices) {
+            if (!v || v->isLocked)
+                continue;
+            const float d = screenDistance(v, float(mousePos.x()), float(mousePos.y()));
+            if (!nearest || d < nearestDistance) {
+                nearest = v;
+                nearestDistance = d;
+            }
+        }
+        if (nearest) {
+            const float dx = grid.x - nearest->x;
+            const float dy = grid.y - nearest->y;
+            if (finite(dx, dy)) {
+                for (C2DVertex* v : renderArea->selectionStore->vertices) {
+                    if (!v)
+                        continue;
+                    v->x += dx;
+                    v->y += dy;
+                    v->updateFollowingPoints();
+                }
+                moveAnchor.x = grid.x;
+                moveAnchor.y = grid.y;
+            }
+        }
+    }
+    isMoving = true;
+    isRotating = false;
+    isScaling = false;
+}
+
+void CSelectionMeshRender::setRotate()
+{
+    if (!renderArea)
+        return;
+    if (isScaling)
+        cancel();
+    C2DMesh* helper = renderArea->transformHelper;
+    helper->clear(false);
+    helper->addPoint(float(mousePos.x()), float(mousePos.y()), nullptr, -1);
+    helper->addPoint(float(mousePos.x()), float(mousePos.y()), nullptr, -1);
+    notifyVerticesWillMove();
+    isScaling = false;
+    isMoving = false;
+    isRotating = true;
+    mousePosWhenStopMoving = QPointF(renderArea->mousePos);
+    isRotationAngleSet = false;
+}
+
+void CSelectionMeshRender::setScale(bool vertically, bool horizontally, bool penWidth)
+{
+    if (!renderArea)
+        return;
+    accumScaleDelta = 0;
+    isMoving = false;
+    mousePosWhenStopMoving = QPointF(renderArea->mousePos);
+    finalScaleFactor = 1.0f;
+    notifyVerticesWillMove();
+    C2DMesh* helper = renderArea->transformHelper;
+    helper->clear(false);
+    const C2DVertex centre = renderArea->getScreenMiddlePointOfSelectedMeshes(true);
+    helper->addPoint(float(mousePos.x()), float(mousePos.y()), nullptr, -1);
+    helper->addPoint(centre.x, centre.y, nullptr, -1);
+    helper->addPoint(float(mousePos.x()), float(mousePos.y()), nullptr, -1);
+    isRotating = false;
+    isScaling = true;
+    scaleVertically = vertically;
+    scaleHorizontally = horizontally;
+    scalePenWidth = penWidth;
+}
+
+void CSelectionMeshRender::confirm()
+{
+    if (isMoving) {
+        if (renderArea)
+            mousePosWhenStopMoving = QPointF(renderArea->mousePos);
+        isMoving = false;
+        notifyVerticesMovedConfirm();
+        return;
+    }
+    if (isScaling) {
+        isScaling = false;
+        notifyVerticesScaledConfirm();
+    }
+    isRotationAngleSet = false;
+    isSelectingArea = false;
+    isMoving = false;
+    isRotating = false;
+    isCtrlDownAtPress = false;
+    isScaling = false;
+}
+
+void CSelectionMeshRender::cancel()
+{
+    confirm();
+    applyKeyframesScalingOnSelectiedPoints();
+}
+
+bool CSelectionMeshRender::applyKeyframesScalingOnSelectiedPoints()
+{
+    // Scaling the keyframes of the ruler's frame range belongs to the
+    // keyframe-range mode; the live scale is all the other modes need.
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Steps
+
+void CSelectionMeshRender::moveStep()
+{
+    const bool repaintAllowed = notifyVerticesWillMove();
+    CDrawn* drawn = renderArea->getDrawn();
+    const C2DVertex anchor = drawn && drawn->isSnapToGridEnabled
+                                 ? renderArea->snapToGridOnWorld(float(mousePos.x()), float(mousePos.y()),
+                                                                 drawn->snapDivisor)
+                                 : renderArea->stow(float(mousePos.x()), float(mousePos.y()));
+    const float dx = anchor.x - moveAnchor.x;
+    const float dy = anchor.y - moveAnchor.y;
+    if (finite(dx, dy)) {
+        for (C2DVertex* v : renderArea->selectionStore->vertices) {
+            if (!v)
+                continue;
+            v->x += dx;
+            v->y += dy;
+            v->updateFollowingPoints();
+        }
+        moveAnchor.x = anchor.x;
+        moveAnchor.y = anchor.y;
+    }
+    if (repaintAllowed)
+        repaint();
+    notifyVerticesMoved();
+}
+
+bool CSelectionMeshRender::rotationStep()
+{
+    C2DMesh* helper = renderArea->transformHelper;
+    if (helper->getCount() < 2) {
+        repaint();
+        return true;
+    }
+    C2DVertex* pivot = helper->get(0);
+    C2DVertex* tracker = helper->get(1);
+    const int type = CVeluminaSettings::Instance ? int(CVeluminaSettings::Instance->getRotationType())
+                                                 : int(CVeluminaSettings::RotationFollowsHorizontalTravel);
+    const double px = pivot->x;
+    const double py = pivot->y;
+    if (type == CVeluminaSettings::RotationFollowsPointerAngle && !isRotationAngleSet) {
+        if (std::hypot(mousePos.x() - px, mousePos.y() - py) > RotationStartDistance) {
+            rotationAngle = direction(px, py, mousePos.x(), mousePos.y());
+            isRotationAngleSet = true;
+        }
+        return false;
+    }
+
+    const float oldX = tracker->x;
+    tracker->x = float(mousePos.x());
+    double step = 0;
+    if (type == CVeluminaSettings::RotationFollowsHorizontalTravel) {
+        step = DegreesPerPixel * double(float(mousePos.x()) - oldX);
+    } else if (type == CVeluminaSettings::RotationFollowsPointerAngle) {
+        const double now = direction(px, py, mousePos.x(), mousePos.y());
+        step = now - rotationAngle;
+        rotationAngle = now;
+    }
+    if (!std::isfinite(step))
+        step = 0;
+
+    for (C2DVertex* v : renderArea->selectionStore->vertices) {
+        if (!v)
+            continue;
+        rotateVertexTextureAroundPivotPoint(v, float(px), float(py), float(step), -1);
+        const C2DVertex screen = renderArea->wtos(v);
+        double x = screen.x;
+        double y = screen.y;
+        rotateAbout(px, py, step, x, y);
+        const C2DVertex document = renderArea->stow(float(x), float(y));
+        if (finite(document.x, document.y)) {
+            v->x = document.x;
+            v->y = document.y;
+        }
+        v->updateFollowingPoints();
+    }
+    repaint();
+    return true;
+}
+
+void CSelectionMeshRender::scaleStep()
+{
+    C2DMesh* helper = renderArea->transformHelper;
+    if (helper->getCount() < 3) {
+        repaint();
+        return;
+    }
+    C2DVertex* tracker = helper->get(0);
+    accumScaleDelta += float(mousePos.x()) - tracker->x;
+    tracker->x = float(mousePos.x());
+
+    float f = 1.0f;
+    while (accumScaleDelta >= ScaleStepTravel) {
+        accumScaleDelta -= ScaleStepTravel;
+        f *= 1.02f;
+    }
+    while (accumScaleDelta <= -ScaleStepTravel) {
+        accumScaleDelta += ScaleStepTravel;
+        f *= 0.98f;
+    }
+    finalScaleFactor *= f;
+
+    const bool aboutCentre = !CVeluminaSettings::Instance
+                             || CVeluminaSettings::Instance->getScalePivotSource()
+                                    == CVeluminaSettings::ScalePivotAtSelectionCenter;
+    const C2DVertex* pivotOnScreen = helper->get(aboutCentre ? 1 : 2);
+    const C2DVertex pivot = renderArea->stow(pivotOnScreen->x, pivotOnScreen->y);
+    if (f != 1.0f && finite(pivot.x, pivot.y)) {
+        for (C2DVertex* v : renderArea->selectionStore->vertices) {
+            if (!v)
+                continue;
+            if (scaleHorizontally)
+                v->x = (v->x - pivot.x) * f + pivot.x;
+            if (scaleVertically)
+                v->y = (v->y - pivot.y) * f + pivot.y;
+            if (v->pen && scalePenWidth)
+                v->pen->width *= f;
+            v->updateFollowingPoints();
+        }
+    }
+    repaint();
+}
+
+float CSelectionMeshRender::rotateVertexTextureAroundPivotPoint(C2DVertex* vertex, float pivotX, float pivotY,
+                                                                float step, long long frame)
+{
+    if (!vertex || !vertex->pen || !vertex->pen->texture || !renderArea)
+        return 0;
+    C2DVertexKeyFrame* key = nullptr;
+    float x = vertex->x;
+    float y = vertex->y;
+    float angle = vertex->pen->angle;
+    if (frame >= 0) {
+        if (frame >= vertex->keyframes.size())
+            return 0;
+        key = &vertex->keyframes[int(frame)];
+        x = key->x;
+        y = key->y;
+        angle = key->penAngle;
+    }
+    const C2DVertex screen = renderArea->wtos(x, y);
+    const double r = 32.0 * double(vertex->pen->width) * double(renderArea->scale);
+    auto at = [&](double degrees, double& ox, double& oy) {
+        const double a = degrees / DegreesPerRadian;
+        ox = double(screen.x) + r * std::cos(a);
+        oy = double(screen.y) - r * std::sin(a);
+    };
+    double ax = 0;
+    double ay = 0;
+    double bx = 0;
+    double by = 0;
+    at(double(angle) + 45.0, ax, ay);
+    at(double(angle) + 225.0, bx, by);
+    const double before = direction(ax, ay, bx, by);
+    rotateAbout(pivotX, pivotY, step, ax, ay);
+    rotateAbout(pivotX, pivotY, step, bx, by);
+    const double after = direction(ax, ay, bx, by);
+    double change = after - before;
+    if (!std::isfinite(change))
+        change = 0;
+    if (key)
+        key->penAngle = float(double(key->penAngle) - change);
+    else
+        vertex->pen->angle = float(double(vertex->pen->angle) - change);
+    return float(change);
+}
