@@ -4,6 +4,9 @@
 #include <QBuffer>
 #include <QGLFormat>
 
+#include <cstring>
+#include <vector>
+
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
 #include "shell/CRenderWindow.h"
@@ -25,10 +28,28 @@ CRenderArea* canvas()
     return area;
 }
 
+// libFuzzer reads its options once this initialisation returns. Without a
+// -max_len of the caller's it caps inputs at the longest seed, which keeps
+// the mutations far below the documents worth exploring.
+void addDefaultMaximumLength(int* argc, char*** argv)
+{
+    for (int i = 1; i < *argc; ++i)
+        if (std::strncmp((*argv)[i], "-max_len=", 9) == 0)
+            return;
+    static char maximumLength[] = "-max_len=1048576";
+    static std::vector<char*> arguments;
+    arguments.assign(*argv, *argv + *argc);
+    arguments.insert(arguments.begin() + 1, maximumLength);
+    arguments.push_back(nullptr);
+    *argv = arguments.data();
+    *argc += 1;
+}
+
 } // namespace
 
 void initializeDocumentFuzzing(int* argc, char*** argv)
 {
+    addDefaultMaximumLength(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "*.debug=false;*.warning=false");
     // The reader refuses anything beyond this.

@@ -48,6 +48,15 @@ public:
     // Most keyframes a document read from a file may hold in all (each
     // vertex keeps one per frame); a file claiming more is refused.
     static qint64 MaxKeyFramesPerDocument;
+    // The keyframes a file may declare on this machine, checked before any
+    // of them is unpacked: MaxKeyFramesPerDocument, or fewer when they would
+    // take more than half of the physical memory.
+    static qint64 KeyFrameBudget();
+    // Why a file over that budget is refused.
+    static QString KeyFrameBudgetMessage(qint64 budget);
+    // Largest file read as a legacy text document; a larger file without
+    // the binary marker is no document.
+    static constexpr qint64 MaxTextDocumentBytes = qint64(256) << 20;
 
     explicit CDrawn(CRenderArea* area);
     ~CDrawn() override;
@@ -130,7 +139,8 @@ public:
     // The whole stream of the current document, as saveBinary writes it.
     bool writeBinary(QIODevice& device);
     // Reads a whole document (binary or legacy text) into this document,
-    // which must be fresh (as constructed). Nothing outside it changes.
+    // which must be fresh (as constructed). Nothing outside it changes; a
+    // file that needs more memory than there is fails like a damaged one.
     bool readDocument(QIODevice& device, const QString& path);
     static void writeGroupTree(QVector<CGroupTreeListItem> items, QDataStream* stream);
     static QVector<CGroupTreeListItem> readGroupTree(QDataStream* stream, unsigned int offset);
@@ -224,6 +234,8 @@ private:
     void applyOpenedDocumentToWidgets();
     void loadPendingAudio();
     void addShape(const std::vector<QPointF>& points, bool straight);
+    // readDocument without its guard against running out of memory.
+    bool readDocumentContent(QIODevice& device, const QString& path);
 
     QString lastError;
     bool lastReadWasText = false;

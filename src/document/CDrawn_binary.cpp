@@ -16,8 +16,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <limits>
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <thread>
+
+#include <zlib.h>
 
 #include "audio/CAudioSample.h"
 #include "audio/CAudioSampleViewer.h"
@@ -30,14 +36,10 @@
 #include "model/CTexture.h"
 #include "renderers/C2DMeshRender.h"
 
-qint64 CDrawn::MaxKeyFramesPerDocument = 100000000;
 
 namespace {
 
 constexpr int kMaxTreeDepth = 256;
-// A legacy text document is one JSON text; nothing the program wrote comes
-// near this.
-constexpr qint64 kMaxTextDocumentBytes = qint64(1) << 30;
 
 void writeRgba(QDataStream& s, const QColor& c)
 {
@@ -78,21 +80,38 @@ void parallelFor(size_t count, F f)
         return;
     }
     std::atomic<size_t> next{0};
+    // A failure in a worker (running out of memory) stops the others and
+    // reaches the caller once every thread has ended.
+    std::exception_ptr failure;
+    std::mutex failureLock;
     auto work = [&] {
-        for (;;) {
-            size_t begin = next.fetch_add(64);
-            if (begin >= count)
-                return;
-            for (size_t i = begin; i < std::min(count, begin + 64); ++i)
-                f(i);
+        try {
+            for (;;) {
+                size_t begin = next.fetch_add(64);
+                if (begin >= count)
+                    return;
+                for (size_t i = begin; i < std::min(count, begin + 64); ++i)
+                    f(i);
+            }
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(failureLock);
+            if (!failure)
+                failure = std::current_exception();
+            next = count;
         }
     };
     std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t)
-        pool.emplace_back(work);
+    try {
+        for (unsigned t = 1; t < threads; ++t)
+            pool.emplace_back(work);
+    } catch (const std::exception&) {
+        // No memory for another thread: the threads made do the work.
+    }
     work();
     for (std::thread& thread : pool)
         thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 // Keyframe records are the bulk of a file. They are coded here by hand,
@@ -135,6 +154,24 @@ QByteArray encodeKeyFrames(const QVector<C2DVertexKeyFrame>& keyframes)
         out = putDouble(out, k.penAngle);
         out = putDouble(out, k.alpha);
     }
+    return raw;
+}
+
+// The records of a compressed block (a qCompress block: the length, big
+// endian, then a zlib stream). Unlike qUncompress it tells running out of
+// memory (std::bad_alloc) from damage (an empty result).
+QByteArray inflateBlock(const QByteArray& compressed, qint64 expectedBytes)
+{
+    if (compressed.size() < 4 || expectedBytes <= 0 || expectedBytes > std::numeric_limits<int>::max())
+        return QByteArray();
+    QByteArray raw(int(expectedBytes), Qt::Uninitialized);
+    uLongf length = uLongf(expectedBytes);
+    const int result = uncompress(reinterpret_cast<Bytef*>(raw.data()), &length,
+                                  reinterpret_cast<const Bytef*>(compressed.constData()) + 4, uLong(compressed.size() - 4));
+    if (result == Z_MEM_ERROR)
+        throw std::bad_alloc();
+    if (result != Z_OK || qint64(length) != expectedBytes)
+        return QByteArray();
     return raw;
 }
 
@@ -217,6 +254,7 @@ private:
     QDataStream stream;
     int version;
     qint64 keyFramesRead = 0;
+    const qint64 keyFrameBudget = CDrawn::KeyFrameBudget();
 };
 
 bool BinaryReader::read()
@@ -385,8 +423,8 @@ bool BinaryReader::readVertex(C2DMesh* object)
         return false;
     if (keyFrameCount < 0 || keyFrameCount > C2DVertex::MaxFrameCount)
         return fail(QObject::tr("The file holds a vertex with an impossible number of frames."));
-    if (keyFramesRead + keyFrameCount > CDrawn::MaxKeyFramesPerDocument)
-        return fail(QObject::tr("The file holds more animation data than can be opened."));
+    if (keyFramesRead + keyFrameCount > keyFrameBudget)
+        return fail(CDrawn::KeyFrameBudgetMessage(keyFrameBudget));
     keyFramesRead += keyFrameCount;
 
     int recordSize = keyFrameRecordSize(version);
@@ -454,7 +492,7 @@ bool BinaryReader::decompressKeyFrames()
     std::vector<char> failed(pendingBlocks.size(), 0);
     parallelFor(pendingBlocks.size(), [&](size_t i) {
         PendingBlock& block = pendingBlocks[i];
-        QByteArray raw = qUncompress(block.compressed);
+        QByteArray raw = inflateBlock(block.compressed, qint64(block.count) * kRecordSize);
         if (raw.size() != qint64(block.count) * kRecordSize) {
             failed[i] = 1;
             return;
@@ -574,8 +612,9 @@ bool BinaryReader::readHeader()
     }
     if (!ok())
         return false;
-    if (drawn.width < 0 || drawn.height < 0)
-        return fail(QObject::tr("The file holds an impossible page size."));
+    // A page without area is what a zero-filled file gives: damage.
+    if (drawn.width <= 0 || drawn.height <= 0)
+        return fail(QObject::tr("The file is truncated or damaged."));
     // The frame range sizes the keyframe arrays; keep it within what a
     // vertex can hold.
     drawn.frameStart = qBound<qint64>(0, drawn.frameStart, C2DVertex::MaxFrameCount - 1);
@@ -853,9 +892,25 @@ bool CDrawn::saveBinary()
         qWarning() << lastError;
         return false;
     }
-    if (!writeBinary(file)) {
+    // The reason is taken before cancelling, which replaces it with its own.
+    // A write that stops part way (a full disk) leaves the file without one
+    // of its own: the system's error number still holds it.
+    bool written = false;
+    QString reason;
+    errno = 0;
+    try {
+        written = writeBinary(file);
+    } catch (const std::bad_alloc&) {
+        reason = tr("there is not enough memory to save this document");
+    }
+    const int writeErrno = errno;
+    if (!written) {
+        if (reason.isEmpty())
+            reason = file.errorString();
+        if (reason == QFile().errorString() && writeErrno != 0)
+            reason = QString::fromLocal8Bit(std::strerror(writeErrno));
+        lastError = tr("The file %1 could not be written: %2").arg(filePath, reason);
         file.cancelWriting();
-        lastError = tr("The file %1 could not be written: %2").arg(filePath, file.errorString());
         qWarning() << lastError;
         return false;
     }
@@ -867,7 +922,7 @@ bool CDrawn::saveBinary()
     return true;
 }
 
-bool CDrawn::readDocument(QIODevice& device, const QString& path)
+bool CDrawn::readDocumentContent(QIODevice& device, const QString& path)
 {
     lastError.clear();
     filePath = path;
@@ -881,7 +936,7 @@ bool CDrawn::readDocument(QIODevice& device, const QString& path)
 
     if (!marker.startsWith("VEL")) {
         lastReadWasText = true;
-        if (!device.seek(0) || device.size() > kMaxTextDocumentBytes) {
+        if (!device.seek(0) || device.size() > MaxTextDocumentBytes) {
             lastError = tr("The file is not a Velumina document.");
             return false;
         }

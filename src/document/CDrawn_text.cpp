@@ -96,8 +96,12 @@ bool CDrawn::setContentAsText(QString text, bool opening)
 
     int version = intOf(root, "drawn_version", 100);
     if (opening) {
-        width = qMax(0, intOf(root, "drawn_width", 1920));
-        height = qMax(0, intOf(root, "drawn_height", 1080));
+        width = intOf(root, "drawn_width", 1920);
+        height = intOf(root, "drawn_height", 1080);
+        if (width <= 0 || height <= 0) {
+            lastError = tr("The file is truncated or damaged.");
+            return false;
+        }
         targetPath = stringOf(root, "drawn_target_path");
         isTargetOnlySelection = boolOf(root, "drawn_target_only_selection", false);
         backgroundColor = colorOf(root, "drawn_color_", 255, 255);
@@ -138,6 +142,7 @@ bool CDrawn::setContentAsText(QString text, bool opening)
     std::vector<C2DMesh*> setAsideHandles;
     CDummyMeshRender* handleRenderer = renderArea ? renderArea->getDummyMeshRender() : nullptr;
     qint64 keyFramesRead = 0;
+    const qint64 keyFrameBudget = KeyFrameBudget();
 
     for (const QJsonValue& entry : objects) {
         QJsonObject record = entry.toObject();
@@ -205,10 +210,11 @@ bool CDrawn::setContentAsText(QString text, bool opening)
             object->addPoint(v);
 
             QJsonArray keys = arrayOf(point, "keyframes");
-            if (keys.size() > C2DVertex::MaxFrameCount ||
-                keyFramesRead + keys.size() > CDrawn::MaxKeyFramesPerDocument) {
+            if (keys.size() > C2DVertex::MaxFrameCount || keyFramesRead + keys.size() > keyFrameBudget) {
                 qDeleteAll(setAsideHandles);
-                lastError = tr("The file holds more animation data than can be opened.");
+                lastError = keys.size() > C2DVertex::MaxFrameCount
+                                ? tr("The file holds a vertex with an impossible number of frames.")
+                                : KeyFrameBudgetMessage(keyFrameBudget);
                 return false;
             }
             keyFramesRead += keys.size();

@@ -7,6 +7,8 @@
 #include <QSettings>
 #include <QSysInfo>
 
+#include <unistd.h>
+
 #include "document/CVeluminaSettings.h"
 
 namespace {
@@ -95,4 +97,13 @@ QString CPlatform::FileOpenEventPath(const QEvent* event)
     if (!event || event->type() != QEvent::FileOpen)
         return QString();
     return static_cast<const QFileOpenEvent*>(event)->file();
+}
+
+qint64 CPlatform::PhysicalMemoryBytes()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return 0;
+    return qint64(pages) * qint64(pageSize);
 }

@@ -7,8 +7,9 @@ class QEvent;
 
 // What the program expects of the operating system, answered on this desktop:
 // the system version, opening a file with the desktop's own handler, the
-// folder where the system leaves crash reports of the program, and the
-// document named by the command line or by a desktop file-open event.
+// folder where the system leaves crash reports of the program, the
+// document named by the command line or by a desktop file-open event, and
+// the machine's memory.
 class CPlatform
 {
 public:
@@ -39,4 +40,7 @@ public:
     // Path carried by a desktop file-open event, handed on unchanged like a
     // command-line path; a null string for any other event.
     static QString FileOpenEventPath(const QEvent* event);
+
+    // Bytes of physical memory of the machine; 0 when the system does not say.
+    static qint64 PhysicalMemoryBytes();
 };

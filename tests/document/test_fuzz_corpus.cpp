@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include "document/CDrawn.h"
+#include "model/CFrame.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -49,4 +50,26 @@ TEST_F(FuzzCorpus, EveryInputIsReadOrRefusedWithoutHarm)
         if (text.setContentAsText(QString::fromUtf8(bytes), true))
             expectDocumentInvariants(&text);
     }
+}
+
+TEST_F(FuzzCorpus, BothReadersAreSeededWithDocumentsOfManyObjects)
+{
+    // The fuzzers grow their inputs from these seeds; small fixtures alone
+    // leave the object, group and track loops of the readers barely used.
+    int binaryObjects = 0;
+    int textObjects = 0;
+    for (const QString& file : inputsIn("corpus")) {
+        QFile input(file);
+        ASSERT_TRUE(input.open(QIODevice::ReadOnly)) << qPrintable(file);
+        QByteArray bytes = input.readAll();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        CDrawn read(area);
+        if (!read.readDocument(buffer, file))
+            continue;
+        int& most = bytes.startsWith("VEL") ? binaryObjects : textObjects;
+        most = qMax(most, read.getFrame()->getCount());
+    }
+    EXPECT_GE(binaryObjects, 40);
+    EXPECT_GE(textObjects, 40);
 }

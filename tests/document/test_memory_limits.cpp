@@ -1,0 +1,230 @@
+// Files that would cost more memory than there is: they are refused before
+// anything large is allocated, or fail to open when memory runs out, and the
+// open document stays as it was. Saving reports why a write failed.
+#include "DocumentFixture.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include "document/CDrawn.h"
+#include "model/C2DMesh.h"
+#include "model/C2DVertex.h"
+#include "model/CFrame.h"
+
+namespace {
+
+// Address space the process uses now (VmSize), in bytes.
+qint64 addressSpaceInUse()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmSize:"))
+            return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+// Lets the process grow by only `headroom` bytes while it lives, as a
+// machine with little free memory (or a ulimit -v) would.
+class AddressSpaceLimit
+{
+public:
+    explicit AddressSpaceLimit(qint64 headroom)
+    {
+        getrlimit(RLIMIT_AS, &saved);
+        rlimit limit = saved;
+        limit.rlim_cur = rlim_t(addressSpaceInUse() + headroom);
+        applied = setrlimit(RLIMIT_AS, &limit) == 0;
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &saved); }
+    bool applied = false;
+
+private:
+    rlimit saved{};
+};
+
+// A block of `count` keyframe records of zeros, compressed as the writer
+// stores keyframes.
+QByteArray zeroKeyFrameBlock(qint64 count)
+{
+    return qCompress(QByteArray(int(count * 73), '\0'), 9);
+}
+
+// The document `emptyDocument` (as saved, without objects) with one pen
+// object whose vertices each declare `keyframes` keyframes stored in `block`.
+QByteArray withAnimatedObject(const QByteArray& emptyDocument, int vertices, qint64 keyframes, const QByteArray& block)
+{
+    QDataStream in(emptyDocument.mid(5));
+    qint64 textures = 0;
+    in >> textures;
+    for (qint64 i = 0; i < textures; ++i) {
+        QString name, image;
+        bool regular = false;
+        in >> name >> image >> regular;
+    }
+    const qint64 objectsAt = 5 + in.device()->pos();
+    qint64 objectCount = -1;
+    in >> objectCount;
+    EXPECT_EQ(objectCount, 0);
+    const qint64 tailAt = 5 + in.device()->pos();
+
+    QByteArray objects;
+    QDataStream s(&objects, QIODevice::WriteOnly);
+    s << qint64(1) << true << qint32(0) << qint32(100) << true << true << false;
+    for (int i = 0; i < 9; ++i)
+        s << qint32(255);
+    s << false << qint64(vertices);
+    for (int v = 0; v < vertices; ++v) {
+        s << double(10 * v) << 20.0 << false;
+        for (int i = 0; i < 4; ++i)
+            s << qint32(255);
+        s << false << false << false << qint32(0) << qint64(keyframes) << block;
+    }
+    s << qint64(0);
+    return emptyDocument.left(int(objectsAt)) + objects + emptyDocument.mid(int(tailAt));
+}
+
+bool writeFile(const QString& file, const QByteArray& bytes)
+{
+    QFile f(file);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class MemoryLimits : public DocumentFixture
+{
+protected:
+    void SetUp() override
+    {
+        DocumentFixture::SetUp();
+        emptyDocument = saveTo(path("empty.vel"));
+        addPenObject({{1, 2}, {3, 4}, {5, 6}});
+        current = saveTo(path("current.vel"));
+    }
+
+    // The open document is still the one saved in SetUp.
+    void expectDocumentKept()
+    {
+        EXPECT_EQ(drawn->filePath, path("current.vel"));
+        ASSERT_EQ(drawn->getFrame()->getCount(), 1);
+        EXPECT_EQ(drawn->getFrame()->get(0)->getCount(), 3);
+        QByteArray now = saveTo(path("again.vel"));
+        EXPECT_EQ(now.size(), current.size());
+        drawn->filePath = path("current.vel");
+    }
+
+    QByteArray emptyDocument;
+    QByteArray current;
+};
+
+TEST_F(MemoryLimits, KeyframesBeyondTheBudgetAreRefusedBeforeTheyAreUnpacked)
+{
+    // 15 MB of well-formed file that would unpack to 60 million keyframes
+    // (2.4 GB in memory).
+    const QByteArray block = zeroKeyFrameBlock(1000000);
+    ASSERT_TRUE(writeFile(path("huge.vel"), withAnimatedObject(emptyDocument, 60, 1000000, block)));
+    EXPECT_FALSE(drawn->load(path("huge.vel"), true));
+    EXPECT_TRUE(drawn->getLastError().contains("more animation data")) << qPrintable(drawn->getLastError());
+    expectDocumentKept();
+    EXPECT_FALSE(drawn->load(path("huge.vel"), false));
+    expectDocumentKept();
+}
+
+TEST_F(MemoryLimits, TheBudgetIsTheDocumentCapOrHalfThePhysicalMemory)
+{
+    const qint64 saved = CDrawn::MaxKeyFramesPerDocument;
+    EXPECT_LE(CDrawn::KeyFrameBudget(), saved);
+    CDrawn::MaxKeyFramesPerDocument = 100;
+    const QByteArray block = zeroKeyFrameBlock(50);
+    ASSERT_TRUE(writeFile(path("at.vel"), withAnimatedObject(emptyDocument, 2, 50, block)));
+    ASSERT_TRUE(writeFile(path("over.vel"), withAnimatedObject(emptyDocument, 3, 50, block)));
+    EXPECT_FALSE(drawn->load(path("over.vel"), true));
+    expectDocumentKept();
+    EXPECT_TRUE(drawn->load(path("at.vel"), true)) << qPrintable(drawn->getLastError());
+    CDrawn::MaxKeyFramesPerDocument = saved;
+    ASSERT_EQ(drawn->getFrame()->getCount(), 1);
+    EXPECT_EQ(drawn->getFrame()->get(0)->get(1)->keyframes.size(), 50);
+}
+
+TEST_F(MemoryLimits, RunningOutOfMemoryFailsTheOpenAndKeepsTheDocument)
+{
+    // 5 million keyframes (200 MB) are within the budget, but the process
+    // may grow by 64 MB only.
+    const QByteArray file = withAnimatedObject(emptyDocument, 50, 100000, zeroKeyFrameBlock(100000));
+    ASSERT_TRUE(writeFile(path("big.vel"), file));
+    {
+        AddressSpaceLimit limit(64 << 20);
+        ASSERT_TRUE(limit.applied);
+        EXPECT_FALSE(drawn->load(path("big.vel"), true));
+    }
+    EXPECT_TRUE(drawn->getLastError().contains("not enough memory")) << qPrintable(drawn->getLastError());
+    expectDocumentKept();
+    // With the memory back, the same file opens.
+    EXPECT_TRUE(drawn->load(path("big.vel"), true)) << qPrintable(drawn->getLastError());
+    EXPECT_EQ(drawn->getFrame()->get(0)->getCount(), 50);
+}
+
+TEST_F(MemoryLimits, ALargeFileThatIsNoDocumentIsRefusedWithoutReadingIt)
+{
+    QFile big(path("z.vel"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(qint64(750) << 20));
+    big.close();
+    {
+        AddressSpaceLimit limit(256 << 20);
+        ASSERT_TRUE(limit.applied);
+        EXPECT_FALSE(drawn->load(path("z.vel"), true));
+    }
+    EXPECT_EQ(drawn->getLastError(), "The file is not a Velumina document.");
+    expectDocumentKept();
+}
+
+TEST_F(MemoryLimits, APageWithoutAreaIsDamage)
+{
+    const QByteArray zeros(4096, '\0');
+    const QList<QByteArray> files = {
+        QByteArray("VEL22") + zeros,
+        QByteArray(R"({"drawn_version": 102, "drawn_width": 0, "drawn_height": 600, "frames_data": []})"),
+        QByteArray(R"({"drawn_version": 102, "drawn_width": 800, "drawn_height": -5, "frames_data": []})"),
+    };
+    for (const QByteArray& bytes : files) {
+        ASSERT_TRUE(writeFile(path("flat.vel"), bytes));
+        EXPECT_FALSE(drawn->load(path("flat.vel"), true)) << bytes.left(60).constData();
+        EXPECT_EQ(drawn->getLastError(), "The file is truncated or damaged.");
+        expectDocumentKept();
+    }
+}
+
+TEST_F(MemoryLimits, AFailedWriteReportsItsOwnCauseAndKeepsTheOldFile)
+{
+    // Enough keyframes of noise that the stream overflows the write buffer.
+    C2DMesh* object = drawn->getFrame()->get(0);
+    QRandomGenerator random(7);
+    for (C2DVertex* v : object->vertices) {
+        v->keyframes.resize(3000);
+        for (C2DVertexKeyFrame& k : v->keyframes)
+            k.x = float(random.generateDouble());
+    }
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved_ok = drawn->save();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(saved_ok);
+    // The system's reason (here "File too large"; "No space left on device"
+    // on a full disk), not the cancellation that followed it.
+    EXPECT_TRUE(drawn->getLastError().contains("File too large")) << qPrintable(drawn->getLastError());
+    EXPECT_FALSE(drawn->getLastError().contains("cancel", Qt::CaseInsensitive));
+    EXPECT_EQ(readAll(path("current.vel")), current);
+}
