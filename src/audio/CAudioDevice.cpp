@@ -23,6 +23,9 @@ constexpr int kLoadSampleRate = 48000;
 bool takeAudioSubsystem()
 {
     SDL_SetMainReady();
+    // SDL would turn SIGINT and SIGTERM into quit events that nothing here
+    // reads; they end the program as they end any other.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
 }
 

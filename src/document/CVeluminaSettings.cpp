@@ -8,6 +8,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <cmath>
+
 CVeluminaSettings* CVeluminaSettings::Instance = nullptr;
 
 namespace {
@@ -68,7 +70,33 @@ void warnOnStatus(const QSettings& settings, const char* what)
     }
 }
 
+// Stored values are read within what the preference pages offer; a value
+// that is no number at all keeps the default.
+constexpr int MaxUndoHistorySize = 2000;
+
+float readSpacing(QSettings& settings)
+{
+    bool ok = false;
+    const float spacing = settings.value("minSpacementWhileDrawing", 10.0f).toFloat(&ok);
+    if (!ok || !std::isfinite(spacing))
+        return 10.0f;
+    return qBound(1.0f, spacing, 50.0f);
+}
+
+int readSampleRate(QSettings& settings)
+{
+    const int rate = settings.value("audioSampleRate", 48000).toInt();
+    return rate == 44100 ? 44100 : 48000;
+}
+
 } // namespace
+
+double CVeluminaSettings::ClampUiScale(double value)
+{
+    if (!std::isfinite(value) || value <= 0.0)
+        return 0.0;
+    return qBound(0.5, value, 2.0);
+}
 
 CVeluminaSettings::CVeluminaSettings()
 {
@@ -130,7 +158,7 @@ void CVeluminaSettings::loadFromFile()
     lastDocumentFolder = settings.value("lastDocumentFolder", documentFolder).toString();
     useAutoCloseWhileDrawing = settings.value("useAutoCloseWhileDrawing", true).toBool();
     useAutoSimplifyAfterFreeHandTools = settings.value("useAutoSimplifyAfterFreeHandTools", true).toBool();
-    minSpacementWhileDrawing = settings.value("minSpacementWhileDrawing", 10.0f).toFloat();
+    minSpacementWhileDrawing = readSpacing(settings);
     initialRenderTool = settings.value("initialRenderTool", 100).toInt();
     useForceInternalRenderBufferSize = settings.value("useForceInternalRenderBufferSize", false).toBool();
     internalBufferSizeWidth = settings.value("internalBufferSizeWidth", 1920).toInt();
@@ -148,7 +176,7 @@ void CVeluminaSettings::loadFromFile()
     enableBoneIK = settings.value("enableBoneIK", false).toBool();
     audioDeviceName = settings.value("audioDeviceName", QString()).toString();
     isAudioViewerUsingDefaultMode = settings.value("isAudioViewerUsingDefaultMode", true).toBool();
-    audioSampleRate = settings.value("audioSampleRate", 48000).toInt();
+    audioSampleRate = readSampleRate(settings);
     useSSAAWhenExportingAnimation = settings.value("useSSAAWhenExportingAnimation", false).toBool();
     drawPageDottedContour = settings.value("drawPageDottedContour", true).toBool();
     useAudioScrubbing = settings.value("useAudioScrubbing", true).toBool();
@@ -156,7 +184,7 @@ void CVeluminaSettings::loadFromFile()
     enableTabletPenOnWidth = settings.value("enableTabletPenOnWidth", true).toBool();
     enableTabletPenOnAlpha = settings.value("enableTabletPenOnAlpha", false).toBool();
     considerPenWidthAsMinimum = settings.value("considerPenWidthAsMinimum", false).toBool();
-    uiScale = settings.value("uiScale", 0.0f).toDouble();
+    uiScale = ClampUiScale(settings.value("uiScale", 0.0f).toDouble());
     totalSecondsUsed = settings.value("totalSecondsUsed", 0u).toUInt();
     showReviewAskDialog = settings.value("showReviewAskDialog", true).toBool();
 
@@ -181,6 +209,8 @@ void CVeluminaSettings::loadFromFile()
     undoHistorySize = settings.value("undoHistorySize", 100).toInt();
     if (undoHistorySize <= 14)
         undoHistorySize = 15;
+    else if (undoHistorySize > MaxUndoHistorySize)
+        undoHistorySize = MaxUndoHistorySize;
 }
 
 void CVeluminaSettings::saveToFile()

@@ -54,6 +54,11 @@ public:
         CodecMJpegLossless = 2
     };
 
+    // The interface scales the preferences offer run from 0.5 to 2.0; 0
+    // leaves the system's own scale. A stored value is brought within that
+    // range; zero, negative or not-a-number values give 0.
+    static double ClampUiScale(double value);
+
     CVeluminaSettings();
     CVeluminaSettings(const CVeluminaSettings& other) = default;
     CVeluminaSettings& operator=(const CVeluminaSettings& other) = default;

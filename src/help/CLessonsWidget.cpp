@@ -30,3 +30,8 @@ int CLessonsWidget::getCurrentLesson() const
 {
     return lessonList->currentRow();
 }
+
+bool CLessonsWidget::hasLessons() const
+{
+    return lessonList->count() > 0;
+}

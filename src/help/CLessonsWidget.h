@@ -18,6 +18,8 @@ public:
     // nothing.
     void loadLesson(int row);
     int getCurrentLesson() const;
+    // Whether the list holds any lesson to show.
+    bool hasLessons() const;
     QListWidget* getLessonList() const { return lessonList; }
 
 private:

@@ -317,6 +317,10 @@ bool CRenderWindow::connectCommand(QObject* sender, const char* signal, const ch
             widget->setEnabled(false);
             widget->setStatusTip(notYet);
             widget->setToolTip(notYet);
+        } else if (auto* key = qobject_cast<QShortcut*>(sender)) {
+            // The key then reaches whatever else binds it.
+            key->setEnabled(false);
+            key->setWhatsThis(notYet);
         }
         return false;
     }

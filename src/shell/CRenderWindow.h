@@ -137,6 +137,12 @@ public:
     // Audio.
     void applyAudioSettingsChange(QString deviceName, int sampleRate);
 
+    // Connects a signal of an action, a button or a window shortcut to one
+    // of this window's slots by name (SLOT()). A command whose slot this
+    // build does not have yet is left unconnected and disabled: an action or
+    // button is greyed and its tips say it is not there yet.
+    bool connectCommand(QObject* sender, const char* signal, const char* slot);
+
     // Frames (the player's file).
     void goToFrame(qint64 frame, bool commit, bool refresh, bool moveAudio, bool scrub);
 
@@ -159,6 +165,7 @@ protected slots:
     void onSaveAsDrawingActionTriggered();
     void onRecentFilesActionTriggered();
     void onUnduDrawingActionTriggered();
+    void onSwitchToEditDrawingActionTriggered();
     // The Edit menu's edit-mode commands: enter edit mode when needed and
     // give the selection tool its working mode and, for the last three, its
     // selection mode (CRenderWindow_editModes.cpp).
@@ -201,10 +208,6 @@ private:
     // Sends a tool bar button's clicks to the action's slot and gives the
     // button the action's tip, followed by its shortcut when asked.
     void wireToolBarButton(QPushButton* button, QAction* action, const char* slot, bool withShortcut);
-    // Connects a signal to one of this window's slots by name. A command
-    // whose slot this build does not have is left unconnected and logged.
-    bool connectCommand(QObject* sender, const char* signal, const char* slot);
-
     CSplashForm* splashForm = nullptr;
     CRenderArea* renderArea = nullptr;
     CGroupsWidget* groupsWidget = nullptr;

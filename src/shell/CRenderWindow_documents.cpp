@@ -196,7 +196,8 @@ void CRenderWindow::applySettingsToObject(C2DMesh* object)
 
 void CRenderWindow::showLesson(int index, bool showModal)
 {
-    if (!lessonsWidget)
+    // An empty lessons window over the drawing helps nobody.
+    if (!lessonsWidget || !lessonsWidget->hasLessons())
         return;
     lessonsWidget->loadLesson(index);
     lessonsWidget->show();

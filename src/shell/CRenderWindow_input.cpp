@@ -178,3 +178,11 @@ void CRenderWindow::updateMouseSatusBar(int x, int y)
     stream.flush();
     statusLabel->setText(text);
 }
+
+void CRenderWindow::onSwitchToEditDrawingActionTriggered()
+{
+    if (!renderArea)
+        return;
+    renderArea->swapEditMode();
+    renderArea->loadRenderSettings();
+}

@@ -84,8 +84,12 @@ void CRenderWindow::createFileMenu()
                                         tip, SLOT(onOpenDrawingActionTriggered()));
     QAction* saveAction = addMenuAction(menu, tr("&Save"), keys("Ctrl+S"), tr("Save drawing to a file"), tip,
                                         SLOT(onSaveDrawingActionTriggered()));
-    QAction* saveAsAction = addMenuAction(menu, tr("S&ave as"), QKeySequence(QKeySequence::SaveAs),
-                                          tr("Save drawing as another file"), tip,
+    // Without a desktop environment the standard Save As key is empty, and
+    // Ctrl+Shift+S would reach Save.
+    QKeySequence saveAsKey(QKeySequence::SaveAs);
+    if (saveAsKey.isEmpty())
+        saveAsKey = keys("Ctrl+Shift+S");
+    QAction* saveAsAction = addMenuAction(menu, tr("S&ave as"), saveAsKey, tr("Save drawing as another file"), tip,
                                           SLOT(onSaveAsDrawingActionTriggered()));
     recentFilesMenu = new QMenu(tr("Recent &Files"), menu);
     menu->addMenu(recentFilesMenu);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "document/CVeluminaSettings.h"
 #include "platform/CPlatform.h"
 
 namespace {
@@ -20,9 +21,7 @@ QFile logFile;
 
 double CStartUp::ClampInterfaceScale(double value)
 {
-    if (!std::isfinite(value) || value <= 0.0)
-        return 0.0;
-    return qBound(0.5, value, 2.0);
+    return CVeluminaSettings::ClampUiScale(value);
 }
 
 bool CStartUp::ApplyInterfaceScale(const QString& settingsFile)

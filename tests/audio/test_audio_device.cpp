@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <limits>
 
 #include "audio/CAudioDevice.h"
@@ -26,6 +27,22 @@ TEST_F(AudioDeviceTest, FindsDevicesByTheirExactName)
     EXPECT_EQ(CAudioDevice::GetDeviceIdFromName(name.toUpper()), -1);
     EXPECT_EQ(CAudioDevice::GetDeviceIdFromName(QString()), -1);
     EXPECT_EQ(CAudioDevice::GetDeviceIdFromName("No such device"), -1);
+}
+
+TEST_F(AudioDeviceTest, LeavesTheTerminatingSignalsToTheirDefaultAction)
+{
+    // Ctrl+C in a terminal and kill end the program while audio is open.
+    const int terminating[] = {SIGINT, SIGTERM};
+    for (int number : terminating)
+        std::signal(number, SIG_DFL);
+    {
+        CAudioDevice device(0, 48000);
+        for (int number : terminating) {
+            struct sigaction action {};
+            ASSERT_EQ(sigaction(number, nullptr, &action), 0);
+            EXPECT_EQ(action.sa_handler, SIG_DFL) << "signal " << number;
+        }
+    }
 }
 
 TEST_F(AudioDeviceTest, OpensTheDeviceAtItsIndexAndIsAlwaysReachable)

@@ -183,6 +183,9 @@ std::vector<StoredCase> storedCases()
     Getter document = [](const S& s) { return QVariant(s.getLastDocumentFolder()); };
     Getter zoom = [](const S& s) { return QVariant(int(s.getZoomMethod())); };
     Getter quality = [](const S& s) { return QVariant(int(s.getViewPortQuality())); };
+    Getter rate = [](const S& s) { return QVariant(s.getAudioSampleRate()); };
+    Getter spacing = [](const S& s) { return QVariant(s.getMinSpacementWhileDrawing()); };
+    Getter scale = [](const S& s) { return QVariant(s.getUiScale()); };
     return {
         {"simplifyFactorCount", "-3", factor, 1},
         {"simplifyFactorCount", "0", factor, 0},
@@ -195,6 +198,27 @@ std::vector<StoredCase> storedCases()
         {"undoHistorySize", "-40", undo, 15},
         {"undoHistorySize", "lots", undo, 15},
         {"undoHistorySize", "2000", undo, 2000},
+        // Values beyond what the preference pages offer are brought within
+        // it; what is no number keeps the default.
+        {"undoHistorySize", "2001", undo, 2000},
+        {"undoHistorySize", "2147483647", undo, 2000},
+        {"audioSampleRate", "44100", rate, 44100},
+        {"audioSampleRate", "2147483647", rate, 48000},
+        {"audioSampleRate", "-48000", rate, 48000},
+        {"audioSampleRate", "22050", rate, 48000},
+        {"audioSampleRate", "fast", rate, 48000},
+        {"minSpacementWhileDrawing", "2.5", spacing, 2.5f},
+        {"minSpacementWhileDrawing", "-4", spacing, 1.0f},
+        {"minSpacementWhileDrawing", "0", spacing, 1.0f},
+        {"minSpacementWhileDrawing", "900", spacing, 50.0f},
+        {"minSpacementWhileDrawing", "nan", spacing, 10.0f},
+        {"minSpacementWhileDrawing", "inf", spacing, 10.0f},
+        {"minSpacementWhileDrawing", "wide", spacing, 10.0f},
+        {"uiScale", "1.25", scale, 1.25},
+        {"uiScale", "7", scale, 2.0},
+        {"uiScale", "0.1", scale, 0.5},
+        {"uiScale", "-1", scale, 0.0},
+        {"uiScale", "nan", scale, 0.0},
         {"lastImageFolder", "", image, exeFolder() + "/textures"},
         {"lastSvgFolder", "", svg, QString("")},
         {"lastDocumentFolder", "", document, QString("")},

@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <csignal>
+#include <sys/types.h>
+
 #include "support/TestPaths.h"
 
 namespace {
@@ -34,48 +37,80 @@ QStringList windowNames()
 
 } // namespace
 
-TEST(Program, StartsWithADocumentOnItsCommandLineAndShowsItsWindow)
+// The program started on a copy of a document in a private home folder.
+class Program : public ::testing::Test
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        GTEST_SKIP() << "no X display";
-    if (QStandardPaths::findExecutable("xwininfo").isEmpty())
-        GTEST_SKIP() << "xwininfo (x11-utils) is not installed";
-    const QString binary = QCoreApplication::applicationDirPath() + "/../velumina";
-    ASSERT_TRUE(QFile::exists(binary)) << binary.toStdString();
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "no X display";
+        if (QStandardPaths::findExecutable("xwininfo").isEmpty())
+            GTEST_SKIP() << "xwininfo (x11-utils) is not installed";
+        const QString binary = QCoreApplication::applicationDirPath() + "/../velumina";
+        ASSERT_TRUE(QFile::exists(binary)) << binary.toStdString();
 
-    QTemporaryDir home;
-    const QString document = home.filePath("drawing.vel");
-    ASSERT_TRUE(QFile::copy(testDataPath("doc_v21.vel"), document));
+        document = home.filePath("drawing.vel");
+        ASSERT_TRUE(QFile::copy(testDataPath("doc_v21.vel"), document));
 
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", home.path());
-    environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    environment.insert("XDG_DATA_HOME", home.filePath("data"));
-    environment.insert("XDG_CACHE_HOME", home.filePath("cache"));
-    environment.insert("XDG_DOCUMENTS_DIR", home.filePath("Documents"));
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(binary, {document});
-    ASSERT_TRUE(program.waitForStarted(10000));
-
-    QString title;
-    QElapsedTimer clock;
-    clock.start();
-    while (title.isEmpty() && clock.elapsed() < 30000 && program.state() == QProcess::Running) {
-        for (const QString& name : windowNames())
-            // Other test programs may have windows on the same display.
-            if (name == "Velumina - " + document)
-                title = name;
-        if (title.isEmpty())
-            QThread::msleep(200);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", home.path());
+        environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        environment.insert("XDG_DATA_HOME", home.filePath("data"));
+        environment.insert("XDG_CACHE_HOME", home.filePath("cache"));
+        environment.insert("XDG_DOCUMENTS_DIR", home.filePath("Documents"));
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(binary, {document});
+        ASSERT_TRUE(program.waitForStarted(10000));
     }
-    // The main window names the document it opened.
-    EXPECT_EQ(title, "Velumina - " + document);
 
-    program.terminate();
-    if (!program.waitForFinished(10000)) {
+    void TearDown() override
+    {
+        if (program.state() == QProcess::NotRunning)
+            return;
         program.kill();
         program.waitForFinished(5000);
     }
+
+    // The title of the program's main window once it shows the document,
+    // empty when it did not within 30 s.
+    QString waitForDocumentWindow()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 30000 && program.state() == QProcess::Running) {
+            for (const QString& name : windowNames())
+                // Other test programs may have windows on the same display.
+                if (name == "Velumina - " + document)
+                    return name;
+            QThread::msleep(200);
+        }
+        return QString();
+    }
+
+    QTemporaryDir home;
+    QString document;
+    QProcess program;
+};
+
+TEST_F(Program, StartsWithADocumentOnItsCommandLineAndShowsItsWindow)
+{
+    // The main window names the document it opened.
+    EXPECT_EQ(waitForDocumentWindow(), "Velumina - " + document);
+}
+
+TEST_F(Program, EndsOnATerminalsInterrupt)
+{
+    ASSERT_FALSE(waitForDocumentWindow().isEmpty());
+    // Ctrl+C in the terminal that started it.
+    ASSERT_EQ(::kill(pid_t(program.processId()), SIGINT), 0);
+    EXPECT_TRUE(program.waitForFinished(10000));
+}
+
+TEST_F(Program, EndsOnATerminateSignal)
+{
+    ASSERT_FALSE(waitForDocumentWindow().isEmpty());
+    program.terminate();
+    EXPECT_TRUE(program.waitForFinished(10000));
 }

@@ -36,6 +36,13 @@ QString portable(const char* text)
     return portable(QKeySequence(QString::fromLatin1(text)));
 }
 
+// The desktop's Save As key, or Ctrl+Shift+S where the desktop has none.
+QKeySequence saveAsKey()
+{
+    const QKeySequence standard(QKeySequence::SaveAs);
+    return standard.isEmpty() ? QKeySequence("Ctrl+Shift+S") : standard;
+}
+
 } // namespace
 
 TEST_F(MainWindowTest, PlacesItsChildrenFromTheLayoutMetrics)
@@ -225,7 +232,7 @@ TEST_F(MainWindowTest, MenusHoldEveryRowWithItsTextShortcutAndTip)
             if (!row.keys)
                 continue;
             if (QString(row.text) == "S&ave as")
-                EXPECT_EQ(action->shortcut(), QKeySequence(QKeySequence::SaveAs));
+                EXPECT_EQ(action->shortcut(), saveAsKey());
             else
                 EXPECT_EQ(portable(action->shortcut()), portable(row.keys));
             // A command that is not built yet is greyed and says so instead.
@@ -309,7 +316,7 @@ TEST_F(MainWindowTest, ToolBarWidgetsSitInOneRowWithTheirMenuTips)
         {bar->getOpenButton(), 44, "Open a existing drawing from file " + portable("Ctrl+O")},
         {bar->getSaveButton(), 83, "Save drawing to a file " + portable("Ctrl+S")},
         {bar->getSaveAsButton(), 122,
-         "Save drawing as another file " + portable(QKeySequence(QKeySequence::SaveAs))},
+         "Save drawing as another file " + portable(saveAsKey())},
         {bar->getExportButton(), 161, "Render drawing to image file"},
         {bar->getResolutionsComboBox(), 200, QString()},
         {bar->getColorSelector(), 410, QString()},
@@ -548,6 +555,24 @@ TEST_F(MainWindowTest, TheUsageTimeIsAddedToTheSettingsWhenTheWindowCloses)
     window.reset();
     EXPECT_GE(settings->getTotalSecondsUsed(), 41u);
     EXPECT_LE(settings->getTotalSecondsUsed(), 45u);
+}
+
+TEST(StartScreen, ShowsEachRecentFileNameBesideAnIconOfTheLabelsSize)
+{
+    CSplashForm splash(nullptr);
+    splash.setLoadingStatus("", false);
+    splash.setLastOpenedProjects({"/work/a/a-rather-long-name.vel", "", "", "", ""});
+    CLastProjectLabel* label = splash.getLastProjectsLabels().at(0);
+    EXPECT_LE(label->sizeHint().height(), label->height());
+    // The name is drawn in the labels' cyan to the right of the icon.
+    const QImage shown = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int cyan = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 20; x < shown.width(); ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            cyan += c.green() > 150 && c.blue() > 150 && c.red() < 100;
+        }
+    EXPECT_GT(cyan, 40);
 }
 
 TEST(StartScreen, ListsTheRecentDocumentsByFileName)

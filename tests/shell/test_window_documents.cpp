@@ -4,6 +4,7 @@
 #include "ShellFixture.h"
 
 #include <QAction>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
@@ -15,6 +16,7 @@
 #include "document/CDrawn.h"
 #include "document/CLastSavedProjects.h"
 #include "document/CResolution.h"
+#include "help/CLessonsWidget.h"
 #include "colour/CSimpleColorSelector.h"
 #include "shell/CMainToolBar.h"
 #include "shell/CResolutionsComboBox.h"
@@ -162,4 +164,20 @@ TEST_F(WindowDocumentTest, NewAndOpenShowTheDocumentsPageInTheToolBarWithoutTaki
         EXPECT_FALSE(bar->getSnapButton()->isChecked());
         EXPECT_FALSE(canvas->hasUnsavedChanges());
     }
+}
+
+TEST_F(MainWindowTest, TheLessonsWindowShowsOnlyWhenThereAreLessons)
+{
+    CLessonsWidget* lessons = window->getLessonsWidget();
+    ASSERT_TRUE(lessons);
+    // The first drawing of a first use asks for a lesson; there is none.
+    window->showLesson(78, false);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(lessons->isVisible());
+
+    lessons->getLessonList()->addItem("Drawing your first shape");
+    window->showLesson(0, false);
+    EXPECT_TRUE(lessons->isVisible());
+    EXPECT_EQ(lessons->getCurrentLesson(), 0);
+    lessons->hide();
 }

@@ -1,0 +1,174 @@
+// Commands reached by name from menus, buttons and window shortcuts: those
+// not built yet are disabled and say so; built ones answer their keys.
+#include "ShellFixture.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QFile>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "canvas/CRenderArea.h"
+#include "selection/CSelectionMeshRender.h"
+#include "support/TestPaths.h"
+
+namespace {
+
+QAction* menuAction(CRenderWindow* window, const QString& text)
+{
+    for (QAction* menu : window->getMenuBar()->actions())
+        if (menu->menu())
+            for (QAction* action : menu->menu()->actions())
+                if (action->text() == text)
+                    return action;
+    return nullptr;
+}
+
+// The quoted names of README.md's "Not there yet" entry.
+QSet<QString> namesNotThereYetInTheReadme()
+{
+    QFile file(testDataPath() + "/../../README.md");
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    const QString readme = QString::fromUtf8(file.readAll());
+    const int start = readme.indexOf("**Not there yet**");
+    if (start < 0)
+        return {};
+    int end = readme.indexOf("\n- **", start);
+    const int nextSection = readme.indexOf("\n## ", start);
+    if (end < 0 || (nextSection >= 0 && nextSection < end))
+        end = nextSection;
+    const QString entry = readme.mid(start, end - start).simplified();
+    QSet<QString> names;
+    QRegularExpressionMatchIterator quoted = QRegularExpression("\"([^\"]+)\"").globalMatch(entry);
+    while (quoted.hasNext())
+        names.insert(quoted.next().captured(1));
+    return names;
+}
+
+void collectRows(QMenu* menu, QSet<QString>& greyed)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->menu())
+            collectRows(action->menu(), greyed);
+        else if (!action->isSeparator() && !action->isEnabled())
+            greyed.insert(QString(action->text()).remove('&'));
+    }
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, TheReadmeListsExactlyTheCommandsNotThereYet)
+{
+    QSet<QString> greyed;
+    for (QAction* menu : window->getMenuBar()->actions())
+        if (menu->menu())
+            collectRows(menu->menu(), greyed);
+    for (QShortcut* key : window->findChildren<QShortcut*>())
+        if (!key->isEnabled())
+            greyed.insert(key->key().toString(QKeySequence::PortableText));
+    ASSERT_FALSE(greyed.isEmpty());
+
+    const QSet<QString> listed = namesNotThereYetInTheReadme();
+    for (const QString& name : greyed)
+        EXPECT_TRUE(listed.contains(name)) << "greyed but not in the README: " << qPrintable(name);
+    for (const QString& name : listed)
+        EXPECT_TRUE(greyed.contains(name)) << "in the README but not greyed: " << qPrintable(name);
+}
+
+TEST_F(MainWindowTest, ACommandNotBuiltYetIsDisabledAndSaysSo)
+{
+    QAction missing("Missing", nullptr);
+    missing.setStatusTip("Does something");
+    QPushButton button;
+    QShortcut key(QKeySequence("Ctrl+Alt+F11"), window.get());
+    EXPECT_FALSE(window->connectCommand(&missing, SIGNAL(triggered(bool)), SLOT(onNoSuchCommand())));
+    EXPECT_FALSE(window->connectCommand(&button, SIGNAL(clicked(bool)), SLOT(onNoSuchCommand(bool))));
+    EXPECT_FALSE(window->connectCommand(&key, SIGNAL(activated()), SLOT(onNoSuchCommand())));
+    EXPECT_FALSE(missing.isEnabled());
+    EXPECT_TRUE(missing.statusTip().startsWith("Not there yet"));
+    EXPECT_FALSE(button.isEnabled());
+    EXPECT_TRUE(button.toolTip().startsWith("Not there yet"));
+    EXPECT_FALSE(key.isEnabled());
+
+    // A command the window has stays as it was and runs its slot.
+    QAction built("Built", nullptr);
+    built.setStatusTip("Undo last modifications");
+    EXPECT_TRUE(window->connectCommand(&built, SIGNAL(triggered(bool)), SLOT(onUnduDrawingActionTriggered())));
+    EXPECT_TRUE(built.isEnabled());
+    EXPECT_EQ(built.statusTip(), "Undo last modifications");
+    const QString before = window->getStatusMessage();
+    built.trigger();
+    EXPECT_NE(window->getStatusMessage(), before);
+
+    // The window's own rows: New is built, so its row is live.
+    QAction* newRow = menuAction(window.get(), "&New");
+    ASSERT_TRUE(newRow);
+    EXPECT_TRUE(newRow->isEnabled());
+    EXPECT_EQ(newRow->statusTip(), "Creates a new drawing");
+}
+
+class WindowKeys : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        canvas = window->getRenderArea();
+        canvas->setFocus();
+        QCoreApplication::processEvents();
+    }
+
+    CRenderArea* canvas = nullptr;
+};
+
+TEST_F(WindowKeys, TabEntersAndLeavesEditModeWithTheirHints)
+{
+    QAction* edition = menuAction(window.get(), "&Edition mode");
+    ASSERT_TRUE(edition);
+    EXPECT_TRUE(edition->isEnabled());
+    ASSERT_FALSE(canvas->isEditMode);
+
+    QTest::keyClick(canvas, Qt::Key_Tab);
+    EXPECT_TRUE(canvas->isEditMode);
+    EXPECT_EQ(canvas->getCurrentMeshRender(), static_cast<C2DMeshRender*>(canvas->getSelector()));
+    EXPECT_EQ(window->getShownHintIndex(), 1);
+
+    QTest::keyClick(canvas, Qt::Key_Tab);
+    EXPECT_FALSE(canvas->isEditMode);
+    EXPECT_EQ(window->getShownHintIndex(), 0);
+
+    // The menu row does the same.
+    edition->trigger();
+    EXPECT_TRUE(canvas->isEditMode);
+    edition->trigger();
+    EXPECT_FALSE(canvas->isEditMode);
+}
+
+TEST_F(WindowKeys, ControlShiftSSavesAsAndControlSSaves)
+{
+    QAction* save = menuAction(window.get(), "&Save");
+    QAction* saveAs = menuAction(window.get(), "S&ave as");
+    ASSERT_TRUE(save && saveAs);
+    EXPECT_FALSE(saveAs->shortcut().isEmpty());
+    QSignalSpy saved(save, &QAction::triggered);
+    QSignalSpy savedAs(saveAs, &QAction::triggered);
+    // Both ask for a file name here; the dialogs are cancelled.
+    MessageBoxAnswerer answerer({});
+
+    QTest::keyClick(canvas, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(savedAs.count(), 1);
+    EXPECT_EQ(saved.count(), 0);
+
+    QTest::keyClick(canvas, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saved.count(), 1);
+    EXPECT_EQ(savedAs.count(), 1);
+}
