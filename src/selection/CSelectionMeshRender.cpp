@@ -59,7 +59,8 @@ CRendererSettingsPanel* CSelectionMeshRender::getSettingsPanel()
 {
     if (!settingsPanel) {
         C2DMeshRender::getSettingsPanel();
-        setMode(ModeSelection);
+        // The new panel shows the mode the tool is in (selection at start).
+        setMode(mode);
     }
     return settingsPanel;
 }
