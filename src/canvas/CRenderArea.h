@@ -367,6 +367,9 @@ public:
 
 public slots:
     void onBoneAsParentTimerTimeout();
+    // Runs the colour harmonizer dialog and harmonizes the drawing with the
+    // accepted choice (CRenderArea_harmonize.cpp).
+    void onColorHarmoizeActionTriggered();
     // Opens a document through the file dialog, or by name.
     void loadDrawn();
     void loadDrawn(QString filename);

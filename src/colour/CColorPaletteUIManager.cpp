@@ -1,12 +1,16 @@
 #include "colour/CColorPaletteUIManager.h"
 
+#include <QComboBox>
 #include <QDebug>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
+#include <QSignalBlocker>
+#include <algorithm>
 
+#include "colour/CColorPaletteWidget.h"
 #include "document/CVeluminaSettings.h"
 
 namespace {
@@ -14,54 +18,313 @@ namespace {
 // A palette file larger than this is not a palette file.
 constexpr qint64 MaxPaletteFileSize = 16 * 1024 * 1024;
 
-} // namespace
-
-CColorPaletteUIManager::CColorPaletteUIManager(QObject* parent)
-    : QObject(parent)
+// The root's members in ascending numeric order of their keys; keys that
+// are no decimal numbers are not palettes and are skipped.
+QStringList paletteKeysInOrder(const QJsonObject& root)
 {
+    QVector<QPair<qulonglong, QString>> numbered;
+    for (const QString& key : root.keys()) {
+        const bool digits = !key.isEmpty() && std::all_of(key.begin(), key.end(), [](QChar c) {
+            return c >= '0' && c <= '9';
+        });
+        bool ok = false;
+        const qulonglong position = key.toULongLong(&ok);
+        if (digits && ok)
+            numbered.append({position, key});
+    }
+    std::stable_sort(numbered.begin(), numbered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList keys;
+    for (const auto& entry : numbered)
+        keys.append(entry.second);
+    return keys;
 }
 
-CColorPaletteUIManager::~CColorPaletteUIManager() = default;
+} // namespace
 
-QString CColorPaletteUIManager::GetPaletteFileName()
+CColorPaletteUIManager::CColorPaletteUIManager(QString oldPath, QObject* parent)
+    : QObject(parent)
 {
-    return QFileInfo(CVeluminaSettings::GetApplicationSettingsFileName()).absolutePath() + "/palettes.json";
+    const QString path = CVeluminaSettings::GetApplicationColorPaletteFileName();
+    if (QFile::exists(path)) {
+        qDebug("Color palette file was ok! [%s]", qPrintable(path));
+    } else {
+        qDebug("Color palette file will be corrected [%s]", qPrintable(path));
+        if (!oldPath.isEmpty() && QFile::exists(oldPath)) {
+            if (QFile::copy(oldPath, path)) {
+                qDebug("Color palette file is ok now!");
+                QFile::remove(oldPath);
+            } else {
+                qDebug("Color palette file is blank and ok now");
+            }
+        }
+    }
+    paletteFileName = path;
+}
+
+CColorPaletteUIManager::~CColorPaletteUIManager()
+{
+    clearAllPalettes();
+}
+
+void CColorPaletteUIManager::clearAllPalettes()
+{
+    qDeleteAll(palettes);
+    palettes.clear();
+}
+
+void CColorPaletteUIManager::addComboBox(QComboBox* comboBox)
+{
+    if (comboBox)
+        comboBoxes.append(comboBox);
+}
+
+void CColorPaletteUIManager::addPaletteWidget(CColorPaletteWidget* grid)
+{
+    if (grid)
+        grids.append(grid);
+}
+
+CColorPaletteWidget* CColorPaletteUIManager::firstGrid() const
+{
+    for (const QPointer<CColorPaletteWidget>& grid : grids)
+        if (grid)
+            return grid;
+    return nullptr;
+}
+
+QVector<QComboBox*> CColorPaletteUIManager::comboBoxList() const
+{
+    QVector<QComboBox*> list;
+    for (const QPointer<QComboBox>& box : comboBoxes)
+        if (box)
+            list.append(box);
+    return list;
+}
+
+bool CColorPaletteUIManager::hasGridAndComboBox() const
+{
+    return firstGrid() && !comboBoxList().isEmpty();
+}
+
+void CColorPaletteUIManager::addRowToComboBoxes(const QString& name)
+{
+    for (QComboBox* box : comboBoxList()) {
+        const QSignalBlocker blocker(box);
+        box->addItem(name);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The file
+
+bool CColorPaletteUIManager::ParsePaletteFile(const QByteArray& text, int columns, int rows,
+                                              QVector<CColorInPaletteCollection*>& palettes)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(text);
+    if (document.isNull())
+        return false;
+    const QJsonObject root = document.object();
+    const int cellCount = qMax(0, columns) * qMax(0, rows);
+    for (const QString& key : paletteKeysInOrder(root)) {
+        const QJsonArray array = root.value(key).toArray();
+        const QJsonObject object = array.isEmpty() ? QJsonObject() : array.first().toObject();
+        auto* palette = new CColorInPaletteCollection(object.value("name").toString());
+        palette->create(columns, rows);
+        const int limit = qMin(object.size(), cellCount);
+        for (int k = 0; k < limit; ++k) {
+            CColorInPalette* cell = palette->getColorAtCell(k % columns, k / columns);
+            if (!cell)
+                break;
+            QColor color;
+            color.setNamedColor(object.value(QString::number(k)).toString());
+            cell->color = color;
+            cell->name = object.value(QString::number(k) + "_name").toString();
+        }
+        palettes.append(palette);
+    }
+    return true;
+}
+
+QByteArray CColorPaletteUIManager::SerializePalettes(const QVector<CColorInPaletteCollection*>& palettes)
+{
+    QJsonObject root;
+    for (int i = 0; i < palettes.size(); ++i) {
+        const CColorInPaletteCollection* palette = palettes.at(i);
+        QJsonObject object;
+        object.insert("name", palette->name);
+        const int columns = palette->getColumnCount();
+        for (int r = 0; r < palette->getRowCount(); ++r)
+            for (int c = 0; c < columns; ++c) {
+                const CColorInPalette* cell = palette->getColorAtCell(c, r);
+                const QString key = QString::number(r * columns + c);
+                const bool hasColor = cell && cell->color.isValid();
+                object.insert(key, hasColor ? cell->color.name() : QString());
+                if (hasColor && !cell->name.isEmpty())
+                    object.insert(key + "_name", cell->name);
+            }
+        root.insert(QString::number(i), QJsonArray{object});
+    }
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+void CColorPaletteUIManager::buildDefaultPalette(bool write)
+{
+    CColorPaletteWidget* grid = firstGrid();
+    grid->loadAllColorsFromNamedColors();
+    addRowToComboBoxes(tr("Default Palette"));
+    for (QComboBox* box : comboBoxList()) {
+        const QSignalBlocker blocker(box);
+        box->setCurrentIndex(box->count() - 1);
+    }
+    auto* palette = new CColorInPaletteCollection(tr("Default Palette"));
+    palette->copyFromWidget(grid);
+    palettes.append(palette);
+    if (write)
+        saveColorPalettes();
 }
 
 bool CColorPaletteUIManager::loadColorPalettes()
 {
-    QFile file(GetPaletteFileName());
-    if (!file.exists())
+    CColorPaletteWidget* grid = firstGrid();
+    if (!grid)
         return false;
+    clearAllPalettes();
+    for (QComboBox* box : comboBoxList()) {
+        const QSignalBlocker blocker(box);
+        box->clear();
+    }
+
+    QFile file(paletteFileName);
+    if (!file.exists()) {
+        buildDefaultPalette(true);
+        return true;
+    }
+    // A file that cannot be used is left as it is until the user changes a
+    // palette; meanwhile the default palette is offered.
     if (file.size() > MaxPaletteFileSize || !file.open(QIODevice::ReadOnly)) {
-        qWarning() << "CColorPaletteUIManager::loadColorPalettes() - cannot read" << file.fileName();
+        qDebug("CColorPaletteUIManager::loadColorPalettes() - cannot read [%s]", qPrintable(paletteFileName));
+        buildDefaultPalette(false);
         return false;
     }
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        qWarning() << "CColorPaletteUIManager::loadColorPalettes() - malformed palette file" << file.fileName()
-                   << error.errorString();
+    const QByteArray text = file.readAll();
+    file.close();
+    if (!ParsePaletteFile(text, grid->getColumnCount(), grid->getRowCount(), palettes)) {
+        qDebug("CRendererSettingsPanel::loadColorPalettes()() Error while loading document [isEmpty]");
+        buildDefaultPalette(false);
         return false;
     }
-    QList<Palette> read;
-    const QJsonArray list = document.object().value("palettes").toArray();
-    for (const QJsonValue& entry : list) {
-        const QJsonObject object = entry.toObject();
-        Palette palette;
-        palette.name = object.value("name").toString();
-        for (const QJsonValue& cell : object.value("colors").toArray())
-            palette.colors.append(QColor(cell.toString()));
-        read.append(palette);
+    if (palettes.isEmpty()) {
+        qDebug("CColorPaletteUIManager::loadColorPalettes() - no palette in [%s]", qPrintable(paletteFileName));
+        buildDefaultPalette(false);
+        return true;
     }
-    palettes = read;
+    for (CColorInPaletteCollection* palette : palettes)
+        addRowToComboBoxes(palette->name);
+    loadColorPaletteToWidget(0);
     return true;
 }
 
-QStringList CColorPaletteUIManager::getPaletteNames() const
+bool CColorPaletteUIManager::saveColorPalettes()
 {
-    QStringList names;
-    for (const Palette& p : palettes)
-        names << p.name;
-    return names;
+    CColorPaletteWidget* grid = firstGrid();
+    const QVector<QComboBox*> boxes = comboBoxList();
+    if (!grid || boxes.isEmpty())
+        return false;
+    const int current = boxes.first()->currentIndex();
+    if (current >= 0 && current < palettes.size())
+        palettes.at(current)->copyFromWidget(grid);
+
+    // Written beside the old file and renamed over it only when complete.
+    QSaveFile file(paletteFileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qDebug("CColorPaletteUIManager::saveColorPalettes() - cannot write [%s]", qPrintable(paletteFileName));
+        return false;
+    }
+    file.write(SerializePalettes(palettes));
+    if (!file.commit()) {
+        qDebug("CColorPaletteUIManager::saveColorPalettes() - write failed [%s]", qPrintable(paletteFileName));
+        return false;
+    }
+    return true;
+}
+
+bool CColorPaletteUIManager::addNewColorPalette(QString name, bool newFresh)
+{
+    CColorPaletteWidget* grid = firstGrid();
+    if (!hasGridAndComboBox())
+        return false;
+    auto* palette = new CColorInPaletteCollection(name);
+    palette->create(grid->getColumnCount(), grid->getRowCount());
+    if (newFresh)
+        grid->reset();
+    palette->copyFromWidget(grid);
+    palettes.append(palette);
+    addRowToComboBoxes(name);
+    loadColorPaletteToWidget(palettes.size() - 1);
+    saveColorPalettes();
+    return true;
+}
+
+bool CColorPaletteUIManager::removeCurrentColorPalette()
+{
+    CColorPaletteWidget* grid = firstGrid();
+    if (!hasGridAndComboBox())
+        return false;
+    const QVector<QComboBox*> boxes = comboBoxList();
+    if (palettes.size() == 1) {
+        for (QComboBox* box : boxes) {
+            const QSignalBlocker blocker(box);
+            box->removeItem(0);
+        }
+        grid->reset();
+        palettes.first()->name = tr("Default Palette");
+        palettes.first()->copyFromWidget(grid);
+        saveColorPalettes();
+        loadColorPalettes();
+        loadColorPaletteToWidget(0);
+        return true;
+    }
+    if (palettes.isEmpty())
+        return false;
+    const int index = boxes.first()->currentIndex();
+    if (index < 0)
+        return true;
+    for (QComboBox* box : boxes) {
+        const QSignalBlocker blocker(box);
+        box->removeItem(index);
+    }
+    if (index < palettes.size())
+        delete palettes.takeAt(index);
+    loadColorPaletteToWidget(boxes.first()->currentIndex());
+    saveColorPalettes();
+    return true;
+}
+
+bool CColorPaletteUIManager::loadColorPaletteToWidget(int index)
+{
+    CColorPaletteWidget* grid = firstGrid();
+    if (!hasGridAndComboBox())
+        return false;
+    if (index >= 0 && index < palettes.size()) {
+        const CColorInPaletteCollection* palette = palettes.at(index);
+        const int rows = qMin(palette->getRowCount(), grid->getRowCount());
+        const int columns = qMin(palette->getColumnCount(), grid->getColumnCount());
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) {
+                const CColorInPalette* source = palette->getColorAtCell(c, r);
+                CColorInPalette* target = grid->getColorAtCell(c, r);
+                if (source && target) {
+                    target->color = source->color;
+                    target->name = source->name;
+                }
+            }
+        for (QComboBox* box : comboBoxList())
+            if (box->currentIndex() != index) {
+                const QSignalBlocker blocker(box);
+                box->setCurrentIndex(index);
+            }
+    }
+    grid->applyColorToAll();
+    return true;
 }

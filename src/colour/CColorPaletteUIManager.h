@@ -1,38 +1,65 @@
 #pragma once
 
-#include <QColor>
-#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
-#include <QStringList>
+#include <QVector>
 
-// The single manager of the named colour palettes shared by every panel,
-// kept in "palettes.json" beside the settings file.
+#include "colour/CColorInPaletteCollection.h"
+
+class CColorPaletteWidget;
+class QComboBox;
+
+// The single manager of the named palettes: it shows one palette at a time
+// in the first palette grid (which shares its cells with every grid), keeps
+// every panel's palette combo box in step with the list of palettes, and
+// reads and writes them all in "palettes.json" in the per-user
+// configuration folder.
 class CColorPaletteUIManager : public QObject
 {
     Q_OBJECT
 
 public:
-    struct Palette
-    {
-        QString name;
-        QList<QColor> colors;   // an invalid colour is an empty cell
-    };
-
-    explicit CColorPaletteUIManager(QObject* parent = nullptr);
+    // oldPath: the palette file of former versions, moved into the per-user
+    // folder once when that folder has none.
+    explicit CColorPaletteUIManager(QString oldPath, QObject* parent = nullptr);
     ~CColorPaletteUIManager() override;
 
-    // The palette file's full path.
-    static QString GetPaletteFileName();
+    virtual bool loadColorPalettes();
+    virtual bool saveColorPalettes();
+    virtual bool addNewColorPalette(QString name, bool newFresh);
+    virtual bool removeCurrentColorPalette();
+    virtual bool loadColorPaletteToWidget(int index);
 
-    // Reads the palette file into the shared palettes. A missing file
-    // leaves the list empty; an unreadable or malformed one is reported and
-    // leaves the palettes as they were. Returns whether palettes were read.
-    bool loadColorPalettes();
+    void clearAllPalettes();
 
-    const QList<Palette>& getPalettes() const { return palettes; }
-    QStringList getPaletteNames() const;
+    // Registration by the tool settings panels.
+    void addComboBox(QComboBox* comboBox);
+    void addPaletteWidget(CColorPaletteWidget* grid);
+
+    const QVector<CColorInPaletteCollection*>& getPalettes() const { return palettes; }
+    QString getPaletteFileName() const { return paletteFileName; }
+
+    // Parses the palette file's text into palettes of columns x rows cells,
+    // in the order of their numbered keys. False, with nothing read, for a
+    // text that is no JSON document; a JSON text whose root is no object
+    // gives no palettes. The caller owns what is returned.
+    static bool ParsePaletteFile(const QByteArray& text, int columns, int rows,
+                                 QVector<CColorInPaletteCollection*>& palettes);
+    // The palette file's text for these palettes.
+    static QByteArray SerializePalettes(const QVector<CColorInPaletteCollection*>& palettes);
 
 private:
-    QList<Palette> palettes;
+    CColorPaletteWidget* firstGrid() const;
+    QVector<QComboBox*> comboBoxList() const;
+    bool hasGridAndComboBox() const;
+    void addRowToComboBoxes(const QString& name);
+    // Fills the first grid with the named colours and lists one palette
+    // "Default Palette"; written to the file only when asked.
+    void buildDefaultPalette(bool write);
+
+    QVector<CColorInPaletteCollection*> palettes;
+    QVector<QPointer<QComboBox>> comboBoxes;
+    QVector<QPointer<CColorPaletteWidget>> grids;
+    QString paletteFileName;
 };

@@ -6,4 +6,5 @@ void initVeluminaResources()
 {
     Q_INIT_RESOURCE(images);
     Q_INIT_RESOURCE(drawingTools);
+    Q_INIT_RESOURCE(colour);
 }

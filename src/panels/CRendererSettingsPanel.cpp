@@ -14,11 +14,18 @@ CRendererSettingsPanel::CRendererSettingsPanel(C2DMeshRender* tool, QWidget* par
     auto* layout = new QVBoxLayout(this);
     foregroundColorPicker = new CHSVColorWidget(this);
     fillColorPicker = new CHSVColorWidget(this);
+    foregroundColorPicker->setObjectName("Contour");
+    fillColorPicker->setObjectName("Fill");
+    for (CHSVColorWidget* picker : {foregroundColorPicker, fillColorPicker})
+        picker->setMinimumSize(140, 150);
     layout->addWidget(foregroundColorPicker);
     layout->addWidget(fillColorPicker);
-    connect(foregroundColorPicker, &CHSVColorWidget::colorChanged, this,
+    connect(foregroundColorPicker, &CHSVColorWidget::onColorChange, this,
             &CRendererSettingsPanel::onHsvForegroundColorChange);
-    connect(fillColorPicker, &CHSVColorWidget::colorChanged, this, &CRendererSettingsPanel::onHsvColorChange);
+    connect(fillColorPicker, &CHSVColorWidget::onColorChange, this, &CRendererSettingsPanel::onHsvColorChange);
+    connectWheelDrags(foregroundColorPicker);
+    connectWheelDrags(fillColorPicker);
+    createColorPalette(this);
     updateSettings();
 }
 

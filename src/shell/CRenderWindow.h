@@ -156,6 +156,9 @@ public slots:
     void onClearSelectionShortCut();
     void onZoomSpingBoxChanged(int v);
     void onExitActionTriggered();
+    // Repeats the last harmonization applied from the harmonizer dialog
+    // (CRenderWindow_colour.cpp).
+    void onHarmonizeColors();
 
 protected slots:
     void restoreStatusMessageTimerTimeout();
