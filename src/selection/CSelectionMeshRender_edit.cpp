@@ -3,7 +3,6 @@
 // its object when nothing is left).
 #include "selection/CSelectionMeshRender.h"
 
-#include <QGuiApplication>
 #include <cmath>
 
 #include "canvas/CRenderArea.h"
@@ -11,6 +10,7 @@
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
+#include "model/CMathFunctions.h"
 #include "model/CPen.h"
 
 namespace {
@@ -39,21 +39,6 @@ bool crossing(Point a, Point b, Point q0, Point q1, double& t)
     t = (ex * (a.y - q0.y) - (a.x - q0.x) * ey) / den;
     const double u = (dx * (a.y - q0.y) - dy * (a.x - q0.x)) / den;
     return std::isfinite(t) && std::isfinite(u) && t >= 0 && t <= 1 && u >= 0 && u <= 1;
-}
-
-// Direction of `to` seen from `from`, in degrees in [0, 360) with y growing
-// downwards; 0 when the two points coincide.
-double direction(double fromX, double fromY, double toX, double toY)
-{
-    const double dx = toX - fromX;
-    const double dy = toY - fromY;
-    const double length = std::hypot(dx, dy);
-    if (!(length > 0))
-        return 0;
-    double a = std::acos(std::max(-1.0, std::min(1.0, dx / length))) * DegreesPerRadian;
-    if (fromY < toY)
-        a = 360.0 - a;
-    return std::isfinite(a) ? a : 0;
 }
 
 } // namespace
@@ -127,9 +112,9 @@ bool CSelectionMeshRender::scissorPress(int x, int y)
         // every keyframe: the same turn from the segment's direction and
         // the same share of its length.
         const double d1 = std::hypot(double(after->x) - before->x, double(after->y) - before->y);
-        const double a1 = direction(before->x, before->y, after->x, after->y);
+        const double a1 = CMathFunctions::segmentAngle(before->x, before->y, after->x, after->y);
         const double d2 = std::hypot(double(v->x) - before->x, double(v->y) - before->y);
-        const double a2 = direction(before->x, before->y, v->x, v->y);
+        const double a2 = CMathFunctions::segmentAngle(before->x, before->y, v->x, v->y);
         const int count = v->keyframes.size();
         if (count > 0 && count <= before->keyframes.size() && count <= after->keyframes.size()) {
             C2DVertexKeyFrame* keys = v->keyframes.data();
@@ -141,7 +126,7 @@ bool CSelectionMeshRender::scissorPress(int x, int y)
                 double ny = 0;
                 if (d1 > 0) {
                     const double dk = std::hypot(double(n.x) - p.x, double(n.y) - p.y);
-                    const double b = (direction(p.x, p.y, n.x, n.y) + (a2 - a1)) / DegreesPerRadian;
+                    const double b = (CMathFunctions::segmentAngle(p.x, p.y, n.x, n.y) + (a2 - a1)) / DegreesPerRadian;
                     const double length = dk * d2 / d1;
                     nx = p.x + length * std::cos(b);
                     ny = p.y - length * std::sin(b);

@@ -6,15 +6,14 @@
 #include "selection/CSelectionMeshRender.h"
 
 #include <cmath>
-#include <limits>
 
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
 #include "document/CVeluminaSettings.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
+#include "model/CMathFunctions.h"
 #include "model/CPen.h"
-#include "model/CTexture.h"
 
 namespace {
 
@@ -32,22 +31,6 @@ constexpr double RotationStartDistance = 20.0;
 // One scale step: this much horizontal travel (screen pixels) scales by
 // 1.02 to the right and 0.98 to the left.
 constexpr float ScaleStepTravel = 10.0f;
-
-// The direction of a screen point seen from a centre, in degrees in
-// [0, 360), counter-clockwise on the screen (y grows downwards); 0 when the
-// point is on the centre.
-double direction(double cx, double cy, double px, double py)
-{
-    const double dx = px - cx;
-    const double dy = py - cy;
-    const double length = std::hypot(dx, dy);
-    if (!(length > 0))
-        return 0;
-    double a = std::acos(std::max(-1.0, std::min(1.0, dx / length))) * DegreesPerRadian;
-    if (cy < py)
-        a = 360.0 - a;
-    return std::isfinite(a) ? a : 0;
-}
 
 // A screen point turned about a centre by `step` degrees, counter-clockwise
 // on the screen.
@@ -287,7 +270,7 @@ bool CSelectionMeshRender::rotationStep()
     const double py = pivot->y;
     if (type == CVeluminaSettings::RotationFollowsPointerAngle && !isRotationAngleSet) {
         if (std::hypot(mousePos.x() - px, mousePos.y() - py) > RotationStartDistance) {
-            rotationAngle = direction(px, py, mousePos.x(), mousePos.y());
+            rotationAngle = CMathFunctions::segmentAngle(px, py, mousePos.x(), mousePos.y());
             isRotationAngleSet = true;
         }
         return false;
@@ -299,7 +282,7 @@ bool CSelectionMeshRender::rotationStep()
     if (type == CVeluminaSettings::RotationFollowsHorizontalTravel) {
         step = DegreesPerPixel * double(float(mousePos.x()) - oldX);
     } else if (type == CVeluminaSettings::RotationFollowsPointerAngle) {
-        const double now = direction(px, py, mousePos.x(), mousePos.y());
+        const double now = CMathFunctions::segmentAngle(px, py, mousePos.x(), mousePos.y());
         step = now - rotationAngle;
         rotationAngle = now;
     }
@@ -398,10 +381,10 @@ float CSelectionMeshRender::rotateVertexTextureAroundPivotPoint(C2DVertex* verte
     double by = 0;
     at(double(angle) + 45.0, ax, ay);
     at(double(angle) + 225.0, bx, by);
-    const double before = direction(ax, ay, bx, by);
+    const double before = CMathFunctions::segmentAngle(ax, ay, bx, by);
     rotateAbout(pivotX, pivotY, step, ax, ay);
     rotateAbout(pivotX, pivotY, step, bx, by);
-    const double after = direction(ax, ay, bx, by);
+    const double after = CMathFunctions::segmentAngle(ax, ay, bx, by);
     double change = after - before;
     if (!std::isfinite(change))
         change = 0;
