@@ -1,18 +1,36 @@
 // Save, open, undo snapshot and undo restore of a generated document of
-// 10,000 objects of 20 vertices animated over 100 frames. Snapshots share
-// the keyframe arrays with the document; BM_HundredSnapshots reports the
-// memory that 100 of them take (resident set growth and peak).
+// 10,000 objects of 20 vertices animated over 100 frames (20 million
+// keyframes).
+//
+// Save and open report their time against what the file's keyframe blocks
+// cost bare, measured in the same run on the same number of threads: save
+// against level-1 compression of the blocks' records plus writing and
+// syncing a file of the same size, open against reading the file plus
+// decompressing its blocks (`ratio`). BM_OpenPeakMemory opens the file into
+// an empty document and reports how far the resident set peaked above
+// where it started, against the bytes of the keyframes it read. Snapshots
+// share the keyframe arrays with the document; BM_HundredSnapshots reports
+// the memory that 100 of them take (resident set growth and peak).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGLFormat>
 #include <QTemporaryDir>
 
+#include <malloc.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
+#include "document/CKeyFrameRecord.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
@@ -38,17 +56,48 @@ double statusMiB(const char* key)
     return 0;
 }
 
+// Forgets the highest resident set size so far (VmHWM), so the next peak
+// read is the peak from now on.
+bool resetPeak()
+{
+    QFile clear("/proc/self/clear_refs");
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// Runs f(0) .. f(count - 1) on `threads` threads.
+template <typename F>
+void onThreads(int threads, size_t count, F f)
+{
+    std::atomic<size_t> next{0};
+    auto work = [&](int thread) {
+        for (size_t i; (i = next.fetch_add(1)) < count;)
+            f(thread, i);
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t)
+        pool.emplace_back(work, t);
+    work(0);
+    for (std::thread& thread : pool)
+        thread.join();
+}
+
+double elapsedMs(const QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 class Workspace
 {
 public:
-    Workspace()
+    explicit Workspace(bool generate = true)
     {
         window = std::make_unique<CRenderWindow>();
         area = new CRenderArea(QGLFormat(), window.get());
         window->setRenderArea(area);
         drawn = new CDrawn(area);
         area->setDrawn(drawn);
-        build();
+        if (generate)
+            build();
         file = dir.path() + "/big.vel";
     }
     ~Workspace()
@@ -116,29 +165,167 @@ Workspace& workspace()
     return *sharedWorkspace;
 }
 
-void BM_SaveDocument(benchmark::State& state)
+// The records of every vertex's keyframe block, as the file codes them.
+std::vector<std::vector<char>> encodedBlocks(CDrawn* drawn)
 {
-    Workspace& w = workspace();
-    w.drawn->filePath = w.file;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(w.drawn->save());
-    state.counters["file_MiB"] = double(QFile(w.file).size()) / (1024.0 * 1024.0);
+    std::vector<std::vector<char>> blocks;
+    for (C2DMesh* object : drawn->getFrame()->meshes)
+        for (C2DVertex* v : object->vertices) {
+            std::vector<char> raw(size_t(v->keyframes.size()) * CKeyFrameRecord::Size);
+            CKeyFrameRecord::Encode(v->keyframes.constData(), v->keyframes.size(), raw.data());
+            blocks.push_back(std::move(raw));
+        }
+    return blocks;
 }
-BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_OpenDocument(benchmark::State& state)
+// Level-1 compression of the blocks on the coders' threads, then writing
+// the compressed bytes to a file and syncing it.
+double bareSaveMs(const std::vector<std::vector<char>>& raw, const QString& path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<std::vector<char>> packed(raw.size());
+    const int threads = CKeyFrameRecord::WorkerCount();
+    std::vector<std::vector<char>> scratch(static_cast<size_t>(threads));
+    onThreads(threads, raw.size(), [&](int thread, size_t i) {
+        std::vector<char>& out = scratch[size_t(thread)];
+        uLongf length = compressBound(uLong(raw[i].size()));
+        out.resize(length);
+        compress2(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(raw[i].data()),
+                  uLong(raw[i].size()), 1);
+        packed[i].assign(out.data(), out.data() + length);
+    });
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    for (const std::vector<char>& block : packed)
+        file.write(block.data(), qint64(block.size()));
+    file.flush();
+    fsync(file.handle());
+    file.close();
+    return elapsedMs(timer);
+}
+
+// Reading the whole file, then decompressing every block on the coders'
+// threads into a buffer per thread.
+double bareOpenMs(const std::vector<std::vector<char>>& packed, const std::vector<size_t>& rawSizes,
+                  const QString& path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    std::vector<char> chunk(1 << 20);
+    while (file.read(chunk.data(), qint64(chunk.size())) > 0) {
+    }
+    const int threads = CKeyFrameRecord::WorkerCount();
+    std::vector<std::vector<char>> scratch(static_cast<size_t>(threads));
+    onThreads(threads, packed.size(), [&](int thread, size_t i) {
+        std::vector<char>& out = scratch[size_t(thread)];
+        out.resize(rawSizes[i]);
+        uLongf length = uLongf(out.size());
+        uncompress(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(packed[i].data()),
+                   uLong(packed[i].size()));
+    });
+    return elapsedMs(timer);
+}
+
+void BM_SaveAgainstBareCompression(benchmark::State& state)
 {
     Workspace& w = workspace();
     w.drawn->filePath = w.file;
-    if (!QFile::exists(w.file))
-        w.drawn->save();
+    std::vector<std::vector<char>> raw = encodedBlocks(w.drawn);
+    const QString barePath = w.dir.path() + "/bare.bin";
+    double saveMs = 0;
+    double bareMs = 0;
     for (auto _ : state) {
-        bool ok = w.drawn->load(w.file, true);
-        if (!ok)
-            state.SkipWithError("open failed");
+        bareMs += bareSaveMs(raw, barePath);
+        QElapsedTimer timer;
+        timer.start();
+        benchmark::DoNotOptimize(w.drawn->save());
+        const double ms = elapsedMs(timer);
+        saveMs += ms;
+        state.SetIterationTime(ms / 1000);
     }
+    QFile::remove(barePath);
+    state.counters["threads"] = CKeyFrameRecord::WorkerCount();
+    state.counters["file_MiB"] = double(QFile(w.file).size()) / (1024.0 * 1024.0);
+    state.counters["bare_ms"] = bareMs / double(state.iterations());
+    state.counters["ratio"] = saveMs / bareMs;
 }
-BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveAgainstBareCompression)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BM_OpenAgainstBareDecompression(benchmark::State& state)
+{
+    Workspace& w = workspace();
+    w.drawn->filePath = w.file;
+    w.drawn->save();
+    std::vector<std::vector<char>> packed;
+    std::vector<size_t> rawSizes;
+    for (const std::vector<char>& raw : encodedBlocks(w.drawn)) {
+        uLongf length = compressBound(uLong(raw.size()));
+        std::vector<char> out(length);
+        compress2(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(raw.data()),
+                  uLong(raw.size()), 1);
+        out.resize(length);
+        packed.push_back(std::move(out));
+        rawSizes.push_back(raw.size());
+    }
+    double openMs = 0;
+    double bareMs = 0;
+    for (auto _ : state) {
+        bareMs += bareOpenMs(packed, rawSizes, w.file);
+        QElapsedTimer timer;
+        timer.start();
+        if (!w.drawn->load(w.file, true))
+            state.SkipWithError("open failed");
+        const double ms = elapsedMs(timer);
+        openMs += ms;
+        state.SetIterationTime(ms / 1000);
+    }
+    state.counters["threads"] = CKeyFrameRecord::WorkerCount();
+    state.counters["bare_ms"] = bareMs / double(state.iterations());
+    state.counters["ratio"] = openMs / bareMs;
+}
+BENCHMARK(BM_OpenAgainstBareDecompression)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// Opens the saved file into an empty document, with nothing else of size in
+// memory, and compares the peak growth of the resident set with the bytes
+// of the keyframes read. The opened document is the shared one afterwards.
+void BM_OpenPeakMemory(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/peak.vel";
+    {
+        Workspace& w = workspace();
+        w.drawn->filePath = file;
+        w.drawn->save();
+    }
+    releaseWorkspace();
+    double growth = 0;
+    double keyframeMiB = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        releaseWorkspace();
+        sharedWorkspace = new Workspace(false);
+        malloc_trim(0);
+        if (!resetPeak())
+            state.SkipWithError("cannot reset the peak resident set size");
+        const double before = statusMiB("VmRSS:");
+        state.ResumeTiming();
+        if (!sharedWorkspace->drawn->load(file, true))
+            state.SkipWithError("open failed");
+        growth = statusMiB("VmHWM:") - before;
+        qint64 keyframes = 0;
+        for (C2DMesh* object : sharedWorkspace->drawn->getFrame()->meshes)
+            for (C2DVertex* v : object->vertices)
+                keyframes += v->keyframes.size();
+        keyframeMiB = double(keyframes) * sizeof(C2DVertexKeyFrame) / (1024.0 * 1024.0);
+    }
+    state.counters["keyframes_MiB"] = keyframeMiB;
+    state.counters["peak_growth_MiB"] = growth;
+    state.counters["ratio"] = growth / keyframeMiB;
+}
+BENCHMARK(BM_OpenPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_UndoSnapshot(benchmark::State& state)
 {

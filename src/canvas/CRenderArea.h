@@ -50,6 +50,7 @@ class QMouseEvent;
 //   CRenderArea_objects.cpp    object list helpers shared with the document
 //   CRenderArea_input.cpp      pointer and tablet input
 //   CRenderArea_keys.cpp       canvas keys and drops
+//   CRenderArea_svg.cpp        SVG import
 class CRenderArea : public QGLWidget
 {
     Q_OBJECT
@@ -84,6 +85,11 @@ public:
     // succeeded); false when the save was cancelled or failed.
     bool askToSaveChanges(const QString& question);
     bool importAudioFile(QString path);
+    // Turns an SVG file into objects of the current frame, in one undo step
+    // (CRenderArea_svg.cpp); hasGradient tells that gradient paints became
+    // one colour. False, with the reason in error, when the file cannot be
+    // read or the drawing is beyond what a document holds.
+    bool importSvgFile(QString path, bool& hasGradient, QString* error = nullptr);
 
     // The file dialogs and message boxes of the document commands. A hook
     // that is set answers in place of its modal dialog; unset hooks show the

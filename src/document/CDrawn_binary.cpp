@@ -12,22 +12,18 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QTextStream>
-#include <QtEndian>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <limits>
+#include <climits>
 #include <cstring>
-#include <exception>
-#include <mutex>
-#include <thread>
-
-#include <zlib.h>
 
 #include "audio/CAudioSample.h"
 #include "audio/CAudioSampleViewer.h"
 #include "canvas/CRenderArea.h"
+#include "document/CKeyFrameBlockReader.h"
+#include "document/CKeyFrameBlockWriter.h"
+#include "document/CKeyFrameRecord.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
@@ -65,133 +61,6 @@ int keyFrameRecordSize(int version)
     if (version >= 9)
         size += 16;
     return size;
-}
-
-// Runs f(0) .. f(count - 1) on a few threads. Used only for work that
-// touches nothing but its own item (compressing and decompressing keyframe
-// blocks), so the result is the same as a plain loop.
-template <typename F>
-void parallelFor(size_t count, F f)
-{
-    unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
-    if (count < 512 || threads == 1) {
-        for (size_t i = 0; i < count; ++i)
-            f(i);
-        return;
-    }
-    std::atomic<size_t> next{0};
-    // A failure in a worker (running out of memory) stops the others and
-    // reaches the caller once every thread has ended.
-    std::exception_ptr failure;
-    std::mutex failureLock;
-    auto work = [&] {
-        try {
-            for (;;) {
-                size_t begin = next.fetch_add(64);
-                if (begin >= count)
-                    return;
-                for (size_t i = begin; i < std::min(count, begin + 64); ++i)
-                    f(i);
-            }
-        } catch (...) {
-            std::lock_guard<std::mutex> lock(failureLock);
-            if (!failure)
-                failure = std::current_exception();
-            next = count;
-        }
-    };
-    std::vector<std::thread> pool;
-    try {
-        for (unsigned t = 1; t < threads; ++t)
-            pool.emplace_back(work);
-    } catch (const std::exception&) {
-        // No memory for another thread: the threads made do the work.
-    }
-    work();
-    for (std::thread& thread : pool)
-        thread.join();
-    if (failure)
-        std::rethrow_exception(failure);
-}
-
-// Keyframe records are the bulk of a file. They are coded here by hand,
-// byte for byte as a data stream writes them (each float as a big-endian
-// double, the flag as one byte), which is many times faster than a stream
-// call per field.
-constexpr int kRecordSize = 9 * 8 + 1;
-
-char* putDouble(char* out, float value)
-{
-    double d = value;
-    quint64 bits;
-    std::memcpy(&bits, &d, sizeof bits);
-    qToBigEndian(bits, out);
-    return out + 8;
-}
-
-const char* getFloat(const char* in, float& value)
-{
-    quint64 bits = qFromBigEndian<quint64>(in);
-    double d;
-    std::memcpy(&d, &bits, sizeof d);
-    value = float(d);
-    return in + 8;
-}
-
-QByteArray encodeKeyFrames(const QVector<C2DVertexKeyFrame>& keyframes)
-{
-    QByteArray raw(keyframes.size() * kRecordSize, Qt::Uninitialized);
-    char* out = raw.data();
-    for (const C2DVertexKeyFrame& k : keyframes) {
-        out = putDouble(out, k.x);
-        out = putDouble(out, k.y);
-        out = putDouble(out, k.cp1x);
-        out = putDouble(out, k.cp1y);
-        out = putDouble(out, k.cp2x);
-        out = putDouble(out, k.cp2y);
-        *out++ = k.invalid ? 1 : 0;
-        out = putDouble(out, k.penWidth);
-        out = putDouble(out, k.penAngle);
-        out = putDouble(out, k.alpha);
-    }
-    return raw;
-}
-
-// The records of a compressed block (a qCompress block: the length, big
-// endian, then a zlib stream). Unlike qUncompress it tells running out of
-// memory (std::bad_alloc) from damage (an empty result).
-QByteArray inflateBlock(const QByteArray& compressed, qint64 expectedBytes)
-{
-    if (compressed.size() < 4 || expectedBytes <= 0 || expectedBytes > std::numeric_limits<int>::max())
-        return QByteArray();
-    QByteArray raw(int(expectedBytes), Qt::Uninitialized);
-    uLongf length = uLongf(expectedBytes);
-    const int result = uncompress(reinterpret_cast<Bytef*>(raw.data()), &length,
-                                  reinterpret_cast<const Bytef*>(compressed.constData()) + 4, uLong(compressed.size() - 4));
-    if (result == Z_MEM_ERROR)
-        throw std::bad_alloc();
-    if (result != Z_OK || qint64(length) != expectedBytes)
-        return QByteArray();
-    return raw;
-}
-
-// Records of format version 9 and later (every compressed block).
-void decodeKeyFrames(const QByteArray& raw, C2DVertexKeyFrame* records, int count)
-{
-    const char* in = raw.constData();
-    for (int i = 0; i < count; ++i) {
-        C2DVertexKeyFrame& k = records[i];
-        in = getFloat(in, k.x);
-        in = getFloat(in, k.y);
-        in = getFloat(in, k.cp1x);
-        in = getFloat(in, k.cp1y);
-        in = getFloat(in, k.cp2x);
-        in = getFloat(in, k.cp2y);
-        k.invalid = *in++ != 0;
-        in = getFloat(in, k.penWidth);
-        in = getFloat(in, k.penAngle);
-        in = getFloat(in, k.alpha);
-    }
 }
 
 // Reads the stream of one document with its version; every failure leaves
@@ -239,15 +108,12 @@ private:
     void linkHandles();
     bool readGroups();
     bool readHeader();
+    bool readCompressedKeyFrames(C2DVertex* v, qint64 count, int recordSize);
     bool decompressKeyFrames();
 
-    // Compressed keyframe blocks, decoded together once all objects are read.
-    struct PendingBlock {
-        C2DVertex* vertex;
-        QByteArray compressed;
-        int count;
-    };
-    std::vector<PendingBlock> pendingBlocks;
+    // Compressed keyframe blocks are decoded on worker threads while the
+    // rest of the file is read.
+    CKeyFrameBlockReader blocks;
 
     CDrawn& drawn;
     QIODevice& device;
@@ -429,31 +295,47 @@ bool BinaryReader::readVertex(C2DMesh* object)
 
     int recordSize = keyFrameRecordSize(version);
     v->keyframes.clear();
-    if (version >= 14) {
-        QByteArray compressed;
-        stream >> compressed;
-        if (!ok())
-            return false;
-        qint64 expected = keyFrameCount * recordSize;
-        if (expected == 0)
-            return true;
-        // qUncompress trusts the stored length; check it against the records
-        // it must hold before letting it allocate anything.
-        if (compressed.size() < 4)
-            return fail(QObject::tr("The file is truncated or damaged."));
-        const auto* header = reinterpret_cast<const uchar*>(compressed.constData());
-        quint32 stored = (quint32(header[0]) << 24) | (quint32(header[1]) << 16) | (quint32(header[2]) << 8) |
-                         quint32(header[3]);
-        if (qint64(stored) != expected || expected > qint64(compressed.size()) * 1100)
-            return fail(QObject::tr("The file is truncated or damaged."));
-        if (recordSize != kRecordSize)
-            return fail(QObject::tr("The file is truncated or damaged."));
-        pendingBlocks.push_back({v, compressed, int(keyFrameCount)});
-        return true;
-    }
+    if (version >= 14)
+        return readCompressedKeyFrames(v, keyFrameCount, recordSize);
     if (!countFits(keyFrameCount, recordSize))
         return false;
     return readKeyFrames(v, keyFrameCount, stream);
+}
+
+// A block as a data stream writes a byte array (a 32-bit length, all ones
+// for a null array, then the bytes) holding what qCompress makes of the
+// records: their byte count (32-bit) and the zlib stream.
+bool BinaryReader::readCompressedKeyFrames(C2DVertex* v, qint64 count, int recordSize)
+{
+    quint32 length = 0;
+    stream >> length;
+    if (!ok())
+        return false;
+    const qint64 size = length == 0xffffffffu ? 0 : qint64(length);
+    if (!countFits(size, 1) || size > INT_MAX)
+        return fail(QObject::tr("The file is truncated or damaged."));
+    const qint64 expected = count * recordSize;
+    if (expected == 0)
+        return stream.skipRawData(int(size)) == int(size) || fail(QObject::tr("The file is truncated or damaged."));
+    // The stored length is checked against the records the block must hold
+    // before anything is allocated for it.
+    if (size < 4)
+        return fail(QObject::tr("The file is truncated or damaged."));
+    uchar header[4];
+    if (stream.readRawData(reinterpret_cast<char*>(header), 4) != 4)
+        return fail(QObject::tr("The file is truncated or damaged."));
+    const quint32 stored =
+        (quint32(header[0]) << 24) | (quint32(header[1]) << 16) | (quint32(header[2]) << 8) | quint32(header[3]);
+    if (qint64(stored) != expected || expected > size * 1100)
+        return fail(QObject::tr("The file is truncated or damaged."));
+    if (recordSize != CKeyFrameRecord::Size)
+        return fail(QObject::tr("The file is truncated or damaged."));
+    std::vector<char>& packed = blocks.nextBuffer();
+    packed.resize(size_t(size - 4));
+    if (stream.readRawData(packed.data(), int(size - 4)) != int(size - 4))
+        return fail(QObject::tr("The file is truncated or damaged."));
+    blocks.submit(&v->keyframes, int(count));
+    return true;
 }
 
 bool BinaryReader::readKeyFrames(C2DVertex* v, qint64 count, QDataStream& in)
@@ -489,19 +371,7 @@ bool BinaryReader::readKeyFrames(C2DVertex* v, qint64 count, QDataStream& in)
 
 bool BinaryReader::decompressKeyFrames()
 {
-    std::vector<char> failed(pendingBlocks.size(), 0);
-    parallelFor(pendingBlocks.size(), [&](size_t i) {
-        PendingBlock& block = pendingBlocks[i];
-        QByteArray raw = inflateBlock(block.compressed, qint64(block.count) * kRecordSize);
-        if (raw.size() != qint64(block.count) * kRecordSize) {
-            failed[i] = 1;
-            return;
-        }
-        block.vertex->keyframes.resize(block.count);
-        decodeKeyFrames(raw, block.vertex->keyframes.data(), block.count);
-    });
-    pendingBlocks.clear();
-    if (std::find(failed.begin(), failed.end(), 1) != failed.end())
+    if (!blocks.finish())
         return fail(QObject::tr("The file is truncated or damaged."));
     return true;
 }
@@ -780,15 +650,14 @@ bool CDrawn::writeBinary(QIODevice& device)
             written.insert(object, written.size());
     auto writtenIndex = [&](const C2DMesh* object) { return qint32(written.value(object, -1)); };
 
-    // The keyframe blocks of every vertex written, compressed up front.
-    std::vector<const C2DVertex*> animated;
+    // The keyframe blocks of every vertex written, compressed on worker
+    // threads ahead of the writing.
+    std::vector<const QVector<C2DVertexKeyFrame>*> animated;
     for (C2DMesh* object : objects)
         if (object && written.contains(object))
             for (C2DVertex* v : object->vertices)
-                animated.push_back(v);
-    std::vector<QByteArray> blocks(animated.size());
-    parallelFor(animated.size(), [&](size_t i) { blocks[i] = qCompress(encodeKeyFrames(animated[i]->keyframes), 1); });
-    size_t nextBlock = 0;
+                animated.push_back(&v->keyframes);
+    CKeyFrameBlockWriter blocks(std::move(animated));
 
     s << qint64(objects.size());
     for (size_t i = 0; i < objects.size(); ++i) {
@@ -823,8 +692,8 @@ bool CDrawn::writeBinary(QIODevice& device)
             for (int stamps : v->frozenStampCounts)
                 s << qint32(stamps);
             s << qint64(v->keyframes.size());
-            s << blocks[nextBlock];
-            blocks[nextBlock++].clear();
+            if (!blocks.writeNext(s))
+                return false;
         }
 
         s << qint64(object->brushes.size());

@@ -7,7 +7,11 @@
 #include <QSettings>
 #include <QSysInfo>
 
+#include <sched.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <thread>
 
 #include "document/CVeluminaSettings.h"
 
@@ -106,4 +110,16 @@ qint64 CPlatform::PhysicalMemoryBytes()
     if (pages <= 0 || pageSize <= 0)
         return 0;
     return qint64(pages) * qint64(pageSize);
+}
+
+int CPlatform::UsableProcessorCount()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int count = CPU_COUNT(&set);
+        if (count > 0)
+            return count;
+    }
+    return std::max(1, int(std::thread::hardware_concurrency()));
 }

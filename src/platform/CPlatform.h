@@ -8,8 +8,8 @@ class QEvent;
 // What the program expects of the operating system, answered on this desktop:
 // the system version, opening a file with the desktop's own handler, the
 // folder where the system leaves crash reports of the program, the
-// document named by the command line or by a desktop file-open event, and
-// the machine's memory.
+// document named by the command line or by a desktop file-open event, the
+// machine's memory and the number of processors the program may use.
 class CPlatform
 {
 public:
@@ -43,4 +43,8 @@ public:
 
     // Bytes of physical memory of the machine; 0 when the system does not say.
     static qint64 PhysicalMemoryBytes();
+
+    // Processors this process may run on: those of its affinity mask (which
+    // a container or `taskset` may narrow), never fewer than 1.
+    static int UsableProcessorCount();
 };

@@ -152,6 +152,8 @@ public:
 
 public slots:
     void showLesson(int index, bool showModal);
+    // File "Import svg file" (CRenderWindow_svg.cpp).
+    void onImportSvgFile();
     void updateAlertOnAudioViewer();
     void onClearSelectionShortCut();
     void onZoomSpingBoxChanged(int v);

@@ -11,6 +11,8 @@
 #include "document/CVeluminaSettings.h"
 #include "platform/CPlatform.h"
 
+#include <sched.h>
+
 namespace {
 
 struct VersionCase {
@@ -142,3 +144,21 @@ TEST(Platform, FileOpenEventPathIsHandedOnLikeACommandLinePath)
 }
 
 } // namespace
+
+TEST(Platform, UsableProcessorsAreThoseOfTheAffinityMask)
+{
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(CPlatform::UsableProcessorCount(), CPU_COUNT(&all));
+
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(CPlatform::UsableProcessorCount(), 1);
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+}

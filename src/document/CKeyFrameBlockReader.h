@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QVector>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "model/C2DVertexKeyFrame.h"
+
+// Decompresses the keyframe blocks of a document being read, on worker
+// threads, while the reading thread goes on through the file. The reading
+// thread fills a buffer with a block's compressed bytes and hands it over
+// with the array the records go to; a bounded number of blocks waits at
+// once, so the compressed file is never held in memory whole. Each worker
+// keeps one inflate stream and one record buffer for all its blocks. A
+// small document is decoded on the reading thread at the end.
+class CKeyFrameBlockReader
+{
+public:
+    CKeyFrameBlockReader();
+    ~CKeyFrameBlockReader();
+
+    CKeyFrameBlockReader(const CKeyFrameBlockReader&) = delete;
+    CKeyFrameBlockReader& operator=(const CKeyFrameBlockReader&) = delete;
+
+    // The buffer for the next block's compressed bytes (the zlib stream,
+    // after the four bytes of the record byte count), waiting for one to be
+    // free; it stays the next one until handed over.
+    std::vector<char>& nextBuffer();
+    // Hands the next buffer over: its stream must inflate to exactly
+    // `count` records, which then fill `target` (resized to `count`). The
+    // target must not be touched until finish().
+    void submit(QVector<C2DVertexKeyFrame>* target, int count);
+    // Waits for every block handed over; false when any of them did not
+    // inflate to its records. Throws std::bad_alloc when memory ran out for
+    // a block, as the reading thread itself does.
+    bool finish();
+
+private:
+    class Inflater;
+    enum class SlotState { Free, Filled, Taken };
+    struct Slot {
+        std::vector<char> bytes;
+        QVector<C2DVertexKeyFrame>* target = nullptr;
+        int count = 0;
+        SlotState state = SlotState::Free;
+    };
+
+    void startWorkers();
+    void work();
+    bool decode(Inflater& inflater, const Slot& slot);
+
+    std::vector<Slot> ring;
+    size_t filled = 0;
+    size_t claimed = 0;
+    std::vector<std::thread> workers;
+    int workerCount = 1;
+    std::mutex mutex;
+    std::condition_variable slotFilled;
+    std::condition_variable slotFreed;
+    bool stopping = false;
+    std::atomic<bool> failed{false};
+    std::atomic<bool> outOfMemory{false};
+};
