@@ -5,22 +5,16 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QGLFormat>
 #include <QMouseEvent>
-#include <memory>
 #include <random>
 
 #include "BenchCanvas.h"
 #include "canvas/CRenderArea.h"
-#include "document/CDrawn.h"
-#include "document/CVeluminaSettings.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
-#include "model/CPen.h"
 #include "renderers/C2DMeshRender.h"
 #include "selection/CSelectionMeshRender.h"
-#include "shell/CRenderWindow.h"
 
 namespace {
 
@@ -28,21 +22,13 @@ constexpr int ObjectCount = 5000;
 constexpr int SelectedObjectCount = 2500;
 constexpr int VerticesPerObject = 20;
 
-class Scene
+class Scene : public ShownCanvas
 {
 public:
     Scene()
+        : ShownCanvas(1280, 720)
     {
-        settings = std::make_unique<CVeluminaSettings>();
-        CVeluminaSettings::Instance = settings.get();
-        window = std::make_unique<CRenderWindow>();
-        area = new CRenderArea(QGLFormat::defaultFormat(), window.get());
-        window->setRenderArea(area);
-        area->resize(1280, 720);
-        area->show();
-        waitForRenderingReady(area);
         area->centerDrawn();
-
         std::mt19937 random(11);
         std::uniform_real_distribution<float> x(0, 1920);
         std::uniform_real_distribution<float> y(0, 1080);
@@ -67,16 +53,6 @@ public:
             area->addMeshToSelection(frame->get(i), false, false, false);
     }
 
-    ~Scene()
-    {
-        delete area;
-        window.reset();
-        CVeluminaSettings::Instance = nullptr;
-        settings.reset();
-    }
-
-    bool ready() const { return area->isValid() && area->isRenderingReady(); }
-
     // One pointer move event on the canvas, no button held.
     void pointerMove(int x, int y)
     {
@@ -86,9 +62,6 @@ public:
         QApplication::sendEvent(area, &event);
     }
 
-    std::unique_ptr<CVeluminaSettings> settings;
-    std::unique_ptr<CRenderWindow> window;
-    CRenderArea* area = nullptr;
     CSelectionMeshRender* selector = nullptr;
 };
 

@@ -191,8 +191,10 @@ private:
     float screenDistance(const C2DVertex* v, float x, float y) const;
     bool isSpotlightOnlyBones() const;
     bool isBone(C2DVertex* v) const;
-    // Runs `tool->onVerticesWillMove()` on every registered tool; true when
-    // all answered true.
+    // Calls one notification on every registered tool, in registration
+    // order; the first form is true when every tool answered true.
+    bool notifyTools(bool (C2DMeshRender::*call)());
+    void notifyTools(void (C2DMeshRender::*call)());
     bool notifyVerticesWillMove();
     void notifyVerticesMoved();
     void notifyVerticesMovedConfirm();
@@ -216,6 +218,9 @@ private:
     bool eraserPress(int x, int y);
     // The vertex the eraser would take at a screen point, or null.
     C2DVertex* eraserTarget(int x, int y) const;
+    // Swaps each wholly selected object with its neighbour one place up
+    // (+1) or down (-1) unless that neighbour is selected too.
+    void stepSelectedMeshes(int direction);
     void afterOrderChange();
 
     Mode mode = ModeSelection;

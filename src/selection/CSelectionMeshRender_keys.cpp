@@ -177,36 +177,32 @@ void CSelectionMeshRender::afterOrderChange()
     renderArea->refresh(true);
 }
 
-void CSelectionMeshRender::bringSelectedMeshToFront()
+void CSelectionMeshRender::stepSelectedMeshes(int direction)
 {
     CFrame* frame = renderArea ? renderArea->getKeyFrame() : nullptr;
     if (!frame)
         return;
     const std::vector<C2DMesh*> selected = renderArea->getSelectedObjects(true, false);
     auto isSelected = [&](C2DMesh* m) { return std::find(selected.begin(), selected.end(), m) != selected.end(); };
+    // In frame order, each object seeing the list as the earlier ones left it.
     for (C2DMesh* object : selected) {
         const int at = object->getIndexAt(&frame->meshes);
-        if (at < 0 || at + 1 >= frame->getCount() || isSelected(frame->get(at + 1)))
+        const int neighbour = at + direction;
+        if (at < 0 || neighbour < 0 || neighbour >= frame->getCount() || isSelected(frame->get(neighbour)))
             continue;
-        frame->swapMeshes(at, at + 1);
+        frame->swapMeshes(at, neighbour);
     }
     afterOrderChange();
 }
 
+void CSelectionMeshRender::bringSelectedMeshToFront()
+{
+    stepSelectedMeshes(1);
+}
+
 void CSelectionMeshRender::bringSelectedMeshToBack()
 {
-    CFrame* frame = renderArea ? renderArea->getKeyFrame() : nullptr;
-    if (!frame)
-        return;
-    const std::vector<C2DMesh*> selected = renderArea->getSelectedObjects(true, false);
-    auto isSelected = [&](C2DMesh* m) { return std::find(selected.begin(), selected.end(), m) != selected.end(); };
-    for (C2DMesh* object : selected) {
-        const int at = object->getIndexAt(&frame->meshes);
-        if (at <= 0 || isSelected(frame->get(at - 1)))
-            continue;
-        frame->swapMeshes(at, at - 1);
-    }
-    afterOrderChange();
+    stepSelectedMeshes(-1);
 }
 
 void CSelectionMeshRender::bringToTotalFrontSelectedMesh()

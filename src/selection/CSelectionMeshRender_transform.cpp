@@ -60,46 +60,47 @@ float CSelectionMeshRender::getFinalScaleFactor()
 // ---------------------------------------------------------------------------
 // Notifications
 
-bool CSelectionMeshRender::notifyVerticesWillMove()
+bool CSelectionMeshRender::notifyTools(bool (C2DMeshRender::*call)())
 {
     bool all = true;
     if (!renderArea)
         return all;
+    // A copy: a tool may change the registry while it reacts.
     const std::vector<C2DMeshRender*> tools = renderArea->meshRenders;
     for (C2DMeshRender* tool : tools)
-        if (tool && !tool->onVerticesWillMove())
+        if (tool && !(tool->*call)())
             all = false;
     return all;
 }
 
-void CSelectionMeshRender::notifyVerticesMoved()
+void CSelectionMeshRender::notifyTools(void (C2DMeshRender::*call)())
 {
     if (!renderArea)
         return;
     const std::vector<C2DMeshRender*> tools = renderArea->meshRenders;
     for (C2DMeshRender* tool : tools)
         if (tool)
-            tool->onVerticesMoved();
+            (tool->*call)();
+}
+
+bool CSelectionMeshRender::notifyVerticesWillMove()
+{
+    return notifyTools(&C2DMeshRender::onVerticesWillMove);
+}
+
+void CSelectionMeshRender::notifyVerticesMoved()
+{
+    notifyTools(&C2DMeshRender::onVerticesMoved);
 }
 
 void CSelectionMeshRender::notifyVerticesMovedConfirm()
 {
-    if (!renderArea)
-        return;
-    const std::vector<C2DMeshRender*> tools = renderArea->meshRenders;
-    for (C2DMeshRender* tool : tools)
-        if (tool)
-            tool->onVerticesMovedConfirm();
+    notifyTools(&C2DMeshRender::onVerticesMovedConfirm);
 }
 
 void CSelectionMeshRender::notifyVerticesScaledConfirm()
 {
-    if (!renderArea)
-        return;
-    const std::vector<C2DMeshRender*> tools = renderArea->meshRenders;
-    for (C2DMeshRender* tool : tools)
-        if (tool)
-            tool->onVerticesScaledConfirm();
+    notifyTools(&C2DMeshRender::onVerticesScaledConfirm);
 }
 
 // ---------------------------------------------------------------------------
