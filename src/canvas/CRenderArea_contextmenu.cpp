@@ -11,6 +11,8 @@
 #include "selection/CSelectionMeshRender.h"
 #include "shell/CRenderWindow.h"
 #include "shell/CWidgetUtils.h"
+#include "timeline/CTimelinePanel.h"
+#include "timeline/CTimelineWidget.h"
 
 namespace {
 
@@ -78,6 +80,8 @@ void CRenderArea::showContextMenu(QPoint pos)
             commitDrawn();
             invertSelection(true);
         });
+        if (CTimelinePanel* timeline = renderWindow ? renderWindow->getTimelinePanel() : nullptr)
+            timeline->getTimeline()->buildContextMenuAtPos(QPoint(0, 0), contextMenu);
         addItem(contextMenu, tr("E&xit edition mode"), "Tab", [this]() { swapEditMode(); });
     }
     addItem(contextMenu, tr("&Export"), "Ctrl+F12", [this]() { showExportDrawnDialog(); });

@@ -21,7 +21,6 @@
 #include "shell/CMainToolBar.h"
 #include "shell/CSplashForm.h"
 #include "shell/CToolWindow.h"
-#include "shell/Timer.h"
 
 #include "panels/CRendererSettingsPanel.h"
 #include "renderers/C2DMeshRender.h"
@@ -31,10 +30,6 @@
 #include "timeline/CTimelineWidget.h"
 
 CRenderWindow* CRenderWindow::instance = nullptr;
-
-// The player's wall clock.
-Timer fpsMeasure;
-float fpsMeasureCurrentTimeAtStart = 0;
 
 namespace {
 
