@@ -65,10 +65,12 @@ public:
     CSelectionMeshRender* selector = nullptr;
 };
 
+// Made once and kept until the process ends: the canvas must not outlive
+// the application object in a static destructor.
 Scene& scene()
 {
-    static Scene instance;
-    return instance;
+    static Scene* instance = new Scene;
+    return *instance;
 }
 
 // Pointer moves of one transform back and forth by `travel` pixels, so that

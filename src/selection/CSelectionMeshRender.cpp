@@ -106,8 +106,8 @@ bool CSelectionMeshRender::isEligible(const C2DVertex* v)
 
 float CSelectionMeshRender::screenDistance(const C2DVertex* v, float x, float y) const
 {
-    const C2DVertex p = renderArea->wtos(const_cast<C2DVertex*>(v));
-    return std::hypot(p.x - x, p.y - y);
+    const QPointF p = documentToScreen(v->x, v->y);
+    return float(std::hypot(p.x() - double(x), p.y() - double(y)));
 }
 
 bool CSelectionMeshRender::isSpotlightOnlyBones() const
@@ -529,8 +529,8 @@ void CSelectionMeshRender::releaseRubberBand(int x, int y)
             for (C2DVertex* v : object->vertices) {
                 if (!v || v->isLocked || selected.count(v))
                     continue;
-                const C2DVertex p = renderArea->wtos(v);
-                if (p.x < float(left) || p.x > float(right) || p.y < float(top) || p.y > float(bottom))
+                const QPointF p = documentToScreen(v->x, v->y);
+                if (p.x() < left || p.x() > right || p.y() < top || p.y() > bottom)
                     continue;
                 if (onlyBones && !isBone(v))
                     continue;

@@ -106,8 +106,8 @@ void CSelectionMeshRender::render(C2DMesh* selection)
             painter->beginDrawPoints(size, true);
             glColor4f(float(colour.redF()), float(colour.greenF()), float(colour.blueF()), float(colour.alphaF()));
             for (C2DVertex* v : selectedVerticesDrawn) {
-                const C2DVertex p = renderArea->wtos(v);
-                glVertex2f(float(int(p.x)), float(int(p.y)));
+                const QPointF p = documentToScreen(v->x, v->y);
+                glVertex2f(float(int(p.x())), float(int(p.y())));
             }
             glEnd();
         };
@@ -212,11 +212,11 @@ void CSelectionMeshRender::renderPointsAlignment(QPainter* painter)
         for (C2DVertex* v : object->vertices) {
             if (!v || v->isLocked || selected.count(v))
                 continue;
-            const C2DVertex p = renderArea->wtos(v);
+            const QPointF p = documentToScreen(v->x, v->y);
             const float distance = std::hypot(v->x - m.x, v->y - m.y);
-            if (std::fabs(p.x - float(mousePos.x())) <= GuideReach)
+            if (std::fabs(p.x() - mousePos.x()) <= GuideReach)
                 xs.offer(v, distance);
-            else if (std::fabs(p.y - float(mousePos.y())) <= GuideReach)
+            else if (std::fabs(p.y() - mousePos.y()) <= GuideReach)
                 ys.offer(v, distance);
         }
     }

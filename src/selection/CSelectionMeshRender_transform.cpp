@@ -32,18 +32,28 @@ constexpr double RotationStartDistance = 20.0;
 // 1.02 to the right and 0.98 to the left.
 constexpr float ScaleStepTravel = 10.0f;
 
-// A screen point turned about a centre by `step` degrees, counter-clockwise
-// on the screen.
-void rotateAbout(double cx, double cy, double step, double& x, double& y)
+// A turn of the screen by `step` degrees, counter-clockwise (y grows
+// downwards), about a centre.
+struct Turn
 {
-    const double s = step / DegreesPerRadian;
-    const double c = std::cos(s);
-    const double n = std::sin(s);
-    const double dx = x - cx;
-    const double dy = y - cy;
-    x = cx + dx * c + dy * n;
-    y = cy - dx * n + dy * c;
-}
+    Turn(double cx, double cy, double step)
+        : cx(cx), cy(cy), c(std::cos(step / DegreesPerRadian)), s(std::sin(step / DegreesPerRadian))
+    {
+    }
+
+    void apply(double& x, double& y) const
+    {
+        const double dx = x - cx;
+        const double dy = y - cy;
+        x = cx + dx * c + dy * s;
+        y = cy - dx * s + dy * c;
+    }
+
+    double cx;
+    double cy;
+    double c;
+    double s;
+};
 
 bool finite(float x, float y)
 {
@@ -290,18 +300,21 @@ bool CSelectionMeshRender::rotationStep()
     if (!std::isfinite(step))
         step = 0;
 
+    const Turn turn(px, py, step);
     for (C2DVertex* v : renderArea->selectionStore->vertices) {
         if (!v)
             continue;
         rotateVertexTextureAroundPivotPoint(v, float(px), float(py), float(step), -1);
-        const C2DVertex screen = renderArea->wtos(v);
-        double x = screen.x;
-        double y = screen.y;
-        rotateAbout(px, py, step, x, y);
-        const C2DVertex document = renderArea->stow(float(x), float(y));
-        if (finite(document.x, document.y)) {
-            v->x = document.x;
-            v->y = document.y;
+        const QPointF screen = documentToScreen(v->x, v->y);
+        double x = screen.x();
+        double y = screen.y();
+        turn.apply(x, y);
+        float docX = 0;
+        float docY = 0;
+        screenToDocument(float(x), float(y), docX, docY);
+        if (finite(docX, docY)) {
+            v->x = docX;
+            v->y = docY;
         }
         v->updateFollowingPoints();
     }
@@ -383,8 +396,9 @@ float CSelectionMeshRender::rotateVertexTextureAroundPivotPoint(C2DVertex* verte
     at(double(angle) + 45.0, ax, ay);
     at(double(angle) + 225.0, bx, by);
     const double before = CMathFunctions::segmentAngle(ax, ay, bx, by);
-    rotateAbout(pivotX, pivotY, step, ax, ay);
-    rotateAbout(pivotX, pivotY, step, bx, by);
+    const Turn turn(pivotX, pivotY, step);
+    turn.apply(ax, ay);
+    turn.apply(bx, by);
     const double after = CMathFunctions::segmentAngle(ax, ay, bx, by);
     double change = after - before;
     if (!std::isfinite(change))
