@@ -38,7 +38,8 @@ class QStatusBar;
 // files, closing), CRenderWindow_audio.cpp, CRenderWindow_timeline.cpp
 // (the player and frame navigation), CRenderWindow_frames.cpp (frame-range
 // copy, move, reverse, stretch), CRenderWindow_visibility.cpp (frame
-// insertion, removal, showing and hiding), CRenderWindow_interpolation.cpp.
+// insertion, removal, showing and hiding), CRenderWindow_interpolation.cpp,
+// CRenderWindow_edits.cpp (edit, drawing and object commands).
 class CRenderWindow : public QWidget
 {
     Q_OBJECT
@@ -222,6 +223,17 @@ public slots:
     // (CRenderWindow_colour.cpp).
     void onHarmonizeColors();
 
+    // Drawing and object commands (CRenderWindow_edits.cpp).
+    void onLinefy();
+    void onJoin();
+    void onUnjoin();
+    void onLiveShapeActivatorShortCut();
+    void onEnableGridButtonActionTriggered();
+    void onEnableSnapToGridButtonActionTriggered();
+    // The canvas's animated-segment hook and brush following.
+    void hookSelectedObjectsToAnimatedSegment();
+    void makeSelectedBrushesFollowParentObjects();
+
 protected slots:
     void restoreStatusMessageTimerTimeout();
     void onNewDrawingActionTriggered();
@@ -231,15 +243,33 @@ protected slots:
     void onRecentFilesActionTriggered();
     void onUnduDrawingActionTriggered();
     void onSwitchToEditDrawingActionTriggered();
-    // The Edit menu's edit-mode commands: enter edit mode when needed and
-    // give the selection tool its working mode and, for the last three, its
-    // selection mode (CRenderWindow_editModes.cpp).
+
+    // Edit and Objects menu commands (CRenderWindow_edits.cpp).
+    void onCopyDrawingActionTriggered();
+    void onPastDrawingActionTriggered();
+    void onCutDrawingActionTriggered();
+    void onDeleteDrawingActionTriggered();
     void onSwitchToEditDrawingSelectorActionTriggered();
     void onSwitchToEditDrawingScissorActionTriggered();
     void onSwitchToEditDrawingEraserActionTriggered();
     void onSwitchToEditDrawingSelectorWithPointerActionTriggered();
     void onSwitchToEditDrawingSelectorWithCircularActionTriggered();
     void onSwitchToEditDrawingSelectorWithCircularMoveActionTriggered();
+    void onSwitchToEditDrawingKeyFrameRangeActionTriggered();
+    void onOpenCloseObjectsActionTriggered();
+    void onHorizontalInvertionActionTriggered();
+    void onVerticalInvertionActionTriggered();
+    void onFillUnfillObjectsActionTriggered();
+    void onSmoothActionTriggered();
+    void onSimpliflyActionTriggered();
+    void onDivideActionTriggered();
+    void onSpotlightActionTriggered();
+    void onSendToBackActionTriggered();
+    void onBringToFrontActionTriggered();
+    void onSendToBackOfAllOthersActionTriggered();
+    void onBringToFrontOfAllOthersActionTriggered();
+    void onSendToBackOfLastActionTriggered();
+    void onSendToFrontOfLastActionTriggered();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -264,8 +294,8 @@ private:
     void createAboutMenu();
     void createShortcuts();
     void groupSelectedPoints(bool locked);
-    // Enters edit mode when the canvas is not in it and sets the selection
-    // tool's mode (and selection mode unless it is -1).
+    // Enters edit mode when it is off and gives the selection tool a mode
+    // (and a selection mode unless it is negative).
     void switchToEditMode(int mode, int selectionMode);
     enum class TipKind { Status, Tool, None };
     QAction* addMenuAction(QMenu* menu, const QString& text, const QKeySequence& key, const QString& tip,
