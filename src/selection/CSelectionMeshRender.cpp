@@ -500,6 +500,21 @@ void CSelectionMeshRender::mouseMove(int x, int y, int button)
     previousMousePos = QPointF(x, y);
 }
 
+void CSelectionMeshRender::forEachFreeVertex(const std::unordered_set<C2DVertex*>& skip,
+                                             const std::function<void(C2DVertex*)>& visit) const
+{
+    CFrame* frame = renderArea ? renderArea->getKeyFrame() : nullptr;
+    if (!frame)
+        return;
+    for (C2DMesh* object : frame->meshes) {
+        if (!object || object->isInvalid)
+            continue;
+        for (C2DVertex* v : object->vertices)
+            if (v && !v->isLocked && !skip.count(v))
+                visit(v);
+    }
+}
+
 void CSelectionMeshRender::releaseRubberBand(int x, int y)
 {
     isCtrlDownAtPress = false;
@@ -522,22 +537,13 @@ void CSelectionMeshRender::releaseRubberBand(int x, int y)
     const int bottom = std::max(pressPos.y(), lastPos.y());
     pressPos = QPoint(left, top);
     lastPos = QPoint(right, bottom);
-    if (CFrame* frame = renderArea->getKeyFrame()) {
-        for (C2DMesh* object : frame->meshes) {
-            if (!object || object->isInvalid)
-                continue;
-            for (C2DVertex* v : object->vertices) {
-                if (!v || v->isLocked || selected.count(v))
-                    continue;
-                const QPointF p = documentToScreen(v->x, v->y);
-                if (p.x() < left || p.x() > right || p.y() < top || p.y() > bottom)
-                    continue;
-                if (onlyBones && !isBone(v))
-                    continue;
-                take(v);
-            }
-        }
-    }
+    forEachFreeVertex(selected, [&](C2DVertex* v) {
+        const QPointF p = documentToScreen(v->x, v->y);
+        if (p.x() < left || p.x() > right || p.y() < top || p.y() > bottom)
+            return;
+        if (!onlyBones || isBone(v))
+            take(v);
+    });
     if (store->getCount() > 0)
         showSelectionCountStatus();
     confirm();

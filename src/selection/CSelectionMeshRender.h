@@ -4,6 +4,8 @@
 #include <QPoint>
 #include <QPointF>
 #include <QPolygonF>
+#include <functional>
+#include <unordered_set>
 #include <vector>
 
 #include "model/C2DVertex.h"
@@ -206,8 +208,15 @@ private:
     // dropped a vertex.
     bool circularPress(int x, int y, bool clearFirst);
     void circularDrag(int x, int y);
+    // Visits the vertices of the current frame's present objects that are
+    // neither locked nor in `skip`.
+    void forEachFreeVertex(const std::unordered_set<C2DVertex*>& skip,
+                           const std::function<void(C2DVertex*)>& visit) const;
     void releaseRubberBand(int x, int y);
     void showSelectionCountStatus();
+    // Shifts every selected vertex by a document offset; false (and
+    // nothing moved) when the offset is not finite.
+    bool translateSelection(float dx, float dy);
     void moveStep();
     // False when the step was the start test of a direction-following
     // rotation.

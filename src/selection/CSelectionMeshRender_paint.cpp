@@ -206,20 +206,14 @@ void CSelectionMeshRender::renderPointsAlignment(QPainter* painter)
                                                   renderArea->selectionStore->vertices.end());
     GuideList xs;
     GuideList ys;
-    for (C2DMesh* object : frame->meshes) {
-        if (!object || object->isInvalid)
-            continue;
-        for (C2DVertex* v : object->vertices) {
-            if (!v || v->isLocked || selected.count(v))
-                continue;
-            const QPointF p = documentToScreen(v->x, v->y);
-            const float distance = std::hypot(v->x - m.x, v->y - m.y);
-            if (std::fabs(p.x() - mousePos.x()) <= GuideReach)
-                xs.offer(v, distance);
-            else if (std::fabs(p.y() - mousePos.y()) <= GuideReach)
-                ys.offer(v, distance);
-        }
-    }
+    forEachFreeVertex(selected, [&](C2DVertex* v) {
+        const QPointF p = documentToScreen(v->x, v->y);
+        const float distance = std::hypot(v->x - m.x, v->y - m.y);
+        if (std::fabs(p.x() - mousePos.x()) <= GuideReach)
+            xs.offer(v, distance);
+        else if (std::fabs(p.y() - mousePos.y()) <= GuideReach)
+            ys.offer(v, distance);
+    });
 
     QFont font = painter->font();
     font.setPixelSize(11);

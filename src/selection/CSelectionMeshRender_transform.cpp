@@ -116,6 +116,20 @@ void CSelectionMeshRender::notifyVerticesScaledConfirm()
 // ---------------------------------------------------------------------------
 // Starting and ending
 
+bool CSelectionMeshRender::translateSelection(float dx, float dy)
+{
+    if (!finite(dx, dy))
+        return false;
+    for (C2DVertex* v : renderArea->selectionStore->vertices) {
+        if (!v)
+            continue;
+        v->x += dx;
+        v->y += dy;
+        v->updateFollowingPoints();
+    }
+    return true;
+}
+
 void CSelectionMeshRender::setMove(bool notify)
 {
     if (!renderArea)
@@ -145,14 +159,7 @@ void CSelectionMeshRender::setMove(bool notify)
         if (nearest) {
             const float dx = grid.x - nearest->x;
             const float dy = grid.y - nearest->y;
-            if (finite(dx, dy)) {
-                for (C2DVertex* v : renderArea->selectionStore->vertices) {
-                    if (!v)
-                        continue;
-                    v->x += dx;
-                    v->y += dy;
-                    v->updateFollowingPoints();
-                }
+            if (translateSelection(dx, dy)) {
                 moveAnchor.x = grid.x;
                 moveAnchor.y = grid.y;
             }
@@ -250,14 +257,7 @@ void CSelectionMeshRender::moveStep()
                                  : renderArea->stow(float(mousePos.x()), float(mousePos.y()));
     const float dx = anchor.x - moveAnchor.x;
     const float dy = anchor.y - moveAnchor.y;
-    if (finite(dx, dy)) {
-        for (C2DVertex* v : renderArea->selectionStore->vertices) {
-            if (!v)
-                continue;
-            v->x += dx;
-            v->y += dy;
-            v->updateFollowingPoints();
-        }
+    if (translateSelection(dx, dy)) {
         moveAnchor.x = anchor.x;
         moveAnchor.y = anchor.y;
     }
