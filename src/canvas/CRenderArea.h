@@ -389,7 +389,7 @@ public:
     bool lowProfileRendering = true;
 
     C2DMesh* selectionStore = nullptr;
-    C2DMesh* transformGuide = nullptr;
+    C2DMesh* transformHelper = nullptr;
     std::vector<C2DMesh*> copyBuffer;
     std::vector<C2DMesh*> offScreenRenderList;
     QColor renderBackgroundColor;

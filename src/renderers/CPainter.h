@@ -130,13 +130,16 @@ public:
     bool clipActive = false;
     bool clipUsesDepth = false;
 
+    // Source-over blending that keeps the target's alpha right on the
+    // transparent layers as well (colour by source alpha, alpha by one).
+    void standardBlending() const;
+
 private:
     QRectF grownBounds(const QPolygonF& polygon) const;
     void setScissor(const QRectF& rect) const;
     void windingPass(const QPolygonF& polygon) const;
     void windingFill(const QPolygonF& polygon, const QColor& color, bool inClip, bool erase) const;
     void colorQuad(const QRectF& rect, const QColor& color, float z = 0.0f) const;
-    void standardBlending() const;
     void setProfileSmoothing() const;
     void setSmoothEdges() const;
     // The display list of a flipped unit quad; 0 when neither axis flips.
