@@ -69,7 +69,7 @@ void CSelectionMeshRender::updateCursor()
         return;
     CRendererSettingsPanel* panel = settingsPanel;
     if (panel && (panel->isSelectingForegroundColor || panel->isSelectingFillColor)) {
-        renderArea->setCursor(panel->dropperCursor);
+        renderArea->setCursor(panel->dropperCursor ? *panel->dropperCursor : QCursor(Qt::CrossCursor));
         return;
     }
     switch (mode) {

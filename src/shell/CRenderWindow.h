@@ -217,8 +217,6 @@ public slots:
     // Shows the lessons window, back from minimised, with the keyboard in
     // its search field (CRenderWindow_help.cpp).
     void showLessonsWindow();
-    // Help "Help and Lessons" (F1): shows the lessons window.
-    void onVeluminaHelpAndLessonsActionTriggered();
     // File "Import svg file" (CRenderWindow_svg.cpp).
     void onImportSvgFile();
     // The other imports and the audio row's removal of the audio
