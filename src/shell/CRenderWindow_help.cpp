@@ -17,11 +17,6 @@ void CRenderWindow::showLessonsWindow()
 {
     if (!lessonsWidget)
         return;
-    // An empty lessons window over the drawing helps nobody.
-    if (!lessonsWidget->hasLessons()) {
-        setStatusMessage(tr("There are no lessons installed with this Velumina"), 3000, false);
-        return;
-    }
     lessonsWidget->show();
     lessonsWidget->showNormal();
     if (QLineEdit* search = lessonsWidget->findChild<QLineEdit*>("lessonLineEdit"))
