@@ -1,7 +1,7 @@
 #include "help/CArrowPanel.h"
 
 #include "help/CArrowSliderElement.h"
-#include "help/CSliderItem.h"
+#include "help/SlideElementEditing.h"
 #include "ui_CArrowPanel.h"
 
 #include <QSignalBlocker>
@@ -26,54 +26,28 @@ void CArrowPanel::load(CArrowSliderElement* shown)
         const QSignalBlocker blocker(form->textEdit);
         form->textEdit->setPlainText(element->getText());
     }
-    {
-        const QSignalBlocker blocker(form->x1Spin);
-        form->x1Spin->setValue(element->getP1().x());
-    }
-    {
-        const QSignalBlocker blocker(form->y1Spin);
-        form->y1Spin->setValue(element->getP1().y());
-    }
-    {
-        const QSignalBlocker blocker(form->x2Spin);
-        form->x2Spin->setValue(element->getP2().x());
-    }
-    {
-        const QSignalBlocker blocker(form->y2Spin);
-        form->y2Spin->setValue(element->getP2().y());
-    }
+    ShowPointSilently(form->x1Spin, form->y1Spin, element->getP1());
+    ShowPointSilently(form->x2Spin, form->y2Spin, element->getP2());
 }
 
 void CArrowPanel::on_x1Spin_valueChanged(double value)
 {
-    if (!element)
-        return;
-    element->setP1(QPointF(value, element->getP1().y()));
-    CSliderItem::RepaintViewerOf(element->getParentSlider());
+    EditPoint<1>(element, Qt::Horizontal, value);
 }
 
 void CArrowPanel::on_y1Spin_valueChanged(double value)
 {
-    if (!element)
-        return;
-    element->setP1(QPointF(element->getP1().x(), value));
-    CSliderItem::RepaintViewerOf(element->getParentSlider());
+    EditPoint<1>(element, Qt::Vertical, value);
 }
 
 void CArrowPanel::on_x2Spin_valueChanged(double value)
 {
-    if (!element)
-        return;
-    element->setP2(QPointF(value, element->getP2().y()));
-    CSliderItem::RepaintViewerOf(element->getParentSlider());
+    EditPoint<2>(element, Qt::Horizontal, value);
 }
 
 void CArrowPanel::on_y2Spin_valueChanged(double value)
 {
-    if (!element)
-        return;
-    element->setP2(QPointF(element->getP2().x(), value));
-    CSliderItem::RepaintViewerOf(element->getParentSlider());
+    EditPoint<2>(element, Qt::Vertical, value);
 }
 
 void CArrowPanel::on_textEdit_textChanged()

@@ -114,13 +114,9 @@ void CArrowSliderElement::paintOn(QPainter* painter)
 
 QJsonObject CArrowSliderElement::asJson()
 {
-    QJsonObject object;
-    object.insert(QStringLiteral("type"), int(Arrow));
-    object.insert(QStringLiteral("p1x"), p1.x());
-    object.insert(QStringLiteral("p1y"), p1.y());
-    object.insert(QStringLiteral("p2x"), p2.x());
-    object.insert(QStringLiteral("p2y"), p2.y());
-    object.insert(QStringLiteral("text"), text);
+    QJsonObject object{{QStringLiteral("type"), int(Arrow)}, {QStringLiteral("text"), text}};
+    WritePoint(object, "p1x", "p1y", p1);
+    WritePoint(object, "p2x", "p2y", p2);
     return object;
 }
 

@@ -264,6 +264,7 @@ void CLessonsWidget::loadLessonFromCurrentItem()
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             dropAlbum();
             setEnabled(false);
+            slider->setSlider(nullptr);
             slider->repaint();
             waiting->show();
             waiting->start();

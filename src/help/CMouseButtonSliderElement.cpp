@@ -38,11 +38,8 @@ void CMouseButtonSliderElement::paintOn(QPainter* painter)
 
 QJsonObject CMouseButtonSliderElement::asJson()
 {
-    QJsonObject object;
-    object.insert(QStringLiteral("type"), int(MouseButton));
-    object.insert(QStringLiteral("p1x"), p1.x());
-    object.insert(QStringLiteral("p1y"), p1.y());
-    object.insert(QStringLiteral("text"), text);
+    QJsonObject object{{QStringLiteral("type"), int(MouseButton)}, {QStringLiteral("text"), text}};
+    WritePoint(object, "p1x", "p1y", p1);
     return object;
 }
 

@@ -50,12 +50,9 @@ void CRectangleSliderElement::paintOn(QPainter* painter)
 
 QJsonObject CRectangleSliderElement::asJson()
 {
-    QJsonObject object;
-    object.insert(QStringLiteral("type"), int(Rectangle));
-    object.insert(QStringLiteral("p1x"), p1.x());
-    object.insert(QStringLiteral("p1y"), p1.y());
-    object.insert(QStringLiteral("p2x"), p2.x());
-    object.insert(QStringLiteral("p2y"), p2.y());
+    QJsonObject object{{QStringLiteral("type"), int(Rectangle)}};
+    WritePoint(object, "p1x", "p1y", p1);
+    WritePoint(object, "p2x", "p2y", p2);
     return object;
 }
 

@@ -1,10 +1,8 @@
 #include "help/CShortCutPanel.h"
 
 #include "help/CShortCutSliderElement.h"
-#include "help/CSliderItem.h"
+#include "help/SlideElementEditing.h"
 #include "ui_CShortCutPanel.h"
-
-#include <QSignalBlocker>
 
 CShortCutPanel::CShortCutPanel(QWidget* parent)
     : QWidget(parent), form(new Ui_CShortCutPanel)
@@ -22,28 +20,15 @@ void CShortCutPanel::load(CShortCutSliderElement* shown)
     element = shown;
     if (!element)
         return;
-    {
-        const QSignalBlocker blocker(form->x1Spin);
-        form->x1Spin->setValue(element->getP1().x());
-    }
-    {
-        const QSignalBlocker blocker(form->y1Spin);
-        form->y1Spin->setValue(element->getP1().y());
-    }
+    ShowPointSilently(form->x1Spin, form->y1Spin, element->getP1());
 }
 
 void CShortCutPanel::on_x1Spin_valueChanged(double value)
 {
-    if (!element)
-        return;
-    element->p1Ref().rx() = value;
-    CSliderItem::RepaintViewerOf(element->getParentSlider());
+    EditPoint<1>(element, Qt::Horizontal, value);
 }
 
 void CShortCutPanel::on_y1Spin_valueChanged(double value)
 {
-    if (!element)
-        return;
-    element->p1Ref().ry() = value;
-    CSliderItem::RepaintViewerOf(element->getParentSlider());
+    EditPoint<1>(element, Qt::Vertical, value);
 }

@@ -41,11 +41,8 @@ void CShortCutSliderElement::paintOn(QPainter* painter)
 
 QJsonObject CShortCutSliderElement::asJson()
 {
-    QJsonObject object;
-    object.insert(QStringLiteral("type"), int(ShortCut));
-    object.insert(QStringLiteral("p1x"), p1.x());
-    object.insert(QStringLiteral("p1y"), p1.y());
-    object.insert(QStringLiteral("text"), text);
+    QJsonObject object{{QStringLiteral("type"), int(ShortCut)}, {QStringLiteral("text"), text}};
+    WritePoint(object, "p1x", "p1y", p1);
     return object;
 }
 

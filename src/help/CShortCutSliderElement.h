@@ -22,8 +22,7 @@ public:
     void showPanel() override;
 
     const QPointF& getP1() const { return p1; }
-    // The editor panel writes the position's x and y directly.
-    QPointF& p1Ref() { return p1; }
+    void setP1(const QPointF& point) { p1 = point; }
     const QString& getText() const { return text; }
     CSliderItem* getParentSlider() const { return parentSlider; }
 

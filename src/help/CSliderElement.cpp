@@ -44,3 +44,9 @@ QPointF CSliderElement::ReadPoint(const QJsonObject& object, const char* xKey, c
 {
     return QPointF(object.value(QLatin1String(xKey)).toDouble(), object.value(QLatin1String(yKey)).toDouble());
 }
+
+void CSliderElement::WritePoint(QJsonObject& object, const char* xKey, const char* yKey, const QPointF& point)
+{
+    object.insert(QLatin1String(xKey), point.x());
+    object.insert(QLatin1String(yKey), point.y());
+}

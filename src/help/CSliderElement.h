@@ -32,6 +32,8 @@ public:
     static int Pixel(double value);
     // A point of an element object ("p1x"/"p1y"...); absent keys read 0.0.
     static QPointF ReadPoint(const QJsonObject& object, const char* xKey, const char* yKey);
+    // Writes a point as two reals under the given keys.
+    static void WritePoint(QJsonObject& object, const char* xKey, const char* yKey, const QPointF& point);
 
 protected:
     // An element kind's editor panel is made once, as the last page of the

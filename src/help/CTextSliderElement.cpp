@@ -26,11 +26,8 @@ void CTextSliderElement::paintOn(QPainter* painter)
 
 QJsonObject CTextSliderElement::asJson()
 {
-    QJsonObject object;
-    object.insert(QStringLiteral("type"), int(Text));
-    object.insert(QStringLiteral("p1x"), p1.x());
-    object.insert(QStringLiteral("p1y"), p1.y());
-    object.insert(QStringLiteral("text"), text);
+    QJsonObject object{{QStringLiteral("type"), int(Text)}, {QStringLiteral("text"), text}};
+    WritePoint(object, "p1x", "p1y", p1);
     return object;
 }
 
