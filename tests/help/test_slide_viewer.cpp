@@ -105,6 +105,28 @@ TEST_F(SlideViewerTest, PatchesAccumulateAndFrameZeroResetsThePicture)
     EXPECT_EQ(at(100, 150), QColor(Qt::red));
 }
 
+TEST_F(SlideViewerTest, TheEncodingPassSkipsFullFramesAndStopsAfterTheLastPatch)
+{
+    CSliderItem* slide = showSlide({solid(80, 60, Qt::red), solid(80, 60, Qt::yellow), solid(8, 6, Qt::blue),
+                                    solid(8, 6, Qt::green)});
+    slide->frameRects.insert(2, QRect(0, 0, 40, 30));
+    slide->frameRects.insert(3, QRect(40, 30, 40, 30));
+    viewer.setIsEncoding(true);
+    shot();
+    step();
+    EXPECT_EQ(at(300, 450), QColor(Qt::red));  // the full frame 1 is not drawn
+    step();
+    EXPECT_EQ(at(100, 150), QColor(Qt::blue));
+    EXPECT_TRUE(viewer.getIsEncoding());
+    step();
+    const QImage last = shot();
+    EXPECT_EQ(last.pixelColor(300, 450), QColor(Qt::green));
+    EXPECT_EQ(last.pixelColor(100, 150), QColor(Qt::blue));
+    EXPECT_FALSE(viewer.getIsEncoding());
+    EXPECT_FALSE(viewer.isAnimating());
+    EXPECT_EQ(viewer.getCurrentSliderFrameIndex(), 0);
+}
+
 TEST_F(SlideViewerTest, OneFrameSlidesStayAndEmptyOnesShowTheBackground)
 {
     EXPECT_EQ(at(200, 300), QColor(20, 20, 120));
