@@ -14,6 +14,7 @@
 
 class C2DMesh;
 class QPainter;
+struct ScreenTurn;
 
 // The selection and edit tool, current while the canvas is in edit mode. It
 // picks vertices (click, rubber band, circular brush) and whole objects,
@@ -231,6 +232,12 @@ private:
     // included (negative when there are none).
     std::pair<long long, long long> keyFrameRangeOf(C2DVertex* v) const;
     bool isWritingKeyFrames() const;
+    // Visits each selected vertex whose keyframes the ruler's range covers,
+    // with the range's first and last frame.
+    void forEachSelectedKeyFrameRange(const std::function<void(C2DVertex*, long long, long long)>& visit) const;
+    // Turns a document point on the screen; false (and the point kept) when
+    // the result is not finite.
+    bool turnDocumentPoint(float& x, float& y, const ScreenTurn& turn) const;
     static void resetFinalScaleFactor();
     // The selection is one vertex and it is a bone: its moves stay live.
     bool isLoneBoneSelection() const;

@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "canvas/CRenderArea.h"
@@ -83,20 +84,43 @@ bool CSelectionMeshRender::rampOf(C2DVertex* v, long long& first, long long& las
     return last > first;
 }
 
-void CSelectionMeshRender::offsetKeyFrames(float dx, float dy)
+void CSelectionMeshRender::forEachSelectedKeyFrameRange(
+    const std::function<void(C2DVertex*, long long, long long)>& visit) const
 {
     for (C2DVertex* v : renderArea->selectionStore->vertices) {
         if (!v)
             continue;
         const std::pair<long long, long long> range = keyFrameRangeOf(v);
-        if (range.first < 0 || range.second < 0)
-            continue;
-        for (long long k = range.first; k <= range.second; ++k) {
+        if (range.first >= 0 && range.second >= 0 && range.first <= range.second)
+            visit(v, range.first, range.second);
+    }
+}
+
+bool CSelectionMeshRender::turnDocumentPoint(float& x, float& y, const ScreenTurn& turn) const
+{
+    const QPointF screen = documentToScreen(x, y);
+    double sx = screen.x();
+    double sy = screen.y();
+    turn.apply(sx, sy);
+    float docX = 0;
+    float docY = 0;
+    screenToDocument(float(sx), float(sy), docX, docY);
+    if (!finite(docX, docY))
+        return false;
+    x = docX;
+    y = docY;
+    return true;
+}
+
+void CSelectionMeshRender::offsetKeyFrames(float dx, float dy)
+{
+    forEachSelectedKeyFrameRange([dx, dy](C2DVertex* v, long long first, long long last) {
+        for (long long k = first; k <= last; ++k) {
             C2DVertexKeyFrame& key = v->keyframes[int(k)];
             key.x += dx;
             key.y += dy;
         }
-    }
+    });
 }
 
 void CSelectionMeshRender::moveStepIntoKeyFrames(float dx, float dy)
@@ -136,19 +160,6 @@ void CSelectionMeshRender::rotationStepIntoKeyFrames(C2DVertex* v, double pivotX
 {
     if (!v || !isWritingKeyFrames())
         return;
-    auto turnKeyFrame = [this](C2DVertexKeyFrame& key, const ScreenTurn& turn) {
-        const QPointF screen = documentToScreen(key.x, key.y);
-        double sx = screen.x();
-        double sy = screen.y();
-        turn.apply(sx, sy);
-        float x = 0;
-        float y = 0;
-        screenToDocument(float(sx), float(sy), x, y);
-        if (finite(x, y)) {
-            key.x = x;
-            key.y = y;
-        }
-    };
     if (mode == ModeInterpolatedKeyFrameRange) {
         // The keyframe at the ramp's end is the live vertex's to write.
         long long first = 0;
@@ -156,8 +167,10 @@ void CSelectionMeshRender::rotationStepIntoKeyFrames(C2DVertex* v, double pivotX
         if (!rampOf(v, first, last))
             return;
         const double n = double(last - first);
-        for (long long i = 0; i < last - first; ++i)
-            turnKeyFrame(v->keyframes[int(first + i)], ScreenTurn(pivotX, pivotY, step * double(i) / n));
+        for (long long i = 0; i < last - first; ++i) {
+            C2DVertexKeyFrame& key = v->keyframes[int(first + i)];
+            turnDocumentPoint(key.x, key.y, ScreenTurn(pivotX, pivotY, step * double(i) / n));
+        }
         return;
     }
     const std::pair<long long, long long> range = keyFrameRangeOf(v);
@@ -166,7 +179,7 @@ void CSelectionMeshRender::rotationStepIntoKeyFrames(C2DVertex* v, double pivotX
     const ScreenTurn turn(pivotX, pivotY, step);
     for (long long k = range.first; k <= range.second; ++k) {
         C2DVertexKeyFrame& key = v->keyframes[int(k)];
-        turnKeyFrame(key, turn);
+        turnDocumentPoint(key.x, key.y, turn);
         key.penAngle -= penAngleChange;
     }
 }
@@ -264,15 +277,9 @@ bool CSelectionMeshRender::applyKeyframesScalingOnSelectiedPoints()
         window->goToFrame(current, false, false, true, true);
     }
 
-    for (C2DVertex* v : renderArea->selectionStore->vertices) {
-        if (!v)
-            continue;
-        const std::pair<long long, long long> range = keyFrameRangeOf(v);
-        if (range.first < 0 || range.second < 0)
-            continue;
+    forEachSelectedKeyFrameRange([&](C2DVertex* v, long long first, long long last) {
         // Keyframes past the animation's end keep their values.
-        const long long last = std::min(range.second, frames - 1);
-        for (long long k = range.first; k <= last; ++k) {
+        for (long long k = first; k <= std::min(last, frames - 1); ++k) {
             C2DVertexKeyFrame& key = v->keyframes[int(k)];
             const QPointF& at = centres[size_t(k)];
             if (scaleHorizontally)
@@ -284,7 +291,7 @@ bool CSelectionMeshRender::applyKeyframesScalingOnSelectiedPoints()
             else if (scalePenWidth)
                 key.penWidth = float(double(key.penWidth) * factor);
         }
-    }
+    });
     // The current frame's keyframes hold what the live vertices show, which
     // the gesture already scaled.
     if (CFrame* objects = renderArea->getKeyFrame())

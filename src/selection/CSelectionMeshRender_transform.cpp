@@ -286,17 +286,7 @@ bool CSelectionMeshRender::rotationStep()
         if (!v)
             continue;
         const float penAngleChange = rotateVertexTextureAroundPivotPoint(v, float(px), float(py), float(step), -1);
-        const QPointF screen = documentToScreen(v->x, v->y);
-        double x = screen.x();
-        double y = screen.y();
-        turn.apply(x, y);
-        float docX = 0;
-        float docY = 0;
-        screenToDocument(float(x), float(y), docX, docY);
-        if (finite(docX, docY)) {
-            v->x = docX;
-            v->y = docY;
-        }
+        turnDocumentPoint(v->x, v->y, turn);
         v->updateFollowingPoints();
         rotationStepIntoKeyFrames(v, px, py, step, penAngleChange);
     }
