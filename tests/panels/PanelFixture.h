@@ -22,18 +22,27 @@
 
 // Runs fn on the next modal widget of type T to open (polled every 20 ms,
 // given up after two minutes, long enough for a loaded machine). Chained
-// handlers answer one dialog after another.
+// handlers answer one dialog after another. Whatever the handler does (a
+// failed assertion returns early), a dialog it leaves open is rejected so
+// that no test hangs on it, unless `keepOpen` says the handler closes it
+// later itself.
 template <typename T>
-void onModal(std::function<void(T*)> fn)
+void onModal(std::function<void(T*)> fn, bool keepOpen = false)
 {
     auto* timer = new QTimer;
     auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn, tries] {
+    QObject::connect(timer, &QTimer::timeout, [timer, fn, tries, keepOpen] {
         T* modal = qobject_cast<T*>(QApplication::activeModalWidget());
         if (modal && modal->isVisible()) {
             timer->stop();
             timer->deleteLater();
+            QPointer<T> guard(modal);
             fn(modal);
+            if (!keepOpen && guard && guard->isVisible())
+                if (auto* dialog = qobject_cast<QDialog*>(guard.data())) {
+                    ADD_FAILURE() << "the handler left its dialog open: " << dialog->windowTitle().toStdString();
+                    dialog->reject();
+                }
         } else if (++*tries > 6000) {
             timer->stop();
             timer->deleteLater();
@@ -103,7 +112,7 @@ inline void chooseFile(const QString& path, std::function<void()> then = nullptr
             QMetaObject::invokeMethod(open, "accept");
         });
         retry->start(20);
-    });
+    }, true);
 }
 
 // The main window's canvas with its tools and a document; each tool's panel
