@@ -7,6 +7,9 @@
 
 #include "document/CVeluminaSettings.h"
 #include "help/CLessonsWidget.h"
+#include "help/CSliderAlbum.h"
+#include "help/CSliderAlbumLoaderThread.h"
+#include "help/CSliderViewerWidget.h"
 
 QString CWhatsNewDialog::whatsNewKey;
 QString CWhatsNewDialog::lessonName;
@@ -20,7 +23,18 @@ CWhatsNewDialog::CWhatsNewDialog(QString key, QString newLessonName, QString new
 
     setWindowTitle(tr("What's New In Velumina ") + QCoreApplication::applicationVersion());
 
-    if (newLessonName.endsWith(".html")) {
+    const QString page = CLessonsWidget::LessonsFolder() + QLatin1Char('/') + newLessonName;
+    if (newLessonName.endsWith(".slide")) {
+        ui.htmlLesson->hide();
+        ui.messageLabel->setText(newMessage);
+        ui.showAgainComboBox->setChecked(FlagOf(key));
+        // The busy dots run (from their construction) until the album arrives.
+        CSliderAlbumLoaderThread* loader = new CSliderAlbumLoaderThread(page);
+        connect(loader, &CSliderAlbumLoaderThread::onAlbumLoaded, this, &CWhatsNewDialog::onAlbumLoaded);
+        loader->load();
+        ui.nextSlidButton->setFocus(Qt::OtherFocusReason);
+        setEnabled(false);
+    } else if (newLessonName.endsWith(".html")) {
         ui.slider->hide();
         ui.nextSlidButton->hide();
         ui.priorSlidButton->hide();
@@ -28,12 +42,23 @@ CWhatsNewDialog::CWhatsNewDialog(QString key, QString newLessonName, QString new
         ui.showAgainComboBox->setChecked(FlagOf(key));
         ui.htmlLesson->clear();
         ui.htmlLesson->setOpenExternalLinks(true);
-        ui.htmlLesson->setSource(
-            QUrl::fromLocalFile(CLessonsWidget::LessonsFolder() + QLatin1Char('/') + newLessonName));
+        ui.htmlLesson->setSource(QUrl::fromLocalFile(page));
     }
 }
 
-CWhatsNewDialog::~CWhatsNewDialog() = default;
+CWhatsNewDialog::~CWhatsNewDialog()
+{
+    dropAlbum();
+}
+
+void CWhatsNewDialog::dropAlbum()
+{
+    if (!album)
+        return;
+    ui.slider->setSlider(nullptr);
+    delete album;
+    album = nullptr;
+}
 
 void CWhatsNewDialog::RegisterWhatsNew(QString newKey, QString newLessonName, QString newMessage)
 {
@@ -75,16 +100,40 @@ bool CWhatsNewDialog::ShowWhatsNew(QString key, QString newLessonName, QString n
     return true;
 }
 
+void CWhatsNewDialog::onAlbumLoaded(CSliderAlbum* loaded)
+{
+    dropAlbum();
+    album = loaded;
+    if (album) {
+        album->setViewer(ui.slider);
+        album->next();
+    }
+    updateCountLabel();
+    setEnabled(true);
+    ui.waiting->stop();
+    ui.waiting->hide();
+}
+
 void CWhatsNewDialog::updateCountLabel()
 {
+    if (album)
+        ui.countLabel->setText(QString::asprintf("%d/%d", album->getCurrentSlideIndex() + 1, album->count()));
 }
 
 void CWhatsNewDialog::on_nextSlidButton_clicked()
 {
+    if (!album)
+        return;
+    album->next();
+    updateCountLabel();
 }
 
 void CWhatsNewDialog::on_priorSlidButton_clicked()
 {
+    if (!album)
+        return;
+    album->prior();
+    updateCountLabel();
 }
 
 void CWhatsNewDialog::closeEvent(QCloseEvent* event)

@@ -5,8 +5,10 @@
 
 #include "ui_CWhatsNewDialog.h"
 
-// The highlights of the running version: a short message over an HTML page
-// from the lessons folder, and the box that says whether it shows again at
+class CSliderAlbum;
+
+// The highlights of the running version: a short message over a slide album
+// or an HTML page from the lessons folder, and the box that says whether it shows again at
 // the next start. Each version has a key; the settings keep one flag per key
 // (CVeluminaSettings::whatsNewFlags). The start-up showing happens only while
 // the flag of the registered key is true; the Help command shows it anyway.
@@ -32,6 +34,8 @@ public:
     static QString RegisteredMessage() { return message; }
 
     const Ui_CWhatsNewDialog& form() const { return ui; }
+    // The album on show, owned; null until one has loaded.
+    CSliderAlbum* getAlbum() const { return album; }
 
     void updateCountLabel();
 
@@ -42,6 +46,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
+public slots:
+    // Takes over an album read in the background and shows its first slide.
+    void onAlbumLoaded(CSliderAlbum* album);
+
 private slots:
     void on_nextSlidButton_clicked();
     void on_priorSlidButton_clicked();
@@ -50,10 +58,13 @@ private:
     // The flag of key in the settings; a key the table lacks is added as
     // false (and so written at the next save).
     static bool FlagOf(const QString& key);
+    // Gives the viewer no slide and deletes the album on show.
+    void dropAlbum();
 
     static QString whatsNewKey;
     static QString lessonName;
     static QString message;
 
     Ui_CWhatsNewDialog ui;
+    CSliderAlbum* album = nullptr;
 };

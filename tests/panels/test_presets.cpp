@@ -28,7 +28,10 @@ void nameThePreset(const QString& name)
         auto* edit = dialog->findChild<QLineEdit*>("groupsLineEdit");
         ASSERT_NE(edit, nullptr);
         edit->setText(name);
-        QTest::keyClick(edit, Qt::Key_Return);
+        // Return in the name dialog. Its Return is a window shortcut, which
+        // fires only once the display has made the dialog the active window:
+        // the slot is called directly so that no test waits on that.
+        QMetaObject::invokeMethod(dialog, "apply");
     });
 }
 

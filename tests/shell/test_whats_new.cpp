@@ -1,10 +1,13 @@
-// The what's-new dialog: what an entry shows, when it is shown, and how its
+// The what's-new dialog: what an HTML or slide-album entry shows, when it is shown, and how its
 // "show again" box reaches the settings file; the start-up road through the
 // start screen and the About menu command.
 #include "ShellFixture.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -17,6 +20,8 @@
 #include "document/CVeluminaSettings.h"
 #include "help/CHtmlLesson.h"
 #include "help/CLessonsWidget.h"
+#include "help/CSliderAlbum.h"
+#include "help/CSliderViewerWidget.h"
 #include "help/CWhatsNewDialog.h"
 #include "shell/CWaitingWidget.h"
 #include "support/TestPaths.h"
@@ -37,6 +42,24 @@ bool flagInFile(const QString& key)
 bool fileHasKey(const QString& key)
 {
     return QSettings(CVeluminaSettings::GetApplicationSettingsFileName(), QSettings::IniFormat).contains(key);
+}
+
+// An album of three one-picture slides (red, green, blue), written beside
+// the other lessons with its pictures inside the file.
+QString writeAlbum(const QString& path)
+{
+    QJsonObject album{{"sliderCount", 3}};
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
+    for (int i = 0; i < 3; ++i) {
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(colours[i]);
+        album.insert(QString("slider_%1").arg(i),
+                     QJsonObject{{"imageCount", 1}, {"frame_0_img", CSliderAlbum::ImageToText(picture)}});
+    }
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(album).toJson());
+    return path;
 }
 
 // While it lives, hands every what's-new dialog that runs modally to the
@@ -163,6 +186,67 @@ TEST_F(WhatsNewTest, AnHtmlEntryShowsItsMessagePageAndBoxWithoutSlideControls)
     settings->saveToFile();
     EXPECT_TRUE(fileHasKey("V_9_9_9"));
     EXPECT_FALSE(flagInFile("V_9_9_9"));
+}
+
+TEST_F(WhatsNewTest, ASlideEntryWaitsForItsAlbumThenStepsThroughIt)
+{
+    ASSERT_TRUE(QDir().mkpath(CLessonsWidget::LessonsFolder()));
+    QTemporaryDir lessons(CLessonsWidget::LessonsFolder() + "/whatsNewXXXXXX");
+    const QString folder = QFileInfo(lessons.path()).fileName();
+    writeAlbum(lessons.filePath("news.slide"));
+
+    CWhatsNewDialog dialog(Key, folder + "/news.slide", Message, nullptr);
+    const Ui_CWhatsNewDialog& ui = dialog.form();
+    dialog.show();
+    EXPECT_EQ(ui.messageLabel->text(), Message);
+    EXPECT_TRUE(ui.showAgainComboBox->isChecked());
+    EXPECT_TRUE(ui.htmlLesson->isHidden());
+    EXPECT_FALSE(ui.slider->isHidden());
+    // The album loads in the background; a loaded machine may take a while.
+    if (!dialog.getAlbum()) {
+        EXPECT_FALSE(dialog.isEnabled());
+        EXPECT_TRUE(ui.waiting->isVisible());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.getAlbum() != nullptr, 120000);
+    EXPECT_TRUE(dialog.isEnabled());
+    EXPECT_FALSE(ui.waiting->isVisible());
+    EXPECT_EQ(ui.countLabel->text(), "1/3");
+
+    // The viewer shows the current slide's picture over its whole area.
+    const auto shown = [&ui] {
+        const QImage image = ui.slider->grab().toImage();
+        return image.pixelColor(image.width() / 2, image.height() / 2);
+    };
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 &&
+               std::abs(a.blue() - b.blue()) < 40;
+    };
+    EXPECT_TRUE(near(shown(), Qt::red));
+    struct Step
+    {
+        QPushButton* button;
+        const char* count;
+        QColor colour;
+    };
+    const Step steps[] = {{ui.nextSlidButton, "2/3", Qt::green},
+                          {ui.nextSlidButton, "3/3", Qt::blue},
+                          {ui.nextSlidButton, "3/3", Qt::blue},
+                          {ui.priorSlidButton, "2/3", Qt::green}};
+    for (const Step& step : steps) {
+        step.button->click();
+        EXPECT_EQ(ui.countLabel->text(), step.count);
+        EXPECT_TRUE(near(shown(), step.colour)) << step.count;
+    }
+}
+
+TEST_F(WhatsNewTest, AMissingAlbumStillEndsTheWait)
+{
+    CWhatsNewDialog dialog(Key, "NoSuchFolder/none.slide", Message, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.getAlbum() != nullptr, 120000);
+    EXPECT_TRUE(dialog.isEnabled());
+    EXPECT_EQ(dialog.form().countLabel->text(), "0/0");
+    dialog.form().nextSlidButton->click();
+    EXPECT_EQ(dialog.form().countLabel->text(), "0/0");
 }
 
 TEST_F(WhatsNewTest, AnEntryOfAnotherKindKeepsTheFormAsItIsBuilt)
