@@ -202,8 +202,14 @@ TEST(AviReader, ReadsTheLegacyIndexRelativeOrAbsolute)
     }
     const QString absolute = dir.filePath("absolute.avi");
     ASSERT_TRUE(writeAll(absolute, bytes));
+    // A movie list whose size was never filled in is walked chunk by chunk
+    // to the index; the walk steps over the pad byte of the odd chunk.
+    QByteArray unsized = readAll(relative);
+    setU32(unsized, movi->position + 4, 0);
+    const QString walked = dir.filePath("walked.avi");
+    ASSERT_TRUE(writeAll(walked, unsized));
 
-    for (const QString& path : {relative, absolute}) {
+    for (const QString& path : {relative, absolute, walked}) {
         SCOPED_TRACE(qPrintable(path));
         AviReader reader;
         ASSERT_TRUE(reader.open(path.toUtf8().constData()));
