@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -151,8 +152,12 @@ void BM_AnimationExport(benchmark::State& state)
         CAnimationExportDialog dialog(f.area);
         clock.start();
         bool ok = false;
+        // Through the dialog, as the user exports: it serves events between
+        // the tiles.
+        dialog.ui.SSAACheckBox->setChecked(false);
+        dialog.ui.videoSSAACheckBox->setChecked(false);
         if (kind == 0) {
-            ok = f.area->exportAnimationToPgnSequence("frame", outputPath(""), nullptr);
+            ok = f.area->exportAnimationToPgnSequence("frame", outputPath(""), &dialog);
         } else {
             dialog.ui.videoCodecComboBox->setCurrentIndex(kind == 1 ? 2 : 0);
             dialog.ui.audioSampleRateComboBox->setCurrentIndex(1);
