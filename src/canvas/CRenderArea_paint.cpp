@@ -36,7 +36,11 @@ bool effectsOn(const CDrawnPostEffects& effects)
 
 void CRenderArea::paintEvent(QPaintEvent* event)
 {
-    draw();
+    // While an export draws its tiles through the framebuffers, a repaint
+    // (served between the tiles) would draw a whole tile nobody reads; the
+    // export draws the canvas again when it ends.
+    if (!isOffScreenRendering)
+        draw();
     event->accept();
 }
 

@@ -1,6 +1,7 @@
 #include "export/CExportRendering.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGLFramebufferObject>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -281,7 +282,11 @@ QImage CExportRendering::renderFrame(const Options& options, QString* error)
                 area->offsetY = -y;
                 area->draw();
                 area->makeCurrent();
-                readTile(finishedTile(options), out, QRect(int(x), int(y), int(w), int(h)));
+                QGLFramebufferObject* tile = finishedTile(options);
+                QElapsedTimer reading;
+                reading.start();
+                readTile(tile, out, QRect(int(x), int(y), int(w), int(h)));
+                readBackTime += reading.nsecsElapsed();
                 area->doneCurrent();
             }
             x += w;

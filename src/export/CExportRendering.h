@@ -64,6 +64,8 @@ public:
     QImage renderFrame(const Options& options, QString* error = nullptr);
     // Leaves export mode; the destructor does it when it was not done.
     void leave();
+    // Nanoseconds spent reading tiles back from the graphics card so far.
+    qint64 readBackNanoseconds() const { return readBackTime; }
 
     // The extents of the tiles along one axis for an output extent and a
     // tile extent: whole tiles while they fit, then the remainder, which is
@@ -88,4 +90,5 @@ private:
     CPainter* savedPainter = nullptr;
     QColor savedClearColor;
     std::vector<C2DMesh*> savedRenderList;
+    qint64 readBackTime = 0;
 };

@@ -38,12 +38,23 @@ namespace {
 
 constexpr float SupersamplingFactor = 4.0f;
 
+// The rendered frame in straight alpha, scaled down by the supersampling
+// factor.
 QImage scaledDown(QImage& image, float factor)
 {
+    if (image.format() != QImage::Format_ARGB32)
+        image.convertTo(QImage::Format_ARGB32);
     if (factor <= 1.0f)
         return image;
     return CImageFilters::applySSAA(&image, int(float(image.width()) / factor), int(float(image.height()) / factor),
                                     false, nullptr);
+}
+
+// How many frames may be in the workers' hands while the next one renders:
+// one per core beside the rendering thread.
+size_t exportWorkerCount()
+{
+    return size_t(qMax(1, QThread::idealThreadCount() - 1));
 }
 
 } // namespace
@@ -87,7 +98,9 @@ bool CRenderArea::exportAnimationFrames(CAnimationExportDialog* dialog, float fa
         CExportRendering::Options options;
         options.factor = factor;
         options.clearColor = drawn->backgroundColor;
-        options.format = QImage::Format_ARGB32;
+        // Frames come as the framebuffers hold them; each output converts
+        // them to straight alpha, the PNG and video outputs on their workers.
+        options.format = QImage::Format_ARGB32_Premultiplied;
         options.premultipliedAntiAliasing = false;
         for (qint64 n = start; n <= end; ++n) {
             if (dialog && dialog->getShouldCancelExporting())
@@ -133,7 +146,7 @@ bool CRenderArea::exportAnimationToPgnSequence(QString prefix, QString folder, C
         QString error;
     };
     std::deque<std::future<Written>> pending;
-    const size_t workers = size_t(qMax(1, QThread::idealThreadCount() - 1));
+    const size_t workers = exportWorkerCount();
     QString error;
     auto collectOldest = [&]() {
         const Written done = pending.front().get();
@@ -206,6 +219,7 @@ bool CRenderArea::exportAnimationToSpriteSheet(int columns, QString path, CAnima
         ok = exportAnimationFrames(
             dialog, SupersamplingFactor, true,
             [&](QImage& image, qint64) {
+                image.convertTo(QImage::Format_ARGB32);
                 const QImage cell = image.scaled(cellWidth, cellHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
                 painter.drawImage(cellWidth * column, cellHeight * row, cell);
                 if (++column == columns) {
@@ -301,26 +315,52 @@ bool CRenderArea::exportAnimationToVideo(QString path, CAnimationExportDialog* d
     QByteArray audio = animationAudioForExport(rate, bits);
     qint64 audioRead = 0;
 
+    // Frames are scaled down and converted on worker threads while the next
+    // frames render, and written in order here, each followed by at most
+    // one audio chunk; a few frames at a time keep the memory bounded.
     QString error;
-    const bool ok = exportAnimationFrames(
-        dialog, factor, false,
-        [&](QImage& image, qint64) {
-            const QImage picture = scaledDown(image, factor);
-            if (!writer.addFrame(picture)) {
+    std::deque<std::future<QByteArray>> pending;
+    auto writeOldest = [&]() {
+        const QByteArray bytes = pending.front().get();
+        pending.pop_front();
+        if (!writer.addEncodedFrame(bytes)) {
+            error = writer.errorString();
+            return false;
+        }
+        const int chunk = writer.getAudioChunkSize();
+        if (chunk > 0 && audio.size() - audioRead >= chunk) {
+            if (!writer.addAudio(reinterpret_cast<const unsigned char*>(audio.constData()) + audioRead, chunk)) {
                 error = writer.errorString();
                 return false;
             }
-            const int chunk = writer.getAudioChunkSize();
-            if (chunk > 0 && audio.size() - audioRead >= chunk) {
-                if (!writer.addAudio(reinterpret_cast<const unsigned char*>(audio.constData()) + audioRead, chunk)) {
-                    error = writer.errorString();
+            audioRead += chunk;
+        }
+        return true;
+    };
+    bool ok = exportAnimationFrames(
+        dialog, factor, false,
+        [&](QImage& image, qint64) {
+            const CVideoWriter* encoder = &writer;
+            pending.push_back(std::async(std::launch::async, [encoder, image, factor]() mutable {
+                return encoder->encodeFrame(scaledDown(image, factor));
+            }));
+            while (pending.size() > exportWorkerCount()) {
+                if (!writeOldest())
                     return false;
-                }
-                audioRead += chunk;
             }
             return true;
         },
         &error);
+    // The frames rendered before a cancel are still written; after a
+    // failure the rest are only waited for.
+    while (!pending.empty()) {
+        if (ok) {
+            ok = writeOldest();
+        } else {
+            pending.front().wait();
+            pending.pop_front();
+        }
+    }
     if (!ok) {
         writer.abandon();
         reportAnimationExportFailure(dialog, tr("The video could not be exported.\n\n%1").arg(error));

@@ -185,28 +185,39 @@ QByteArray CVideoWriter::convertRGBtoYVYV(const QImage& image)
     return out;
 }
 
-bool CVideoWriter::addFrame(const QImage& frame)
+QByteArray CVideoWriter::encodeFrame(const QImage& frame) const
 {
-    if (!handle)
-        return false;
     // Every frame is held to the page's size, so its bytes are exactly the
     // declared frame size whatever the caller hands over.
     const QImage image = frame.size() == QSize(pageWidth, pageHeight) ? frame : frame.copy(0, 0, pageWidth, pageHeight);
+    if (codec != CVeluminaSettings::CodecMJpegLossless)
+        return codec == CVeluminaSettings::CodecRawNV12 ? convertRgbToNV12(image) : convertRGBtoYVYV(image);
     QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.convertToFormat(QImage::Format_RGB888).save(&buffer, "jpg", quality);
+    return bytes;
+}
+
+bool CVideoWriter::addFrame(const QImage& frame)
+{
+    return handle && addEncodedFrame(encodeFrame(frame));
+}
+
+bool CVideoWriter::addEncodedFrame(const QByteArray& bytes)
+{
+    if (!handle)
+        return false;
     if (codec == CVeluminaSettings::CodecMJpegLossless) {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.convertToFormat(QImage::Format_RGB888).save(&buffer, "jpg", quality);
         const quint32 n = quint32(bytes.size());
         if (n > largestFrameSize) {
             largestFrameSize = n + 100;
             aviwriter_set_video_props(handle, 0, width, height, duraro::fourcc("MJPG"), largestFrameSize,
                                       double(frameRate), false);
         }
-    } else {
-        bytes = codec == CVeluminaSettings::CodecRawNV12 ? convertRgbToNV12(image) : convertRGBtoYVYV(image);
-        if (quint32(bytes.size()) != largestFrameSize)
-            return false;
+    } else if (quint32(bytes.size()) != largestFrameSize) {
+        error = tr("The video frame could not be converted.");
+        return false;
     }
     if (!aviwriter_write_chunk(handle, 0, bytes.constData(), quint32(bytes.size()))) {
         error = tr("The video frame could not be written to %1.").arg(QDir::toNativeSeparators(temporaryPath));

@@ -29,6 +29,11 @@ public:
 
     // Converts and writes one frame; false when it could not be written.
     bool addFrame(const QImage& frame);
+    // The two halves of addFrame: the frame's bytes in the codec (safe to
+    // call on several threads at once), and writing them as the next frame,
+    // in order, on the thread that owns the writer.
+    QByteArray encodeFrame(const QImage& frame) const;
+    bool addEncodedFrame(const QByteArray& bytes);
     // Writes `length` bytes as one audio chunk.
     bool addAudio(const unsigned char* data, int length);
     // The bytes of the next audio chunk: whole sample frames, so that chunk k

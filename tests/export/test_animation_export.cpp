@@ -17,11 +17,15 @@
 #include "audio/CAudioSample.h"
 #include "audio/CAudioSampleViewer.h"
 #include "document/CDrawn.h"
+#include "duraro/reader.h"
 #include "export/CAnimationExportDialog.h"
 #include "export/CSpriteSheetPreviewer.h"
 #include "support/FfmpegTools.h"
 #include "support/RiffChunks.h"
 #include "support/ToneFiles.h"
+#include "model/C2DMesh.h"
+#include "model/C2DVertex.h"
+#include "model/CFrame.h"
 #include "timeline/CTimelinePanel.h"
 
 #include <algorithm>
@@ -204,6 +208,72 @@ TEST_F(AnimationExport, VideoCarriesTheFramesAndTheAudioOfTheRange)
     again->setShouldCancelExporting(true);
     EXPECT_FALSE(area->exportAnimationToVideo(path, again.get()));
     EXPECT_EQ(readWholeFile(path), bytes);
+}
+
+// Frames are encoded on worker threads while the next ones render; they
+// still reach the files in order. The square moves 3 pixels a frame over more
+// frames than there are workers; each frame of the PNG sequence and of the
+// video (read back with our AVI reader) shows it where that frame has it.
+TEST_F(AnimationExport, FramesEncodedOnWorkersKeepTheirOrder)
+{
+    if (!started)
+        return;
+    const int frames = 16;
+    setRange(0, frames - 1);
+    CFrame* strokes = frame();
+    C2DMesh* square = strokes->get(strokes->getCount() - 1);
+    for (int v = 0; v < int(square->getCount()); ++v) {
+        C2DVertex* vertex = square->get(v);
+        vertex->saveToKeyFrame(0);
+        vertex->keyframes.fill(vertex->keyframes.at(0), frames);
+        for (int n = 1; n < frames; ++n) {
+            C2DVertexKeyFrame& k = vertex->keyframes[n];
+            k.x += 2.0f * float(n);
+            k.cp1x += 2.0f * float(n);
+            k.cp2x += 2.0f * float(n);
+        }
+    }
+    // The first green column of row 15: the square's left edge, 2n pixels
+    // right of where it is in frame 0.
+    auto leftEdge = [](auto green) {
+        for (int x = 0; x < 60; ++x) {
+            if (green(x, 15))
+                return x;
+        }
+        return -1;
+    };
+
+    ASSERT_TRUE(area->exportAnimationToPgnSequence("move", dir.path(), nullptr));
+    int start = -1;
+    for (int n = 0; n < frames; ++n) {
+        const QImage picture(dir.filePath(QString::asprintf("move%06d.png", n)));
+        ASSERT_FALSE(picture.isNull()) << n;
+        auto green = [&](int x, int y) { return bool(near(picture.pixel(x, y), QColor(20, 160, 40), 24)); };
+        if (n == 0)
+            start = leftEdge(green);
+        EXPECT_NEAR(leftEdge(green), start + 2 * n, 1) << n;
+    }
+
+    auto dialog = makeDialog(nullptr);
+    const QString path = dir.filePath("move.avi");
+    dialog->ui.videoNameEdit->setText(path);
+    dialog->ui.videoCodecComboBox->setCurrentIndex(0);  // NV12
+    ASSERT_TRUE(area->exportAnimationToVideo(path, dialog.get()));
+    duraro::AviReader reader;
+    ASSERT_TRUE(reader.open(path.toUtf8().constData()));
+    unsigned int count = 0;
+    unsigned int alloc = 0;
+    ASSERT_TRUE(reader.getFrameCount(0, count));
+    ASSERT_EQ(count, unsigned(frames));
+    ASSERT_TRUE(reader.getAllocSize(0, alloc));
+    ASSERT_EQ(alloc, 60u * 40u * 3u / 2u);
+    std::vector<uchar> nv12(alloc);
+    for (int n = 0; n < frames; ++n) {
+        ASSERT_EQ(reader.read_frame(unsigned(n), 0, nv12.data()), alloc) << n;
+        // Luma of the green is about 105, of white 235.
+        auto green = [&](int x, int y) { return std::abs(int(nv12[size_t(y * 60 + x)]) - 105) < 20; };
+        EXPECT_NEAR(leftEdge(green), start + 2 * n, 1) << n;
+    }
 }
 
 TEST_F(AnimationExport, DialogChecksTheCurrentTab)
