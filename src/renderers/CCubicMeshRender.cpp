@@ -223,6 +223,9 @@ void CCubicMeshRender::strokeOutline(C2DMesh* mesh, CStrokeCurve& curve, int seg
             break;
         }
     const bool lines = !usableTexture(mesh->get(0)->pen);
+    // The steps' lines, joints, discs and stamps go to the painter as one
+    // batch, drawn in a few calls.
+    painter->beginBatch();
     if (lines)
         painter->beginLines();
     srand(120);
@@ -262,6 +265,7 @@ void CCubicMeshRender::strokeOutline(C2DMesh* mesh, CStrokeCurve& curve, int seg
     }
     if (lines)
         painter->endLines(mesh->isClosed);
+    painter->endBatch();
 }
 
 // ---------------------------------------------------------------------------

@@ -28,6 +28,7 @@ public:
     float getCorrectionScale() override { return 1.5f; }
     bool isCompatibleWith(C2DMeshRender* other) override;
     bool hasSupportForLiveShape() override { return true; }
+    bool rendersThroughPainterOnly() override { return true; }
     bool hasPenNature() override { return true; }
     bool hasBrushNature() override { return false; }
     bool hasDummyNature() override { return false; }
