@@ -17,3 +17,20 @@ inline void waitForRenderingReady(CRenderArea* area)
         QThread::msleep(5);
     }
 }
+
+// One fixture shared by the benchmarks of an executable, made on first use.
+// Widgets must go while the application object still exists, so it is
+// released by the application's own clean-up, not at exit.
+template <typename Fixture>
+Fixture& sharedBenchFixture()
+{
+    static Fixture* instance = nullptr;
+    if (!instance) {
+        instance = new Fixture();
+        qAddPostRoutine([] {
+            delete instance;
+            instance = nullptr;
+        });
+    }
+    return *instance;
+}

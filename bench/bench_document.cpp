@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchMemory.h"
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
 #include "document/CKeyFrameRecord.h"
@@ -43,18 +44,6 @@ namespace {
 constexpr int kObjects = 10000;
 constexpr int kVertices = 20;
 constexpr int kFrames = 100;
-
-// Resident set size and its peak, in MiB, from /proc/self/status.
-double statusMiB(const char* key)
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
 
 // Forgets the highest resident set size so far (VmHWM), so the next peak
 // read is the peak from now on.

@@ -110,9 +110,7 @@ CRenderArea::~CRenderArea()
     qDebug("CRenderArea::~CRenderArea() - finalizing... 2.2");
     // The document goes first, while the renderers its objects point at
     // still exist; vertices delete their handle objects through the canvas.
-    for (C2DMesh* copy : copyBuffer)
-        delete copy;
-    copyBuffer.clear();
+    clearCopyBuffer();
     delete drawn;
     drawn = nullptr;
 

@@ -50,6 +50,10 @@ class QMouseEvent;
 //   CRenderArea_objects.cpp    object list helpers shared with the document
 //   CRenderArea_input.cpp      pointer and tablet input
 //   CRenderArea_keys.cpp       canvas keys and drops
+//   CRenderArea_contextmenu.cpp, _submenus.cpp  the context menu
+//   CRenderArea_groups.cpp, _join.cpp, _curves.cpp, _simplify.cpp,
+//   _penedits.cpp, _hooks.cpp, _clipboard.cpp   edits of the selection
+//   CRenderArea_svg.cpp        SVG import
 class CRenderArea : public QGLWidget
 {
     Q_OBJECT
@@ -84,6 +88,11 @@ public:
     // succeeded); false when the save was cancelled or failed.
     bool askToSaveChanges(const QString& question);
     bool importAudioFile(QString path);
+    // Turns an SVG file into objects of the current frame, in one undo step
+    // (CRenderArea_svg.cpp); hasGradient tells that gradient paints became
+    // one colour. False, with the reason in error, when the file cannot be
+    // read or the drawing is beyond what a document holds.
+    bool importSvgFile(QString path, bool& hasGradient, QString* error = nullptr);
 
     // The file dialogs and message boxes of the document commands. A hook
     // that is set answers in place of its modal dialog; unset hooks show the
@@ -101,9 +110,13 @@ public:
     };
     DialogHooks dialogHooks;
 
-    // ---- Context menu ---------------------------------------------------
+    // ---- Context menu (CRenderArea_contextmenu.cpp, _submenus.cpp) -------
     void showContextMenu(QPoint pos);
     void showExportDrawnDialog();
+    // The Selection sub-menu for the vertex under the pointer (nothing for
+    // null); the vertex enters the selection while the menu is built.
+    void createObjectSelectionContextMenu(C2DVertex* vertex);
+    void createColorHarmonizationContextMenu();
 
     // ---- Hit testing (screen pixels) ------------------------------------
     C2DVertex* getNearestPointFrom(float x, float y, bool skipLocked, C2DMesh* only, long long belowIndex);
@@ -111,12 +124,49 @@ public:
     std::vector<C2DVertex*> getAllVerticesAtMouseCoord(float x, float y, float radius);
     C2DMesh* getNearMeshFrom(float x, float y);
 
-    // ---- Pen steps of the selection -------------------------------------
+    // ---- Pen and object property edits (CRenderArea_penedits.cpp) --------
     void increasePenSpacementOfSelectedObjects(float step);
     void increasePenRotationOfSelectedObjects(float step);
     bool increasePenAlphaOfSelectedObjects(float step);
     void increasePenWidthOfSelectedObjects(float step);
     void swapSelectedPointsControlPointsMode();
+    // Writes the object list to the debug log; changes nothing.
+    void disableAllNaturalCubicObjectsTexturePen();
+    void changeAllSelectedBrushesColorApplication(bool apply);
+    void closeSelectedObjects();
+    // Toggles the opaque flag (the argument is not used).
+    void setSelectedObjectsOpaque(bool opaque);
+    void resizeDrawing(int width, int height, bool scaleContent);
+    void invertAllSelectedPoints(bool horizontal, bool vertical);
+
+    // ---- Joining objects (CRenderArea_join.cpp) -------------------------
+    void joinSelection();
+    // Merges b into a (b is deleted) when both are open objects of one
+    // renderer with two or more vertices.
+    bool joinSimilarMeshes(C2DMesh* a, C2DMesh* b);
+    void unjoinSelection();
+
+    // ---- Curve edits (CRenderArea_curves.cpp) ---------------------------
+    void turnSelectionPairsToLine();
+    void linefySelection(float percent);
+    void linefyVertices(C2DVertex* first, C2DVertex* second, float percent);
+    void divideSelectedPoints();
+
+    // ---- Animated-segment hooks (CRenderArea_hooks.cpp) -----------------
+    void hookSelectedObjectsToAnimatedSegment();
+    void makeSelectedBrushesFollowParentObjects();
+
+    // ---- Copy, cut, paste and delete (CRenderArea_clipboard.cpp,
+    // CRenderArea_objects.cpp) ---------------------------------------------
+    void makeCopyOfSelectedObjects();
+    void makeCutSelectedObjects();
+    void makePastOfSelectedObjects();
+    void deleteSelectedObjects();
+    // Deletes the copy buffer's objects with their brushes and handles.
+    void clearCopyBuffer();
+    // The copy buffer's objects and the brush copies linked to them (the
+    // buffer holds only the top-level copies).
+    std::vector<C2DMesh*> getCopyBufferObjects() const;
 
     // Pointer: a press that came within 350 ms of the previous one in edit
     // mode.
@@ -141,8 +191,12 @@ public:
                      bool morph);
 
     // Curve smoothing and simplification of the selection
-    // (CRenderArea_simplify.cpp).
-    void smoothSelectedObjects(int passes);
+    // (CRenderArea_simplify.cpp). The factor type does not change the result.
+    enum ESmoothFactorType {
+        SmoothFactorEdit = 0,
+        SmoothFactorSimplify = 1
+    };
+    void smoothSelectedObjects(ESmoothFactorType factor);
     void simplify(bool smoothFirst, int count);
 
     // ---- Tool registry --------------------------------------------------
@@ -237,8 +291,11 @@ public:
 
     // ---- Object list helpers --------------------------------------------
     // Unlinks a vertex pointer from every group, every object of the current
-    // frame and the selection; never reads through v.
-    void removeVertexFromMeshesAndGroups(C2DVertex* v);
+    // frame and the selection; never reads through v. True when it was
+    // selected.
+    bool removeVertexFromMeshesAndGroups(C2DVertex* v);
+    // The same for many vertices at once (what a simplification drops).
+    void removeVerticesFromMeshesAndGroups(const std::vector<C2DVertex*>& vertices);
     void deleteObject(C2DMesh* object, bool repaint);
     // Appends one deep copy of every source object to target, in source
     // order: brush links re-made among the copies, and each handle object
@@ -367,6 +424,40 @@ public:
 
 public slots:
     void onBoneAsParentTimerTimeout();
+
+    // Context menu items.
+    void onStartMoveActionTriggered();
+    void onStartRotateActionTriggered();
+    void onStartScaleActionTriggered();
+    void onStartScaleHActionTriggered();
+    void onStartScaleVActionTriggered();
+    void onGroupActionTriggered();
+    void onJoinActionTriggered();
+    void onTurnIntoLineActionTriggered();
+    void onLinefyActionTriggered();
+    void onDeleteActionTriggered();
+    void onSmoothActionTriggered();
+    void onEditControlPointsActionTriggered();
+    void onInvertSelectionActionTriggered();
+    void onSendToBackActionTriggered();
+    void onBringToFrontActionTriggered();
+    void onSendToBackOfAllOthersActionTriggered();
+    void onBringToFrontOfAllOthersActionTriggered();
+    void onSendToBackOfLastActionTriggered();
+    void onBringToFrontOfLastActionTriggered();
+    void onExitEditModeActionTriggered();
+    void onEnterEditModeActionTriggered();
+    void onSelectAllActionTriggered();
+    void onSelectAllEvenHidedActionTriggered();
+    void onExportActionTriggered();
+    // Selection sub-menu items; each reads its vertex from the item.
+    void onSelectEntireObjectActionTriggered();
+    void onSelectEntireObjectAndAllItsBrushesActionTriggered();
+    void onSelectAllBrushesFromThisPointActionnTriggered();
+    void onSelectEntireObjectBehindActionTriggered();
+    void onSelectEntireObjectBehindAndAllItsBrusheActionTriggered();
+    void onSelectEntireSkinFromThisBoneActionTriggered();
+
     // Runs the colour harmonizer dialog and harmonizes the drawing with the
     // accepted choice (CRenderArea_harmonize.cpp).
     void onColorHarmoizeActionTriggered();

@@ -1,42 +1,164 @@
-// Turning the selected points into a named group of the document.
+// Turning the selected points into a named group of the document, with an
+// optional lock and staple.
 #include "canvas/CRenderArea.h"
 
 #include <QAbstractButton>
-#include <QInputDialog>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QVBoxLayout>
+#include <climits>
+#include <memory>
 
 #include "document/CDrawn.h"
 #include "model/C2DMesh.h"
+#include "model/CFrame.h"
+#include "model/CPen.h"
+#include "renderers/C2DMeshRender.h"
 #include "selection/CGroupsTree.h"
 #include "selection/CGroupsWidget.h"
 #include "shell/CRenderWindow.h"
 
-void CRenderArea::createGroupWithSelectedPoints(bool lock)
+#if __has_include("selection/CGroupsDialog.h")
+#include "selection/CGroupsDialog.h"
+#define VELUMINA_HAS_GROUPS_DIALOG 1
+#endif
+
+namespace {
+
+// What the group-name dialog answered.
+struct GroupChoice
+{
+    bool accepted = false;
+    QString name;
+    bool lock = false;
+    bool staple = false;
+};
+
+#ifdef VELUMINA_HAS_GROUPS_DIALOG
+
+GroupChoice askForGroup(CRenderArea* area, const QStringList& names, bool startLocked)
+{
+    CGroupsDialog dialog(CRenderArea::tr("Select or type a name for this group"), names, true, startLocked, area);
+    dialog.setWindowTitle(CRenderArea::tr("Groups"));
+    const int result = area->dialogHooks.exec ? area->dialogHooks.exec(&dialog) : dialog.exec();
+    GroupChoice choice;
+    choice.accepted = result == QDialog::Accepted;
+    choice.name = dialog.getSelectedGroup();
+    choice.lock = dialog.willBeGroupsLocked();
+    choice.staple = dialog.willBeGroupsHasAStaple();
+    return choice;
+}
+
+#else
+
+// Until the groups panel brings its own name dialog: a name field over the
+// list of existing names and the lock and staple boxes, with the object
+// names of that dialog's form.
+GroupChoice askForGroup(CRenderArea* area, const QStringList& names, bool startLocked)
+{
+    QDialog dialog(area);
+    dialog.setObjectName("CGroupsDialog");
+    dialog.setWindowTitle(CRenderArea::tr("Groups"));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(CRenderArea::tr("Select or type a name for this group"), &dialog));
+    auto* edit = new QLineEdit(&dialog);
+    edit->setObjectName("groupsLineEdit");
+    layout->addWidget(edit);
+    auto* list = new QListWidget(&dialog);
+    list->setObjectName("listWidget");
+    list->addItems(names);
+    QObject::connect(list, &QListWidget::itemClicked, edit, [edit](QListWidgetItem* item) {
+        edit->setText(item->text());
+    });
+    layout->addWidget(list);
+    auto* lock = new QCheckBox(CRenderArea::tr("Lock group"), &dialog);
+    lock->setObjectName("lockedCheckBox");
+    lock->setChecked(startLocked);
+    layout->addWidget(lock);
+    auto* staple = new QCheckBox(CRenderArea::tr("Create a staple for this group"), &dialog);
+    staple->setObjectName("stapleCheckBox");
+    layout->addWidget(staple);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+
+    const int result = area->dialogHooks.exec ? area->dialogHooks.exec(&dialog) : dialog.exec();
+    GroupChoice choice;
+    choice.accepted = result == QDialog::Accepted;
+    choice.name = edit->text();
+    choice.lock = lock->isChecked();
+    choice.staple = staple->isChecked();
+    return choice;
+}
+
+#endif
+
+bool hasStaple(const C2DMesh* group)
+{
+    for (C2DVertex* v : group->vertices)
+        if (v && v->owner && v->owner->kind == C2DMeshRender::KindStaple)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void CRenderArea::createGroupWithSelectedPoints(bool startLocked)
 {
     if (!drawn || !selectionStore)
         return;
     const QStringList names = drawn->getGroupNames();
-
-    QInputDialog dialog(this);
-    dialog.setWindowTitle(tr("Groups"));
-    dialog.setLabelText(tr("Select or type a name for this group"));
-    dialog.setComboBoxItems(names);
-    dialog.setComboBoxEditable(true);
-    const int result = dialogHooks.exec ? dialogHooks.exec(&dialog) : dialog.exec();
-    if (result != QDialog::Accepted)
-        return;
-    const QString name = dialog.textValue();
-    if (name.isEmpty())
+    const GroupChoice choice = askForGroup(this, names, startLocked);
+    if (!choice.accepted || choice.name.isEmpty())
         return;
 
     drawn->commit();
-    C2DMesh* group = names.contains(name) ? drawn->addSelectionToExistingGroup(selectionStore, name)
-                                          : drawn->createGroup(selectionStore, name, true);
+    C2DMesh* group = nullptr;
+    if (names.contains(choice.name)) {
+        group = drawn->addSelectionToExistingGroup(selectionStore, choice.name);
+        update();
+    } else {
+        group = drawn->createGroup(selectionStore, choice.name, true);
+    }
     if (!group)
         return;
-    if (lock) {
+
+    C2DMesh* staple = nullptr;
+    CFrame* frame = getKeyFrame();
+    if (choice.staple && stapleMeshRender && frame && !hasStaple(group)) {
+        staple = stapleMeshRender->createMesh();
+        const QRect extent = getScreenSizeOfSelectedPoints(true);
+        QPoint at(width() / 2, height() / 2);
+        // With nothing present at this frame the extent is empty: the
+        // staple then goes to the middle of the view.
+        if (extent.left() != INT_MIN) {
+            at.setX(extent.left() + (extent.right() - extent.left() + 1) / 2);
+            at.setY(extent.top() + (extent.bottom() - extent.top() + 1) / 2);
+        }
+        const C2DVertex point = stow(float(at.x()), float(at.y()));
+        const std::unique_ptr<CPen> pen(new CPen());
+        C2DVertex* pin = staple->addPoint(point.x, point.y, pen.get(), -1);
+        if (pin->pen)
+            pin->pen->width = 1;
+        frame->add(staple);
+        group->addMesh(staple, true);
+    }
+
+    if (choice.lock) {
         group->isLocked = true;
         group->refreshVerticesLockState();
         selectionStore->removeAll();
+        if (staple) {
+            for (C2DVertex* v : staple->vertices)
+                v->isLocked = false;
+            staple->isLocked = false;
+        }
+        update();
         CGroupsWidget* groups = renderWindow ? renderWindow->getGroupsWidget() : nullptr;
         if (groups && groups->getCurrentTree())
             if (QAbstractButton* button = groups->getCurrentTree()->getLockButtonFor(group))

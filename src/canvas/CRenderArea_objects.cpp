@@ -1,6 +1,8 @@
 #include "canvas/CRenderArea.h"
 
+#include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "document/CDrawn.h"
 #include "model/C2DMesh.h"
@@ -8,35 +10,87 @@
 #include "renderers/C2DMeshRender.h"
 #include "renderers/CDummyMeshRender.h"
 
-void CRenderArea::removeVertexFromMeshesAndGroups(C2DVertex* v)
+namespace {
+
+// Takes the vertices `isGone` names out of every group, every object of the
+// current frame and the selection, each list first rid of repeated
+// pointers. True when the selection held one of them.
+template <typename Gone>
+bool removeFromEveryList(CDrawn* drawn, CFrame* frame, C2DMesh* selection, Gone isGone)
 {
-    if (drawn)
-        for (C2DMesh* group : drawn->groups)
+    auto strip = [&isGone](C2DMesh* list) {
+        list->removeDuplicatedPoints();
+        auto& v = list->vertices;
+        const auto end = std::remove_if(v.begin(), v.end(), isGone);
+        const bool removed = end != v.end();
+        v.erase(end, v.end());
+        return removed;
+    };
+    // Copies of the lists keep the walks steady while entries change.
+    if (drawn) {
+        const std::vector<C2DMesh*> groups = drawn->groups;
+        for (C2DMesh* group : groups)
             if (group)
-                while (group->remove(v)) {
-                }
-    if (CFrame* frame = getKeyFrame())
-        for (C2DMesh* object : frame->meshes) {
-            object->removeDuplicatedPoints();
-            object->remove(v);
-        }
-    while (selectionStore->remove(v)) {
+                strip(group);
     }
+    if (frame) {
+        const std::vector<C2DMesh*> objects = frame->meshes;
+        for (C2DMesh* object : objects)
+            if (object)
+                strip(object);
+    }
+    return selection && strip(selection);
+}
+
+} // namespace
+
+bool CRenderArea::removeVertexFromMeshesAndGroups(C2DVertex* v)
+{
+    return removeFromEveryList(drawn, getKeyFrame(), selectionStore, [v](C2DVertex* each) { return each == v; });
+}
+
+void CRenderArea::removeVerticesFromMeshesAndGroups(const std::vector<C2DVertex*>& vertices)
+{
+    const std::unordered_set<C2DVertex*> gone(vertices.begin(), vertices.end());
+    removeFromEveryList(drawn, getKeyFrame(), selectionStore,
+                        [&gone](C2DVertex* each) { return gone.count(each) != 0; });
 }
 
 void CRenderArea::deleteObject(C2DMesh* object, bool repaint)
 {
     CFrame* frame = getKeyFrame();
-    if (!frame || !object || !frame->contain(object))
+    if (!frame)
         return;
-    if (object->renderer)
-        object->renderer->prepareMeshForDistruction(object);
-    // The object leaves the list before it is destroyed, so that nested
-    // deletions (its handle objects) see a consistent list.
-    frame->remove(object);
-    delete object;
+    if (object && frame->contain(object)) {
+        if (object->renderer)
+            object->renderer->prepareMeshForDistruction(object);
+        // The object leaves the list before it is destroyed, so that nested
+        // deletions (its handle objects) see a consistent list.
+        frame->remove(object);
+        delete object;
+    }
     if (repaint)
         update();
+}
+
+void CRenderArea::deleteSelectedObjects()
+{
+    const std::vector<C2DMesh*> selected = getSelectedObjects(true, false);
+    if (CFrame* frame = getKeyFrame()) {
+        for (C2DMesh* object : selected) {
+            // A handle object of an object deleted before is gone already.
+            if (!frame->contain(object))
+                continue;
+            if (object->renderer)
+                object->renderer->prepareMeshForDistruction(object);
+            frame->remove(object);
+            // Each vertex takes its handle object out of the frame and
+            // deletes it as it goes.
+            delete object;
+        }
+    }
+    selectionStore->removeAll();
+    update();
 }
 
 void CRenderArea::duplicateObjectsFromTo(const std::vector<C2DMesh*>& source, std::vector<C2DMesh*>& target,

@@ -48,7 +48,7 @@ void thin(C2DMesh* list)
 
 } // namespace
 
-void CRenderArea::smoothSelectedObjects(int)
+void CRenderArea::smoothSelectedObjects(ESmoothFactorType)
 {
     for (C2DMesh* object : getSelectedObjects(true, false)) {
         const int n = int(object->getCount());
@@ -145,7 +145,7 @@ void CRenderArea::simplify(bool smoothFirst, int repeat)
 
     for (int pass = 0; pass < repeat; ++pass) {
         if (smoothFirst)
-            smoothSelectedObjects(1);
+            smoothSelectedObjects(SmoothFactorSimplify);
         for (C2DMesh* list : lists) {
             if (list->getCount() < 4)
                 continue;

@@ -259,6 +259,8 @@ void CDrawn::repointTexture(CTexture* from, CTexture* to)
     }
     for (CDrawnCommit* snapshot : changes)
         repointPens(snapshot->objects, from, to);
+    if (renderArea)
+        repointPens(renderArea->getCopyBufferObjects(), from, to);
 }
 
 void CDrawn::resetTextures()

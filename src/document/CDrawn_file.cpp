@@ -171,6 +171,14 @@ void CDrawn::takeContentFrom(CDrawn& source)
         std::swap(textures, source.textures);
     }
 
+    // The copy buffer's pens may point at textures that are gone: they take
+    // the textures of the same names, or none.
+    if (renderArea)
+        for (C2DMesh* object : renderArea->getCopyBufferObjects())
+            for (C2DVertex* v : object->vertices)
+                if (v->pen && v->pen->texture)
+                    v->pen->texture = getTextureByName(v->pen->textureName);
+
     // The tools' pens may point at textures that are gone: point them at the
     // textures of the same names (the default brush otherwise).
     if (renderArea) {

@@ -2,6 +2,8 @@
 
 #include <QDebug>
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "canvas/CRenderArea.h"
@@ -197,6 +199,24 @@ void C2DMesh::removeAll()
 
 void C2DMesh::removeDuplicatedPoints()
 {
+    // Lists rarely hold a pointer twice: a sorted copy finds that out
+    // without a node per vertex, which matters when every vertex dropped
+    // by a simplification walks the lists again.
+    const size_t n = vertices.size();
+    if (n < 2)
+        return;
+    if (n <= 16) {
+        bool repeated = false;
+        for (size_t i = 1; i < n && !repeated; ++i)
+            repeated = std::find(vertices.begin(), vertices.begin() + long(i), vertices[i]) != vertices.begin() + long(i);
+        if (!repeated)
+            return;
+    } else {
+        std::vector<C2DVertex*> sorted(vertices);
+        std::sort(sorted.begin(), sorted.end());
+        if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end())
+            return;
+    }
     std::unordered_set<C2DVertex*> seen;
     seen.reserve(vertices.size());
     auto out = vertices.begin();
@@ -398,14 +418,19 @@ void C2DMesh::setControlPointsEditable(bool on)
         if (canvas && canvas->drawn)
             frame = canvas->drawn->currentFrame;
         const std::vector<C2DVertex*> list = vertices;
+        // Making handles moves no vertex, so one spline per object serves
+        // all of its vertices.
+        std::unordered_map<C2DMesh*, std::unique_ptr<CSplineCubicInterpolation>> splines;
         for (C2DVertex* v : list) {
             C2DMesh* vOwner = v->owner;
             if (v->isControlPointsEditables || !vOwner || !vOwner->renderer
                 || !vOwner->renderer->isControlPointsAllowed() || vOwner->hasDummyNature() || !handleRenderer)
                 continue;
             {
-                CSplineCubicInterpolation spline(vOwner, vOwner->isClosed, false);
-                setControlPointsFromSpline(v, v->getIndex(), spline);
+                std::unique_ptr<CSplineCubicInterpolation>& spline = splines[vOwner];
+                if (!spline)
+                    spline = std::make_unique<CSplineCubicInterpolation>(vOwner, vOwner->isClosed, false);
+                setControlPointsFromSpline(v, v->getIndex(), *spline);
             }
             v->isControlPointsEditables = true;
             C2DMesh* handle = handleRenderer->createMesh();

@@ -42,16 +42,28 @@ double lineDistance(const QPointF& a, const QPointF& p, const QPointF& b)
     return std::fabs(ex * (p.y() - a.y()) - ey * (p.x() - a.x())) / length;
 }
 
-// Takes a dropped vertex out of its object, of the list being thinned and
-// of every other list, then deletes it.
-void dropVertex(C2DMesh* list, C2DVertex* v)
+// Takes the dropped vertices out of their objects, of the list being
+// thinned and of every other list, then deletes them. One walk over each
+// list serves them all.
+void dropVertices(C2DMesh* list, const std::vector<C2DVertex*>& dropped)
 {
-    if (C2DMesh* owner = v->owner)
-        owner->remove(v);
-    list->remove(v);
+    if (dropped.empty())
+        return;
+    const std::unordered_set<C2DVertex*> gone(dropped.begin(), dropped.end());
+    auto strip = [&gone](C2DMesh* from) {
+        auto& v = from->vertices;
+        v.erase(std::remove_if(v.begin(), v.end(), [&gone](C2DVertex* each) { return gone.count(each) != 0; }),
+                v.end());
+    };
+    std::unordered_set<C2DMesh*> owners;
+    for (C2DVertex* v : dropped)
+        if (v->owner && owners.insert(v->owner).second)
+            strip(v->owner);
+    strip(list);
     if (CRenderArea* canvas = CRenderArea::renderArea)
-        canvas->removeVertexFromMeshesAndGroups(v);
-    delete v;
+        canvas->removeVerticesFromMeshesAndGroups(dropped);
+    for (C2DVertex* v : dropped)
+        delete v;
 }
 
 // Distinct owners of the listed vertices, in order of appearance.
@@ -302,8 +314,7 @@ void C2DMesh::heronSimplify(bool byDistance)
         }
         i += 2;
     }
-    for (C2DVertex* v : marked)
-        dropVertex(this, v);
+    dropVertices(this, marked);
 }
 
 void C2DMesh::rdpSimplify()
@@ -322,30 +333,11 @@ void C2DMesh::rdpSimplify()
     if (!replacement)
         return;
 
+    // The listed vertices give way to the replacement's, appended to the
+    // object they belonged to.
     C2DMesh* owner = vertices.front()->owner;
-    CRenderArea* canvas = CRenderArea::renderArea;
-    if (owner == this) {
-        while (!vertices.empty()) {
-            C2DVertex* v = vertices.front();
-            vertices.erase(vertices.begin());
-            if (canvas)
-                canvas->removeVertexFromMeshesAndGroups(v);
-            delete v;
-        }
-        for (const C2DVertex* v : replacement->vertices) {
-            C2DVertex* added = addPoint(v->x, v->y, v->pen, -1);
-            added->color = v->color;
-        }
-    } else if (owner) {
-        const std::vector<C2DVertex*> listedVertices = vertices;
-        for (C2DVertex* v : listedVertices) {
-            if (v->owner)
-                v->owner->remove(v);
-            if (canvas)
-                canvas->removeVertexFromMeshesAndGroups(v);
-            remove(v);
-            delete v;
-        }
+    if (owner) {
+        dropVertices(this, std::vector<C2DVertex*>(vertices));
         for (const C2DVertex* v : replacement->vertices) {
             C2DVertex* added = owner->addPoint(v->x, v->y, v->pen, -1);
             added->color = v->color;
@@ -402,8 +394,7 @@ void C2DMesh::hausdorffSimplify()
         walkingSimplify();
         return;
     }
-    for (C2DVertex* v : marked)
-        dropVertex(this, v);
+    dropVertices(this, marked);
 }
 
 void C2DMesh::walkingSimplify()
@@ -491,8 +482,7 @@ void C2DMesh::walkingSimplify()
         if (removed[k])
             delete copies[k];
     delete copy;
-    for (C2DVertex* v : marked)
-        dropVertex(this, v);
+    dropVertices(this, marked);
 }
 
 void C2DMesh::regularSimplefy()

@@ -1,6 +1,7 @@
 #include "model/C2DVertex.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -329,7 +330,7 @@ void C2DVertex::setControlPointsFromSpline()
     delete spline;
 }
 
-void C2DVertex::setEditableControlPoint(bool on)
+void C2DVertex::setEditableControlPoint(bool on, bool fit)
 {
     if (owner && owner->renderer && !owner->renderer->isControlPointsAllowed())
         return;
@@ -350,7 +351,8 @@ void C2DVertex::setEditableControlPoint(bool on)
         return;
     }
 
-    if (getIndex() < 0) {
+    // Searched from the end: a vertex just appended is found at once.
+    if (!owner || std::find(owner->vertices.rbegin(), owner->vertices.rend(), this) == owner->vertices.rend()) {
         isControlPointsEditables = false;
         return;
     }
@@ -362,7 +364,8 @@ void C2DVertex::setEditableControlPoint(bool on)
         return;
     }
 
-    setControlPointsFromSpline();
+    if (fit)
+        setControlPointsFromSpline();
 
     C2DMesh* handle = handleRenderer->createMesh();
     if (CFrame* frame = canvas->getKeyFrame())

@@ -51,7 +51,9 @@ public:
     void updateFollowingPoints();
     void updateDummie();
     void onMeshThatIAmFollowingIsGoingAway(C2DMesh* handle);
-    void setEditableControlPoint(bool on);
+    // Turning the handles on fits the control points to the neighbours
+    // unless the caller sets them itself (fit false).
+    void setEditableControlPoint(bool on, bool fit = true);
     void setToLine(bool on);
     void resetControlPoints(bool first, bool second);
 

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "selection/CGroupsTree.h"
+#include "timeline/CAnimationTabWidget.h"
 
 CGroupsWidget::CGroupsWidget(QWidget* parent)
     : QWidget(parent)
@@ -18,6 +19,9 @@ CGroupsWidget::CGroupsWidget(QWidget* parent)
         layout->addWidget(tree);
     }
     trees[1]->hide();
+    animationTab = new CAnimationTabWidget(this);
+    animationTab->setMinimumHeight(260);
+    layout->addWidget(animationTab);
 }
 
 void CGroupsWidget::swapTrees()

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class CAnimationTabWidget;
 class CGroupsTree;
 class QStackedWidget;
 
@@ -22,6 +23,8 @@ public:
     // tool's panel in it.
     void add(QWidget* panel);
     QStackedWidget* getPanelsStack() const { return panelsStack; }
+    // The Animation page.
+    CAnimationTabWidget* getAnimationTab() const { return animationTab; }
     // Makes the hidden tree the current one and empties it.
     void swapTrees();
     // Shows the current tree and empties the other one.
@@ -31,4 +34,5 @@ private:
     CGroupsTree* trees[2] = {nullptr, nullptr};
     int current = 0;
     QStackedWidget* panelsStack = nullptr;
+    CAnimationTabWidget* animationTab = nullptr;
 };

@@ -68,6 +68,24 @@ public:
     MeshQuery queryForMeshAtMouseCoord(int x, int y, long long count, bool onlySelected) const;
     VertexQuery queryForMeshVertexAtMouseCoord(int x, int y, C2DMesh* object) const;
 
+    // Selects the whole object at the screen point (only objects below
+    // zLimit unless it is -1): its vertices and its handles' unlocked ones,
+    // with brushes also its brushes' unlocked vertices (only those with
+    // brushesOnly). A pending move is only confirmed. Returns the object.
+    C2DMesh* selectEntireObjetFromMouseCoord(int x, int y, bool withBrushes, bool spotlight, long long zLimit,
+                                             bool brushesOnly);
+    // The last two distinct selected vertices (the earlier, the last), a
+    // handle vertex counting as the vertex it drives; empty with fewer than
+    // three selected vertices.
+    std::vector<C2DVertex*> getLastVertexSegmentAtSelection();
+    // Drawing order of the fully selected objects (no undo point).
+    void bringSelectedMeshToBack();
+    void bringSelectedMeshToFront();
+    void bringToBackOfLastSelectedMesh();
+    void bringToFrontOfLastSelectedMesh();
+    void bringToTotalBackSelectedMesh();
+    void bringToTotalFrontSelectedMesh();
+
     void loadSelectedPointsSettings();
     void onActivated() override;
     // Draws the handles of the selected vertices (the canvas passes its

@@ -39,29 +39,6 @@ QPushButton* makeButton(QWidget* parent, RowPlacer& row, const QIcon& icon, int 
     return button;
 }
 
-// The canvas's curve edits, called when the canvas has them.
-template <typename Canvas>
-auto divideSelected(Canvas* canvas, int) -> decltype(canvas->divideSelectedPoints(), void())
-{
-    canvas->divideSelectedPoints();
-}
-
-template <typename Canvas>
-void divideSelected(Canvas*, long)
-{
-}
-
-template <typename Canvas>
-auto smoothSelected(Canvas* canvas, int) -> decltype(canvas->smoothSelectedObjects(false), void())
-{
-    canvas->smoothSelectedObjects(false);
-}
-
-template <typename Canvas>
-void smoothSelected(Canvas*, long)
-{
-}
-
 CRenderArea* canvasOf(CRenderWindow* window)
 {
     return window ? window->getRenderArea() : nullptr;
@@ -154,11 +131,11 @@ void CMainToolBar::onColorChange(QColor color)
 void CMainToolBar::onDivideSegmentButtonClick(bool)
 {
     if (CRenderArea* canvas = canvasOf(window))
-        divideSelected(canvas, 0);
+        canvas->divideSelectedPoints();
 }
 
 void CMainToolBar::onSmoothMeshButtonClick(bool)
 {
     if (CRenderArea* canvas = canvasOf(window))
-        smoothSelected(canvas, 0);
+        canvas->smoothSelectedObjects(CRenderArea::SmoothFactorEdit);
 }

@@ -21,7 +21,7 @@
 #include "shell/CMainToolBar.h"
 #include "shell/CSplashForm.h"
 #include "shell/CToolWindow.h"
-#include "shell/Timer.h"
+#include "shell/CWidgetUtils.h"
 
 #include "panels/CRendererSettingsPanel.h"
 #include "renderers/C2DMeshRender.h"
@@ -31,10 +31,6 @@
 #include "timeline/CTimelineWidget.h"
 
 CRenderWindow* CRenderWindow::instance = nullptr;
-
-// The player's wall clock.
-Timer fpsMeasure;
-float fpsMeasureCurrentTimeAtStart = 0;
 
 namespace {
 
@@ -302,29 +298,7 @@ void CRenderWindow::createWindowButtons()
 
 bool CRenderWindow::connectCommand(QObject* sender, const char* signal, const char* slot)
 {
-    if (!sender || !signal || !slot)
-        return false;
-    // SLOT() texts start with a code digit before the signature.
-    const QByteArray signature = QMetaObject::normalizedSignature(slot + 1);
-    if (metaObject()->indexOfSlot(signature.constData()) < 0) {
-        // A command that is not built yet is shown greyed and says so,
-        // rather than doing nothing when chosen.
-        const QString notYet = tr("Not there yet: this command comes in a later version of Velumina");
-        if (auto* action = qobject_cast<QAction*>(sender)) {
-            action->setEnabled(false);
-            action->setStatusTip(notYet);
-        } else if (auto* widget = qobject_cast<QWidget*>(sender)) {
-            widget->setEnabled(false);
-            widget->setStatusTip(notYet);
-            widget->setToolTip(notYet);
-        } else if (auto* key = qobject_cast<QShortcut*>(sender)) {
-            // The key then reaches whatever else binds it.
-            key->setEnabled(false);
-            key->setWhatsThis(notYet);
-        }
-        return false;
-    }
-    return connect(sender, signal, this, slot);
+    return CWidgetUtils::ConnectCommandOrGrey(sender, signal, this, slot);
 }
 
 void CRenderWindow::paintEvent(QPaintEvent*) {}

@@ -5,8 +5,12 @@
 #include <QTimer>
 #include <QVector>
 #include <QWidget>
+#include <vector>
+
+#include "model/CMathCommon.h"
 
 class C2DMesh;
+class C2DVertex;
 class CAudioDevice;
 class CGroupsWidget;
 class CLessonsWidget;
@@ -32,7 +36,10 @@ class QStatusBar;
 // buttons), CRenderWindow_menus.cpp, CRenderWindow_input.cpp (keys, window
 // drag, status bar), CRenderWindow_documents.cpp (file commands, recent
 // files, closing), CRenderWindow_audio.cpp, CRenderWindow_timeline.cpp
-// (frames and animation controls).
+// (the player and frame navigation), CRenderWindow_frames.cpp (frame-range
+// copy, move, reverse, stretch), CRenderWindow_visibility.cpp (frame
+// insertion, removal, showing and hiding), CRenderWindow_interpolation.cpp,
+// CRenderWindow_edits.cpp (edit, drawing and object commands).
 class CRenderWindow : public QWidget
 {
     Q_OBJECT
@@ -130,9 +137,6 @@ public:
     void applySettings();
     void applySettingsToObject(C2DMesh* object);
     bool isFirstTimeUsingVelumina() const { return firstTimeUsingVelumina; }
-    // Animation controls after a document changed.
-    void resetAnimationUI();
-    void updateAnimationUI();
 
     // Audio.
     void applyAudioSettingsChange(QString deviceName, int sampleRate);
@@ -143,15 +147,74 @@ public:
     // button is greyed and its tips say it is not there yet.
     bool connectCommand(QObject* sender, const char* signal, const char* slot);
 
-    // Frames (the player's file).
-    void goToFrame(qint64 frame, bool commit, bool refresh, bool moveAudio, bool scrub);
+    // Frames: every change of the current frame is a visit that stores the
+    // live state of every object into the frame left and loads the frame
+    // entered, clamped into the document's range.
+    void goToFrame(long long frameIndex, bool shouldCommitChanges = true, bool updateUI = true,
+                   bool updateAudioPosition = true, bool scrubbingAudio = true);
+    // The start and end frame: refused (false) when they would cross.
+    bool setCurrentFrameStart(int frameIndex);
+    bool setCurrentFrameEnd(int frameIndex);
+    int getCurrentFrameStart() const;
+    int getCurrentFrameEnd() const;
+    // Animation controls after a document changed.
+    void resetAnimationUI();
+    void updateAnimationUI();
+    // The fully selected objects load or store one frame (copy and paste).
+    void loadSelectedKeyFrame(long frameIndex);
+    void saveSelectedKeyFrame(long frameIndex);
+    // The in-betweening of skeletons; interpolateToCurrentFrame runs it
+    // after the points. Built with the bones tool.
+    void interpolateBones(std::vector<C2DVertex*> bonesThatShouldBeSselected,
+                          CMathCommon::ENonLinearInterpolationTypes interpolationType);
 
     // True while Control (Command on macOS) and Shift are held.
     bool isCtrlDown = false;
     bool isShiftDown = false;
 
 public slots:
+    // Player and frame navigation (CRenderWindow_timeline.cpp).
+    void play(double ms);
+    void stop();
+    void playOrStop();
+    void goToBeginning();
+    void goToEnd();
+    void goToNextKeyFrame(bool shouldCommitChanges);
+    void goToPriorKeyFrame(bool shouldCommitChanges);
+    void onNextFrame();
+    void onPriorFrame();
+    void onNextKeyFrame();
+    void onPriorKeyFrame();
+    void onAnimationNextFrame();
+    void onTimelineSeekToFrame(double frameIndex);
+    void insertKeyFrame();
+    // Frame ranges: copy, reverse, move and stretch (CRenderWindow_frames.cpp).
+    void defineSelectedToFrameIn();
+    void defineSelectedToFrameOut();
+    void copyFrameInAndFrameOutToCurrentFrame(bool onlyObjectsFullySelect);
+    void reverseCopyFrameInAndFrameOutToCurrentFrame(bool onlyObjectsFullySelect);
+    void moveFrameInAndFrameOutToCurrentFrame(bool onlyObjectsFullySelect);
+    void strechInterpolateToCurrentFrame();
+    void clearKeyFrameSelection();
+    // Frame insertion, removal and visibility (CRenderWindow_visibility.cpp).
+    void insertFrameOnCurrentFrameIndex();
+    void removeFrameOnCurrentFrameIndex();
+    void fixSelectedToBack();
+    void fixSelectedToBackFrames(bool onlyObjectsFullySelect);
+    void fixSelectedToCurrentFrame();
+    void fixSelectedToFront();
+    void fixSelectedToFrontFrames(bool clearTo, bool onlyObjectsFullySelect);
+    void invalidateSelectedToBackFrames();
+    void invalidateSelectedAtCurrentFrame();
+    void invalidateSelectedToFrontFrames();
+    // Interpolation and textures (CRenderWindow_interpolation.cpp).
+    void interpolateToCurrentFrame();
+    void freezeSelectedMeshesBrushes();
+    void onFreezeTexturesActionTriggered();
+
     void showLesson(int index, bool showModal);
+    // File "Import svg file" (CRenderWindow_svg.cpp).
+    void onImportSvgFile();
     void updateAlertOnAudioViewer();
     void onClearSelectionShortCut();
     void onZoomSpingBoxChanged(int v);
@@ -159,6 +222,17 @@ public slots:
     // Repeats the last harmonization applied from the harmonizer dialog
     // (CRenderWindow_colour.cpp).
     void onHarmonizeColors();
+
+    // Drawing and object commands (CRenderWindow_edits.cpp).
+    void onLinefy();
+    void onJoin();
+    void onUnjoin();
+    void onLiveShapeActivatorShortCut();
+    void onEnableGridButtonActionTriggered();
+    void onEnableSnapToGridButtonActionTriggered();
+    // The canvas's animated-segment hook and brush following.
+    void hookSelectedObjectsToAnimatedSegment();
+    void makeSelectedBrushesFollowParentObjects();
 
 protected slots:
     void restoreStatusMessageTimerTimeout();
@@ -169,6 +243,33 @@ protected slots:
     void onRecentFilesActionTriggered();
     void onUnduDrawingActionTriggered();
     void onSwitchToEditDrawingActionTriggered();
+
+    // Edit and Objects menu commands (CRenderWindow_edits.cpp).
+    void onCopyDrawingActionTriggered();
+    void onPastDrawingActionTriggered();
+    void onCutDrawingActionTriggered();
+    void onDeleteDrawingActionTriggered();
+    void onSwitchToEditDrawingSelectorActionTriggered();
+    void onSwitchToEditDrawingScissorActionTriggered();
+    void onSwitchToEditDrawingEraserActionTriggered();
+    void onSwitchToEditDrawingSelectorWithPointerActionTriggered();
+    void onSwitchToEditDrawingSelectorWithCircularActionTriggered();
+    void onSwitchToEditDrawingSelectorWithCircularMoveActionTriggered();
+    void onSwitchToEditDrawingKeyFrameRangeActionTriggered();
+    void onOpenCloseObjectsActionTriggered();
+    void onHorizontalInvertionActionTriggered();
+    void onVerticalInvertionActionTriggered();
+    void onFillUnfillObjectsActionTriggered();
+    void onSmoothActionTriggered();
+    void onSimpliflyActionTriggered();
+    void onDivideActionTriggered();
+    void onSpotlightActionTriggered();
+    void onSendToBackActionTriggered();
+    void onBringToFrontActionTriggered();
+    void onSendToBackOfAllOthersActionTriggered();
+    void onBringToFrontOfAllOthersActionTriggered();
+    void onSendToBackOfLastActionTriggered();
+    void onSendToFrontOfLastActionTriggered();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -193,6 +294,9 @@ private:
     void createAboutMenu();
     void createShortcuts();
     void groupSelectedPoints(bool locked);
+    // Enters edit mode when it is off and gives the selection tool a mode
+    // (and a selection mode unless it is negative).
+    void switchToEditMode(int mode, int selectionMode);
     enum class TipKind { Status, Tool, None };
     QAction* addMenuAction(QMenu* menu, const QString& text, const QKeySequence& key, const QString& tip,
                            TipKind tipKind, const char* slot);

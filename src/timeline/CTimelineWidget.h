@@ -1,34 +1,176 @@
 #pragma once
 
+#include <QImage>
+#include <QIcon>
+#include <QPoint>
+#include <QPointer>
 #include <QWidget>
 #include <utility>
 
-class C2DVertex;
+#include "shell/CMenu.h"
 
-// The frame ruler of the timeline panel and its frame selection.
+class C2DVertex;
+class CAudioSampleViewer;
+class CDrawn;
+class QAction;
+class QMenu;
+class QPainter;
+
+// The frame ruler of the timeline panel: frame numbers, the document's
+// frame range, where the selected (or all) objects exist, the keyframe
+// markers with the easing of each span, the frame selection, the current
+// frame and a preview of the frames a hovered command would touch.
+//
+// Implementation by concern: CTimelineWidget.cpp (view, zoom, frame
+// selection), CTimelineWidget_paint.cpp, CTimelineWidget_input.cpp (pointer
+// protocol and the "Animation" menu).
 class CTimelineWidget : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit CTimelineWidget(QWidget* parent = nullptr);
-    ~CTimelineWidget() override = default;
+    // The command whose frames the ruler previews.
+    enum ETimelineAction {
+        None = 0,
+        InvalidateToBack = 1,
+        FixToBack = 2,
+        FixToCurrent = 3,
+        FixToFront = 4,
+        InvalidateToFront = 5,
+        CopyReverseOrMove = 6,
+        Interpolate = 7,
+        FollowLastSegment = 8,
+        InvalidateCurrent = 9
+    };
 
+    explicit CTimelineWidget(QWidget* parent = nullptr);
+    ~CTimelineWidget() override;
+
+    // ---- View ----------------------------------------------------------
+    // Left edge of a frame in pixels, and the frame position under a pixel.
+    double convertFrameIndexToPixel(long long frame) const;
+    double convertPixelToFrameIndex(double x) const;
+    float getPixelsPerFrame() const { return basePixelsPerFrame * zoom; }
+    float getZoom() const { return zoom; }
+    float getScroll() const { return scroll; }
+    // Zooms keeping the frame under the last pointer position in place.
+    void setZoomInOrOut(float zoom);
+    // Fits the document's frame range into the width, frame 0 at the left.
+    void encompass();
+
+    // ---- Frame selection -----------------------------------------------
     // The selected range as dragged (start, end); both -1 when none.
     std::pair<long long, long long> getSelection() const { return frameSelection; }
+    bool hasSelection() const { return frameSelection.first >= 0 && frameSelection.second >= 0; }
     void setSelection(long long start, long long end);
+    void setSelectionStart(long long frame);
+    void setSelectionEnd(long long frame);
+    long long getSelectionStart() const { return frameSelection.first; }
+    long long getSelectionEnd() const { return frameSelection.second; }
     void resetSelection();
     // The selection in ascending order, or the document's frame range when
     // nothing is selected.
     std::pair<long long, long long> getFixedSelection() const;
     // The frames (first, last) an edit of one vertex covers: all of its
-    // keyframes without a selection, otherwise the ordered selection with the
-    // end limited to its keyframes ((-1, -1) when it starts beyond them).
+    // keyframes without a selection, otherwise the ordered selection limited
+    // to its keyframes ((-1, -1) when it starts beyond them).
     std::pair<long long, long long> getSelectionForVertex(C2DVertex* v) const;
 
+    // ---- Hovered command -------------------------------------------------
+    void setAction(const ETimelineAction& value);
+    ETimelineAction getAction() const { return action; }
+
+    // ---- Menu ------------------------------------------------------------
+    // Builds the "Animation" menu: a submenu of parentMenu when one is
+    // given, otherwise a popup at pos.
+    void buildContextMenuAtPos(QPoint pos, QMenu* parentMenu);
+    CMenu* getContextMenu() const { return contextMenu; }
+    int getPressedKeyFrame() const { return pressedKeyFrame; }
+
 signals:
-    void onSeekToFrame(double frame);
+    void onSeekToFrame(double frameIndex);
+    void onUpdateStatus(QString message);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private slots:
+    void onMenuActionHover(QAction* action);
+    void onMenuHide();
+    void onContextMenuDestroyed(QObject* menu);
+    void onCopyAction(bool);
+    void onReverseAction(bool);
+    void onMoveAction(bool);
+    void onSetAsKeyFrameAction(bool);
+    void onInterpolateAction(bool);
+    void onInterpolateTypeAction(bool);
+    void onInvalidadeCurrentFrameToBackAction(bool);
+    void onFixCurrentFrameToBackAction(bool);
+    void onFixCurrentFrameToCurrentAction(bool);
+    void onInvalidateCurrentFrameAction(bool);
+    void onFixCurrentFrameToFrontAction(bool);
+    void onInvalidadeCurrentFrameToFrontAction(bool);
+    void onFollowLastSegmentAction(bool);
+    void onFollowParentObjects(bool);
+    void onClearSelectionAction(bool);
+    void onClearKeyFrames(bool);
 
 private:
+    CDrawn* document() const;
+    CAudioSampleViewer* viewer() const;
+    // The frame position under a rounded pointer x, and the 64-bit frame.
+    double frameAt(int x) const;
+    // Goes to a frame through the main window's visit.
+    void seek(long long frame, bool commit, bool scrub);
+    void pan(int x);
+    // False when there is nothing to paint the objects of.
+    bool paintPresence(QPainter& painter, int h, int hh);
+    void paintMarkers(QPainter& painter, int h, int hh);
+    void paintSelection(QPainter& painter, int h);
+    void paintCurrentFrame(QPainter& painter, int h, int hh);
+    void paintHoverPreview(QPainter& painter, int h);
+
+    // View state.
+    QPoint lastMousePos{0, 0};
+    const float basePixelsPerFrame = 10.0f;
+    float panStartX = 0;
+    float zoom = 2.0f;
+    float scroll = 0;
+    float panStartScroll = 0;
+
+    QImage invalidateToBackImage;
+    QImage fixToBackImage;
+    QImage fixToCurrentImage;
+    QImage fixToFrontImage;
+    QImage invalidateToFrontImage;
+    QImage invalidateCurrentImage;
+    QImage cursorImage;
+    QImage copyCursorImage;
+    QIcon animationIcon;
+
+    // Pointer protocol and menu state.
+    int pressedKeyFrame = -1;
+    QPointer<CMenu> contextMenu;
+    QAction* copyAction = nullptr;
+    QAction* reverseAction = nullptr;
+    QAction* moveAction = nullptr;
+    QAction* interpolateAction = nullptr;
+    QAction* linearAction = nullptr;
+    QAction* easeInAction = nullptr;
+    QAction* easeOutAction = nullptr;
+    QAction* easeInOutAction = nullptr;
+    QAction* invalidateToBackAction = nullptr;
+    QAction* fixToBackAction = nullptr;
+    QAction* fixToCurrentAction = nullptr;
+    QAction* invalidateCurrentAction = nullptr;
+    QAction* fixToFrontAction = nullptr;
+    QAction* invalidateToFrontAction = nullptr;
+    QAction* followLastSegmentAction = nullptr;
+    ETimelineAction action = None;
     std::pair<long long, long long> frameSelection{-1, -1};
 };

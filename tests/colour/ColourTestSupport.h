@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -16,9 +17,12 @@
 #include "panels/CRendererSettingsPanel.h"
 
 // Runs fn on the next modal dialog that opens (polled every 20 ms); the
-// helper gives up after about five seconds.
+// helper gives up after two minutes without one.
 inline void onNextModal(std::function<void(QWidget*)> fn)
 {
+    // A loaded machine can take seconds to show its first file dialog, so
+    // wait long; and whatever the handler does, the modal never stays open
+    // to hang the test.
     auto* timer = new QTimer;
     auto tries = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, fn, tries] {
@@ -26,8 +30,12 @@ inline void onNextModal(std::function<void(QWidget*)> fn)
         if (modal) {
             timer->stop();
             timer->deleteLater();
+            QPointer<QWidget> guard(modal);
             fn(modal);
-        } else if (++*tries > 250) {
+            if (guard && guard->isVisible())
+                if (auto* dialog = qobject_cast<QDialog*>(guard.data()))
+                    dialog->reject();
+        } else if (++*tries > 6000) {
             timer->stop();
             timer->deleteLater();
         }

@@ -162,36 +162,3 @@ QByteArray DocumentFixture::readAll(const QString& file)
         return QByteArray();
     return f.readAll();
 }
-
-void expectDocumentInvariants(CDrawn* drawn)
-{
-    CFrame* frame = drawn->getFrame();
-    ASSERT_NE(frame, nullptr);
-    QSet<C2DVertex*> vertices;
-    for (C2DMesh* object : frame->meshes) {
-        ASSERT_NE(object, nullptr);
-        EXPECT_EQ(object->ownerFrame, frame);
-        for (C2DVertex* v : object->vertices) {
-            EXPECT_EQ(v->owner, object);
-            vertices.insert(v);
-        }
-        for (C2DMesh* brush : object->brushes)
-            EXPECT_NE(std::find(brush->surfaces.begin(), brush->surfaces.end(), object), brush->surfaces.end());
-        if (C2DVertex* driven = object->getVertexFollowingMe()) {
-            EXPECT_EQ(driven->dummy, object);
-        }
-    }
-    for (C2DMesh* group : drawn->groups)
-        for (C2DVertex* v : group->vertices)
-            EXPECT_TRUE(vertices.contains(v)) << "group " << qPrintable(group->name) << " holds a stray vertex";
-    for (const CKeyFrameTrack& track : drawn->tracks) {
-        if (track.group) {
-            EXPECT_NE(std::find(drawn->groups.begin(), drawn->groups.end(), track.group), drawn->groups.end());
-        }
-    }
-    for (CTexture* texture : drawn->textures)
-        EXPECT_NE(texture, nullptr);
-    EXPECT_FALSE(drawn->tracks.isEmpty());
-    EXPECT_GE(drawn->currentTrackIndex, 0);
-    EXPECT_LT(drawn->currentTrackIndex, drawn->tracks.size());
-}

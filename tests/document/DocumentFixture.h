@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/DocumentInvariants.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -52,8 +54,3 @@ protected:
     CDrawn* drawn = nullptr;
 };
 
-// Checks that hold for every document: each vertex's owner lists it, group
-// members are vertices of the frame's objects, brush links point both ways,
-// handle objects drive a vertex whose handle they are, and tracks are bound
-// only to groups of the document.
-void expectDocumentInvariants(CDrawn* drawn);

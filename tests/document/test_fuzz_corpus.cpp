@@ -3,27 +3,11 @@
 #include "DocumentFixture.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
 
 #include "document/CDrawn.h"
 #include "model/CFrame.h"
 #include "support/TestPaths.h"
-
-namespace {
-
-QStringList inputsIn(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(testDataPath() + "/../../fuzz/" + folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(it.next());
-    files.sort();
-    return files;
-}
-
-} // namespace
 
 class FuzzCorpus : public DocumentFixture
 {
@@ -31,8 +15,8 @@ class FuzzCorpus : public DocumentFixture
 
 TEST_F(FuzzCorpus, EveryInputIsReadOrRefusedWithoutHarm)
 {
-    QStringList files = inputsIn("corpus") + inputsIn("regressions");
-    ASSERT_FALSE(inputsIn("corpus").isEmpty());
+    QStringList files = fuzzInputs("corpus") + fuzzInputs("regressions");
+    ASSERT_FALSE(fuzzInputs("corpus").isEmpty());
     for (const QString& file : files) {
         QFile input(file);
         ASSERT_TRUE(input.open(QIODevice::ReadOnly)) << qPrintable(file);
@@ -58,7 +42,7 @@ TEST_F(FuzzCorpus, BothReadersAreSeededWithDocumentsOfManyObjects)
     // leave the object, group and track loops of the readers barely used.
     int binaryObjects = 0;
     int textObjects = 0;
-    for (const QString& file : inputsIn("corpus")) {
+    for (const QString& file : fuzzInputs("corpus")) {
         QFile input(file);
         ASSERT_TRUE(input.open(QIODevice::ReadOnly)) << qPrintable(file);
         QByteArray bytes = input.readAll();

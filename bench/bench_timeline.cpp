@@ -1,0 +1,237 @@
+// Frame visits and synced playback of a document of 1,000 objects of 20
+// vertices.
+//
+// BM_Visit stores every object into the frame left and loads the frame
+// entered (the main window's goToFrame without the interface refresh), for
+// documents of 100 and of 10,000 frames. So that the 10,000-frame document
+// fits in memory, the 20 vertices of an object share one keyframe array
+// (copy on write; a visit that changes nothing writes nothing), 1,000
+// arrays in all, the same layout at both lengths.
+//
+// BM_Repaint is one canvas repaint after a visit (1280 x 720, Mesa's
+// software OpenGL): every object moved, so everything is drawn live.
+// BM_SyncedPlayback24fps plays that document through the real play timer
+// for six seconds with playback synced to the frame rate, and reports the
+// frames actually shown (canvas paints) and the timer ticks per second.
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGLFormat>
+#include <QTimer>
+#include <memory>
+#include <random>
+
+#include "BenchCanvas.h"
+#include "canvas/CRenderArea.h"
+#include "document/CDrawn.h"
+#include "document/CVeluminaSettings.h"
+#include "model/C2DMesh.h"
+#include "model/C2DVertex.h"
+#include "model/CFrame.h"
+#include "model/CPen.h"
+#include "renderers/C2DMeshRender.h"
+#include "shell/CRenderWindow.h"
+
+namespace {
+
+constexpr int ObjectCount = 1000;
+constexpr int VerticesPerObject = 20;
+
+// The main window with a canvas of its own; shown only for drawing.
+class Scene
+{
+public:
+    explicit Scene(bool shown)
+    {
+        settings = std::make_unique<CVeluminaSettings>();
+        CVeluminaSettings::Instance = settings.get();
+        window = std::make_unique<CRenderWindow>();
+        area = new CRenderArea(QGLFormat::defaultFormat(), window.get());
+        window->setRenderArea(area);
+        if (shown) {
+            area->resize(1280, 720);
+            area->show();
+            waitForRenderingReady(area);
+            area->centerDrawn();
+        } else {
+            area->setDrawn(new CDrawn(area));
+        }
+    }
+
+    ~Scene()
+    {
+        delete area;
+        window.reset();
+        CVeluminaSettings::Instance = nullptr;
+        settings.reset();
+    }
+
+    CFrame* frame() const { return area->getKeyFrame(); }
+
+    std::unique_ptr<CVeluminaSettings> settings;
+    std::unique_ptr<CRenderWindow> window;
+    CRenderArea* area = nullptr;
+};
+
+// Objects whose vertices share one keyframe array per object; frame f puts
+// the object f pixels to the right of where it starts.
+void fillSharedDocument(Scene& scene, int frames)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> coordinate(0, 1000);
+    CPen pen;
+    pen.width = 6;
+    for (int i = 0; i < ObjectCount; ++i) {
+        auto* object = new C2DMesh(nullptr);
+        const float x = coordinate(random);
+        const float y = coordinate(random);
+        for (int k = 0; k < VerticesPerObject; ++k)
+            object->addPoint(x, y, &pen, -1);
+        QVector<C2DVertexKeyFrame> keys(frames);
+        for (int f = 0; f < frames; ++f) {
+            C2DVertexKeyFrame& key = keys[f];
+            key.x = x + float(f);
+            key.y = y;
+            key.cp1x = key.cp2x = key.x;
+            key.cp1y = key.cp2y = key.y;
+            key.penWidth = pen.width;
+            key.penAngle = pen.angle;
+            key.alpha = 1;
+        }
+        for (C2DVertex* v : object->vertices) {
+            v->keyframes = keys;
+            v->loadFromKeyFrame(0);
+        }
+        scene.frame()->add(object);
+    }
+}
+
+void BM_Visit(benchmark::State& state)
+{
+    const int frames = int(state.range(0));
+    Scene scene(false);
+    fillSharedDocument(scene, frames);
+    CDrawn* document = scene.area->getDrawn();
+    document->frameEnd = frames - 1;
+    long long next = 1;
+    for (auto _ : state) {
+        scene.window->goToFrame(next, false, false, false, false);
+        next = next + 1 < frames ? next + 1 : 0;
+    }
+    state.counters["frames"] = frames;
+    state.counters["vertices"] = double(ObjectCount) * VerticesPerObject;
+}
+
+// Pen strokes of 20 vertices, each vertex with its own 100 keyframes, the
+// strokes drifting across the page.
+Scene& playbackScene()
+{
+    static Scene scene(true);
+    static bool filled = false;
+    if (filled || !scene.area->isRenderingReady())
+        return scene;
+    filled = true;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> x(0, 1920);
+    std::uniform_real_distribution<float> y(0, 1080);
+    std::uniform_real_distribution<float> step(-20, 20);
+    C2DMeshRender* penTool = scene.area->getMeshRenderByKind(C2DMeshRender::KindPen);
+    for (int i = 0; i < ObjectCount; ++i) {
+        C2DMesh* object = penTool->createMesh();
+        float px = x(random);
+        float py = y(random);
+        for (int k = 0; k < VerticesPerObject; ++k) {
+            object->addPoint(px, py, penTool->pen, -1);
+            px += step(random);
+            py += step(random);
+        }
+        object->saveKeyFrame(0);
+        const float dx = step(random);
+        const float dy = step(random);
+        for (C2DVertex* v : object->vertices) {
+            v->createNecessaryKeyFramesFor(99, false);
+            for (int f = 1; f < 100; ++f) {
+                v->keyframes[f].x += dx * float(f);
+                v->keyframes[f].y += dy * float(f);
+            }
+        }
+        scene.frame()->add(object);
+    }
+    scene.area->getDrawn()->frameEnd = 99;
+    return scene;
+}
+
+void BM_Repaint(benchmark::State& state)
+{
+    Scene& scene = playbackScene();
+    if (!scene.area->isRenderingReady()) {
+        state.SkipWithError("no OpenGL framebuffers");
+        return;
+    }
+    long long next = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.window->goToFrame(next, false, true, false, false);
+        next = (next + 1) % 100;
+        state.ResumeTiming();
+        scene.area->draw();
+        scene.area->makeCurrent();
+        glFinish();
+    }
+}
+
+// Counts the canvas's paints: the frames actually shown.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+void BM_SyncedPlayback24fps(benchmark::State& state)
+{
+    Scene& scene = playbackScene();
+    if (!scene.area->isRenderingReady()) {
+        state.SkipWithError("no OpenGL framebuffers");
+        return;
+    }
+    scene.settings->setPlayIsSynchedToFps(true);
+    scene.area->getDrawn()->frameRate = 24;
+    PaintCounter counter;
+    scene.area->installEventFilter(&counter);
+    int ticks = 0;
+    QObject::connect(&scene.window->playTimer, &QTimer::timeout, &counter, [&ticks] { ++ticks; });
+    double seconds = 0;
+    long long lastFrame = 0;
+    for (auto _ : state) {
+        scene.window->goToFrame(0, false, true, false, false);
+        QElapsedTimer clock;
+        clock.start();
+        scene.window->playOrStop();
+        QEventLoop loop;
+        QTimer::singleShot(6000, &loop, &QEventLoop::quit);
+        loop.exec();
+        scene.window->stop();
+        seconds += double(clock.elapsed()) / 1000.0;
+        lastFrame = scene.area->getDrawn()->currentFrame;
+    }
+    scene.area->removeEventFilter(&counter);
+    state.counters["shown_fps"] = double(counter.paints) / seconds;
+    state.counters["ticks_per_s"] = double(ticks) / seconds;
+    state.counters["interval_ms"] = scene.window->getPlayerInterval();
+    state.counters["last_frame"] = double(lastFrame);
+}
+
+} // namespace
+
+BENCHMARK(BM_Visit)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Repaint)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SyncedPlayback24fps)->Unit(benchmark::kSecond)->Iterations(1);

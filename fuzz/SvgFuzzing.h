@@ -1,0 +1,35 @@
+#pragma once
+
+// One input through the SVG parser and the checks the import runs before it
+// touches a document: the parse, the clip-path placement, the limits and
+// the hole test of every shape. Shared by the libFuzzer target and the test
+// that replays the corpus; nothing may crash, hang or allocate hugely.
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+#include "svg/SvgHoles.h"
+#include "svg/SvgImage.h"
+#include "svg/SvgImport.h"
+
+// True when the input parsed (an empty image counts); why says otherwise.
+inline bool exerciseSvgInput(const QByteArray& data, QString* why = nullptr)
+{
+    QByteArray text = data;
+    SvgImage* image = svgParse(text.data(), "px", 96.0f, why);
+    if (!image)
+        return false;
+    SvgClipPathIndex clips(image->shapes);
+    svgPlaceClipPaths(image, clips);
+    svgIsImportable(image, clips, nullptr);
+    for (SvgShape* shape = image->shapes; shape; shape = shape->next) {
+        std::vector<SvgPath*> paths;
+        for (SvgPath* path = shape->paths; path; path = path->next)
+            paths.push_back(path);
+        detectHoles(paths, 2000000);
+    }
+    svgDelete(image);
+    return true;
+}

@@ -1,0 +1,302 @@
+// SVG import: every path of an SVG file becomes one object of the current
+// frame whose vertices lie on the segment end points and whose control
+// points reproduce the cubic segments. Plain shapes become pen objects,
+// holes become erasers with an outline brush attached to their shape, and
+// clipped shapes become brushes attached to invisible pen objects carrying
+// the clip outline; shapes with an id join the document group of that name.
+#include "canvas/CRenderArea.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QImage>
+
+#include <vector>
+
+#include "document/CDrawn.h"
+#include "document/CVeluminaSettings.h"
+#include "model/C2DMesh.h"
+#include "model/C2DVertex.h"
+#include "model/CFrame.h"
+#include "model/CPen.h"
+#include "model/CTexture.h"
+#include "panels/CRendererSettingsPanel.h"
+#include "renderers/C2DMeshRender.h"
+#include "renderers/CCubicMeshRender.h"
+#include "svg/SvgHoles.h"
+#include "svg/SvgImage.h"
+#include "svg/SvgImport.h"
+
+namespace {
+
+const char* const SvgTextureName = "brush3";
+const char* const SvgTextureImage = ":images/brush3.png";
+
+// One import into one frame.
+class SvgImporter
+{
+public:
+    SvgImporter(CRenderArea* area, CFrame* frame, const SvgClipPathIndex& clips)
+        : area(area), frame(frame), clips(clips), penTool(area->cubicMeshRender), brushTool(area->brushMeshRender),
+          eraserTool(area->eraserMeshRender)
+    {
+    }
+
+    bool hasGradient = false;
+
+    void importShape(SvgShape* shape)
+    {
+        const QColor fill = svgPaintColor(shape->fill, &hasGradient);
+        const QColor stroke = svgPaintColor(shape->stroke, &hasGradient);
+        SvgShape* clip = clips.find(QString::fromUtf8(shape->clipRef));
+        if (shape->isClip)
+            return;
+        const QString id = QString::fromUtf8(shape->id);
+        if (clip)
+            importClipped(shape, clip, fill, stroke, id);
+        else
+            importPlain(shape, fill, stroke, id);
+    }
+
+private:
+    static void setPen(C2DMeshRender* tool, const QColor& color, float width)
+    {
+        tool->pen->color = color;
+        tool->pen->width = width;
+    }
+
+    float brushWidth(const SvgShape* shape, const QColor& stroke) const
+    {
+        return stroke.alpha() >= 1 ? shape->strokeWidth / brushTool->getCorrectionScale() * 1.4f : 0.0f;
+    }
+
+    C2DMesh* makeObject(C2DMeshRender* tool, const QColor& foreground, const QColor& fill, bool opaque)
+    {
+        C2DMesh* object = tool->createMesh();
+        frame->add(object);
+        object->foregroundColor = foreground;
+        object->fillColor = fill;
+        object->isOpaque = opaque;
+        return object;
+    }
+
+    static void setControlPoints(C2DVertex* v, float cp1x, float cp1y, float cp2x, float cp2y)
+    {
+        v->cp1x = cp1x;
+        v->cp1y = cp1y;
+        v->cp2x = cp2x;
+        v->cp2y = cp2y;
+    }
+
+    // The vertices of one path with the tool pen P: one vertex per segment
+    // end, the cubic controls as editable control points. A closed path
+    // drops the end of its closing line (it repeats the start) and closes
+    // with a straight segment onto the first vertex.
+    static void addPathVertices(C2DMesh* object, const SvgPath* path, CPen* pen, const QColor& stroke)
+    {
+        if (path->npts < 1)
+            return;
+        const float* pts = path->pts;
+        int segments = (path->npts - 1) / 3;
+        if (path->closed && segments + 1 > 3)
+            segments--;
+
+        auto append = [&](float x, float y) {
+            C2DVertex* v = object->addPoint(x, y, pen, -1);
+            v->pen->color = stroke;
+            v->color = stroke;
+            // Controls no segment sets stay on the vertex.
+            setControlPoints(v, x, y, x, y);
+            return v;
+        };
+        C2DVertex* previous = append(pts[0], pts[1]);
+        for (int s = 0; s < segments; ++s) {
+            const float* p = &pts[s * 6];
+            C2DVertex* v = append(p[6], p[7]);
+            previous->setEditableControlPoint(true, false);
+            v->setEditableControlPoint(true, false);
+            previous->cp2x = p[2];
+            previous->cp2y = p[3];
+            v->cp1x = p[4];
+            v->cp1y = p[5];
+            previous->updateDummie();
+            v->updateDummie();
+            previous = v;
+        }
+        object->isClosed = path->closed != 0;
+        if (object->isClosed) {
+            C2DVertex* first = object->vertices.front();
+            C2DVertex* last = object->vertices.back();
+            last->cp2x = first->x;
+            last->cp2y = first->y;
+            first->cp1x = first->x;
+            first->cp1y = first->y;
+            last->updateDummie();
+            first->updateDummie();
+        }
+    }
+
+    void joinGroup(C2DMesh* object, const QString& id)
+    {
+        if (id.isEmpty())
+            return;
+        CDrawn* drawn = area->getDrawn();
+        C2DMesh* group = groups.value(id, nullptr);
+        if (!group)
+            group = drawn->getGroupByName(id);
+        if (!group)
+            group = drawn->createGroup(object, id, true);
+        groups.insert(id, group);
+        group->addMesh(object, false);
+    }
+
+    void importPlain(SvgShape* shape, const QColor& fill, const QColor& stroke, const QString& id)
+    {
+        std::vector<SvgPath*> paths;
+        for (SvgPath* path = shape->paths; path; path = path->next)
+            paths.push_back(path);
+        const std::vector<bool> holes = detectHoles(paths);
+        std::vector<size_t> order;
+        for (int hole = 0; hole < 2; ++hole)
+            for (size_t i = 0; i < paths.size(); ++i)
+                if (holes[i] == (hole == 1))
+                    order.push_back(i);
+
+        C2DMesh* lastPenObject = nullptr;
+        for (size_t i : order) {
+            const bool isHole = holes[i];
+            C2DMesh* object = nullptr;
+            if (!isHole) {
+                object = makeObject(penTool, stroke, fill, fill.alpha() > 0);
+                lastPenObject = object;
+            } else {
+                object = makeObject(eraserTool, stroke, fill, fill.alpha() > 0);
+                if (lastPenObject)
+                    lastPenObject->addBrush(object);
+            }
+            setPen(penTool, stroke, stroke.alpha() >= 1 ? shape->strokeWidth : 0.0f);
+            addPathVertices(object, paths[i], isHole ? eraserTool->pen : penTool->pen, stroke);
+            if (isHole && lastPenObject)
+                addHoleOutline(shape, object, lastPenObject, fill, stroke);
+            joinGroup(object, id);
+        }
+    }
+
+    void addHoleOutline(SvgShape* shape, C2DMesh* eraser, C2DMesh* owner, const QColor& fill, const QColor& stroke)
+    {
+        C2DMesh* outline = makeObject(brushTool, stroke, fill, false);
+        owner->addBrush(outline);
+        const float width = brushWidth(shape, stroke);
+        setPen(brushTool, stroke, width);
+        for (C2DVertex* source : eraser->vertices) {
+            C2DVertex* v = outline->addPoint(source->x, source->y, brushTool->pen, -1);
+            v->pen->color = stroke;
+            v->color = stroke;
+            v->pen->width = width;
+            v->setEditableControlPoint(true, false);
+            setControlPoints(v, source->cp1x, source->cp1y, source->cp2x, source->cp2y);
+            v->updateDummie();
+        }
+        outline->refreshControlPointState();
+        outline->isClosed = eraser->isClosed;
+        // The eraser only cuts the hole; the outline draws its contour.
+        for (C2DVertex* v : eraser->vertices)
+            if (v->pen)
+                v->pen->width = 0;
+    }
+
+    void importClipped(SvgShape* shape, SvgShape* clip, const QColor& fill, const QColor& stroke, const QString& id)
+    {
+        std::vector<C2DMesh*> clipObjects;
+        for (SvgPath* path = clip->paths; path; path = path->next) {
+            C2DMesh* object = makeObject(penTool, Qt::transparent, Qt::transparent, false);
+            penTool->pen->width = 0;
+            addPathVertices(object, path, penTool->pen, stroke);
+            clipObjects.push_back(object);
+        }
+        for (SvgPath* path = shape->paths; path; path = path->next) {
+            C2DMesh* object = makeObject(brushTool, stroke, fill, fill.alpha() > 0);
+            setPen(brushTool, stroke, brushWidth(shape, stroke));
+            addPathVertices(object, path, brushTool->pen, stroke);
+            for (C2DMesh* clipObject : clipObjects) {
+                clipObject->addBrush(object);
+                joinGroup(clipObject, id);
+            }
+            joinGroup(object, id);
+        }
+    }
+
+    CRenderArea* area;
+    CFrame* frame;
+    const SvgClipPathIndex& clips;
+    C2DMeshRender* penTool;
+    C2DMeshRender* brushTool;
+    C2DMeshRender* eraserTool;
+    QHash<QString, C2DMesh*> groups;
+};
+
+} // namespace
+
+bool CRenderArea::importSvgFile(QString path, bool& hasGradient, QString* error)
+{
+    hasGradient = false;
+    auto refuse = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    CFrame* frame = getKeyFrame();
+    if (!drawn || !frame || !cubicMeshRender || !brushMeshRender || !eraserMeshRender)
+        return refuse(tr("There is no drawing to import into."));
+
+    QString why;
+    SvgImage* image = svgParseFromFile(QFile::encodeName(path).constData(), "px", 96.0f, &why);
+    if (!image)
+        return refuse(why);
+    // A drawing the document cannot hold changes nothing at all.
+    SvgClipPathIndex clips(image->shapes);
+    svgPlaceClipPaths(image, clips);
+    if (!svgIsImportable(image, clips, &why)) {
+        svgDelete(image);
+        return refuse(why);
+    }
+
+    if (CVeluminaSettings::Instance) {
+        CVeluminaSettings::Instance->setLastSvgFolder(QFileInfo(path).absolutePath());
+        CVeluminaSettings::Instance->saveToFile();
+    }
+    // One undo step takes the whole import back.
+    commitDrawn();
+
+    // The brush and eraser tools stamp with the outline texture.
+    CTexture* texture = drawn->findTexture(SvgTextureName);
+    if (!texture) {
+        if (isValid() && glStarted)
+            makeCurrent();
+        auto* made = new CTexture(SvgTextureName);
+        made->setImage(QImage(SvgTextureImage));
+        texture = drawn->replaceOrAddTexture(made);
+    }
+    if (texture) {
+        for (C2DMeshRender* tool : {brushMeshRender, eraserMeshRender}) {
+            tool->currentTexture = texture;
+            tool->pen->texture = texture;
+            tool->pen->textureName = texture->name;
+        }
+        if (currentMeshRender && currentMeshRender->settingsPanel)
+            currentMeshRender->settingsPanel->update();
+    }
+
+    SvgImporter importer(this, frame, clips);
+    for (SvgShape* shape = image->shapes; shape; shape = shape->next)
+        importer.importShape(shape);
+    hasGradient = importer.hasGradient;
+    svgDelete(image);
+
+    for (C2DMesh* group : drawn->groups)
+        if (group)
+            group->removeDuplicatedPoints();
+    refresh(false);
+    return true;
+}

@@ -1,0 +1,435 @@
+// Frame insertion and removal for the selected points, and showing or
+// hiding the selection on back frames, the current frame, front frames or
+// the ruler's frame selection.
+#include "shell/CRenderWindow.h"
+
+#include <algorithm>
+
+#include "canvas/CRenderArea.h"
+#include "document/CDrawn.h"
+#include "model/C2DMesh.h"
+#include "model/CFrame.h"
+#include "timeline/CTimelinePanel.h"
+#include "timeline/CTimelineWidget.h"
+
+namespace {
+
+// The frames insert and remove work on: the ruler's selection ordered, the
+// current frame without one; n <= 0 when there is nothing to do.
+struct FrameSpan
+{
+    long long s = -1;
+    long long e = -1;
+    long long count() const { return e - s + 1; }
+};
+
+FrameSpan insertionSpan(const CDrawn* document, const CTimelineWidget* ruler)
+{
+    const auto selection = ruler ? ruler->getSelection() : std::make_pair(-1LL, -1LL);
+    if (selection.first < 0)
+        return {document->currentFrame, document->currentFrame};
+    if (selection.second >= 0 && selection.second < selection.first)
+        return {selection.second, selection.first};
+    return {selection.first, selection.second};
+}
+
+// The ruler's selection, ordered, when there is one.
+struct Selection
+{
+    bool present = false;
+    long long lo = -1;
+    long long hi = -1;
+};
+
+Selection selectionOf(const CTimelineWidget* ruler)
+{
+    if (!ruler || !ruler->hasSelection())
+        return {};
+    const auto s = ruler->getSelection();
+    return {true, std::min(s.first, s.second), std::max(s.first, s.second)};
+}
+
+// Insert and remove: the snapshot comes first, then the frames to work on;
+// false when there are none.
+bool beginFrameEdit(CRenderArea* area, CTimelineWidget* ruler, FrameSpan& span)
+{
+    CDrawn* document = area ? area->getDrawn() : nullptr;
+    if (!document)
+        return false;
+    document->commit();
+    span = insertionSpan(document, ruler);
+    return span.s >= 0 && span.count() > 0;
+}
+
+} // namespace
+
+void CRenderWindow::insertFrameOnCurrentFrameIndex()
+{
+    CTimelineWidget* ruler = timelinePanel ? timelinePanel->getTimeline() : nullptr;
+    FrameSpan span;
+    if (!beginFrameEdit(renderArea, ruler, span))
+        return;
+    CDrawn* document = renderArea->getDrawn();
+    const long long n = span.count();
+
+    for (C2DVertex* v : renderArea->selectionStore->vertices) {
+        // The array grows first so that it holds both the shifted frames and
+        // the whole inserted range.
+        const long long last = std::max<long long>(v->keyframes.size() - 1 + n, span.e);
+        if (!v->createNecessaryKeyFramesFor(last, false))
+            continue;
+        C2DVertexKeyFrame* data = v->keyframes.data();
+        for (long long i = v->keyframes.size() - 1; i >= span.e + 1; --i)
+            data[i] = data[i - n];
+        if (span.s < span.e && n > 1)
+            for (long long i = span.s + 1; i <= span.e; ++i)
+                data[i] = data[i - 1];
+        v->loadFromKeyFrame(document->currentFrame);
+    }
+    for (CKeyFrame& marker : document->keyFrames)
+        if (marker.frame >= span.s)
+            marker.frame += n;
+    if (ruler)
+        ruler->resetSelection();
+    renderArea->refresh(true);
+}
+
+void CRenderWindow::removeFrameOnCurrentFrameIndex()
+{
+    CTimelineWidget* ruler = timelinePanel ? timelinePanel->getTimeline() : nullptr;
+    FrameSpan span;
+    if (!beginFrameEdit(renderArea, ruler, span))
+        return;
+    CDrawn* document = renderArea->getDrawn();
+    const long long n = span.count();
+
+    for (C2DVertex* v : renderArea->selectionStore->vertices) {
+        const long long size = v->keyframes.size();
+        if (span.e + 1 < size) {
+            C2DVertexKeyFrame* data = v->keyframes.data();
+            for (long long i = span.e + 1; i < size; ++i)
+                data[i - n] = data[i];
+        }
+        v->loadFromKeyFrame(document->currentFrame);
+    }
+    document->removeKeyFrameRange(span.s, span.e);
+    for (CKeyFrame& marker : document->keyFrames)
+        if (marker.frame > span.e)
+            marker.frame -= n;
+    if (ruler)
+        ruler->resetSelection();
+    renderArea->refresh(true);
+}
+
+// ---------------------------------------------------------------------------
+// Showing
+
+void CRenderWindow::fixSelectedToBack()
+{
+    fixSelectedToBackFrames(false);
+}
+
+void CRenderWindow::fixSelectedToFront()
+{
+    fixSelectedToFrontFrames(true, false);
+}
+
+void CRenderWindow::fixSelectedToBackFrames(bool onlyObjectsFullySelect)
+{
+    CDrawn* document = renderArea ? renderArea->getDrawn() : nullptr;
+    if (!document || !renderArea->getKeyFrame())
+        return;
+    C2DMesh* selection = renderArea->selectionStore;
+    if (selection->getCount() == 0) {
+        setStatusMessage(tr("Show objects to back: There is no selected points to be show"), 0, false);
+        return;
+    }
+    document->commit();
+    const Selection range = selectionOf(timelinePanel ? timelinePanel->getTimeline() : nullptr);
+    const unsigned long points = (unsigned long)selection->getCount();
+    if (onlyObjectsFullySelect) {
+        // Whole selected objects: each keeps its current look on every
+        // earlier frame.
+        const long long current = document->currentFrame;
+        for (C2DMesh* object : renderArea->getSelectedObjects(true, false))
+            for (long long f = current; f >= 0; --f)
+                object->saveKeyFrame(f);
+        setStatusMessage(QString::asprintf(qPrintable(tr("Show objects to back: %lu points now are shown from frame "
+                                                         "%ld to %d")),
+                                           points, long(current), 0),
+                         0, false);
+    } else if (!range.present) {
+        const long long current = document->currentFrame;
+        selection->saveKeyFrame(current);
+        for (long long f = current; f >= 0; --f)
+            selection->saveKeyFrame(f);
+        setStatusMessage(QString::asprintf(qPrintable(tr("Show objects to back: %lu points now are shown from frame "
+                                                         "%ld to %d")),
+                                           points, long(current), 0),
+                         0, false);
+    } else {
+        selection->saveKeyFrame(document->currentFrame);
+        goToFrame(range.hi, true, true, true, true);
+        selection->saveKeyFrame(range.hi);
+        selection->createNecessaryKeyFramesFor(range.hi);
+        for (long long f = range.hi - 1; f >= range.lo; --f)
+            selection->copyKeyFrame(range.hi, f);
+        setStatusMessage(QString::asprintf(qPrintable(tr("Show objects to back: %lu points now are shown from frame "
+                                                         "%lld to %lld")),
+                                           points, range.hi, range.lo),
+                         0, false);
+    }
+    renderArea->refresh(true);
+    if (timelinePanel)
+        timelinePanel->updateUI();
+}
+
+void CRenderWindow::fixSelectedToFrontFrames(bool clearTo, bool onlyObjectsFullySelect)
+{
+    CDrawn* document = renderArea ? renderArea->getDrawn() : nullptr;
+    if (!document || !renderArea->getKeyFrame())
+        return;
+    C2DMesh* selection = renderArea->selectionStore;
+    if (selection->getCount() == 0) {
+        setStatusMessage(tr("Show objects to front: There is no selected points to be show"), 0, false);
+        return;
+    }
+    document->commit();
+    const Selection range = selectionOf(timelinePanel ? timelinePanel->getTimeline() : nullptr);
+    const unsigned long points = (unsigned long)selection->getCount();
+    const long long current = document->currentFrame;
+    selection->saveKeyFrame(current);
+
+    if (!range.present && (!clearTo || onlyObjectsFullySelect)) {
+        // The state is written forward into the later frames (of the whole
+        // selected objects when asked) instead of the later keyframes being
+        // dropped.
+        std::vector<C2DMesh*> targets;
+        if (onlyObjectsFullySelect)
+            targets = renderArea->getSelectedObjects(true, false);
+        else
+            targets.push_back(selection);
+        for (C2DMesh* target : targets)
+            for (long long f = current; f <= document->frameEnd; ++f)
+                target->saveKeyFrame(f);
+        setStatusMessage(QString::asprintf(qPrintable(tr("Show objects to front: %lu points now are shown from frame "
+                                                         "%ld to %ld")),
+                                           points, long(current), long(document->frameEnd)),
+                         0, false);
+    } else if (!range.present) {
+        for (C2DVertex* v : selection->vertices)
+            v->destroyUnecessaryFramesFor(current);
+        setStatusMessage(QString::asprintf(qPrintable(tr("Show objects to front: %lu points now are shown until "
+                                                         "frame %ld")),
+                                           points, long(document->frameEnd)),
+                         0, false);
+    } else {
+        goToFrame(range.lo, true, true, true, true);
+        selection->saveKeyFrame(range.lo);
+        selection->createNecessaryKeyFramesFor(range.hi);
+        for (long long f = range.lo + 1; f <= range.hi; ++f)
+            selection->copyKeyFrame(range.lo, f);
+        goToFrame(current, true, true, true, true);
+        setStatusMessage(QString::asprintf(qPrintable(tr("Show objects to front: %lu points now are shown from frame "
+                                                         "%lld to %lld")),
+                                           points, range.lo, range.hi),
+                         0, false);
+    }
+    renderArea->refresh(true);
+    if (timelinePanel)
+        timelinePanel->updateUI();
+}
+
+void CRenderWindow::fixSelectedToCurrentFrame()
+{
+    CDrawn* document = renderArea ? renderArea->getDrawn() : nullptr;
+    if (!document || !renderArea->getKeyFrame())
+        return;
+    const std::vector<C2DMesh*> objects = renderArea->getSelectedObjects(true, false);
+    if (objects.empty()) {
+        setStatusMessage(tr("Show on current frame: there is no selected objects to show"), 0, false);
+        return;
+    }
+    document->commit();
+    const long long current = document->currentFrame;
+    for (C2DMesh* object : objects)
+        object->saveKeyFrame(current);
+    const Selection range = selectionOf(timelinePanel ? timelinePanel->getTimeline() : nullptr);
+    auto visible = [](const C2DVertex* v, long long f) {
+        return f >= 0 && f < v->keyframes.size() && !v->keyframes.at(int(f)).invalid;
+    };
+
+    for (C2DMesh* object : objects) {
+        long long source = -1;
+        if (!range.present) {
+            // The last visible state before the current frame.
+            for (C2DVertex* v : object->vertices) {
+                for (long long f = std::min<long long>(current - 1, v->keyframes.size() - 1); f >= 0; --f)
+                    if (visible(v, f)) {
+                        source = f;
+                        break;
+                    }
+                if (source >= 0)
+                    break;
+            }
+            if (source < 0)
+                continue;
+            for (C2DVertex* v : object->vertices)
+                v->copyKeyFrameFromTo(source, current);
+        } else {
+            for (C2DVertex* v : object->vertices) {
+                for (long long f = std::min<long long>(range.lo, v->keyframes.size() - 1); f >= 0; --f)
+                    if (visible(v, f)) {
+                        source = f;
+                        break;
+                    }
+                if (source >= 0)
+                    break;
+            }
+            if (source < 0)
+                for (C2DVertex* v : object->vertices) {
+                    for (long long f = range.lo + 1; f <= range.hi && f < v->keyframes.size(); ++f)
+                        if (visible(v, f)) {
+                            source = f;
+                            break;
+                        }
+                    if (source >= 0)
+                        break;
+                }
+            if (source < 0)
+                continue;
+            // Every vertex is extended over the range first: no frame of it
+            // is read or written beyond its keyframes.
+            for (C2DVertex* v : object->vertices) {
+                if (!v->createNecessaryKeyFramesFor(std::max(source, range.hi), false))
+                    continue;
+                C2DVertexKeyFrame* data = v->keyframes.data();
+                C2DVertexKeyFrame shown = data[source];
+                shown.invalid = false;
+                for (long long f = range.lo; f <= range.hi; ++f)
+                    if (data[f].invalid)
+                        data[f] = shown;
+            }
+        }
+        object->loadKeyFrame(current, false);
+    }
+
+    const long count = long(objects.size());
+    if (!range.present)
+        setStatusMessage(QString::asprintf(qPrintable(tr("Show on current frame: %ld objects are now shown on frame "
+                                                         "%ld")),
+                                           count, long(current)),
+                         0, false);
+    else
+        setStatusMessage(QString::asprintf(qPrintable(tr("Show on current frame: %ld objects are now shown from frame "
+                                                         "%lld to %lld")),
+                                           count, range.lo, range.hi),
+                         0, false);
+    renderArea->refresh(true);
+}
+
+// ---------------------------------------------------------------------------
+// Hiding
+
+void CRenderWindow::invalidateSelectedAtCurrentFrame()
+{
+    CDrawn* document = renderArea ? renderArea->getDrawn() : nullptr;
+    if (!document)
+        return;
+    const std::vector<C2DMesh*> objects = renderArea->getSelectedObjects(true, false);
+    if (objects.empty()) {
+        setStatusMessage(tr("Hide on current frame: there is no selected objects to hide"), 0, false);
+        return;
+    }
+    document->commit();
+    CTimelineWidget* ruler = timelinePanel ? timelinePanel->getTimeline() : nullptr;
+    const Selection range = selectionOf(ruler);
+    const long long current = document->currentFrame;
+    for (C2DMesh* object : objects) {
+        if (range.present)
+            object->invalidateFrameRange(range.lo, range.hi, -1, nullptr);
+        else
+            object->invalidateFrame(current, -1, nullptr);
+        object->loadKeyFrame(current, false);
+    }
+    const long count = long(objects.size());
+    if (!range.present) {
+        setStatusMessage(QString::asprintf(qPrintable(tr("Hide on current frame: %ld objects was hided on frame %ld")),
+                                           count, long(current)),
+                         0, false);
+    } else {
+        ruler->resetSelection();
+        setStatusMessage(QString::asprintf(qPrintable(tr("Hide on current frame: %ld objects was hided from frame %ld "
+                                                         "to %ld")),
+                                           count, long(range.lo), long(range.hi)),
+                         0, false);
+    }
+    renderArea->refresh(true);
+}
+
+void CRenderWindow::invalidateSelectedToFrontFrames()
+{
+    CDrawn* document = renderArea ? renderArea->getDrawn() : nullptr;
+    if (!document || !renderArea->getKeyFrame())
+        return;
+    const QString nothing = tr("Hide to front: there is no selected objects to hide");
+    if (renderArea->selectionStore->getCount() == 0) {
+        setStatusMessage(nothing, 0, false);
+        return;
+    }
+    document->commit();
+    const std::vector<C2DMesh*> objects = renderArea->getSelectedObjects(true, false);
+    if (objects.empty()) {
+        setStatusMessage(nothing, 0, false);
+        return;
+    }
+    const long long current = document->currentFrame;
+    for (C2DMesh* object : objects)
+        object->saveKeyFrame(current);
+    const Selection range = selectionOf(timelinePanel ? timelinePanel->getTimeline() : nullptr);
+    for (C2DMesh* object : objects) {
+        if (range.present)
+            object->invalidateFrameRange(range.lo, range.hi, -1, nullptr);
+        else if (current <= object->getFrameCount())
+            // One past the last keyframe too: every later frame, repeating
+            // the last one, stays hidden.
+            object->invalidateFrameRange(current, object->getFrameCount(), -1, nullptr);
+    }
+    setStatusMessage(QString::asprintf(qPrintable(tr("Hide to front: %lu objects was hided from frame %lld to %lld")),
+                                       (unsigned long)objects.size(), range.present ? range.lo : current,
+                                       range.present ? range.hi : (long long)document->frameEnd),
+                     0, false);
+    for (C2DMesh* object : objects)
+        object->loadKeyFrame(current, false);
+    renderArea->update();
+}
+
+void CRenderWindow::invalidateSelectedToBackFrames()
+{
+    CDrawn* document = renderArea ? renderArea->getDrawn() : nullptr;
+    if (!document || !renderArea->getKeyFrame())
+        return;
+    document->commit();
+    const std::vector<C2DMesh*> objects = renderArea->getSelectedObjects(true, false);
+    if (objects.empty()) {
+        setStatusMessage(tr("Hide to back: There was no selected objects to hide"), 0, false);
+        return;
+    }
+    const long long current = document->currentFrame;
+    for (C2DMesh* object : objects)
+        object->saveKeyFrame(current);
+    const Selection range = selectionOf(timelinePanel ? timelinePanel->getTimeline() : nullptr);
+    for (C2DMesh* object : objects) {
+        if (range.present)
+            object->invalidateFrameRange(range.lo, range.hi, -1, nullptr);
+        else
+            object->invalidateFrameRange(0, current, -1, nullptr);
+    }
+    setStatusMessage(QString::asprintf(qPrintable(tr("Hide to back: %lu objects was hided from frame %lld to %lld")),
+                                       (unsigned long)objects.size(), range.present ? range.hi : current,
+                                       range.present ? range.lo : 0LL),
+                     0, false);
+    for (C2DMesh* object : objects)
+        object->loadKeyFrame(current, false);
+    renderArea->update();
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QString>
+
+// An SVG 1.1 drawing reduced to plain records: a flat list of shapes, each a
+// list of paths made only of cubic Bezier segments in pixels, with paint,
+// stroke and clip information. Records are allocated with the C allocator;
+// the image and everything it holds belong to the caller until svgDelete.
+//
+// The parser is a set of plain functions (SvgParser*.cpp); the importer
+// (CRenderArea::importSvgFile) turns the shapes into objects.
+
+// Paint types.
+enum SvgPaintType : signed char {
+    SvgPaintUndefined = -1, // a gradient reference not resolved yet
+    SvgPaintNone = 0,
+    SvgPaintColor = 1,
+    SvgPaintLinearGradient = 2,
+    SvgPaintRadialGradient = 3
+};
+
+enum SvgSpread : char { SvgSpreadPad = 0, SvgSpreadReflect = 1, SvgSpreadRepeat = 2 };
+enum SvgLineJoin : char { SvgJoinMiter = 0, SvgJoinRound = 1, SvgJoinBevel = 2 };
+enum SvgLineCap : char { SvgCapButt = 0, SvgCapRound = 1, SvgCapSquare = 2 };
+enum SvgFillRule : char { SvgFillRuleNonZero = 0, SvgFillRuleEvenOdd = 1 };
+enum SvgFlags : unsigned char { SvgFlagsVisible = 0x01 };
+
+// Colours are 0xAABBGGRR: red in the low byte, alpha in the high byte.
+struct SvgGradientStop
+{
+    unsigned int color;
+    float offset;
+};
+
+// A resolved gradient, owned by the shape paint that points at it; the
+// stops follow the record in the same allocation.
+struct SvgGradient
+{
+    float xform[6];
+    char spread;
+    float fx, fy; // radial focus, in units of the radius
+    int nstops;
+    SvgGradientStop stops[1];
+};
+
+struct SvgPaint
+{
+    signed char type; // SvgPaintType
+    union {
+        unsigned int color;
+        SvgGradient* gradient;
+    };
+};
+
+struct SvgPath
+{
+    float* pts; // x0,y0, then 6 floats per cubic segment (cp1, cp2, end)
+    int npts;   // 1 + 3 * segments, at least 4
+    char closed;
+    float bounds[4]; // min x, min y, max x, max y
+    SvgPath* next;   // the next path of the same shape
+};
+
+struct SvgShape
+{
+    char clipRef[64]; // raw clip-path value in force, e.g. url(#c1)
+    char id[64];
+    SvgPaint fill;
+    SvgPaint stroke;
+    float opacity;
+    float strokeWidth;
+    float strokeDashOffset;
+    float strokeDashArray[8];
+    signed char strokeDashCount;
+    char strokeLineJoin;
+    char strokeLineCap;
+    float miterLimit;
+    char fillRule;
+    unsigned char flags;
+    float bounds[4];
+    char fillGradient[64];
+    char strokeGradient[64];
+    float xform[6];
+    char isClip;   // made while a clipPath element was open
+    SvgPath* paths; // newest first: the reverse of the document order
+    char inDefs;   // a clip shape made inside defs
+    SvgShape* next;
+};
+
+struct SvgImage
+{
+    float width;
+    float height;
+    SvgShape* shapes; // document order
+};
+
+// Resource bounds of one parse. A file beyond them is refused with a reason
+// rather than exhausting memory.
+namespace SvgLimits {
+constexpr long long MaxFileBytes = 64LL * 1024 * 1024;
+constexpr int MaxShapes = 200000;
+constexpr long long MaxPathPoints = 8LL * 1024 * 1024; // x,y pairs over all paths
+constexpr int MaxGradients = 100000;
+constexpr int MaxStopsPerGradient = 1024;
+constexpr long long MaxStops = 1000000;
+} // namespace SvgLimits
+
+// Reads a whole file and parses it. Null when the file cannot be opened or
+// read, is larger than the limit, or the parse fails; `error` (when given)
+// then says why.
+SvgImage* svgParseFromFile(const char* path, const char* units, float dpi, QString* error = nullptr);
+
+// Parses a NUL-terminated, writable text in place. Any text that is not SVG
+// gives an image without shapes. Null only when memory runs out or the
+// drawing goes beyond SvgLimits; `error` (when given) then says why.
+SvgImage* svgParse(char* text, const char* units, float dpi, QString* error = nullptr);
+
+// Frees the image with every shape, path and gradient; null is ignored.
+void svgDelete(SvgImage* image);
+
+// A copy of one path (points, count, closed flag, bounds) without a next
+// path; null for a null path or when memory runs out.
+SvgPath* svgDuplicatePath(SvgPath* path);

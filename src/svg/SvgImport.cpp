@@ -1,0 +1,141 @@
+// Clip-path look-up, paint colours and the limits of the SVG import.
+#include "svg/SvgImport.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QSet>
+
+#include <cmath>
+
+namespace {
+
+// The id of a "url(#id)" reference; a null string for anything else.
+QString clipPathId(const QString& reference)
+{
+    if (!reference.startsWith("url(#") || !reference.endsWith(")"))
+        return QString();
+    QString id = reference;
+    id.remove("url(#").remove(")");
+    return id;
+}
+
+QString shapeId(const SvgShape* shape)
+{
+    return QString::fromUtf8(shape->id);
+}
+
+int vertexCount(const SvgPath* path)
+{
+    return path->npts / 3 + 1;
+}
+
+bool isSane(float value)
+{
+    return std::isfinite(value) && std::fabs(value) <= SvgImportLimits::MaxCoordinate;
+}
+
+} // namespace
+
+SvgShape* findClipPath(SvgShape* shapes, const QString& reference)
+{
+    const QString id = clipPathId(reference);
+    if (id.isNull())
+        return nullptr;
+    for (SvgShape* shape = shapes; shape; shape = shape->next)
+        if (shapeId(shape) == id)
+            return shape;
+    return nullptr;
+}
+
+SvgClipPathIndex::SvgClipPathIndex(SvgShape* shapes)
+{
+    for (SvgShape* shape = shapes; shape; shape = shape->next) {
+        const QString id = shapeId(shape);
+        if (!byId.contains(id))
+            byId.insert(id, shape);
+    }
+}
+
+SvgShape* SvgClipPathIndex::find(const QString& reference) const
+{
+    const QString id = clipPathId(reference);
+    return id.isNull() ? nullptr : byId.value(id, nullptr);
+}
+
+QColor svgPaintColor(const SvgPaint& paint, bool* gradient)
+{
+    unsigned int c = 0;
+    if (paint.type == SvgPaintColor) {
+        c = paint.color;
+    } else if ((paint.type == SvgPaintLinearGradient || paint.type == SvgPaintRadialGradient) && paint.gradient) {
+        c = paint.gradient->stops[0].color;
+        if (gradient)
+            *gradient = true;
+    }
+    return QColor(int(c & 0xff), int((c >> 8) & 0xff), int((c >> 16) & 0xff), int((c >> 24) & 0xff));
+}
+
+void svgPlaceClipPaths(SvgImage* image, const SvgClipPathIndex& clips)
+{
+    QSet<SvgShape*> placed;
+    for (SvgShape* shape = image->shapes; shape; shape = shape->next) {
+        if (shape->isClip)
+            continue;
+        SvgShape* clip = clips.find(QString::fromUtf8(shape->clipRef));
+        if (!clip || !clip->inDefs || placed.contains(clip))
+            continue;
+        placed.insert(clip);
+        const float* t = shape->xform;
+        for (SvgPath* path = clip->paths; path; path = path->next)
+            for (int i = 0; i < path->npts; ++i) {
+                float* pt = &path->pts[i * 2];
+                const float x = pt[0];
+                const float y = pt[1];
+                pt[0] = x * t[0] + y * t[2] + t[4];
+                pt[1] = x * t[1] + y * t[3] + t[5];
+            }
+    }
+}
+
+bool svgIsImportable(SvgImage* image, const SvgClipPathIndex& clips, QString* error)
+{
+    auto refuse = [error](const QString& why) {
+        qDebug("SVG import refused: %s", qPrintable(why));
+        if (error)
+            *error = why;
+        return false;
+    };
+    long long total = 0;
+    for (SvgShape* shape = image->shapes; shape; shape = shape->next) {
+        if (shape->isClip)
+            continue;
+        if (!isSane(shape->strokeWidth))
+            return refuse(QCoreApplication::translate("SvgImport", "A stroke of the drawing is wider than %1 pixels.")
+                              .arg(qlonglong(SvgImportLimits::MaxCoordinate)));
+        SvgShape* clip = clips.find(QString::fromUtf8(shape->clipRef));
+        // Without a clip a hole may add an outline: count every path twice.
+        const int copies = clip ? 1 : 2;
+        for (int pass = 0; pass < (clip ? 2 : 1); ++pass) {
+            for (SvgPath* path = pass == 0 ? shape->paths : clip->paths; path; path = path->next) {
+                if (vertexCount(path) > SvgImportLimits::MaxVerticesPerPath)
+                    return refuse(QCoreApplication::translate("SvgImport",
+                                                              "A path of the drawing has more than %1 points, "
+                                                              "more than Velumina imports in one object.")
+                                      .arg(SvgImportLimits::MaxVerticesPerPath));
+                total += (long long)vertexCount(path) * copies;
+                for (int i = 0; i < path->npts * 2; ++i)
+                    if (!isSane(path->pts[i]))
+                        return refuse(QCoreApplication::translate("SvgImport",
+                                                                  "The drawing places points farther than %1 pixels "
+                                                                  "from the page or at no number at all.")
+                                          .arg(qlonglong(SvgImportLimits::MaxCoordinate)));
+            }
+        }
+        if (total > SvgImportLimits::MaxVertices)
+            return refuse(QCoreApplication::translate("SvgImport",
+                                                      "The drawing would make more than %1 points, more than "
+                                                      "Velumina imports at once.")
+                              .arg(SvgImportLimits::MaxVertices));
+    }
+    return true;
+}

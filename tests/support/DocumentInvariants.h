@@ -1,0 +1,9 @@
+#pragma once
+
+class CDrawn;
+
+// Checks that hold for every document: each vertex's owner lists it, group
+// members are vertices of the frame's objects, brush links point both ways,
+// handle objects drive a vertex whose handle they are, and tracks are bound
+// only to groups of the document.
+void expectDocumentInvariants(CDrawn* drawn);

@@ -1,0 +1,362 @@
+// SVG files imported into the canvas's document: the objects, their
+// vertices and control points, holes, clips, gradients, groups, one undo
+// step, and files that must be refused without any change.
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+#include "canvas/CanvasFixture.h"
+#include "document/CResolution.h"
+#include "model/CPen.h"
+#include "model/CTexture.h"
+#include "renderers/CCubicMeshRender.h"
+#include "support/DocumentInvariants.h"
+#include "svg/SvgImport.h"
+
+namespace {
+
+class SvgImport : public CanvasFixture
+{
+protected:
+    void SetUp() override
+    {
+        CanvasFixture::SetUp();
+        ASSERT_TRUE(dir.isValid());
+    }
+
+    QString write(const QString& name, const QByteArray& body)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(body);
+        return path;
+    }
+
+    // Imports an svg element of 1000 x 1000 pixels around the body.
+    bool importBody(const QByteArray& body, QString* error = nullptr)
+    {
+        const QString path = write("drawing.svg", "<svg width='1000' height='1000'>" + body + "</svg>");
+        return area->importSvgFile(path, gradient, error);
+    }
+
+    // The objects of one kind in frame order (handle objects left out).
+    std::vector<C2DMesh*> objects(int kind = 0) const
+    {
+        std::vector<C2DMesh*> found;
+        for (C2DMesh* object : frame()->meshes)
+            if (object->kind != C2DMeshRender::KindHandle && (kind == 0 || object->kind == kind))
+                found.push_back(object);
+        return found;
+    }
+
+    static bool linked(C2DMesh* surface, C2DMesh* brush)
+    {
+        return std::find(surface->brushes.begin(), surface->brushes.end(), brush) != surface->brushes.end() &&
+               std::find(brush->surfaces.begin(), brush->surfaces.end(), surface) != brush->surfaces.end();
+    }
+
+    QTemporaryDir dir;
+    bool gradient = false;
+};
+
+void expectAt(const C2DVertex* v, float x, float y)
+{
+    EXPECT_NEAR(v->x, x, 1e-3);
+    EXPECT_NEAR(v->y, y, 1e-3);
+}
+
+} // namespace
+
+TEST_F(SvgImport, FilledRectBecomesOneClosedPenObject)
+{
+    ASSERT_TRUE(importBody("<rect x='10' y='20' width='30' height='40' fill='red'/>"));
+    EXPECT_FALSE(gradient);
+    const auto pens = objects();
+    ASSERT_EQ(pens.size(), 1u);
+    C2DMesh* rect = pens[0];
+    EXPECT_EQ(rect->kind, C2DMeshRender::KindPen);
+    ASSERT_EQ(rect->getCount(), 4);
+    EXPECT_TRUE(rect->isClosed);
+    EXPECT_TRUE(rect->isOpaque);
+    EXPECT_EQ(rect->fillColor, QColor(255, 0, 0, 255));
+    EXPECT_EQ(rect->foregroundColor, QColor(0, 0, 0, 0));
+    for (C2DVertex* v : rect->vertices) {
+        ASSERT_TRUE(v->pen);
+        EXPECT_EQ(v->pen->width, 0.0f);
+        EXPECT_TRUE(v->isControlPointsEditables);
+        ASSERT_TRUE(v->dummy);
+    }
+    expectAt(rect->get(0), 10, 20);
+    expectAt(rect->get(2), 40, 60);
+    expectDocumentInvariants(drawn());
+}
+
+TEST_F(SvgImport, VerticesCarryTheCubicSegmentsAndClosing)
+{
+    ASSERT_TRUE(importBody("<path d='M 0 0 L 100 0 L 100 100 Z' stroke='#0000ff' stroke-width='3'/>"
+                           "<path d='M0 0 C 10 20 30 40 50 60'/><circle cx='50' cy='50' r='10'/>"));
+    const auto all = objects();
+    ASSERT_EQ(all.size(), 3u);
+
+    C2DMesh* triangle = all[0];
+    ASSERT_EQ(triangle->getCount(), 3);
+    EXPECT_TRUE(triangle->isClosed);
+    C2DVertex* first = triangle->get(0);
+    C2DVertex* last = triangle->get(2);
+    // The closing segment has both control points on the first vertex.
+    EXPECT_EQ(last->cp2x, first->x);
+    EXPECT_EQ(last->cp2y, first->y);
+    EXPECT_EQ(first->cp1x, first->x);
+    EXPECT_EQ(first->cp1y, first->y);
+    // A line is a cubic with its controls at the thirds.
+    EXPECT_NEAR(first->cp2x, 100.0f / 3, 1e-3);
+    EXPECT_NEAR(triangle->get(1)->cp1x, 200.0f / 3, 1e-3);
+    EXPECT_EQ(triangle->foregroundColor, QColor(0, 0, 255));
+    EXPECT_EQ(first->pen->width, 3.0f);
+    EXPECT_EQ(first->color, QColor(0, 0, 255));
+    // The handle object sits on the control points.
+    ASSERT_TRUE(first->dummy);
+    EXPECT_NEAR(first->dummy->get(1)->x, 100.0f / 3, 1e-3);
+
+    C2DMesh* curve = all[1];
+    ASSERT_EQ(curve->getCount(), 2);
+    EXPECT_FALSE(curve->isClosed);
+    EXPECT_EQ(curve->get(0)->cp2x, 10.0f);
+    EXPECT_EQ(curve->get(0)->cp2y, 20.0f);
+    EXPECT_EQ(curve->get(1)->cp1x, 30.0f);
+    EXPECT_EQ(curve->get(1)->cp1y, 40.0f);
+    expectAt(curve->get(1), 50, 60);
+
+    C2DMesh* circle = all[2];
+    ASSERT_EQ(circle->getCount(), 5);
+    expectAt(circle->get(4), circle->get(0)->x, circle->get(0)->y);
+    expectDocumentInvariants(drawn());
+}
+
+TEST_F(SvgImport, HolesBecomeErasersWithAnOutlineBrush)
+{
+    ASSERT_TRUE(importBody("<path fill='#00ff00' stroke='black' stroke-width='2' "
+                           "d='M0 0 H100 V100 H0 Z M25 25 H75 V75 H25 Z'/>"));
+    const auto all = objects();
+    ASSERT_EQ(all.size(), 3u);
+    C2DMesh* outer = all[0];
+    C2DMesh* eraser = all[1];
+    C2DMesh* outline = all[2];
+    EXPECT_EQ(outer->kind, C2DMeshRender::KindPen);
+    EXPECT_EQ(eraser->kind, C2DMeshRender::KindEraser);
+    EXPECT_EQ(outline->kind, C2DMeshRender::KindBrush);
+    expectAt(outer->get(0), 0, 0);
+    expectAt(eraser->get(0), 25, 25);
+    EXPECT_TRUE(linked(outer, eraser));
+    EXPECT_TRUE(linked(outer, outline));
+    EXPECT_FALSE(outline->isOpaque);
+    EXPECT_EQ(outline->isClosed, eraser->isClosed);
+    ASSERT_EQ(outline->getCount(), eraser->getCount());
+    for (int i = 0; i < eraser->getCount(); ++i) {
+        // The eraser only cuts; the outline draws the contour in the stroke colour.
+        EXPECT_EQ(eraser->get(i)->pen->width, 0.0f);
+        expectAt(outline->get(i), eraser->get(i)->x, eraser->get(i)->y);
+        EXPECT_EQ(outline->get(i)->cp1x, eraser->get(i)->cp1x);
+        EXPECT_EQ(outline->get(i)->pen->color, QColor(0, 0, 0));
+        EXPECT_NEAR(outline->get(i)->pen->width, 2.0f / area->brushMeshRender->getCorrectionScale() * 1.4f, 1e-5);
+        EXPECT_EQ(outline->get(i)->pen->texture, drawn()->findTexture("brush3"));
+    }
+    // The brush and eraser tools stamp with the outline texture afterwards.
+    ASSERT_TRUE(drawn()->findTexture("brush3"));
+    EXPECT_FALSE(drawn()->findTexture("brush3")->isNull());
+    EXPECT_EQ(area->eraserMeshRender->pen->texture, drawn()->findTexture("brush3"));
+    expectDocumentInvariants(drawn());
+}
+
+TEST_F(SvgImport, GradientsGiveTheirFirstStopAndOpacityGivesAlpha)
+{
+    ASSERT_TRUE(importBody("<linearGradient id='g'><stop offset='0' stop-color='blue'/>"
+                           "<stop offset='1' stop-color='red'/></linearGradient>"
+                           "<rect width='10' height='10' fill='url(#g)'/>"
+                           "<rect width='10' height='10' fill='white' fill-opacity='0.5'/>"));
+    EXPECT_TRUE(gradient);
+    const auto all = objects();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0]->fillColor, QColor(0, 0, 255, 255));
+    EXPECT_EQ(all[1]->fillColor, QColor(255, 255, 255, 127));
+
+    // A gradient stroke takes its first stop too and counts as a gradient.
+    ASSERT_TRUE(importBody("<radialGradient id='s'><stop stop-color='#00ff00'/></radialGradient>"
+                           "<rect width='10' height='10' fill='none' stroke='url(#s)'/>"));
+    EXPECT_TRUE(gradient);
+    EXPECT_EQ(objects().back()->foregroundColor, QColor(0, 255, 0));
+    EXPECT_FALSE(objects().back()->isOpaque);
+}
+
+TEST_F(SvgImport, ClippedShapesBecomeBrushesOfTheClipOutline)
+{
+    ASSERT_TRUE(importBody("<defs><clipPath id='c'><path d='M0 0 H10 V10 H0 Z'/></clipPath></defs>"
+                           "<g transform='translate(100 0)' clip-path='url(#c)' id='clipped'>"
+                           "<rect width='20' height='20' fill='red'/><rect width='5' height='5' fill='blue'/></g>"));
+    const auto all = objects();
+    // Two clipped shapes: each makes its own clip object and its brush.
+    ASSERT_EQ(all.size(), 4u);
+    C2DMesh* clip = all[0];
+    C2DMesh* brush = all[1];
+    EXPECT_EQ(clip->kind, C2DMeshRender::KindPen);
+    EXPECT_EQ(clip->fillColor.alpha(), 0);
+    EXPECT_EQ(clip->foregroundColor.alpha(), 0);
+    EXPECT_FALSE(clip->isOpaque);
+    EXPECT_EQ(clip->get(0)->pen->width, 0.0f);
+    // Placed by the transform of the shape it clips, once.
+    expectAt(clip->get(0), 100, 0);
+    expectAt(all[2]->get(0), 100, 0);
+    EXPECT_EQ(brush->kind, C2DMeshRender::KindBrush);
+    EXPECT_EQ(brush->fillColor, QColor(255, 0, 0));
+    EXPECT_TRUE(linked(clip, brush));
+    EXPECT_TRUE(linked(all[2], all[3]));
+    EXPECT_FALSE(linked(clip, all[3]));
+    // The clip shape itself makes nothing on its own; the id gathers all four.
+    C2DMesh* group = drawn()->getGroupByName("clipped");
+    ASSERT_TRUE(group);
+    for (C2DMesh* object : all)
+        for (C2DVertex* v : object->vertices)
+            EXPECT_TRUE(group->contains(v));
+    expectDocumentInvariants(drawn());
+}
+
+TEST_F(SvgImport, IdsBecomeOneGroupAcrossImports)
+{
+    const QByteArray body = "<g id='eyes'><circle cx='10' cy='10' r='3'/><circle cx='30' cy='10' r='3'/></g>"
+                            "<rect width='5' height='5'/>";
+    ASSERT_TRUE(importBody(body));
+    ASSERT_TRUE(importBody(body));
+    EXPECT_EQ(drawn()->getAllGroupByName("eyes").size(), 1);
+    C2DMesh* eyes = drawn()->getGroupByName("eyes");
+    ASSERT_TRUE(eyes);
+    int circleVertices = 0;
+    for (C2DMesh* object : objects())
+        if (object->getCount() == 5)
+            circleVertices += 5;
+    EXPECT_EQ(circleVertices, 20);
+    // Each vertex once, handles included.
+    std::vector<C2DVertex*> sorted = eyes->vertices;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    int members = 0;
+    for (C2DVertex* v : eyes->vertices)
+        if (!v->isHandleVertex())
+            members++;
+    EXPECT_EQ(members, 20);
+    expectDocumentInvariants(drawn());
+}
+
+TEST_F(SvgImport, OneUndoTakesTheImportBack)
+{
+    addObject(area->cubicMeshRender, {{1, 1}, {2, 2}});
+    drawn()->clearChanges();
+    ASSERT_TRUE(importBody("<g id='eyes'><rect width='5' height='5'/></g><circle r='4'/>"));
+    EXPECT_TRUE(area->hasUnsavedChanges());
+    EXPECT_EQ(drawn()->changes.size(), 1);
+    EXPECT_EQ(settings->getLastSvgFolder(), QFileInfo(dir.path()).absoluteFilePath());
+    ASSERT_TRUE(area->rollbackDrawn());
+    EXPECT_EQ(objects().size(), 1u);
+    EXPECT_EQ(frame()->getCount(), 1);
+    EXPECT_FALSE(drawn()->getGroupByName("eyes"));
+    expectDocumentInvariants(drawn());
+}
+
+TEST_F(SvgImport, RefusedFilesChangeNothing)
+{
+    const QString folder = settings->getLastSvgFolder();
+    struct Case
+    {
+        const char* what;
+        QByteArray body;
+        const char* reason;
+    };
+    QByteArray longPath = "<path d='M0 0";
+    for (int i = 0; i <= SvgImportLimits::MaxVerticesPerPath; ++i)
+        longPath += " L" + QByteArray::number(i % 100) + " 1";
+    longPath += "'/>";
+    const Case cases[] = {
+        {"far away", "<rect x='1e7' width='5' height='5'/>", "farther"},
+        {"overflowing", "<path d='M0 0 L3e38 0 L3e38 3e38'/><g transform='scale(1e30)'><rect width='1e30' "
+                        "height='1e30'/></g>", "farther"},
+        {"too wide a stroke", "<path stroke='red' stroke-width='1e9' d='M0 0 L1 1'/>", "wider"},
+        {"one long path", longPath, "points"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString why;
+        EXPECT_FALSE(importBody(c.body, &why));
+        EXPECT_TRUE(why.contains(c.reason)) << qPrintable(why);
+        EXPECT_EQ(frame()->getCount(), 0);
+        EXPECT_FALSE(drawn()->hasChanges());
+        EXPECT_FALSE(drawn()->findTexture("brush3"));
+        EXPECT_EQ(settings->getLastSvgFolder(), folder);
+    }
+    QString why;
+    EXPECT_FALSE(area->importSvgFile(dir.filePath("missing.svg"), gradient, &why));
+    EXPECT_FALSE(gradient);
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(settings->getLastSvgFolder(), folder);
+
+    // A file that is no SVG imports nothing, successfully.
+    EXPECT_TRUE(area->importSvgFile(write("text.svg", "just words"), gradient));
+    EXPECT_EQ(frame()->getCount(), 0);
+}
+
+TEST_F(SvgImport, FindClipPathNamesShapesByUrl)
+{
+    const QString path = write("clip.svg", "<svg><path id='a' d='M0 0 L1 1'/><path id='b' d='M0 0 L1 1'/></svg>");
+    SvgImage* image = svgParseFromFile(QFile::encodeName(path).constData(), "px", 96);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(findClipPath(image->shapes, "url(#b)"), image->shapes->next);
+    EXPECT_EQ(findClipPath(image->shapes, "url(#a)"), image->shapes);
+    EXPECT_EQ(findClipPath(image->shapes, "url(b)"), nullptr);
+    EXPECT_EQ(findClipPath(image->shapes, "URL(#b)"), nullptr);
+    EXPECT_EQ(findClipPath(image->shapes, "url(#c)"), nullptr);
+    const SvgClipPathIndex index(image->shapes);
+    EXPECT_EQ(index.find("url(#b)"), image->shapes->next);
+    EXPECT_EQ(index.find("b"), nullptr);
+    svgDelete(image);
+}
+
+// Every SVG of a real icon theme imports into the document model: nothing
+// crashes, hangs or lands outside the icon's page.
+TEST_F(SvgImport, EveryIconOfTheAdwaitaThemeImports)
+{
+    QStringList files;
+    QDirIterator it("/usr/share/icons/Adwaita", {"*.svg"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    // The scripts install the theme.
+    ASSERT_GT(files.size(), 100);
+
+    QElapsedTimer clock;
+    clock.start();
+    int objectCount = 0;
+    for (const QString& file : files) {
+        SCOPED_TRACE(qPrintable(file));
+        QString why;
+        ASSERT_TRUE(area->importSvgFile(file, gradient, &why)) << qPrintable(why);
+        for (C2DMesh* object : frame()->meshes) {
+            for (C2DVertex* v : object->vertices) {
+                ASSERT_TRUE(std::isfinite(v->x) && std::isfinite(v->y));
+                ASSERT_LE(std::fabs(v->x), 2048.0f);
+                ASSERT_LE(std::fabs(v->y), 2048.0f);
+            }
+            if (object->kind != C2DMeshRender::KindHandle)
+                objectCount++;
+        }
+        frame()->clear();
+        drawn()->clearGroups();
+        drawn()->clearChanges();
+    }
+    EXPECT_GT(objectCount, files.size());
+    RecordProperty("icons", files.size());
+    RecordProperty("milliseconds", int(clock.elapsed()));
+}

@@ -1,0 +1,132 @@
+// The File menu's "Import svg file" end to end: the file question, the
+// import, the gradient note, the refusal and one undo step.
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTemporaryDir>
+
+#include "canvas/CanvasFixture.h"
+
+namespace {
+
+struct Shown
+{
+    int icon;
+    QString title;
+    QString text;
+};
+
+class SvgImportCommand : public CanvasFixture
+{
+protected:
+    void SetUp() override
+    {
+        CanvasFixture::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        area->dialogHooks.openFileName = [this](const QString& caption, const QString& folder) {
+            captions << caption;
+            folders << folder;
+            return answer;
+        };
+        area->dialogHooks.message = [this](int icon, const QString& title, const QString& text, int) {
+            shown.push_back({icon, title, text});
+            return int(QMessageBox::Ok);
+        };
+    }
+
+    QAction* importAction() const
+    {
+        QMenu* file = window->getMenuBar()->actions().at(0)->menu();
+        for (QAction* action : file->actions())
+            if (action->text() == "Import &svg file")
+                return action;
+        return nullptr;
+    }
+
+    QString write(const QString& name, const QByteArray& body)
+    {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(body);
+        return file.fileName();
+    }
+
+    int objectCount() const
+    {
+        int count = 0;
+        for (C2DMesh* object : frame()->meshes)
+            if (object->kind != C2DMeshRender::KindHandle)
+                count++;
+        return count;
+    }
+
+    QTemporaryDir dir;
+    QString answer;
+    QStringList captions;
+    QStringList folders;
+    std::vector<Shown> shown;
+};
+
+} // namespace
+
+TEST_F(SvgImportCommand, MenuItemImportsWithOneUndoStep)
+{
+    QAction* action = importAction();
+    ASSERT_TRUE(action);
+    EXPECT_TRUE(action->isEnabled());
+    EXPECT_EQ(action->statusTip(), "Import an image to your drawn");
+
+    answer = write("plain.svg", "<svg width='100' height='100'><rect width='10' height='10' fill='red'/>"
+                                "<circle cx='50' cy='50' r='20' fill='blue'/></svg>");
+    action->trigger();
+    EXPECT_EQ(captions, QStringList{"Import Svg"});
+    EXPECT_EQ(objectCount(), 2);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(area->hasUnsavedChanges());
+    // The next question starts in the folder of this file.
+    action->trigger();
+    EXPECT_EQ(folders.last(), QFileInfo(answer).absolutePath());
+    EXPECT_EQ(objectCount(), 4);
+
+    ASSERT_TRUE(area->rollbackDrawn());
+    EXPECT_EQ(objectCount(), 2);
+    ASSERT_TRUE(area->rollbackDrawn());
+    EXPECT_EQ(objectCount(), 0);
+}
+
+TEST_F(SvgImportCommand, GradientsAreNotedOnceAfterTheImport)
+{
+    answer = write("gradient.svg", "<svg width='100' height='100'><linearGradient id='g'><stop stop-color='blue'/>"
+                                   "</linearGradient><rect width='10' height='10' fill='url(#g)'/>"
+                                   "<rect width='10' height='10' fill='url(#g)'/></svg>");
+    QMetaObject::invokeMethod(window.get(), "onImportSvgFile");
+    EXPECT_EQ(objectCount(), 2);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].icon, int(QMessageBox::Warning));
+    EXPECT_EQ(shown[0].title, "Ouch!");
+    EXPECT_EQ(shown[0].text,
+              "Your svg file has gradient color patterns. Until this version, Velumina get's a little bit crazy "
+              "about it and dosen't deal as it should do, loosing gradient fill information. This will be improved "
+              "in future");
+}
+
+TEST_F(SvgImportCommand, CancelDoesNothingAndARefusedFileSaysWhy)
+{
+    const QString folder = settings->getLastSvgFolder();
+    answer = QString();
+    QMetaObject::invokeMethod(window.get(), "onImportSvgFile");
+    EXPECT_EQ(captions.size(), 1);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_FALSE(drawn()->hasChanges());
+
+    answer = write("far.svg", "<svg width='100' height='100'><rect x='1e9' width='10' height='10'/></svg>");
+    QMetaObject::invokeMethod(window.get(), "onImportSvgFile");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Import Svg");
+    EXPECT_TRUE(shown[0].text.startsWith("Velumina could not import far.svg.")) << qPrintable(shown[0].text);
+    EXPECT_EQ(objectCount(), 0);
+    EXPECT_FALSE(drawn()->hasChanges());
+    EXPECT_EQ(settings->getLastSvgFolder(), folder);
+}
