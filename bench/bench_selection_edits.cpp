@@ -4,12 +4,12 @@
 // simplification of one object of 10,000 vertices by each method.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QGLFormat>
 
 #include <cmath>
 #include <memory>
 
+#include "BenchCanvas.h"
 #include "BenchMemory.h"
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
@@ -93,21 +93,9 @@ public:
     CDrawn* drawn = nullptr;
 };
 
-Workspace* sharedWorkspace = nullptr;
-
-void releaseWorkspace()
-{
-    delete sharedWorkspace;
-    sharedWorkspace = nullptr;
-}
-
 Workspace& workspace()
 {
-    if (!sharedWorkspace) {
-        sharedWorkspace = new Workspace();
-        qAddPostRoutine(releaseWorkspace);
-    }
-    return *sharedWorkspace;
+    return sharedBenchFixture<Workspace>();
 }
 
 Workspace& animatedWorkspace()

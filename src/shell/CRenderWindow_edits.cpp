@@ -236,24 +236,31 @@ void CRenderWindow::onLiveShapeActivatorShortCut()
     tool->setCurrentLiveShapeManger(tool->liveShapeManagers.at(index), true);
 }
 
+namespace {
+
+// A grid switch of the tool bar: an undo point, then the document flag
+// follows the button, and the pointer text shows or drops the grid cell.
+void applyGridButton(CRenderWindow* window, QPushButton* (CMainToolBar::*button)() const, bool CDrawn::*flag)
+{
+    CRenderArea* area = window->getRenderArea();
+    CDrawn* drawn = area ? area->getDrawn() : nullptr;
+    CMainToolBar* toolBar = window->getMainToolBar();
+    if (!drawn || !toolBar)
+        return;
+    area->commitDrawn();
+    drawn->*flag = (toolBar->*button)()->isChecked();
+    area->refresh(true);
+    window->updateMouseSatusBar(area->mousePos.x(), area->mousePos.y());
+}
+
+} // namespace
+
 void CRenderWindow::onEnableGridButtonActionTriggered()
 {
-    CDrawn* drawn = renderArea ? renderArea->getDrawn() : nullptr;
-    if (!drawn || !mainToolBar)
-        return;
-    renderArea->commitDrawn();
-    drawn->isGridEnabled = mainToolBar->getGridButton()->isChecked();
-    renderArea->refresh(true);
-    updateMouseSatusBar(renderArea->mousePos.x(), renderArea->mousePos.y());
+    applyGridButton(this, &CMainToolBar::getGridButton, &CDrawn::isGridEnabled);
 }
 
 void CRenderWindow::onEnableSnapToGridButtonActionTriggered()
 {
-    CDrawn* drawn = renderArea ? renderArea->getDrawn() : nullptr;
-    if (!drawn || !mainToolBar)
-        return;
-    renderArea->commitDrawn();
-    drawn->isSnapToGridEnabled = mainToolBar->getSnapButton()->isChecked();
-    renderArea->refresh(true);
-    updateMouseSatusBar(renderArea->mousePos.x(), renderArea->mousePos.y());
+    applyGridButton(this, &CMainToolBar::getSnapButton, &CDrawn::isSnapToGridEnabled);
 }

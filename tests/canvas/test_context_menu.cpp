@@ -171,6 +171,13 @@ TEST_F(ContextMenu, WithASelectionItOffersEveryEditInOrder)
                            "B&ring to front of all others\tCtrl+PgUp",
                            "Se&nd to back of last selected object\tShift+PgDown",
                            "Brin&g to front of last selected object\tShift+PgUp"}));
+    // The timeline's follow items reach the window's hook commands.
+    QMenu* animation = subMenu(menu, "Animation");
+    ASSERT_TRUE(animation);
+    for (const char* text : {"Follow last segment", "Follow parent objects"}) {
+        ASSERT_TRUE(item(animation, text)) << text;
+        EXPECT_TRUE(item(animation, text)->isEnabled()) << text;
+    }
 
     // Each transformation starts on the selection tool after an undo point.
     struct Start {
@@ -203,13 +210,9 @@ TEST_F(ContextMenu, HarmonizationItemsFollowTheirCommands)
               QStringList({"Harmonize Colors", "Repeat Last Color Harmonization\tShift+F12"}));
     // The repeat key is the window's own; the item only shows it.
     EXPECT_TRUE(harmonize->actions().at(1)->shortcut().isEmpty());
-    const bool canvasHasIt = area->metaObject()->indexOfSlot("onColorHarmoizeActionTriggered()") >= 0;
-    const bool windowHasIt = window->metaObject()->indexOfSlot("onHarmonizeColors()") >= 0;
-    EXPECT_EQ(harmonize->actions().at(0)->isEnabled(), canvasHasIt);
-    EXPECT_EQ(harmonize->actions().at(1)->isEnabled(), windowHasIt);
-    if (!canvasHasIt) {
-        EXPECT_TRUE(harmonize->actions().at(0)->statusTip().startsWith("Not there yet"));
-    }
+    // Both reach the harmonizer by name, and it is there.
+    EXPECT_TRUE(harmonize->actions().at(0)->isEnabled());
+    EXPECT_TRUE(harmonize->actions().at(1)->isEnabled());
 }
 
 TEST_F(ContextMenu, LayerItemsReorderWithAnUndoPointThatRestoresTheOrder)
