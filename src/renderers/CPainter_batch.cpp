@@ -104,6 +104,29 @@ const float kListTexCoords[4][8] = {
 // A quad split into triangles the way the driver splits GL_QUADS.
 const int kQuadOrder[6] = {0, 1, 3, 1, 2, 3};
 
+// Fills `quad` with the unit stamp quad in the given colour, as the vertex
+// buffer holds it or (`fromList`) as the display list of `mirroring` (0
+// plain, 1 on x, 2 on y, 3 both) holds it, and returns the order of its
+// triangles.
+template <typename Vertex>
+const int* stampQuad(Vertex* quad, bool fromList, int mirroring, float r, float g, float b, float a)
+{
+    const float* corners = fromList ? kListCorners : kBufferCorners;
+    const float* tex = fromList ? kListTexCoords[mirroring] : kBufferTexCoords;
+    for (int i = 0; i < 4; ++i)
+        quad[i] = Vertex{corners[i * 2], corners[i * 2 + 1], 0, tex[i * 2], tex[i * 2 + 1], r, g, b, a};
+    return fromList ? kQuadOrder : kBufferOrder;
+}
+
+// The model-view matrix of a disc of `radius` at (x, y), as glTranslatef and
+// glScalef build it.
+void discModel(float x, float y, float radius, float* m)
+{
+    identity(m);
+    translate(m, x, y);
+    scale(m, radius, radius);
+}
+
 } // namespace
 
 template <typename Apply>
@@ -319,9 +342,7 @@ void CPainter::drawRoundJoint(float x, float y, float diameter, const QColor& c)
         return;
     prepareSoftDiscs();
     float model[16];
-    identity(model);
-    translate(model, x, y);
-    scale(model, diameter / 2, diameter / 2);
+    discModel(x, y, diameter / 2, model);
 
     // The centre, the 30 points of the circle from 0 degrees on in steps of
     // 12 degrees, and the first point again, twice.
@@ -364,9 +385,7 @@ void CPainter::drawSoftDisc(float x, float y, float radius, const QColor& c, flo
         return;
     prepareSoftDiscs();
     float model[16];
-    identity(model);
-    translate(model, x, y);
-    scale(model, radius, radius);
+    discModel(x, y, radius, model);
 
     // The centre at full alpha and the decagon (11 points, the first one
     // repeated) at an eighth of it.
@@ -483,17 +502,8 @@ void CPainter::continueTexture(float x, float y, QColor color, float stampScale,
     stampMatrix(x, y, stampScale, angle, model);
     const float r = float(color.redF()), g = float(color.greenF()), b = float(color.blueF()), a = float(color.alphaF());
     BatchVertex quad[4];
-    if (flipX || flipY) {
-        const float* tex = kListTexCoords[(flipX ? 1 : 0) + (flipY ? 2 : 0)];
-        for (int i = 0; i < 4; ++i)
-            quad[i] = BatchVertex{kListCorners[i * 2], kListCorners[i * 2 + 1], 0, tex[i * 2], tex[i * 2 + 1], r, g, b, a};
-        appendTriangles(quad, kQuadOrder, 6, model);
-    } else {
-        for (int i = 0; i < 4; ++i)
-            quad[i] = BatchVertex{kBufferCorners[i * 2], kBufferCorners[i * 2 + 1], 0, kBufferTexCoords[i * 2],
-                                  kBufferTexCoords[i * 2 + 1], r, g, b, a};
-        appendTriangles(quad, kBufferOrder, 6, model);
-    }
+    const int* order = stampQuad(quad, flipX || flipY, (flipX ? 1 : 0) + (flipY ? 2 : 0), r, g, b, a);
+    appendTriangles(quad, order, 6, model);
     loadModelview(model);
     batchHasTexCoords = true;
     afterAppend();
@@ -512,17 +522,8 @@ void CPainter::continueEraserTexture(float x, float y, QColor color, float stamp
     const float g = useColor ? float(color.greenF()) : 1.0f;
     const float b = useColor ? float(color.blueF()) : 1.0f;
     BatchVertex quad[4];
-    if (highProfile) {
-        for (int i = 0; i < 4; ++i)
-            quad[i] = BatchVertex{kBufferCorners[i * 2], kBufferCorners[i * 2 + 1], 0, kBufferTexCoords[i * 2],
-                                  kBufferTexCoords[i * 2 + 1], r, g, b, a};
-        appendTriangles(quad, kBufferOrder, 6, model);
-    } else {
-        const float* tex = kListTexCoords[0];
-        for (int i = 0; i < 4; ++i)
-            quad[i] = BatchVertex{kListCorners[i * 2], kListCorners[i * 2 + 1], 0, tex[i * 2], tex[i * 2 + 1], r, g, b, a};
-        appendTriangles(quad, kQuadOrder, 6, model);
-    }
+    const int* order = stampQuad(quad, !highProfile, 0, r, g, b, a);
+    appendTriangles(quad, order, 6, model);
     loadModelview(model);
     batchHasTexCoords = true;
     afterAppend();
