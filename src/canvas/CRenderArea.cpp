@@ -134,15 +134,22 @@ CRenderArea::~CRenderArea()
         delete r;
     workMeshRenders.clear();
     meshRenders.clear();
-
     qDebug("CRenderArea::~CRenderArea() - finalizing... 2.4");
+
+    qDebug("CRenderArea::~CRenderArea() - finalizing... 2.5");
     delete lastSavedProjects;
     lastSavedProjects = nullptr;
-    qDebug("CRenderArea::~CRenderArea() - finalizing... 2.5");
+    qDebug("CRenderArea::~CRenderArea() - finalizing... 2.6");
 
+    qDebug("CRenderArea::~CRenderArea() - finalizing... 2.7");
     if (hasContext) {
-        qDebug("CRenderArea::~CRenderArea() - finalizing... 2.6");
-        qDebug("CRenderArea::~CRenderArea() - finalizing... 2.7");
+        qDebug("CRenderArea::~CRenderArea() - finalizing... 2.8");
+        delete antialiasShader;
+        antialiasShader = nullptr;
+        qDebug("CRenderArea::~CRenderArea() - finalizing... 2.9");
+        delete effectsShader;
+        effectsShader = nullptr;
+        qDebug("CRenderArea::~CRenderArea() - finalizing... 2.10");
         deleteGLResources();
         doneCurrent();
         qDebug("CRenderArea::~CRenderArea() - finalizing... 3");

@@ -694,7 +694,7 @@ QImage CDrawn::DecodeTextureText(const QString& hexText)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "png");
     QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > qint64(8192) * 8192) {
+    if (!size.isValid() || qint64(size.width()) * size.height() > CTexture::MaxTexturePixels) {
         qDebug("CDrawn: texture image refused [%dx%d]", size.width(), size.height());
         return QImage();
     }

@@ -11,6 +11,10 @@
 class CTexture : public QImage
 {
 public:
+    // Largest picture (in pixels) the program takes as a texture or a
+    // thumbnail; a file claiming more is refused before it is decoded.
+    static constexpr qint64 MaxTexturePixels = qint64(8192) * 8192;
+
     explicit CTexture(QString name);
     CTexture(QString name, int width, int height, QImage::Format format);
     ~CTexture() override;
@@ -34,6 +38,9 @@ public:
 
     static QString SerializeQImageToQString(QImage* image);
     static QImage* SerializeQStringToQImage(QString hexText, QImage* target);
+    // Uploads an image as a repeating, mipmapped texture of the current
+    // OpenGL context (rows bottom-up); 0 without a context.
+    static GLuint upload(const QImage& image);
 
     QString name;
     QImage inverted;
@@ -42,6 +49,5 @@ public:
     bool previewRegularColor = false;
 
 private:
-    static GLuint upload(const QImage& image);
     static void deleteTexture(GLuint& id);
 };

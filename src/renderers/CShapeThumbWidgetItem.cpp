@@ -2,18 +2,28 @@
 
 #include <QDebug>
 #include <QFontMetricsF>
+#include <QImageReader>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "model/CTexture.h"
+
 CShapeThumbWidgetItem::CShapeThumbWidgetItem(QString titleText, QString documentPath, QWidget* parent)
     : QWidget(parent), title(std::move(titleText)), path(std::move(documentPath))
 {
     thumbnailPath = path.left(path.size() - 4) + QStringLiteral(".png");
-    QImage loaded;
-    if (loaded.load(thumbnailPath)) {
-        thumbnail = loaded.scaled(ThumbnailSizeFor(loaded.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // The picture is asked for at the card's size, and one larger than any
+    // texture is not decoded at all: the library is read at every start.
+    QImageReader reader(thumbnailPath);
+    const QSize size = reader.size();
+    const QSize shown = ThumbnailSizeFor(size);
+    if (!shown.isEmpty() && qint64(size.width()) * size.height() <= CTexture::MaxTexturePixels) {
+        reader.setScaledSize(shown);
+        thumbnail = reader.read();
+    }
+    if (!thumbnail.isNull()) {
         qDebug("CShapeThumbWidgetItem::CShapeThumbWidgetItem() - Shape thumb loaded [%s]",
                qPrintable(thumbnailPath));
     } else {

@@ -10,6 +10,13 @@ CBonesMeshRender::CBonesMeshRender(CRenderArea* area)
     : C2DMeshRender(area)
 {
     kind = Kind;
+    // The tool's picture, also its cursor.
+    icon = new QImage(QStringLiteral(":images/bonesCursor.png"));
+}
+
+QString CBonesMeshRender::getDescription()
+{
+    return tr("Bones creation tool");
 }
 
 CBonesMeshRender::~CBonesMeshRender() = default;

@@ -21,6 +21,10 @@ public:
     explicit CBonesMeshRender(CRenderArea* area);
     ~CBonesMeshRender() override;
 
+    QString getDescription() override;
+    QString getShortCutKeySequence() override { return QStringLiteral("Ctrl+3"); }
+    QPoint getCursorHotSpot() override { return QPoint(5, 5); }
+
     bool isBone(C2DVertex* v) const;
     C2DVertex* getBoneFromThisSkin(C2DMesh* group) const;
     C2DMesh* getSkinFromThisBone(C2DVertex* bone) const;

@@ -26,9 +26,20 @@ CSelectionMeshRender::CSelectionMeshRender(CRenderArea* area)
     : C2DMeshRender(area)
 {
     kind = 0;
+    icon = new QImage(QStringLiteral(":images/editionRenderIcon.png"));
 }
 
 CSelectionMeshRender::~CSelectionMeshRender() = default;
+
+QImage* CSelectionMeshRender::getToolIcon()
+{
+    return loadToolIcon(":images/editionRenderHighIcon.png");
+}
+
+QString CSelectionMeshRender::getDescription()
+{
+    return tr("Swtich to edition mode Tab");
+}
 
 void CSelectionMeshRender::setMode(const Mode& value)
 {

@@ -48,6 +48,9 @@ public:
     explicit CSelectionMeshRender(CRenderArea* area);
     ~CSelectionMeshRender() override;
 
+    QImage* getToolIcon() override;
+    QString getDescription() override;
+
     Mode getMode() const { return mode; }
     void setMode(const Mode& value);
     SelectionMode getSelectionMode() const { return selectionMode; }

@@ -16,6 +16,7 @@
 #include <QStackedWidget>
 #include "selection/CBonesMeshRender.h"
 #include "selection/CSelectionMeshRender.h"
+#include "support/DebugCapture.h"
 
 struct ScreensCase {
     QList<QRect> screens;
@@ -144,4 +145,42 @@ TEST_F(CanvasRegistry, DrawingBeforeTheFirstShowDoesNothing)
     area->refresh(true);
     EXPECT_FALSE(area->getPixelColorAt(1, 1).isValid());
     EXPECT_TRUE(area->renderMeshToImage({}).isNull());
+}
+
+namespace {
+
+// The steps the canvas's destructor writes to the log, after its prefix.
+QStringList finalizingSteps(const QStringList& messages)
+{
+    const QString prefix = "CRenderArea::~CRenderArea() - finalizing... ";
+    QStringList steps;
+    for (const QString& message : messages)
+        if (message.startsWith(prefix))
+            steps << message.mid(prefix.size()).section(' ', 0, 0);
+    return steps;
+}
+
+} // namespace
+
+TEST_F(CanvasRegistry, ClosingLogsEveryStepInOrderWhileOpenGlLives)
+{
+    area->resize(320, 240);
+    area->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(area));
+    ASSERT_TRUE(area->isValid());
+    DebugCapture capture;
+    releaseCanvas(window.get(), area);
+    area = nullptr;
+    EXPECT_EQ(finalizingSteps(capture.messages),
+              QStringList({"1", "2", "2.1", "2.2", "2.2.1", "2.3", "2.4", "2.5", "2.6", "2.7", "2.8", "2.9", "2.10",
+                           "3"}));
+}
+
+TEST_F(CanvasRegistry, ClosingWithoutOpenGlEndsDirectly)
+{
+    DebugCapture capture;
+    releaseCanvas(window.get(), area);
+    area = nullptr;
+    EXPECT_EQ(finalizingSteps(capture.messages),
+              QStringList({"1", "2", "2.1", "2.2", "2.2.1", "2.3", "2.4", "2.5", "2.6", "2.7", "2.7.1"}));
 }

@@ -4,14 +4,18 @@
 // 100 x 90 cards.
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDialog>
 #include <QFile>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <cmath>
+
+#include <zlib.h>
 
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
@@ -183,6 +187,55 @@ TEST_P(ShapeThumbnail, IsScaledIntoTheCard)
 INSTANTIATE_TEST_SUITE_P(Sizes, ShapeThumbnail,
                          ::testing::Values(ThumbCase{200, 100, QSize(100, 50)}, ThumbCase{100, 200, QSize(45, 90)},
                                            ThumbCase{90, 90, QSize(90, 90)}));
+
+namespace {
+
+// A valid black-and-white PNG of the given size whose rows are all zeros:
+// a few kilobytes of file for a picture of any size.
+QByteArray blankPng(quint32 width, quint32 height)
+{
+    auto chunk = [](const QByteArray& kind, const QByteArray& data) {
+        QByteArray out;
+        QDataStream s(&out, QIODevice::WriteOnly);
+        s << quint32(data.size());
+        out += kind + data;
+        const QByteArray checked = kind + data;
+        const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(checked.constData()), uInt(checked.size())));
+        QByteArray tail;
+        QDataStream t(&tail, QIODevice::WriteOnly);
+        t << crc;
+        return out + tail;
+    };
+    QByteArray header;
+    QDataStream h(&header, QIODevice::WriteOnly);
+    h << width << height << quint8(1) << quint8(0) << quint8(0) << quint8(0) << quint8(0);
+    const QByteArray rows(int(height * (1 + (width + 7) / 8)), '\0');
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", qCompress(rows, 9).mid(4)) +
+           chunk("IEND", QByteArray());
+}
+
+} // namespace
+
+TEST(ShapeThumbnailCard, APictureLargerThanAnyTextureIsNotDecoded)
+{
+    QTemporaryDir dir;
+    for (QSize size : {QSize(20000, 20000), QSize(9000, 8000)}) {
+        QFile file(dir.path() + "/huge.png");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(blankPng(quint32(size.width()), quint32(size.height())));
+        file.close();
+        ASSERT_EQ(QImageReader(file.fileName()).size(), size);
+        CShapeThumbWidgetItem item("huge", dir.path() + "/huge.vel");
+        EXPECT_TRUE(item.getThumbnail().isNull()) << size.width() << "x" << size.height();
+    }
+    // At the limit it is still shown, at the card's size.
+    QFile file(dir.path() + "/wide.png");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(blankPng(8192, 4096));
+    file.close();
+    CShapeThumbWidgetItem item("wide", dir.path() + "/wide.vel");
+    EXPECT_EQ(item.getThumbnail().size(), QSize(100, 50));
+}
 
 TEST(ShapeThumbnailCard, WithoutAPictureShowsOnlyTheCardAndTitle)
 {
