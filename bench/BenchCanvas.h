@@ -2,9 +2,17 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGLFormat>
 #include <QThread>
+#include <memory>
+#include <random>
 
 #include "canvas/CRenderArea.h"
+#include "document/CVeluminaSettings.h"
+#include "shell/CRenderWindow.h"
+#include "model/C2DMesh.h"
+#include "model/CFrame.h"
+#include "renderers/C2DMeshRender.h"
 
 // Lets a freshly shown canvas set up its GL resources, for five seconds at
 // the most; callers check isRenderingReady() themselves.
@@ -17,6 +25,61 @@ inline void waitForRenderingReady(CRenderArea* area)
         QThread::msleep(5);
     }
 }
+
+// Appends `count` pen strokes of six vertices each, placed at random (always
+// the same) over a 1920 x 1080 page, to the canvas's current frame; returns
+// the last one.
+inline C2DMesh* addRandomPenStrokes(CRenderArea* area, int count)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> x(0, 1920);
+    std::uniform_real_distribution<float> y(0, 1080);
+    std::uniform_real_distribution<float> step(-40, 40);
+    C2DMeshRender* pen = area->getMeshRenderByKind(C2DMeshRender::KindPen);
+    CFrame* frame = area->getKeyFrame();
+    C2DMesh* object = nullptr;
+    for (int i = 0; i < count; ++i) {
+        object = pen->createMesh();
+        float px = x(random);
+        float py = y(random);
+        for (int k = 0; k < 6; ++k) {
+            object->addPoint(px, py, pen->pen, -1);
+            px += step(random);
+            py += step(random);
+        }
+        frame->add(object);
+    }
+    return object;
+}
+
+// Settings, a main window and its canvas, shown at 1280 x 720 and ready to
+// render (when the display allows).
+struct BenchCanvas
+{
+    BenchCanvas()
+    {
+        settings = std::make_unique<CVeluminaSettings>();
+        window = std::make_unique<CRenderWindow>();
+        area = new CRenderArea(QGLFormat::defaultFormat(), window.get());
+        window->setRenderArea(area);
+        area->resize(1280, 720);
+        area->show();
+        waitForRenderingReady(area);
+    }
+
+    ~BenchCanvas()
+    {
+        delete area;
+        window.reset();
+        settings.reset();
+    }
+
+    bool ready() const { return area->isValid() && area->isRenderingReady(); }
+
+    std::unique_ptr<CVeluminaSettings> settings;
+    std::unique_ptr<CRenderWindow> window;
+    CRenderArea* area = nullptr;
+};
 
 // One fixture shared by the benchmarks of an executable, made on first use.
 // Widgets must go while the application object still exists, so it is

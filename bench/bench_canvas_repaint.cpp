@@ -29,52 +29,15 @@ namespace {
 
 constexpr int ObjectCount = 5000;
 
-class Scene
+class Scene : public BenchCanvas
 {
 public:
     Scene()
     {
-        settings = std::make_unique<CVeluminaSettings>();
-        window = std::make_unique<CRenderWindow>();
-        area = new CRenderArea(QGLFormat::defaultFormat(), window.get());
-        window->setRenderArea(area);
-        area->resize(1280, 720);
-        area->show();
-        waitForRenderingReady(area);
         area->centerDrawn();
-
-        std::mt19937 random(7);
-        std::uniform_real_distribution<float> x(0, 1920);
-        std::uniform_real_distribution<float> y(0, 1080);
-        std::uniform_real_distribution<float> step(-40, 40);
-        C2DMeshRender* pen = area->getMeshRenderByKind(C2DMeshRender::KindPen);
-        CFrame* frame = area->getKeyFrame();
-        for (int i = 0; i < ObjectCount; ++i) {
-            C2DMesh* object = pen->createMesh();
-            float px = x(random);
-            float py = y(random);
-            for (int k = 0; k < 6; ++k) {
-                object->addPoint(px, py, pen->pen, -1);
-                px += step(random);
-                py += step(random);
-            }
-            frame->add(object);
-        }
-        top = frame->get(ObjectCount - 1);
+        top = addRandomPenStrokes(area, ObjectCount);
     }
 
-    ~Scene()
-    {
-        delete area;
-        window.reset();
-        settings.reset();
-    }
-
-    bool ready() const { return area->isValid() && area->isRenderingReady(); }
-
-    std::unique_ptr<CVeluminaSettings> settings;
-    std::unique_ptr<CRenderWindow> window;
-    CRenderArea* area = nullptr;
     C2DMesh* top = nullptr;
 };
 

@@ -23,6 +23,7 @@ class CBoneSkeleton;
 class CBonesMeshRender;
 class CCubicMeshRender;
 class CDrawn;
+class CDrawnExporterDialog;
 class CDummyMeshRender;
 class CFrame;
 class CLastSavedProjects;
@@ -54,6 +55,9 @@ class QMouseEvent;
 //   CRenderArea_groups.cpp, _join.cpp, _curves.cpp, _simplify.cpp,
 //   _penedits.cpp, _hooks.cpp, _clipboard.cpp   edits of the selection
 //   CRenderArea_svg.cpp        SVG import
+//   export/CRenderArea_export.cpp     the still-image export, objects
+//                                     rendered alone; the tile loop of every
+//                                     export is export/CExportRendering
 class CRenderArea : public QGLWidget
 {
     Q_OBJECT
@@ -248,9 +252,18 @@ public:
     void setBackgroundColorForRendering(const QColor& color) { renderBackgroundColor = color; }
     void drawCurrentMeshRenderPaintingInstructionsOn(QPoint point);
     QColor getPixelColorAt(int x, int y);
-    // Renders only the given objects, through the current view, on a fully
-    // transparent background of renderBackSize.
+    // The given objects (every object of the current frame when the list
+    // is empty) drawn alone at scale 1 into a transparent ARGB32 picture of
+    // the page's size; null when the canvas cannot render.
     QImage renderMeshToImage(QList<C2DMesh*> objects);
+    // Renders the current frame as the dialog asks and writes it as a PNG
+    // file; on success the dialog closes and the document keeps the path
+    // and colour with an undo snapshot. A failure is shown to the user and
+    // changes nothing.
+    bool exportDrawnToFile(QString path, CDrawnExporterDialog* dialog);
+    // The post-effect chain of one export tile, from the scene painter into
+    // exportFramebuffer.
+    void applyEffectsToEffectsFbo();
     void drawDrawnBase(bool forFrozenLayer);
     void drawDrawnTop();
     void swapSpotlightState(bool repaint);
@@ -449,6 +462,7 @@ public slots:
     void onEnterEditModeActionTriggered();
     void onSelectAllActionTriggered();
     void onSelectAllEvenHidedActionTriggered();
+    // Opens the still-image export dialog.
     void onExportActionTriggered();
     // Selection sub-menu items; each reads its vertex from the item.
     void onSelectEntireObjectActionTriggered();

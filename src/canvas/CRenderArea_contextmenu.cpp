@@ -116,15 +116,6 @@ void CRenderArea::showContextMenu(QPoint pos)
     contextMenu->popup(global);
 }
 
-void CRenderArea::showExportDrawnDialog()
-{
-    // The still-image export dialog belongs to the export subsystem, which
-    // this build does not have yet.
-    qWarning("CRenderArea::showExportDrawnDialog() - still-image export is not available in this build");
-    if (renderWindow)
-        renderWindow->setStatusMessage(tr("Export is not available in this build"), 3000, false);
-}
-
 // ---------------------------------------------------------------------------
 // Item commands. Transformations and layer moves take an undo point first;
 // group, join, turn into line and linefy take their own.

@@ -466,35 +466,6 @@ QColor CRenderArea::getPixelColorAt(int x, int y)
     return image.pixelColor(x, y);
 }
 
-QImage CRenderArea::renderMeshToImage(QList<C2DMesh*> objects)
-{
-    if (!renderingReady || !scenePainter)
-        return QImage();
-    const std::vector<C2DMesh*> savedList = offScreenRenderList;
-    const bool savedOffScreen = isOffScreenRendering;
-    CPainter* savedPainter = currentPainter;
-    const QColor savedBackground = renderBackgroundColor;
-
-    offScreenRenderList.assign(objects.begin(), objects.end());
-    if (offScreenRenderList.empty())
-        offScreenRenderList.push_back(nullptr);   // an empty list would draw every object
-    isOffScreenRendering = true;
-    currentPainter = scenePainter;
-    renderBackgroundColor = QColor(0, 0, 0, 0);
-    draw();
-    makeCurrent();
-    const QImage image = scenePainter->getTexture_fbo()->toImage();
-    doneCurrent();
-
-    offScreenRenderList = savedList;
-    isOffScreenRendering = savedOffScreen;
-    currentPainter = savedPainter;
-    renderBackgroundColor = savedBackground;
-    // The scene painter no longer holds the frame on screen.
-    invalidateFrozenLayer();
-    return image;
-}
-
 bool CRenderArea::isInSpotlightMode() const
 {
     return drawn && drawn->getGroupByName("Spotlight") != nullptr;

@@ -1,40 +1,67 @@
 #include "colour/CSimpleColorSelector.h"
 
 #include <QColorDialog>
+#include <QIcon>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
+
+const char* CSimpleColorSelector::TransparentButtonName = "transparentColorButton";
 
 CSimpleColorSelector::CSimpleColorSelector(QWidget* parent)
-    : QPushButton(parent)
+    : CSimpleColorSelector(QColor(Qt::white), parent)
 {
-    connect(this, &QPushButton::clicked, this, &CSimpleColorSelector::pickColor);
 }
 
-void CSimpleColorSelector::setColor(const QColor& value)
+CSimpleColorSelector::CSimpleColorSelector(QColor value, QWidget* parent)
+    : QWidget(parent)
+    , color(value)
+{
+}
+
+void CSimpleColorSelector::setColor(QColor value)
 {
     color = value;
-    update();
-    emit onColorChange(color);
+    repaint();
+}
+
+void CSimpleColorSelector::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    pickColor();
 }
 
 void CSimpleColorSelector::pickColor()
 {
-    const QColor picked = QColorDialog::getColor(color, this, tr("Select color"), QColorDialog::ShowAlphaChannel);
-    if (picked.isValid())
-        setColor(picked);
+    QColorDialog dialog(color, this);
+    dialog.setOptions(QColorDialog::ShowAlphaChannel | QColorDialog::DontUseNativeDialog);
+    dialog.setWindowTitle(tr("Select Background Color"));
+
+    auto* transparent = new QPushButton(&dialog);
+    transparent->setObjectName(TransparentButtonName);
+    transparent->setGeometry(550, 200, 58, 25);
+    transparent->setIcon(QIcon(":images/transparentColorBackground.png"));
+    transparent->setToolTip(tr("Use Transparent Background"));
+    connect(transparent, &QPushButton::clicked, &dialog, [&dialog]() {
+        dialog.setCurrentColor(QColor(0, 0, 0, 0));
+        dialog.accept();
+    });
+
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QColor picked = dialog.currentColor();
+    if (!picked.isValid())
+        return;
+    color = picked;
+    repaint();
+    emit onColorChange(color);
 }
 
-void CSimpleColorSelector::paintEvent(QPaintEvent* event)
+void CSimpleColorSelector::paintEvent(QPaintEvent*)
 {
-    QPushButton::paintEvent(event);
     QPainter painter(this);
-    const QRect swatch = rect().adjusted(4, 4, -5, -5);
-    // A chequer behind the colour shows its transparency.
-    const int cell = 5;
-    for (int y = swatch.top(); y <= swatch.bottom(); y += cell)
-        for (int x = swatch.left(); x <= swatch.right(); x += cell)
-            painter.fillRect(QRect(x, y, cell, cell).intersected(swatch),
-                             ((x - swatch.left()) / cell + (y - swatch.top()) / cell) % 2 ? Qt::lightGray : Qt::white);
-    painter.fillRect(swatch, color);
-    painter.setPen(QColor(30, 30, 30));
-    painter.drawRect(swatch);
+    // A transparent colour leaves what lies behind the swatch visible.
+    painter.fillRect(rect(), color);
+    painter.setPen(Qt::black);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }

@@ -1,30 +1,38 @@
 #pragma once
 
 #include <QColor>
-#include <QPushButton>
+#include <QWidget>
 
-// A colour swatch button: it shows its colour and, when clicked, lets the
-// user pick another one (with transparency) and reports it.
-class CSimpleColorSelector : public QPushButton
+class QColorDialog;
+
+// A colour swatch: it shows its colour and, when pressed, opens the colour
+// dialog (with an extra button for the fully transparent colour). Only a
+// colour the user picked in that dialog is reported.
+class CSimpleColorSelector : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit CSimpleColorSelector(QWidget* parent = nullptr);
+    CSimpleColorSelector(QColor color, QWidget* parent);
 
     QColor getColor() const { return color; }
-    // Shows the colour; emits onColorChange unless signals are blocked.
-    void setColor(const QColor& value);
+    // Shows the colour at once; reports nothing.
+    void setColor(QColor value);
+
+    static const char* TransparentButtonName;
 
 signals:
     void onColorChange(QColor color);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-private slots:
-    void pickColor();
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // Runs the colour dialog; a valid accepted colour becomes the swatch's
+    // and is reported.
+    void pickColor();
+
     QColor color = Qt::white;
 };

@@ -128,6 +128,9 @@ public:
     bool load(QString path, bool replacing);
     bool save();
     bool saveAs();
+    // Writes the document as it is now to another file without becoming
+    // that file: its path, window title, undo stack and unsaved state stay.
+    bool saveCopy(const QString& path);
     void verifyAndCorrectFileExtension();
     void clearChanges();
     // Why the last load or save failed (empty after a success).
@@ -219,6 +222,9 @@ public:
 
 private:
     void setWindowTitleText(const QString& text);
+    // The current frame into the keyframes and the working keyframe markers
+    // into the current track, as every written file holds them.
+    void storeWorkingState();
     // The objects are about to be replaced: no tool may keep drawing on one.
     void forgetToolObjects();
     void prepareTexture(CTexture* texture);

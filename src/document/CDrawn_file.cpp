@@ -351,13 +351,18 @@ void CDrawn::mergeImportFrom(CDrawn& source, bool legacyText)
         frame->get(i)->loadKeyFrame(currentFrame, false);
 }
 
+void CDrawn::storeWorkingState()
+{
+    saveFrameToCurrentKeyFrame();
+    if (currentTrackIndex >= 0 && currentTrackIndex < tracks.size())
+        tracks[currentTrackIndex].keyframes = keyFrames;
+}
+
 bool CDrawn::save()
 {
     lastError.clear();
     verifyAndCorrectFileExtension();
-    saveFrameToCurrentKeyFrame();
-    if (currentTrackIndex >= 0 && currentTrackIndex < tracks.size())
-        tracks[currentTrackIndex].keyframes = keyFrames;
+    storeWorkingState();
     if (!saveBinary())
         return false;
     clearChanges();
@@ -368,4 +373,16 @@ bool CDrawn::saveAs()
 {
     verifyAndCorrectFileExtension();
     return save();
+}
+
+bool CDrawn::saveCopy(const QString& path)
+{
+    lastError.clear();
+    storeWorkingState();
+    // The audio reference is stored relative to the file being written.
+    const QString own = filePath;
+    filePath = path;
+    const bool written = saveBinary();
+    filePath = own;
+    return written;
 }

@@ -39,7 +39,8 @@ class QStatusBar;
 // (the player and frame navigation), CRenderWindow_frames.cpp (frame-range
 // copy, move, reverse, stretch), CRenderWindow_visibility.cpp (frame
 // insertion, removal, showing and hiding), CRenderWindow_interpolation.cpp,
-// CRenderWindow_edits.cpp (edit, drawing and object commands).
+// CRenderWindow_edits.cpp (edit, drawing and object commands),
+// CRenderWindow_export.cpp.
 class CRenderWindow : public QWidget
 {
     Q_OBJECT
@@ -243,6 +244,9 @@ protected slots:
     void onRecentFilesActionTriggered();
     void onUnduDrawingActionTriggered();
     void onSwitchToEditDrawingActionTriggered();
+    // Export commands (CRenderWindow_export.cpp).
+    void onExportDrawingActionTriggered();
+    void onExportShape();
 
     // Edit and Objects menu commands (CRenderWindow_edits.cpp).
     void onCopyDrawingActionTriggered();

@@ -1,4 +1,5 @@
 // Canvas keys and drops of colours and files.
+#include <QDialog>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -93,8 +94,14 @@ TEST_F(CanvasKeys, ControlOOpensAndThenTheToolSeesO)
 
 TEST_F(CanvasKeys, ControlGAsksForTheExportAndKeepsTheKeyFromTheTool)
 {
+    QStringList opened;
+    area->dialogHooks.exec = [&opened](QDialog* dialog) {
+        opened << dialog->metaObject()->className();
+        return 0;
+    };
     keyDown(Qt::Key_G, true);
     keyDown(Qt::Key_F12, true);
+    EXPECT_EQ(opened, (QStringList{"CDrawnExporterDialog", "CDrawnExporterDialog"}));
     EXPECT_FALSE(toolSawKey(Qt::Key_G));
     EXPECT_FALSE(toolSawKey(Qt::Key_F12));
 }

@@ -17,12 +17,13 @@
 #include "panels/CRendererSettingsPanel.h"
 
 // Runs fn on the next modal dialog that opens (polled every 20 ms); the
-// helper gives up after two minutes without one.
+// helper gives up after two minutes without one. A loaded machine can take
+// seconds to show its first file dialog, hence the long wait. Whatever the
+// handler does, no dialog stays open to hang the test: one that opens while
+// the handler runs (a warning from inside accept(), say) is rejected, and
+// so is the modal itself if the handler left it open.
 inline void onNextModal(std::function<void(QWidget*)> fn)
 {
-    // A loaded machine can take seconds to show its first file dialog, so
-    // wait long; and whatever the handler does, the modal never stays open
-    // to hang the test.
     auto* timer = new QTimer;
     auto tries = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, fn, tries] {
@@ -31,7 +32,19 @@ inline void onNextModal(std::function<void(QWidget*)> fn)
             timer->stop();
             timer->deleteLater();
             QPointer<QWidget> guard(modal);
+            QTimer sweeper;
+            QObject::connect(&sweeper, &QTimer::timeout, [&guard] {
+                QWidget* nested = QApplication::activeModalWidget();
+                if (nested && nested != guard.data())
+                    if (auto* dialog = qobject_cast<QDialog*>(nested)) {
+                        ADD_FAILURE() << "an unexpected dialog opened: "
+                                      << dialog->windowTitle().toStdString();
+                        dialog->reject();
+                    }
+            });
+            sweeper.start(50);
             fn(modal);
+            sweeper.stop();
             if (guard && guard->isVisible())
                 if (auto* dialog = qobject_cast<QDialog*>(guard.data()))
                     dialog->reject();

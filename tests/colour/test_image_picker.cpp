@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSignalSpy>
@@ -66,8 +67,12 @@ TEST_F(ImagePickerDialog, AChosenImageIsShownAndItsFolderRemembered)
     onNextModal([&file](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
+        // Once the dialog has the focus, selectFile() leaves the name field
+        // alone, so the path is typed into it as a user would.
         dialog->selectFile(file);
-        static_cast<QDialog*>(dialog)->accept();
+        if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
+            name->setText(file);
+        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
     });
     picker.openImage();
     EXPECT_TRUE(picker.isVisible());

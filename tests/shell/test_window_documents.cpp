@@ -18,6 +18,7 @@
 #include "document/CResolution.h"
 #include "help/CLessonsWidget.h"
 #include "colour/CSimpleColorSelector.h"
+#include "support/ColorDialogSupport.h"
 #include "shell/CMainToolBar.h"
 #include "shell/CResolutionsComboBox.h"
 
@@ -115,9 +116,9 @@ TEST_F(WindowDocumentTest, PickingAPageSizeTakesAnUndoPointAndResizesThePage)
 TEST_F(WindowDocumentTest, APageBackgroundIsEitherOpaqueOrFullyTransparent)
 {
     CSimpleColorSelector* swatch = window->getMainToolBar()->getColorSelector();
-    swatch->setColor(QColor(10, 20, 30, 128));
+    pickSwatchColor(swatch, QColor(10, 20, 30, 128));
     EXPECT_EQ(window->getRenderArea()->getDrawn()->backgroundColor.alpha(), 0);
-    swatch->setColor(QColor(10, 20, 30));
+    pickSwatchColor(swatch, QColor(10, 20, 30));
     EXPECT_EQ(window->getRenderArea()->getDrawn()->backgroundColor, QColor(10, 20, 30));
 }
 

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class QImage;
+class QProgressBar;
+
+// Writes export pictures as PNG files.
+class CImageExporter
+{
+public:
+    // Encodes the image as PNG in memory, moving the bar (when given) as the
+    // encoder writes, then writes the bytes to a temporary file beside
+    // `path` that replaces `path` only once it is complete: a failed export
+    // leaves no half file and never damages an older file of that name.
+    // False, with the reason in `error` (when given), when nothing was
+    // written.
+    static bool exportImage(QImage* image, QString path, QProgressBar* bar, QString* error = nullptr);
+};

@@ -1,0 +1,102 @@
+// Export commands of the main window: the still image (through the canvas's
+// dialog) and the shape library.
+#include "shell/CRenderWindow.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include "canvas/CRenderArea.h"
+#include "document/CDrawn.h"
+#include "document/CVeluminaSettings.h"
+#include "export/CImageExporter.h"
+#include "model/C2DMesh.h"
+#include "model/CFrame.h"
+#include "model/CFrameArray.h"
+#include "panels/CRendererSettingsPanelForImporter.h"
+#include "renderers/C2DMeshRender.h"
+#include "shell/CWidgetUtils.h"
+
+namespace {
+
+void warnShapeExport(CRenderArea* canvas, QWidget* parent, const QString& text)
+{
+    const QString title = CRenderWindow::tr("Export to shape library");
+    if (canvas->dialogHooks.message)
+        canvas->dialogHooks.message(int(QMessageBox::Warning), title, text, int(QMessageBox::Ok));
+    else
+        QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    return !a.isEmpty() && !b.isEmpty() && QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+} // namespace
+
+void CRenderWindow::onExportDrawingActionTriggered()
+{
+    if (renderArea)
+        renderArea->showExportDrawnDialog();
+}
+
+void CRenderWindow::onExportShape()
+{
+    CDrawn* drawn = renderArea ? renderArea->getDrawn() : nullptr;
+    CFrame* frame = drawn && drawn->frameArray ? drawn->frameArray->getCurrentFrame() : nullptr;
+    if (!frame)
+        return;
+
+    const QString caption = tr("Export drawn as shape");
+    const QString folder = CVeluminaSettings::Instance ? CVeluminaSettings::Instance->getShapesFolder() : QString();
+    const QString name = renderArea->dialogHooks.saveFileName
+                             ? renderArea->dialogHooks.saveFileName(caption, folder)
+                             : QFileDialog::getSaveFileName(this, caption, folder, tr("Velumina drawn (*.vel)"),
+                                                            nullptr, QFileDialog::DontUseNativeDialog);
+    if (name.isNull() || name.trimmed().isEmpty())
+        return;
+
+    // The shape is a copy: the open document keeps its own file, path,
+    // title and undo stack, and its file is never written over.
+    QString documentPath = name;
+    if (!documentPath.toLower().endsWith(".vel"))
+        documentPath += ".vel";
+    if (sameFile(documentPath, drawn->filePath)) {
+        warnShapeExport(renderArea, this,
+                        tr("%1 is the file of the open drawing; choose another name for the shape.")
+                            .arg(documentPath));
+        return;
+    }
+    if (!drawn->saveCopy(documentPath)) {
+        warnShapeExport(renderArea, this, tr("The shape could not be saved.\n\n%1").arg(drawn->getLastError()));
+        return;
+    }
+
+    QString picturePath = name;
+    if (picturePath.toLower().endsWith(".vel"))
+        picturePath.chop(4);
+    picturePath += ".png";
+
+    QList<C2DMesh*> objects;
+    for (C2DMesh* object : frame->meshes)
+        if (object && !object->isInvalid)
+            objects.append(object);
+    QImage picture = CWidgetUtils::CropImage(renderArea->renderMeshToImage(objects));
+    renderArea->update();
+    QString error;
+    if (picture.isNull())
+        error = tr("The drawing could not be rendered.");
+    else
+        CImageExporter::exportImage(&picture, picturePath, nullptr, &error);
+    if (!error.isEmpty()) {
+        warnShapeExport(renderArea, this,
+                        tr("The picture of the shape could not be saved to %1.\n\n%2").arg(picturePath, error));
+        return;
+    }
+
+    if (C2DMeshRender* importer = renderArea->importerMeshRender)
+        if (auto* panel = qobject_cast<CRendererSettingsPanelForImporter*>(importer->getSettingsPanel()))
+            panel->reloadAllShapes();
+    setStatusMessage(tr("Shape saved as %1").arg(documentPath), 3000, false);
+}
