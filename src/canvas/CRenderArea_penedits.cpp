@@ -19,8 +19,10 @@
 #include "renderers/C2DMeshRender.h"
 #include "selection/CSelectionMeshRender.h"
 #include "shell/CMainToolBar.h"
+#include "shell/CPropertyExplainWidget.h"
 #include "shell/CRenderWindow.h"
 #include "shell/CResolutionsComboBox.h"
+#include "shell/CSlider.h"
 #include "timeline/CTimelinePanel.h"
 #include "timeline/CTimelineWidget.h"
 
@@ -47,21 +49,15 @@ std::vector<C2DVertex*> selectedWithPen(const C2DMesh* store)
 }
 
 // The transparency slider of a tool's settings panel follows a step of the
-// selection, when the panel of this build has one.
-template <typename Panel>
-auto showAlphaStep(Panel* panel, float step, int) -> decltype(panel->getPenAlphaSlider(), void())
+// selection.
+void showAlphaStep(CRendererSettingsPanel* panel, float step)
 {
-    auto* slider = panel->getPenAlphaSlider();
+    CSlider* slider = panel ? panel->getPenAlphaSlider() : nullptr;
     if (!slider)
         return;
     slider->silentSetValue(double(slider->value()) + double(step), true);
-    if (auto* picture = panel->getPenAlphaSliderExplain())
+    if (CPropertyExplainWidget* picture = panel->getPenAlphaSliderExplain())
         picture->setAlpha(float(slider->value()));
-}
-
-template <typename Panel>
-void showAlphaStep(Panel*, float, long)
-{
 }
 
 // Applies change(keyframe) to every keyframe of the vertex's frame range
@@ -127,7 +123,7 @@ bool CRenderArea::increasePenAlphaOfSelectedObjects(float step)
         changeKeyFramesInRange(this, v, [change](C2DVertexKeyFrame& key) { key.alpha += change; });
     }
     if (!vertices.empty() && currentMeshRender && currentMeshRender->settingsPanel)
-        showAlphaStep(currentMeshRender->settingsPanel, step, 0);
+        showAlphaStep(currentMeshRender->settingsPanel, step);
     update();
     return !vertices.empty();
 }

@@ -21,6 +21,7 @@
 #include "model/CFrame.h"
 #include "model/CPen.h"
 #include "model/CTexture.h"
+#include "panels/CBrushTextureSelector.h"
 #include "panels/CRendererSettingsPanel.h"
 #include "renderers/C2DMeshRender.h"
 #include "renderers/CCubicMeshRender.h"
@@ -283,6 +284,9 @@ bool CRenderArea::importSvgFile(QString path, bool& hasGradient, QString* error)
             tool->currentTexture = texture;
             tool->pen->texture = texture;
             tool->pen->textureName = texture->name;
+            CRendererSettingsPanel* panel = tool->getSettingsPanel();
+            if (panel && panel->brushTextureSelector)
+                panel->brushTextureSelector->selectTexture(texture);
         }
         if (currentMeshRender && currentMeshRender->settingsPanel)
             currentMeshRender->settingsPanel->update();

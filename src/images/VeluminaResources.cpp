@@ -7,4 +7,5 @@ void initVeluminaResources()
     Q_INIT_RESOURCE(images);
     Q_INIT_RESOURCE(drawingTools);
     Q_INIT_RESOURCE(colour);
+    Q_INIT_RESOURCE(panels);
 }

@@ -8,7 +8,7 @@
 #include "renderers/C2DMeshRender.h"
 
 CPenSelectionDialog::CPenSelectionDialog(C2DMeshRender* owner, QWidget* parent)
-    : QDialog(parent), tool(owner)
+    : CBaseWindow(parent), tool(owner)
 {
     setWindowTitle(tr("Brush library"));
     resize(450, 500);

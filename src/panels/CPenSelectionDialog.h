@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "shell/CBaseWindow.h"
 
 class C2DMeshRender;
 class CPenSampleWidget;
@@ -9,7 +9,7 @@ class QTableWidget;
 // The brush library: the presets saved for one tool, each as a row with its
 // sample stroke and name. A double click picks a row and closes the dialog;
 // loading the picked preset is the caller's.
-class CPenSelectionDialog : public QDialog
+class CPenSelectionDialog : public CBaseWindow
 {
     Q_OBJECT
 

@@ -1,15 +1,19 @@
 #include "panels/CRendererSettingsPanelForImporter.h"
 
-#include <QBoxLayout>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
+#include "canvas/CRenderArea.h"
 #include "colour/CHSVColorWidget.h"
+#include "shell/CToolBox.h"
+#include "shell/ToolItem.h"
 #include "document/CVeluminaSettings.h"
 #include "renderers/C2DMeshRender.h"
 #include "renderers/CShapeThumbWidgetItem.h"
@@ -28,16 +32,20 @@ QString shapesFolder()
 CRendererSettingsPanelForImporter::CRendererSettingsPanelForImporter(C2DMeshRender* tool, QWidget* parent)
     : CRendererSettingsPanel(tool, parent)
 {
-    if (foregroundColorPicker)
-        foregroundColorPicker->hide();
-    if (fillColorPicker)
-        fillColorPicker->hide();
+    for (ToolItem* item : {texturesItem, adjustmentsItem, dynamicsItem, colorsItem})
+        if (item)
+            item->hide();
+    for (QWidget* widget : std::initializer_list<QWidget*>{foregroundColorWidget, btnForegroundDialog,
+                                                          btnForegroundDropper, btnAddTexture})
+        if (widget)
+            widget->hide();
 
-    shapesPanel = new QWidget(this);
-    shapesPanel->setMinimumHeight(500);
+    shapesPanel = createNewToolPanel(500);
+    tableWidget = new QTableWidget(shapesPanel);
+    // The table fills the section below a 5-pixel strip, 2 pixels in from
+    // each side.
     auto* box = new QVBoxLayout(shapesPanel);
     box->setContentsMargins(2, 5, 2, 0);
-    tableWidget = new QTableWidget(shapesPanel);
     box->addWidget(tableWidget);
     tableWidget->horizontalHeader()->hide();
     tableWidget->verticalHeader()->hide();
@@ -49,8 +57,7 @@ CRendererSettingsPanelForImporter::CRendererSettingsPanelForImporter(C2DMeshRend
     tableWidget->setObjectName(QStringLiteral("CNewProjecDialogTable"));
     connect(tableWidget, &QTableWidget::customContextMenuRequested, this,
             &CRendererSettingsPanelForImporter::onTableCustomContextMenuRequested);
-    if (auto* panelBox = qobject_cast<QBoxLayout*>(layout()))
-        panelBox->addWidget(shapesPanel);
+    shapesItem = toolBox->addItem(new ToolItem(tr("Shapes"), shapesPanel, QPixmap(":images/penSettings.png")));
 
     reloadAllShapes();
 }
@@ -60,7 +67,7 @@ void CRendererSettingsPanelForImporter::reloadAllShapes()
     tableWidget->clear();
     tableWidget->setRowCount(0);
     const QString folder = shapesFolder();
-    const QStringList entries = QDir(folder).entryList(QStringList() << QStringLiteral("*.vel"));
+    const QStringList entries = QDir(folder).entryList(QStringList() << QStringLiteral("*.vel"), QDir::Files, QDir::Name | QDir::IgnoreCase);
     const int n = entries.size();
     tableWidget->setRowCount(n / 2 + 1);
     tableWidget->setColumnCount(2);
@@ -82,22 +89,25 @@ void CRendererSettingsPanelForImporter::reloadAllShapes()
             ++placed;
         }
     }
+    fitShapesSection();
 }
 
 void CRendererSettingsPanelForImporter::resizeEvent(QResizeEvent* event)
 {
     CRendererSettingsPanel::resizeEvent(event);
-    if (!tableWidget || !shapesPanel)
-        return;
-    const int height = tableWidget->rowCount() * CellSize;
-    shapesPanel->setMinimumHeight(height);
-    tableWidget->setMinimumHeight(height);
+    fitShapesSection();
+}
+
+void CRendererSettingsPanelForImporter::fitShapesSection()
+{
+    if (tableWidget && shapesPanel)
+        shapesPanel->setMinimumHeight(tableWidget->rowCount() * CellSize + 5);
 }
 
 void CRendererSettingsPanelForImporter::onItemSelected(QString, QString)
 {
-    if (tool)
-        tool->onActivated();
+    if (render && render->getRenderArea())
+        render->getRenderArea()->setCurrentMeshRender(render);
 }
 
 void CRendererSettingsPanelForImporter::onTableCustomContextMenuRequested(QPoint pos)

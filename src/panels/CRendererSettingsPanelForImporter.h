@@ -29,7 +29,13 @@ private slots:
     void onTableCustomContextMenuRequested(QPoint pos);
     void onDeleteItem(bool triggered = false);
 
+public:
+    ToolItem* shapesItem = nullptr;
+
 private:
-    QWidget* shapesPanel = nullptr;
+    // The shapes section (and the table in it) grows to the table's rows.
+    void fitShapesSection();
+
     QTableWidget* tableWidget = nullptr;
+    QWidget* shapesPanel = nullptr;
 };

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "panels/CRendererSettingsPanel.h"
+#include "shell/CSlider.h"
 
-class QSlider;
-
-// The spatula's panel: only a "Size" slider, the spatula's pen width x 100
-// (the pen width is the radius factor of the push circle).
+// The spatula's panel: the base panel's items hidden and one "Adjustments"
+// item with a "Size" slider, the spatula's pen width x 100 (the pen width is
+// the radius of the push circle).
 class CRendererSettingsPanelForSpatula : public CRendererSettingsPanel
 {
     Q_OBJECT
@@ -15,7 +15,7 @@ public:
 
     void updateSettings() override;
 
-    QSlider* spatulaWidthSlider = nullptr;
+    CSlider* spatulaWidthSlider = nullptr;
 
 public slots:
     void onSpatulaPenWidthSliderValueChanged(int value);

@@ -3,9 +3,7 @@
 // pickers and the canvas.
 #include "panels/CRendererSettingsPanel.h"
 
-#include <QBoxLayout>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -15,7 +13,6 @@
 #include "colour/CColorWheelWidget.h"
 #include "colour/CHSVColorWidget.h"
 #include "colour/CNewColorPaletteDialog.h"
-#include "document/CVeluminaSettings.h"
 #include "renderers/C2DMeshRender.h"
 #include "shell/CRenderWindow.h"
 
@@ -41,36 +38,24 @@ bool isOver(QWidget* widget, QPoint globalPos)
 
 } // namespace
 
-void CRendererSettingsPanel::createColorPalette(QWidget* parent)
+void CRendererSettingsPanel::createColorPalette()
 {
-    if (!PaletteManager)
-        PaletteManager = new CColorPaletteUIManager(CVeluminaSettings::GetApplicationDataPath() + "/palettes.json",
-                                                    CRenderWindow::instance);
+    colorPaletteCombobox = new QComboBox(colorsPanel);
+    addWidget(colorPaletteCombobox, QString(), 250, 25, -1, 140, false, 0);
+    const QRect combo = colorPaletteCombobox->geometry();
+    btnAddColorPalette = new QPushButton("+", colorsPanel);
+    btnAddColorPalette->setGeometry(combo.left() + combo.width(), combo.top(), 30, combo.height());
+    btnAddColorPalette->setToolTip(tr("New Color Palette"));
+    btnAddColorPalette->setFocusPolicy(Qt::NoFocus);
+    btnRemoveColorPalette = new QPushButton("-", colorsPanel);
+    btnRemoveColorPalette->setGeometry(combo.left() + combo.width() + 30, combo.top(), 30, combo.height());
+    btnRemoveColorPalette->setToolTip(tr("Delete Color Palette"));
+    btnRemoveColorPalette->setFocusPolicy(Qt::NoFocus);
 
-    auto* section = new QWidget(parent);
-    auto* column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* row = new QHBoxLayout;
-    colorPaletteComboBox = new QComboBox(section);
-    colorPaletteComboBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    addColorPaletteButton = new QPushButton("+", section);
-    addColorPaletteButton->setToolTip(tr("New Color Palette"));
-    addColorPaletteButton->setFixedSize(24, 24);
-    removeColorPaletteButton = new QPushButton("-", section);
-    removeColorPaletteButton->setToolTip(tr("Delete Color Palette"));
-    removeColorPaletteButton->setFixedSize(24, 24);
-    row->addWidget(colorPaletteComboBox);
-    row->addWidget(addColorPaletteButton);
-    row->addWidget(removeColorPaletteButton);
-    column->addLayout(row);
-
-    colorPaletteWidget = new CColorPaletteWidget(section);
+    colorPaletteWidget = new CColorPaletteWidget(colorsPanel);
+    addWidget(colorPaletteWidget, QString(), 310, 240, 0, -5, false, 0);
     colorPaletteWidget->setRowCount(4);
     colorPaletteWidget->setColumnCount(15);
-    colorPaletteWidget->setMinimumSize(300, 80);
-    column->addWidget(colorPaletteWidget);
-    if (auto* box = qobject_cast<QBoxLayout*>(layout()))
-        box->addWidget(section);
 
     connect(colorPaletteWidget, &CColorPaletteWidget::onDragOutMove, this,
             &CRendererSettingsPanel::onColorPaletteMouseMoveDragOut);
@@ -81,12 +66,12 @@ void CRendererSettingsPanel::createColorPalette(QWidget* parent)
             &CRendererSettingsPanel::onColorPaletteApplyToBackground);
     connect(colorPaletteWidget, &CColorPaletteWidget::onApplyToContourColor, this,
             &CRendererSettingsPanel::onColorPaletteApplyToContour);
-    PaletteManager->addComboBox(colorPaletteComboBox);
+    PaletteManager->addComboBox(colorPaletteCombobox);
     PaletteManager->addPaletteWidget(colorPaletteWidget);
-    connect(colorPaletteComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+    connect(colorPaletteCombobox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &CRendererSettingsPanel::onColorPaletteComboboxChanged);
-    connect(addColorPaletteButton, &QPushButton::clicked, this, &CRendererSettingsPanel::onAddColorPaletteButtonClick);
-    connect(removeColorPaletteButton, &QPushButton::clicked, this,
+    connect(btnAddColorPalette, &QPushButton::clicked, this, &CRendererSettingsPanel::onAddColorPaletteButtonClick);
+    connect(btnRemoveColorPalette, &QPushButton::clicked, this,
             &CRendererSettingsPanel::onRemoveColorPaletteButtonClick);
 }
 
@@ -114,7 +99,7 @@ void CRendererSettingsPanel::onRemoveColorPaletteButtonClick(bool)
 {
     const QMessageBox::StandardButton answer = QMessageBox::warning(
         this, tr("Delete Color Palette"),
-        tr("Are you really sure you want to delete color palette '") + colorPaletteComboBox->currentText() + "'?",
+        tr("Are you really sure you want to delete color palette '") + colorPaletteCombobox->currentText() + "'?",
         QMessageBox::Yes | QMessageBox::No);
     if (answer == QMessageBox::Yes && PaletteManager)
         PaletteManager->removeCurrentColorPalette();
@@ -128,19 +113,18 @@ void CRendererSettingsPanel::onPaletteColorChanged(CColorInPalette*)
 
 void CRendererSettingsPanel::onColorPaletteDragOut(QPoint globalPos, CColorInPalette* cell)
 {
-    CRenderArea* area = CRenderArea::renderArea;
-    for (CHSVColorWidget* picker : {foregroundColorPicker, fillColorPicker}) {
-        if (cell && isOver(picker, globalPos)) {
-            if (area)
-                area->commitDrawn();
+    if (!cell)
+        return;
+    for (CHSVColorWidget* picker : {foregroundColorWidget, fillColorWidget}) {
+        if (isOver(picker, globalPos)) {
+            commitCanvas();
             picker->setColor(cell->color, true);
-            if (area)
-                area->update();
-            return;
+            repaintCanvas();
         }
     }
+    CRenderArea* area = CRenderArea::renderArea;
     QPoint point;
-    if (cell && area && canvasPointAt(globalPos, &point))
+    if (area && canvasPointAt(globalPos, &point))
         area->dropColorAtMousePos(point, cell->color, false);
 }
 
@@ -151,26 +135,22 @@ void CRendererSettingsPanel::onColorPaletteMouseMoveDragOut(QPoint globalPos)
     if (!area || !canvasPointAt(globalPos, &point))
         return;
     C2DMeshRender* current = area->getCurrentMeshRender();
-    if (current && (current == area->selectionMeshRender || current->shouldAlwaysShowDrawInstructionOnMouseMove()))
+    if (area->isInEditMode() || (current && current->shouldAlwaysShowDrawInstructionOnMouseMove()))
         area->drawCurrentMeshRenderPaintingInstructionsOn(point);
 }
 
 void CRendererSettingsPanel::onColorPaletteApplyToContour(QColor colour)
 {
-    if (CRenderArea::renderArea)
-        CRenderArea::renderArea->commitDrawn();
-    foregroundColorPicker->setColor(colour, true);
-    if (CRenderArea::renderArea)
-        CRenderArea::renderArea->update();
+    commitCanvas();
+    foregroundColorWidget->setColor(colour, true);
+    repaintCanvas();
 }
 
 void CRendererSettingsPanel::onColorPaletteApplyToBackground(QColor colour)
 {
-    if (CRenderArea::renderArea)
-        CRenderArea::renderArea->commitDrawn();
-    fillColorPicker->setColor(colour, true);
-    if (CRenderArea::renderArea)
-        CRenderArea::renderArea->update();
+    commitCanvas();
+    fillColorWidget->setColor(colour, true);
+    repaintCanvas();
 }
 
 void CRendererSettingsPanel::onWheelColorTryingDragOutTo(QPoint globalPos, QColor colour)
@@ -201,7 +181,7 @@ void CRendererSettingsPanel::onWheelColorDraggedOut(QPoint globalPos, QColor col
     QPoint point;
     CRenderArea* area = CRenderArea::renderArea;
     if (area && canvasPointAt(globalPos, &point)) {
-        const bool contour = foregroundColorPicker && sender() == foregroundColorPicker->getWheel();
+        const bool contour = foregroundColorWidget && sender() == foregroundColorWidget->getWheel();
         area->dropColorAtMousePos(point, colour, contour);
     }
 }

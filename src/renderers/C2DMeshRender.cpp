@@ -327,8 +327,8 @@ void C2DMeshRender::onActivated()
     renderArea->currentMeshRender = this;
     renderArea->loadRenderSettings();
     if (CRendererSettingsPanel* panel = getSettingsPanel()) {
-        panel->isForegroundColorDropperArmed = false;
-        panel->isFillColorDropperArmed = false;
+        panel->isSelectingForegroundColor = false;
+        panel->isSelectingFillColor = false;
     }
     if (CRenderWindow* window = CRenderWindow::instance) {
         if (defaultStatusMessage.isEmpty())
@@ -351,8 +351,8 @@ void C2DMeshRender::updateCursor()
     if (!cursor || !renderArea)
         return;
     CRendererSettingsPanel* panel = getSettingsPanel();
-    if (panel && (panel->isForegroundColorDropperArmed || panel->isFillColorDropperArmed))
-        renderArea->setCursor(panel->dropperCursor);
+    if (panel && (panel->isSelectingForegroundColor || panel->isSelectingFillColor))
+        renderArea->setCursor(panel->dropperCursor ? *panel->dropperCursor : QCursor(Qt::CrossCursor));
     else
         renderArea->setCursor(*cursor);
 }
@@ -403,7 +403,7 @@ void C2DMeshRender::updateSettingsPannel()
 bool C2DMeshRender::isSelectingColorWithColorDropper()
 {
     CRendererSettingsPanel* panel = getSettingsPanel();
-    return panel && (panel->isForegroundColorDropperArmed || panel->isFillColorDropperArmed);
+    return panel && (panel->isSelectingForegroundColor || panel->isSelectingFillColor);
 }
 
 bool C2DMeshRender::updateColorDropper(int x, int y)
@@ -412,19 +412,19 @@ bool C2DMeshRender::updateColorDropper(int x, int y)
     if (!panel)
         return false;
     bool used = false;
-    if (panel->isForegroundColorDropperArmed) {
+    if (panel->isSelectingForegroundColor) {
         const QColor picked = renderArea ? renderArea->getPixelColorAt(x, y) : QColor();
-        panel->foregroundColorPicker->setColor(picked, false);
-        panel->onHsvForegroundColorChange(panel->foregroundColorPicker->getColor());
+        panel->foregroundColorWidget->setColor(picked, false);
+        panel->onHsvForegroundColorChange(panel->foregroundColorWidget->getColor());
         used = true;
-    } else if (panel->isFillColorDropperArmed) {
+    } else if (panel->isSelectingFillColor) {
         const QColor picked = renderArea ? renderArea->getPixelColorAt(x, y) : QColor();
-        panel->fillColorPicker->setColor(picked, false);
-        panel->onHsvColorChange(panel->fillColorPicker->getColor());
+        panel->fillColorWidget->setColor(picked, false);
+        panel->onHsvColorChange(panel->fillColorWidget->getColor());
         used = true;
     }
-    panel->isForegroundColorDropperArmed = false;
-    panel->isFillColorDropperArmed = false;
+    panel->isSelectingForegroundColor = false;
+    panel->isSelectingFillColor = false;
     updateCursor();
     return used;
 }

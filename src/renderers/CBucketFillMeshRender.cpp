@@ -58,7 +58,7 @@ void CBucketFillMeshRender::mouseDown(int x, int y, int button)
     if (button != LeftButton || !renderArea || updateColorDropper(x, y))
         return;
     CRendererSettingsPanel* panel = getSettingsPanel();
-    const QColor chosen = panel && panel->fillColorPicker ? panel->fillColorPicker->getColor() : fillColor;
+    const QColor chosen = panel && panel->fillColorWidget ? panel->fillColorWidget->getColor() : fillColor;
 
     const MeshQuery hit = queryForMeshAtMouseCoord(x, y);
     if (hit.found && hit.mesh) {

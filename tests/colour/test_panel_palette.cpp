@@ -53,15 +53,15 @@ protected:
 TEST_F(PanelPalette, EveryPanelListsThePalettesAndShowsTheSameCells)
 {
     for (const auto& panel : panels) {
-        EXPECT_EQ(panel->colorPaletteComboBox->count(), 1);
-        EXPECT_EQ(panel->colorPaletteComboBox->itemText(0), "Default Palette");
+        EXPECT_EQ(panel->colorPaletteCombobox->count(), 1);
+        EXPECT_EQ(panel->colorPaletteCombobox->itemText(0), "Default Palette");
         EXPECT_EQ(panel->colorPaletteWidget->getItemCount(), 60);
-        EXPECT_GE(panel->fillColorPicker->minimumWidth(), 140);
+        EXPECT_GE(panel->fillColorWidget->minimumWidth(), 140);
     }
     EXPECT_EQ(panels[0]->colorPaletteWidget->getColorAtCell(7, 3), panels[1]->colorPaletteWidget->getColorAtCell(7, 3));
     CRendererSettingsPanel::PaletteManager->addNewColorPalette("Second", true);
-    panels[1]->colorPaletteComboBox->setCurrentIndex(0);   // the user's choice
-    EXPECT_EQ(panels[0]->colorPaletteComboBox->currentIndex(), 0);
+    panels[1]->colorPaletteCombobox->setCurrentIndex(0);   // the user's choice
+    EXPECT_EQ(panels[0]->colorPaletteCombobox->currentIndex(), 0);
     EXPECT_EQ(panels[0]->colorPaletteWidget->getColorAtCell(0, 0)->color, QColor(QColor::colorNames().first()));
 }
 
@@ -70,19 +70,19 @@ TEST_F(PanelPalette, ACellDraggedOntoAPickerBecomesItsColourWithAnUndoPoint)
     CColorPaletteWidget* grid = panels[0]->colorPaletteWidget;
     CColorInPalette* cell = grid->getColorAtCell(2, 0);
     cell->color = QColor(12, 34, 56);
-    CHSVColorWidget* fill = panels[0]->fillColorPicker;
+    CHSVColorWidget* fill = panels[0]->fillColorWidget;
     panels[0]->onColorPaletteDragOut(fill->mapToGlobal(QPoint(70, 60)), cell);
     EXPECT_EQ(fill->getColor(), QColor(12, 34, 56));
     EXPECT_EQ(area->cubicMeshRender->fillColor, QColor(12, 34, 56));
     EXPECT_TRUE(area->rollbackDrawn());
 
     panels[0]->onColorPaletteApplyToContour(QColor(1, 2, 3));
-    EXPECT_EQ(panels[0]->foregroundColorPicker->getColor(), QColor(1, 2, 3));
+    EXPECT_EQ(panels[0]->foregroundColorWidget->getColor(), QColor(1, 2, 3));
 }
 
 TEST_F(PanelPalette, AWheelColourReleasedOverTheGridFillsTheCellAndIsWritten)
 {
-    CColorWheelWidget* wheel = panels[0]->foregroundColorPicker->getWheel();
+    CColorWheelWidget* wheel = panels[0]->foregroundColorWidget->getWheel();
     const QPoint target = globalCentreOf(0, 4, 1);
     panels[0]->onWheelColorTryingDragOutTo(target, QColor(9, 8, 7));
     EXPECT_EQ(panels[0]->colorPaletteWidget->getDraggingColor(), panels[0]->colorPaletteWidget->getColorAtCell(4, 1));

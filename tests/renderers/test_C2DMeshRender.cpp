@@ -429,14 +429,14 @@ TEST_F(StrokeInput, AnArmedDropperUsesUpThePress)
     activate(pen());
     CRendererSettingsPanel* panel = pen()->getSettingsPanel();
     ASSERT_NE(panel, nullptr);
-    panel->isFillColorDropperArmed = true;
+    panel->isSelectingFillColor = true;
     const int objects = objectCount();
     const int before = snapshots();
     click(30, 30);
     EXPECT_EQ(objectCount(), objects);
     EXPECT_EQ(snapshots(), before);
     EXPECT_EQ(pen()->getStage(), 0);
-    EXPECT_FALSE(panel->isFillColorDropperArmed);
+    EXPECT_FALSE(panel->isSelectingFillColor);
     // Unarmed, the dropper takes nothing.
     EXPECT_FALSE(pen()->updateColorDropper(30, 30));
 }

@@ -29,7 +29,7 @@ protected:
         ASSERT_NE(bucket->getSettingsPanel(), nullptr);
     }
 
-    void setFill(QColor colour) { bucket->getSettingsPanel()->fillColorPicker->setColor(colour, false); }
+    void setFill(QColor colour) { bucket->getSettingsPanel()->fillColorWidget->setColor(colour, false); }
 
     // A closed square object whose outline of the last frame (screen
     // points) is the square itself.
@@ -106,13 +106,13 @@ TEST_F(BucketFill, TopmostAreaWinsUnlessAVertexOfTheLowerObjectIsNearest)
 TEST_F(BucketFill, DropperPressSamplesAndFillsNothing)
 {
     C2DMesh* square = addSquare(20, 20, 60);
-    bucket->getSettingsPanel()->isFillColorDropperArmed = true;
+    bucket->getSettingsPanel()->isSelectingFillColor = true;
     const int before = snapshots();
     click(50, 50);
     EXPECT_EQ(snapshots(), before);
     EXPECT_EQ(square->fillColor, QColor(255, 255, 255));
     EXPECT_FALSE(square->isOpaque);
-    EXPECT_FALSE(bucket->getSettingsPanel()->isFillColorDropperArmed);
+    EXPECT_FALSE(bucket->getSettingsPanel()->isSelectingFillColor);
 }
 
 TEST_F(BucketFill, HintOutlinesTheObjectInGreenWithoutClosingIt)
@@ -141,5 +141,5 @@ TEST_F(BucketFill, ToolAnswers)
     EXPECT_EQ(bucket->kind, 0);
     EXPECT_EQ(bucket->getDrawingMode(), 1);
     EXPECT_EQ(bucket->getCursorHotSpot(), QPoint(8, 26));
-    EXPECT_FALSE(bucket->getSettingsPanel()->foregroundColorPicker->isVisibleTo(bucket->getSettingsPanel()));
+    EXPECT_FALSE(bucket->getSettingsPanel()->foregroundColorWidget->isVisibleTo(bucket->getSettingsPanel()));
 }

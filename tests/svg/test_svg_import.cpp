@@ -8,12 +8,15 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 
 #include "canvas/CanvasFixture.h"
 #include "document/CResolution.h"
 #include "model/CPen.h"
 #include "model/CTexture.h"
+#include "panels/CBrushTextureSelector.h"
+#include "panels/CRendererSettingsPanel.h"
 #include "renderers/CCubicMeshRender.h"
 #include "support/DocumentInvariants.h"
 #include "svg/SvgImport.h"
@@ -171,6 +174,11 @@ TEST_F(SvgImport, HolesBecomeErasersWithAnOutlineBrush)
     ASSERT_TRUE(drawn()->findTexture("brush3"));
     EXPECT_FALSE(drawn()->findTexture("brush3")->isNull());
     EXPECT_EQ(area->eraserMeshRender->pen->texture, drawn()->findTexture("brush3"));
+    // and their panels' texture strips show it chosen.
+    const auto& textures = drawn()->textures;
+    const int index = int(std::find(textures.begin(), textures.end(), drawn()->findTexture("brush3")) - textures.begin());
+    for (C2DMeshRender* tool : {area->brushMeshRender, area->eraserMeshRender})
+        EXPECT_EQ(tool->getSettingsPanel()->brushTextureSelector->getSelectedIndex(), index);
     expectDocumentInvariants(drawn());
 }
 
