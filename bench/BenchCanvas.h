@@ -97,3 +97,34 @@ Fixture& sharedBenchFixture()
     }
     return *instance;
 }
+
+// Settings, a main window and its canvas, shown at the given size with its
+// GL resources set up (when the machine can); torn down in reverse.
+struct ShownCanvas
+{
+    ShownCanvas(int width, int height)
+    {
+        settings = std::make_unique<CVeluminaSettings>();
+        CVeluminaSettings::Instance = settings.get();
+        window = std::make_unique<CRenderWindow>();
+        area = new CRenderArea(QGLFormat::defaultFormat(), window.get());
+        window->setRenderArea(area);
+        area->resize(width, height);
+        area->show();
+        waitForRenderingReady(area);
+    }
+
+    ~ShownCanvas()
+    {
+        delete area;
+        window.reset();
+        CVeluminaSettings::Instance = nullptr;
+        settings.reset();
+    }
+
+    bool ready() const { return area->isValid() && area->isRenderingReady(); }
+
+    std::unique_ptr<CVeluminaSettings> settings;
+    std::unique_ptr<CRenderWindow> window;
+    CRenderArea* area = nullptr;
+};

@@ -12,7 +12,7 @@ VELUMINA_PACKAGES=(
   libsdl2-dev libsndfile1-dev libsamplerate0-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils
-  librsvg2-bin adwaita-icon-theme
+  librsvg2-bin adwaita-icon-theme ffmpeg
 )
 
 install_missing_packages() {

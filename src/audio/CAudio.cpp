@@ -1,6 +1,7 @@
 #include "audio/CAudio.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 
 #include "audio/CAudioDevice.h"
 #include "audio/CAudioSample.h"
@@ -33,15 +34,17 @@ bool CAudio::LoadNewAudioFile(QString path)
     showStatus(QCoreApplication::translate("CAudio", "Loading audio..."));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
-    drawn->clearAudio();
-
+    // The new file is decoded whole before the track is touched: a file that
+    // cannot be decoded leaves the current audio as it was.
     int rate = CVeluminaSettings::Instance ? CVeluminaSettings::Instance->getAudioSampleRate() : 48000;
     auto* sample = new CAudioSample(path, rate);
     if (sample->error()) {
+        qDebug("CAudio::LoadNewAudioFile: [%s] could not be decoded", qPrintable(path));
         delete sample;
         showStatus(QString());
         return false;
     }
+    drawn->clearAudio();
     drawn->audioSample = sample;
     if (CAudioSampleViewer* viewer = drawn->getAudioViewer()) {
         viewer->setSample(sample);

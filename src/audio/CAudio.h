@@ -7,8 +7,8 @@
 class CAudio
 {
 public:
-    // Decodes the file as the document's audio; on failure the document is
-    // left without audio and the result is false.
+    // Decodes the file as the document's audio; a file that cannot be
+    // decoded changes nothing and the result is false.
     static bool LoadNewAudioFile(QString path);
     static bool Unload();
 };

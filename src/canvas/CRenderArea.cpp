@@ -68,7 +68,7 @@ CRenderArea::CRenderArea(const QGLFormat& format, CRenderWindow* window, QWidget
     layerMenuIcon = QIcon(":images/layeringIco.png");
     renderWindow = window;
     selectionStore = new C2DMesh(nullptr);
-    transformGuide = new C2DMesh(nullptr);
+    transformHelper = new C2DMesh(nullptr);
     setFocusPolicy(Qt::StrongFocus);
     lastSavedProjects = new CLastSavedProjects();
     setAcceptDrops(true);
@@ -97,9 +97,10 @@ CRenderArea::~CRenderArea()
     delete selectionStore;
     selectionStore = nullptr;
     qDebug("CRenderArea::~CRenderArea() - finalizing... 2.1");
-    transformGuide->removeAll();
-    delete transformGuide;
-    transformGuide = nullptr;
+    // The helper owns the points of the last rotation or scale.
+    transformHelper->clear(false);
+    delete transformHelper;
+    transformHelper = nullptr;
 
     // GL objects (textures of the document and the icons, framebuffers,
     // programs) can only be released with the context current.

@@ -23,6 +23,7 @@ class CBoneSkeleton;
 class CBonesMeshRender;
 class CCubicMeshRender;
 class CDrawn;
+class CAnimationExportDialog;
 class CDrawnExporterDialog;
 class CDummyMeshRender;
 class CFrame;
@@ -55,9 +56,12 @@ class QMouseEvent;
 //   CRenderArea_groups.cpp, _join.cpp, _curves.cpp, _simplify.cpp,
 //   _penedits.cpp, _hooks.cpp, _clipboard.cpp   edits of the selection
 //   CRenderArea_svg.cpp        SVG import
+//   CRenderArea_import.cpp     image, audio and document imports
+//   CRenderArea_dialogs.cpp    the dialog hooks
 //   export/CRenderArea_export.cpp     the still-image export, objects
 //                                     rendered alone; the tile loop of every
 //                                     export is export/CExportRendering
+//   export/CRenderArea_animation.cpp  PNG sequences, sprite sheets, video
 class CRenderArea : public QGLWidget
 {
     Q_OBJECT
@@ -91,7 +95,13 @@ public:
     // True when the command may go on (nothing to save, No, or a save that
     // succeeded); false when the save was cancelled or failed.
     bool askToSaveChanges(const QString& question);
+    // Imports (CRenderArea_import.cpp). The image and audio imports are true
+    // when the file was loaded; a file that cannot be loaded changes nothing
+    // (error, when given, says why).
     bool importAudioFile(QString path);
+    bool importImageFile(QString path, QString* error = nullptr);
+    // Asks for a document and appends it (see the importDrawn below).
+    void importDrawn();
     // Turns an SVG file into objects of the current frame, in one undo step
     // (CRenderArea_svg.cpp); hasGradient tells that gradient paints became
     // one colour. False, with the reason in error, when the file cannot be
@@ -111,12 +121,21 @@ public:
         std::function<int(int, const QString&, const QString&, int)> message;
         // Runs a modal dialog; returns its result code.
         std::function<int(QDialog*)> exec;
+
+        // The questions themselves, through the hook when it is set
+        // (CRenderArea_dialogs.cpp). options are QFileDialog::Options.
+        QString askOpenFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                const QString& filter, int options = 0) const;
+        int showMessage(QWidget* parent, int icon, const QString& title, const QString& text, int buttons) const;
+        int run(QDialog* dialog) const;
     };
     DialogHooks dialogHooks;
 
     // ---- Context menu (CRenderArea_contextmenu.cpp, _submenus.cpp) -------
     void showContextMenu(QPoint pos);
     void showExportDrawnDialog();
+    // Runs the animation export dialog ("Animation Render").
+    void showExportAnimationDialog();
     // The Selection sub-menu for the vertex under the pointer (nothing for
     // null); the vertex enters the selection while the menu is built.
     void createObjectSelectionContextMenu(C2DVertex* vertex);
@@ -193,6 +212,13 @@ public:
     // selection, with an undo point before and after.
     void importDrawn(QString path, bool merge, long long frame, bool invalidateOldSkins, bool invalidateOldObjects,
                      bool morph);
+    // Maps the imported objects (from firstImportedObject on in the frame)
+    // and groups (from firstImportedGroup on) onto the skins and groups of
+    // the same names, taking the imported content at the given frame of its
+    // own timeline and placing it at the current frame.
+    void mergeImportedContent(unsigned int firstImportedObject, unsigned int firstImportedGroup, long long frame,
+                              bool invalidateOldSkins, std::vector<C2DVertex*> bones,
+                              std::vector<C2DVertex*> selectedVertices, bool invalidateOldObjects, bool morph);
 
     // Curve smoothing and simplification of the selection
     // (CRenderArea_simplify.cpp). The factor type does not change the result.
@@ -261,6 +287,26 @@ public:
     // and colour with an undo snapshot. A failure is shown to the user and
     // changes nothing.
     bool exportDrawnToFile(QString path, CDrawnExporterDialog* dialog);
+    // The animation exports (export/CRenderArea_animation.cpp): every frame
+    // of the document's range rendered and written as numbered PNG files,
+    // as one sprite sheet, or as an AVI video with the document's audio.
+    // The dialog (optional for the first two) shows the progress and is
+    // polled for a cancel between frames; the document keeps the choices. A
+    // failure is shown to the user and answers false, as does a cancelled
+    // video, which leaves an older file of its name as it was.
+    bool exportAnimationToPgnSequence(QString prefix, QString folder, CAnimationExportDialog* dialog);
+    bool exportAnimationToSpriteSheet(int columns, QString path, CAnimationExportDialog* dialog);
+    bool exportAnimationToVideo(QString path, CAnimationExportDialog* dialog);
+    // The audio of the video export as 2-channel PCM of `bits` bits at
+    // `rate`: from the range's first frame (its time plus the track's
+    // offset, silence before the track starts) for as long as the frames
+    // last; empty without an audio track.
+    QByteArray animationAudioForExport(int rate, int bits);
+    // Renders each frame of the range and hands it to `output` (false stops
+    // the loop as a failure, with the reason in `error`).
+    bool exportAnimationFrames(CAnimationExportDialog* dialog, float factor, bool scrubAudio,
+                               const std::function<bool(QImage&, qint64)>& output, QString* error);
+    void reportAnimationExportFailure(QWidget* parent, const QString& text);
     // The post-effect chain of one export tile, from the scene painter into
     // exportFramebuffer.
     void applyEffectsToEffectsFbo();
@@ -343,7 +389,7 @@ public:
     bool lowProfileRendering = true;
 
     C2DMesh* selectionStore = nullptr;
-    C2DMesh* transformGuide = nullptr;
+    C2DMesh* transformHelper = nullptr;
     std::vector<C2DMesh*> copyBuffer;
     std::vector<C2DMesh*> offScreenRenderList;
     QColor renderBackgroundColor;

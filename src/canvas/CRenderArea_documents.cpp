@@ -236,14 +236,6 @@ void CRenderArea::loadDrawn(QString filename)
         drawn->audioSample->setCurrentPositionInSeconds(drawn->getSampleStartPositionDuringFileError(), false);
 }
 
-bool CRenderArea::importAudioFile(QString path)
-{
-    if (!drawn)
-        return false;
-    commitDrawn();
-    return CAudio::LoadNewAudioFile(path);
-}
-
 // ---------------------------------------------------------------------------
 // Save
 

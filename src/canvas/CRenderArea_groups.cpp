@@ -3,13 +3,7 @@
 #include "canvas/CRenderArea.h"
 
 #include <QAbstractButton>
-#include <QCheckBox>
 #include <QDialog>
-#include <QDialogButtonBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QVBoxLayout>
 #include <climits>
 #include <memory>
 
@@ -18,14 +12,10 @@
 #include "model/CFrame.h"
 #include "model/CPen.h"
 #include "renderers/C2DMeshRender.h"
+#include "selection/CGroupsDialog.h"
 #include "selection/CGroupsTree.h"
 #include "selection/CGroupsWidget.h"
 #include "shell/CRenderWindow.h"
-
-#if __has_include("selection/CGroupsDialog.h")
-#include "selection/CGroupsDialog.h"
-#define VELUMINA_HAS_GROUPS_DIALOG 1
-#endif
 
 namespace {
 
@@ -37,8 +27,6 @@ struct GroupChoice
     bool lock = false;
     bool staple = false;
 };
-
-#ifdef VELUMINA_HAS_GROUPS_DIALOG
 
 GroupChoice askForGroup(CRenderArea* area, const QStringList& names, bool startLocked)
 {
@@ -52,51 +40,6 @@ GroupChoice askForGroup(CRenderArea* area, const QStringList& names, bool startL
     choice.staple = dialog.willBeGroupsHasAStaple();
     return choice;
 }
-
-#else
-
-// Until the groups panel brings its own name dialog: a name field over the
-// list of existing names and the lock and staple boxes, with the object
-// names of that dialog's form.
-GroupChoice askForGroup(CRenderArea* area, const QStringList& names, bool startLocked)
-{
-    QDialog dialog(area);
-    dialog.setObjectName("CGroupsDialog");
-    dialog.setWindowTitle(CRenderArea::tr("Groups"));
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(CRenderArea::tr("Select or type a name for this group"), &dialog));
-    auto* edit = new QLineEdit(&dialog);
-    edit->setObjectName("groupsLineEdit");
-    layout->addWidget(edit);
-    auto* list = new QListWidget(&dialog);
-    list->setObjectName("listWidget");
-    list->addItems(names);
-    QObject::connect(list, &QListWidget::itemClicked, edit, [edit](QListWidgetItem* item) {
-        edit->setText(item->text());
-    });
-    layout->addWidget(list);
-    auto* lock = new QCheckBox(CRenderArea::tr("Lock group"), &dialog);
-    lock->setObjectName("lockedCheckBox");
-    lock->setChecked(startLocked);
-    layout->addWidget(lock);
-    auto* staple = new QCheckBox(CRenderArea::tr("Create a staple for this group"), &dialog);
-    staple->setObjectName("stapleCheckBox");
-    layout->addWidget(staple);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
-
-    const int result = area->dialogHooks.exec ? area->dialogHooks.exec(&dialog) : dialog.exec();
-    GroupChoice choice;
-    choice.accepted = result == QDialog::Accepted;
-    choice.name = edit->text();
-    choice.lock = lock->isChecked();
-    choice.staple = staple->isChecked();
-    return choice;
-}
-
-#endif
 
 bool hasStaple(const C2DMesh* group)
 {

@@ -29,11 +29,12 @@ struct NearestVertex
     }
 };
 
+// The screen position as wtos gives it, without making a vertex (hit tests
+// run over every vertex of the frame).
 float screenDistance(const CRenderArea& area, C2DVertex* v, float x, float y)
 {
-    const C2DVertex s = area.wtos(v);
-    const float dx = s.x - x;
-    const float dy = s.y - y;
+    const float dx = v->x * area.scale + area.offsetX - x;
+    const float dy = v->y * area.scale + area.offsetY - y;
     return std::sqrt(dx * dx + dy * dy);
 }
 

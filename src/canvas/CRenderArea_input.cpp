@@ -207,7 +207,7 @@ void CRenderArea::wheelEvent(QWheelEvent* event)
 
     if (editMode) {
         auto* selector = getSelector();
-        if (selector && (selector->isMoving() || selector->isRotating() || selector->isScaling()))
+        if (selector && (selector->isMoving || selector->isRotating || selector->isScaling))
             return;
         if (alt && selector
             && (selector->getSelectionMode() == CSelectionMeshRender::SelectionModeCircularArea

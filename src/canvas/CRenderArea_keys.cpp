@@ -212,9 +212,9 @@ void CRenderArea::dropColorAtMousePos(QPoint point, QColor color, bool stroke)
     CSelectionMeshRender* selector = getSelector();
     const bool keyFrameRange = selector && selector->getMode() == CSelectionMeshRender::ModeKeyFrameRange;
     const std::vector<C2DMesh*> selected = getSelectedObjects(true, true);
-    const CSelectionMeshRender::MeshQuery hit =
+    const CSelectionMeshRender::MeshQueryResult hit =
         selector ? selector->queryForMeshAtMouseCoord(point.x(), point.y(), -1, !selected.empty())
-                 : CSelectionMeshRender::MeshQuery();
+                 : CSelectionMeshRender::MeshQueryResult();
 
     if (!hit.found || !hit.mesh) {
         // While objects are selected the query sees only them: an unselected

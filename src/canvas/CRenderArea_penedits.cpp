@@ -4,6 +4,7 @@
 // opaque and apply-colour flags of the selected objects; mirrors of the
 // selection and the resize of the drawing.
 #include "canvas/CRenderArea.h"
+#include "canvas/KeyFrameRange.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,13 +61,13 @@ void showAlphaStep(CRendererSettingsPanel* panel, float step)
         picture->setAlpha(float(slider->value()));
 }
 
-// Applies change(keyframe) to every keyframe of the vertex's frame range
-// while the selection tool works on keyframe ranges.
-template <typename Change>
-void changeKeyFramesInRange(CRenderArea* area, C2DVertex* v, Change change)
+} // namespace
+
+void changeKeyFramesInSelectedRange(CRenderArea* area, C2DVertex* v,
+                                    const std::function<void(C2DVertexKeyFrame&)>& change)
 {
-    CSelectionMeshRender* selector = area->getSelector();
-    if (!selector || selector->getMode() != CSelectionMeshRender::ModeKeyFrameRange)
+    CSelectionMeshRender* selector = area ? area->getSelector() : nullptr;
+    if (!v || !selector || selector->getMode() != CSelectionMeshRender::ModeKeyFrameRange)
         return;
     CRenderWindow* window = area->getRenderWindow();
     CTimelinePanel* panel = window ? window->getTimelinePanel() : nullptr;
@@ -80,8 +81,6 @@ void changeKeyFramesInRange(CRenderArea* area, C2DVertex* v, Change change)
         if (frame < (long long)(v->keyframes.size()))
             change(v->keyframes[int(frame)]);
 }
-
-} // namespace
 
 void CRenderArea::increasePenSpacementOfSelectedObjects(float step)
 {
@@ -100,7 +99,7 @@ void CRenderArea::increasePenRotationOfSelectedObjects(float step)
     if (editMode) {
         for (C2DVertex* v : selectedWithPen(selectionStore)) {
             v->pen->angle += step;
-            changeKeyFramesInRange(this, v, [step](C2DVertexKeyFrame& key) { key.penAngle += step; });
+            changeKeyFramesInSelectedRange(this, v, [step](C2DVertexKeyFrame& key) { key.penAngle += step; });
         }
     }
     if (currentMeshRender) {
@@ -120,7 +119,7 @@ bool CRenderArea::increasePenAlphaOfSelectedObjects(float step)
         v->pen->color.setAlphaF(double(after));
         v->color.setAlphaF(double(after));
         const float change = after - before;
-        changeKeyFramesInRange(this, v, [change](C2DVertexKeyFrame& key) { key.alpha += change; });
+        changeKeyFramesInSelectedRange(this, v, [change](C2DVertexKeyFrame& key) { key.alpha += change; });
     }
     if (!vertices.empty() && currentMeshRender && currentMeshRender->settingsPanel)
         showAlphaStep(currentMeshRender->settingsPanel, step);
@@ -138,7 +137,7 @@ void CRenderArea::increasePenWidthOfSelectedObjects(float step)
                 continue;
             const float amount = renderer->kind == C2DMeshRender::KindBrush ? 0.25f * step : step;
             v->pen->width += amount;
-            changeKeyFramesInRange(this, v, [amount](C2DVertexKeyFrame& key) { key.penWidth += amount; });
+            changeKeyFramesInSelectedRange(this, v, [amount](C2DVertexKeyFrame& key) { key.penWidth += amount; });
         }
     }
     if (currentMeshRender) {
@@ -276,7 +275,7 @@ void CRenderArea::invertAllSelectedPoints(bool horizontal, bool vertical)
         const float pageWidth = drawn ? float(drawn->width) : 0.0f;
         const float pageHeight = drawn ? float(drawn->height) : 0.0f;
         for (C2DVertex* v : vertices) {
-            changeKeyFramesInRange(this, v, [=](C2DVertexKeyFrame& key) {
+            changeKeyFramesInSelectedRange(this, v, [=](C2DVertexKeyFrame& key) {
                 if (key.invalid)
                     return;
                 if (horizontal)

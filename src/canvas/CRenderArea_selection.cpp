@@ -371,7 +371,7 @@ void CRenderArea::swapEditMode()
         if (renderWindow)
             renderWindow->setStatusMessage(0);
         if (CSelectionMeshRender* selector = getSelector())
-            if (selector->isMoving() || selector->isRotating() || selector->isScaling())
+            if (selector->isMoving || selector->isRotating || selector->isScaling)
                 selector->confirm();
     }
     update();

@@ -165,7 +165,7 @@ void selectBehind(CRenderArea* area, QObject* sender, bool withBrushes)
         // passing over one handle object found there.
         C2DVertex* driven = object->getVertexFollowingMe();
         const long long index = driven && driven->owner ? driven->owner->getIndex() : -1;
-        CSelectionMeshRender::MeshQuery hit = selector->queryForMeshAtMouseCoord(p.x(), p.y(), index, false);
+        CSelectionMeshRender::MeshQueryResult hit = selector->queryForMeshAtMouseCoord(p.x(), p.y(), index, false);
         if (hit.found && hit.mesh && hit.mesh->hasDummyNature())
             hit = selector->queryForMeshAtMouseCoord(p.x(), p.y(), hit.mesh->getIndex(), false);
         if (hit.found && hit.mesh)

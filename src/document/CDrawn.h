@@ -121,6 +121,9 @@ public:
     // Undo snapshots
     void commit();
     void rollback();
+    // Drops the newest snapshot without restoring it: a command that took
+    // its undo point and then failed leaves no step behind.
+    void discardNewestCommit();
     bool hasChanges() const { return !changes.isEmpty(); }
 
     // New, open, import and save

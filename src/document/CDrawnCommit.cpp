@@ -15,6 +15,7 @@
 #include "model/CPen.h"
 #include "model/CTexture.h"
 #include "renderers/C2DMeshRender.h"
+#include "panels/CEffectsWidget.h"
 #include "selection/CGroupsTree.h"
 #include "shell/CRenderWindow.h"
 #include "timeline/CTimelinePanel.h"
@@ -218,6 +219,8 @@ void CDrawnCommit::restoreToArea()
     drawn->currentFrame = currentFrame;
 
     drawn->postEffects = postEffects;
+    if (CEffectsWidget::instance && renderArea && renderArea->getDrawn() == drawn)
+        CEffectsWidget::instance->reloadEffectSettings();
 
     drawn->groupsTree = groupsTree;
     if (CGroupsTree* tree = drawn->getGroupsTree()) {
@@ -229,8 +232,11 @@ void CDrawnCommit::restoreToArea()
     bool isLive = renderArea && renderArea->getDrawn() == drawn;
     if (isLive) {
         if (!audioFileName.isEmpty()) {
-            if (!drawn->audioSample || drawn->audioSample->getFilename() != audioFileName)
-                CAudio::LoadNewAudioFile(audioFileName);
+            // A snapshot whose audio can no longer be decoded restores no audio
+            // rather than keeping the track of a later state.
+            if ((!drawn->audioSample || drawn->audioSample->getFilename() != audioFileName)
+                && !CAudio::LoadNewAudioFile(audioFileName))
+                CAudio::Unload();
             if (CAudioSampleViewer* viewer = drawn->getAudioViewer())
                 viewer->setSampleStartPosition(audioStartPosition);
         } else if (drawn->audioSample) {

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <limits>
 
 #include "audio/CAudioSample.h"
 #include "audio/CAudioSampleViewer.h"
@@ -605,7 +606,10 @@ QVector<CGroupTreeListItem> readTreeItems(QDataStream& s, unsigned int offset, i
         s >> item.index >> item.expanded;
         if (s.status() != QDataStream::Ok)
             return items;
-        item.index = qint32(quint32(item.index) + offset);
+        // A stored index that names no group stays invalid after the
+        // offset, however large the offset.
+        const qint64 shifted = qint64(item.index) + qint64(offset);
+        item.index = item.index < 0 || shifted > std::numeric_limits<qint32>::max() ? -1 : qint32(shifted);
         item.children = readTreeItems(s, offset, depth + 1);
         if (s.status() != QDataStream::Ok)
             return items;

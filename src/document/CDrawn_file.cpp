@@ -22,6 +22,7 @@
 #include "model/CFrameArray.h"
 #include "model/CPen.h"
 #include "model/CTexture.h"
+#include "panels/CEffectsWidget.h"
 #include "renderers/C2DMeshRender.h"
 #include "selection/CGroupsTree.h"
 #include "timeline/CTimelinePanel.h"
@@ -146,6 +147,8 @@ bool CDrawn::loadBinary(QFile& file, QString path, bool replacing)
         takeContentFrom(parsed);
         applyOpenedDocumentToWidgets();
         loadPendingAudio();
+        if (CEffectsWidget::instance && renderArea && renderArea->getDrawn() == this)
+            CEffectsWidget::instance->reloadEffectSettings();
     }
     if (renderArea && renderArea->lastSavedProjects)
         renderArea->lastSavedProjects->addProjectPath(path);

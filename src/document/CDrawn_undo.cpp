@@ -33,3 +33,12 @@ void CDrawn::rollback()
     changes.removeLast();
     delete snapshot;
 }
+
+void CDrawn::discardNewestCommit()
+{
+    if (changes.isEmpty())
+        return;
+    delete changes.takeLast();
+    if (changes.isEmpty())
+        setWindowTitleText("Velumina - " + filePath);
+}

@@ -206,6 +206,10 @@ void CVeluminaSettings::loadFromFile()
     viewPortQuality = static_cast<ERenderOptimizationQuality>(settings.value("viewPortQuality", 0).toInt());
     viewPortBrushOtimization =
         static_cast<ERenderOptimizationQuality>(settings.value("viewPortBrushOtimization", 0).toInt());
+    webSiteUrl = settings.value("webSiteUrl", webSiteUrl).toString();
+    onlineManualUrl = settings.value("onlineManualUrl", onlineManualUrl).toString();
+    illustrationTutorialsUrl = settings.value("illustrationTutorialsUrl", illustrationTutorialsUrl).toString();
+    animationTutorialsUrl = settings.value("animationTutorialsUrl", animationTutorialsUrl).toString();
     undoHistorySize = settings.value("undoHistorySize", 100).toInt();
     if (undoHistorySize <= 14)
         undoHistorySize = 15;
@@ -263,6 +267,10 @@ void CVeluminaSettings::saveToFile()
     settings.setValue("viewPortQuality", static_cast<int>(viewPortQuality));
     settings.setValue("viewPortBrushOtimization", static_cast<int>(viewPortBrushOtimization));
     settings.setValue("undoHistorySize", undoHistorySize);
+    settings.setValue("webSiteUrl", webSiteUrl);
+    settings.setValue("onlineManualUrl", onlineManualUrl);
+    settings.setValue("illustrationTutorialsUrl", illustrationTutorialsUrl);
+    settings.setValue("animationTutorialsUrl", animationTutorialsUrl);
 
     settings.sync();
     warnOnStatus(settings, "saveToFile");

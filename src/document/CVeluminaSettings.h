@@ -190,6 +190,17 @@ public:
     void setDefaultHarmonizerOption(int value) { defaultHarmonizerOption = value; }
     int getDefaultHarmonizerSubOption() const { return defaultHarmonizerSubOption; }
     void setDefaultHarmonizerSubOption(int value) { defaultHarmonizerSubOption = value; }
+    // The project's own web pages: its site, the online manual and the two
+    // tutorial pages ("webSiteUrl", "onlineManualUrl",
+    // "illustrationTutorialsUrl", "animationTutorialsUrl").
+    QString getWebSiteUrl() const { return webSiteUrl; }
+    void setWebSiteUrl(const QString& value) { webSiteUrl = value; }
+    QString getOnlineManualUrl() const { return onlineManualUrl; }
+    void setOnlineManualUrl(const QString& value) { onlineManualUrl = value; }
+    QString getIllustrationTutorialsUrl() const { return illustrationTutorialsUrl; }
+    void setIllustrationTutorialsUrl(const QString& value) { illustrationTutorialsUrl = value; }
+    QString getAnimationTutorialsUrl() const { return animationTutorialsUrl; }
+    void setAnimationTutorialsUrl(const QString& value) { animationTutorialsUrl = value; }
 
 private:
     int undoHistorySize = 100;
@@ -239,6 +250,10 @@ private:
     bool considerPenWidthAsMinimum = false;
     int defaultHarmonizerOption = 4;
     int defaultHarmonizerSubOption = 0;
+    QString webSiteUrl = QStringLiteral("https://velumina.example/");
+    QString onlineManualUrl = QStringLiteral("https://velumina.example/manual/en/");
+    QString illustrationTutorialsUrl = QStringLiteral("https://velumina.example/tutorials/illustration/");
+    QString animationTutorialsUrl = QStringLiteral("https://velumina.example/tutorials/animation/");
 };
 
 // Copies the files of source missing in target, then every subfolder in turn.

@@ -1,28 +1,86 @@
 #pragma once
 
-#include <QWidget>
+#include "help/CLessonManager.h"
 
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+class CHtmlLesson;
+class CLesson;
+class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPushButton;
+class QStackedWidget;
 
-// The lessons window: a searchable list of lessons. Choosing a row loads
-// and shows that lesson.
+// The "Help Lessons" window: a searchable list of the built-in lessons on
+// the left and the open lesson on the right (SVG frames on page 0, an HTML
+// page on page 2), with a title line and prior/next stepping.
 class CLessonsWidget : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit CLessonsWidget(QWidget* parent = nullptr);
+    enum Page { FramesPage = 0, AlbumPage = 1, HtmlPage = 2 };
 
-    // Selects that row of the lesson list; rows outside the list select
-    // nothing.
+    // Loads the catalogue beside the executable ("Lessons/en/Lessons.json").
+    explicit CLessonsWidget(QWidget* parent = nullptr);
+    // Loads the catalogue in `catalogueFile` instead.
+    CLessonsWidget(QWidget* parent, const QString& catalogueFile);
+    ~CLessonsWidget() override;
+
+    // Makes that row of the list (as it is now, filtered or not) current,
+    // which opens its lesson; rows outside the list open nothing.
     void loadLesson(int row);
     int getCurrentLesson() const;
     // Whether the list holds any lesson to show.
     bool hasLessons() const;
     QListWidget* getLessonList() const { return lessonList; }
+    const CLessonManager& getCatalogue() const { return catalogue; }
+    CLesson* getFramesPlayer() const { return lesson; }
+    CHtmlLesson* getHtmlLesson() const { return htmlLesson; }
+    QPushButton* getTryButton() const { return tryButton; }
+    int getPage() const;
+    QString getTitleText() const;
+
+    // One step forward or back on the page on show, then a new title.
+    void next();
+    void prior();
+    void loadLessonFromCurrentItem();
+
+    // The catalogue's folder beside the executable.
+    static QString LessonsFolder();
+    // The style sheet of the window's action buttons ("Let me try!",
+    // "Continue Lesson").
+    static QString ActionButtonStyle();
+    // Whether a lesson named `name` matches the search text `query`.
+    static bool Matches(const QString& name, const QString& query);
+
+public slots:
+    void updateTitle();
+
+private slots:
+    void on_lessonLineEdit_textEdited(const QString& text);
+    void on_lessonsList_currentRowChanged(int row);
+    void on_nextButton_clicked();
+    void on_priorButton_clicked();
+    // "Let me try!": an HTML page just closes the window; frames hand over
+    // to the drawing with the "Continue Lesson" float.
+    void on_tryButton_clicked();
 
 private:
+    void build(const QString& catalogueFile);
+
+    CLessonManager catalogue;
+    QString currentTitle;
     QLineEdit* lessonLineEdit = nullptr;
     QListWidget* lessonList = nullptr;
+    QPushButton* priorButton = nullptr;
+    QPushButton* nextButton = nullptr;
+    QPushButton* tryButton = nullptr;
+    QLabel* titleLabel = nullptr;
+    QStackedWidget* stackedWidget = nullptr;
+    CLesson* lesson = nullptr;
+    CHtmlLesson* htmlLesson = nullptr;
 };

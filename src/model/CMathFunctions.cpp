@@ -1,5 +1,6 @@
 #include "model/CMathFunctions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -32,4 +33,17 @@ int CMathFunctions::truncToInt(double value)
     if (value <= double(std::numeric_limits<int>::min()))
         return std::numeric_limits<int>::min();
     return int(value);
+}
+
+double CMathFunctions::segmentAngle(double ax, double ay, double bx, double by)
+{
+    const double dx = bx - ax;
+    const double dy = by - ay;
+    const double length = std::hypot(dx, dy);
+    if (!(length > 0) || !std::isfinite(length))
+        return 0;
+    double degrees = std::acos(std::max(-1.0, std::min(1.0, dx / length))) * 180.0 / M_PI;
+    if (ay < by)
+        degrees = 360.0 - degrees;
+    return std::isfinite(degrees) ? degrees : 0;
 }

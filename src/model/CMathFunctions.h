@@ -12,4 +12,9 @@ public:
 
     // Converts toward zero, saturating at the int range; NaN gives 0.
     static int truncToInt(double value);
+
+    // The direction of B seen from A on the screen (y grows downwards), in
+    // degrees in [0, 360) counter-clockwise: acos((B.x - A.x) / |B - A|),
+    // 360 minus that when B lies lower than A; 0 when A and B coincide.
+    static double segmentAngle(double ax, double ay, double bx, double by);
 };

@@ -270,13 +270,8 @@ void CBrushTextureSelector::onReplaceActionTriggered()
     CTexture* texture = selectedTexture();
     if (!texture)
         return;
-    CVeluminaSettings* settings = CVeluminaSettings::Instance;
-    CPreviewFileDialog dialog(this, tr("Replace brush texture"), settings ? settings->getLastImageFolder() : QString(),
-                              QString());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const QString path = dialog.selectedFiles().first();
-    if (!QFileInfo(path).isFile())
+    const QString path = CPreviewFileDialog::chooseImageFile(this, tr("Replace brush texture"));
+    if (path.isEmpty())
         return;
 
     // The new image is read before the texture is touched: a file that is no

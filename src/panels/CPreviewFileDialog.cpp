@@ -1,12 +1,14 @@
 #include "panels/CPreviewFileDialog.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QImageReader>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "document/CVeluminaSettings.h"
 #include "model/CTexture.h"
 #include "panels/CTextureWidget.h"
 
@@ -67,4 +69,14 @@ void CPreviewFileDialog::OnCurrentChanged(const QString& path)
     }
     preview->setTexture(previewTexture);
     preview->update();
+}
+
+QString CPreviewFileDialog::chooseImageFile(QWidget* parent, const QString& caption)
+{
+    CVeluminaSettings* settings = CVeluminaSettings::Instance;
+    CPreviewFileDialog dialog(parent, caption, settings ? settings->getLastImageFolder() : QString(), QString());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    const QString path = dialog.selectedFiles().first();
+    return QFileInfo(path).isFile() ? path : QString();
 }

@@ -19,6 +19,10 @@ public:
     CPreviewFileDialog(QWidget* parent, const QString& caption, const QString& directory, const QString& filter);
     ~CPreviewFileDialog() override;
 
+    // Runs the dialog in the last image folder; the chosen existing file, or
+    // an empty text when it was cancelled or the choice is no file.
+    static QString chooseImageFile(QWidget* parent, const QString& caption);
+
     CTextureWidget* getPreviewWidget() const { return preview; }
     CTexture* getPreviewTexture() const { return previewTexture; }
 

@@ -74,13 +74,8 @@ void warnAboutTexture(const QString& text)
 
 void CRendererSettingsPanel::onAddBrushTextureButtonClick(bool)
 {
-    CVeluminaSettings* settings = CVeluminaSettings::Instance;
-    CPreviewFileDialog dialog(this, tr("Import brush texture"), settings ? settings->getLastImageFolder() : QString(),
-                              QString());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const QString path = dialog.selectedFiles().first();
-    if (!QFileInfo(path).isFile())
+    const QString path = CPreviewFileDialog::chooseImageFile(this, tr("Import brush texture"));
+    if (path.isEmpty())
         return;
 
     CRenderArea* area = render ? render->renderArea : CRenderArea::renderArea;
@@ -99,7 +94,7 @@ void CRendererSettingsPanel::onAddBrushTextureButtonClick(bool)
         texture = nullptr;
     }
 
-    if (settings) {
+    if (CVeluminaSettings* settings = CVeluminaSettings::Instance) {
         settings->setLastImageFolder(QFileInfo(path).absolutePath());
         settings->commit();
     }

@@ -1209,7 +1209,8 @@ void C2DMeshRender::drawDisc(CPainter* painter, float x, float y, float diameter
 {
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // A translucent disc keeps its alpha on the transparent scene layer.
+    painter->standardBlending();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glTranslatef(x, y, 0);

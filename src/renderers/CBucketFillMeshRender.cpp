@@ -37,9 +37,9 @@ CRendererSettingsPanel* CBucketFillMeshRender::getSettingsPanel()
     return bucketPanel;
 }
 
-CBucketFillMeshRender::MeshQuery CBucketFillMeshRender::queryForMeshAtMouseCoord(int x, int y)
+CBucketFillMeshRender::MeshQueryResult CBucketFillMeshRender::queryForMeshAtMouseCoord(int x, int y)
 {
-    MeshQuery answer;
+    MeshQueryResult answer;
     if (!renderArea || !renderArea->getKeyFrame())
         return answer;
     CSelectionMeshRender* selector = renderArea->getSelector();
@@ -60,7 +60,7 @@ void CBucketFillMeshRender::mouseDown(int x, int y, int button)
     CRendererSettingsPanel* panel = getSettingsPanel();
     const QColor chosen = panel && panel->fillColorWidget ? panel->fillColorWidget->getColor() : fillColor;
 
-    const MeshQuery hit = queryForMeshAtMouseCoord(x, y);
+    const MeshQueryResult hit = queryForMeshAtMouseCoord(x, y);
     if (hit.found && hit.mesh) {
         renderArea->commitDrawn();
         hit.mesh->fillColor = chosen;
@@ -92,7 +92,7 @@ void CBucketFillMeshRender::drawPaintingInstructions(int x, int y)
 {
     if (!renderArea || !renderArea->currentPainter)
         return;
-    const MeshQuery hit = queryForMeshAtMouseCoord(x, y);
+    const MeshQueryResult hit = queryForMeshAtMouseCoord(x, y);
     if (!hit.found)
         return;
     CPainter* painter = renderArea->currentPainter;

@@ -16,7 +16,7 @@ class CBucketFillMeshRender : public C2DMeshRender
     Q_OBJECT
 
 public:
-    struct MeshQuery
+    struct MeshQueryResult
     {
         bool found = false;
         QPolygonF polygon;
@@ -39,7 +39,7 @@ public:
 
     // The object a click at the screen point fills: restricted to fully
     // selected objects when there are any.
-    MeshQuery queryForMeshAtMouseCoord(int x, int y);
+    MeshQueryResult queryForMeshAtMouseCoord(int x, int y);
 
 private:
     CRendererSettingsPanelForBucket* bucketPanel = nullptr;

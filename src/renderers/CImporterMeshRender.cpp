@@ -58,10 +58,8 @@ void CImporterMeshRender::mouseDown(int x, int y, int button)
         if (!renderArea->isInEditMode())
             renderArea->swapEditMode();
         if (CSelectionMeshRender* selector = renderArea->getSelector()) {
-            selector->startMouseX = x;
-            selector->startMouseY = y;
-            selector->lastMouseX = x;
-            selector->lastMouseY = y;
+            selector->pressPos = QPoint(x, y);
+            selector->lastPos = QPoint(x, y);
         }
         const C2DVertex centre = renderArea->getScreenMiddlePointOfSelectedMeshes(false);
         C2DMesh* store = renderArea->selectionStore;

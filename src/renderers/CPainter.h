@@ -172,6 +172,10 @@ public:
     bool clipActive = false;
     bool clipUsesDepth = false;
 
+    // Source-over blending that keeps the target's alpha right on the
+    // transparent layers as well (colour by source alpha, alpha by one).
+    void standardBlending() const;
+
 private:
     // Batched drawing (CPainter_batch.cpp).
     enum class BatchBlend { Unknown, Standard, SourceAlpha, Erase };
@@ -238,7 +242,6 @@ private:
     void windingPass(const QPolygonF& polygon) const;
     void windingFill(const QPolygonF& polygon, const QColor& color, bool inClip, bool erase) const;
     void colorQuad(const QRectF& rect, const QColor& color, float z = 0.0f) const;
-    void standardBlending() const;
     void setProfileSmoothing() const;
     void setSmoothEdges() const;
     // The display list of a flipped unit quad; 0 when neither axis flips.

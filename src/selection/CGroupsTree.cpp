@@ -1,8 +1,18 @@
 #include "selection/CGroupsTree.h"
 
+#include <QDialog>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <algorithm>
+
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
 #include "model/C2DMesh.h"
+#include "renderers/C2DMeshRender.h"
+#include "selection/CBonesMeshRender.h"
+#include "selection/CGroupItemPanel.h"
 #include "selection/CGroupTreeItem.h"
 
 namespace {
@@ -10,6 +20,12 @@ namespace {
 // Stored trees come from files; a nesting deeper than this is not a tree
 // anybody built and would only exhaust the stack.
 constexpr int kMaxDepth = 256;
+
+void appendOnce(std::vector<C2DMesh*>& list, C2DMesh* group)
+{
+    if (group && std::find(list.begin(), list.end(), group) == list.end())
+        list.push_back(group);
+}
 
 } // namespace
 
@@ -19,16 +35,74 @@ CGroupsTree::CGroupsTree(QWidget* parent)
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    setItemsExpandable(true);
     setExpandsOnDoubleClick(false);
+    // Tab goes through keyPressEvent, and from there to the canvas, instead
+    // of moving the focus away.
+    setTabKeyNavigation(true);
+    setDragEnabled(true);
+    viewport()->setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::InternalMove);
+    setLineWidth(0);
+    setMouseTracking(true);
     setColumnCount(2);
     setColumnWidth(0, 170);
-    setHeaderLabels({QString(), tr("Groups")});
+
+    QTreeWidgetItem* header = headerItem();
+    header->setText(0, QString());
+    header->setIcon(0, QIcon(":images/arrowIcon.png"));
+    header->setText(1, tr("Groups"));
+    header->setIcon(1, QIcon(":images/groupsIcon.png"));
+
+    contextMenu = new QMenu(this);
+    connect(contextMenu->addAction(tr("&Rename")), &QAction::triggered, this,
+            &CGroupsTree::onRenameGroupActionTriggered);
+    connect(contextMenu->addAction(tr("&Group selected groups")), &QAction::triggered, this,
+            &CGroupsTree::onGroupSelectedGroupsActionTriggered);
+    connect(contextMenu->addAction(tr("&Join selected groups")), &QAction::triggered, this,
+            &CGroupsTree::onJoinSelectedGroupsActionTriggered);
 }
 
-CDrawn* CGroupsTree::document() const
+CGroupsTree::~CGroupsTree()
+{
+    lockButtons.clear();
+    draggedItems.clear();
+}
+
+CRenderArea* CGroupsTree::canvas()
+{
+    return CRenderArea::renderArea;
+}
+
+CDrawn* CGroupsTree::document()
 {
     return CRenderArea::renderArea ? CRenderArea::renderArea->getDrawn() : nullptr;
 }
+
+int CGroupsTree::RunModal(QDialog* dialog)
+{
+    CRenderArea* area = canvas();
+    if (area && area->dialogHooks.exec)
+        return area->dialogHooks.exec(dialog);
+    return dialog->exec();
+}
+
+int CGroupsTree::Ask(QMessageBox::Icon icon, const QString& title, const QString& text,
+                     QMessageBox::StandardButtons buttons)
+{
+    CRenderArea* area = canvas();
+    if (area && area->dialogHooks.message)
+        return area->dialogHooks.message(int(icon), title, text, int(buttons));
+    QMessageBox box(icon, title, text, buttons, nullptr);
+    return box.exec();
+}
+
+// ---------------------------------------------------------------------------
+// Rows
 
 void CGroupsTree::addGroup(C2DMesh* group, bool)
 {
@@ -36,7 +110,119 @@ void CGroupsTree::addGroup(C2DMesh* group, bool)
         return;
     auto* item = new CGroupTreeItem(group, this);
     updateGroupUI(group, false, true, item);
+    recursivelyAddItemPanel(item);
 }
+
+void CGroupsTree::updateGroupUI(C2DMesh* group, bool updateLock, bool updateIcon, CGroupTreeItem* item)
+{
+    if (updateLock && group) {
+        if (QPushButton* button = lockButtons.value(group)) {
+            const QSignalBlocker blocker(button);
+            button->setChecked(group->isLocked);
+            button->update();
+        }
+    }
+    if (updateIcon && group) {
+        if (!item)
+            item = findGroupItem(group);
+        if (item) {
+            bool boundToTrack = false;
+            if (CDrawn* drawn = document())
+                for (const CKeyFrameTrack& track : drawn->tracks)
+                    if (track.group == group) {
+                        boundToTrack = true;
+                        break;
+                    }
+            QString icon;
+            C2DVertex* first = group->vertices.empty() ? nullptr : group->vertices.front();
+            const int kind = first && first->owner ? first->owner->kind : -1;
+            if (!first)
+                icon = boundToTrack ? ":images/groupTrack.png" : ":images/groupUnknown.png";
+            else if (kind == CBonesMeshRender::Kind)
+                icon = ":images/groupBone.png";
+            else if (kind == C2DMeshRender::KindStaple)
+                icon = ":images/groupStaple.png";
+            else
+                icon = boundToTrack ? ":images/groupTrack.png" : ":images/groupVertex.png";
+            item->kindIcon = icon;
+            item->setIcon(1, QIcon(icon));
+        }
+    }
+    viewport()->update();
+}
+
+void CGroupsTree::recursivelyAddItemPanel(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    auto* row = dynamic_cast<CGroupTreeItem*>(item);
+    auto* panel = new CGroupItemPanel(row, this);
+    if (row) {
+        // The panel this one replaces is destroyed by the view; its buttons
+        // no longer speak for the row.
+        if (row->panel)
+            row->panel->item = nullptr;
+        row->panel = panel;
+    }
+    setItemWidget(item, 0, panel);
+    if (row && row->group) {
+        QPushButton* lock = panel->getLockButton();
+        const QSignalBlocker blocker(lock);
+        lock->setChecked(row->group->isLocked);
+        lockButtons.insert(row->group, lock);
+    }
+    for (int i = 0; i < item->childCount(); ++i)
+        recursivelyAddItemPanel(item->child(i));
+}
+
+void CGroupsTree::rememberExpansion(QTreeWidgetItem* item) const
+{
+    if (auto* row = dynamic_cast<CGroupTreeItem*>(item))
+        row->expanded = item->isExpanded();
+    for (int i = 0; i < item->childCount(); ++i)
+        rememberExpansion(item->child(i));
+}
+
+void CGroupsTree::removeGroup(C2DMesh* group)
+{
+    if (!group)
+        return;
+    const QSignalBlocker blocker(this);
+    while (CGroupTreeItem* row = findGroupItem(group)) {
+        QTreeWidgetItem* parentRow = row->parent();
+        const int at = parentRow ? parentRow->indexOfChild(row) : indexOfTopLevelItem(row);
+        rememberExpansion(row);
+        if (parentRow)
+            parentRow->takeChild(at);
+        else
+            takeTopLevelItem(at);
+        // The rows below move up into the removed row's place: their groups
+        // stay in the tree and in what is stored of it.
+        const QList<QTreeWidgetItem*> children = row->takeChildren();
+        if (parentRow)
+            parentRow->insertChildren(at, children);
+        else
+            insertTopLevelItems(at, children);
+        for (QTreeWidgetItem* child : children) {
+            recursivelyAddItemPanel(child);
+            if (auto* childRow = dynamic_cast<CGroupTreeItem*>(child))
+                recursivelyExpand(childRow);
+        }
+        delete row;
+    }
+    lockButtons.remove(group);
+    viewport()->update();
+}
+
+void CGroupsTree::clearGroups()
+{
+    const QSignalBlocker blocker(this);
+    clear();
+    lockButtons.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Search
 
 CGroupTreeItem* CGroupsTree::recursivelyFindItemForGroup(CGroupTreeItem* item, C2DMesh* group) const
 {
@@ -44,61 +230,151 @@ CGroupTreeItem* CGroupsTree::recursivelyFindItemForGroup(CGroupTreeItem* item, C
         return nullptr;
     if (item->group == group)
         return item;
-    for (int i = 0; i < item->childCount(); ++i) {
-        if (auto* found = recursivelyFindItemForGroup(static_cast<CGroupTreeItem*>(item->child(i)), group))
+    for (int i = 0; i < item->childCount(); ++i)
+        if (auto* found = recursivelyFindItemForGroup(dynamic_cast<CGroupTreeItem*>(item->child(i)), group))
             return found;
-    }
     return nullptr;
 }
 
 CGroupTreeItem* CGroupsTree::findGroupItem(C2DMesh* group) const
 {
-    for (int i = 0; i < topLevelItemCount(); ++i) {
-        if (auto* found = recursivelyFindItemForGroup(static_cast<CGroupTreeItem*>(topLevelItem(i)), group))
+    if (!group)
+        return nullptr;
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        if (auto* found = recursivelyFindItemForGroup(dynamic_cast<CGroupTreeItem*>(topLevelItem(i)), group))
             return found;
-    }
     return nullptr;
 }
 
-void CGroupsTree::removeGroup(C2DMesh* group)
+QAbstractButton* CGroupsTree::getLockButtonFor(C2DMesh* group) const
 {
-    CGroupTreeItem* item = findGroupItem(group);
+    return lockButtons.value(group);
+}
+
+std::vector<C2DMesh*> CGroupsTree::recursivelyGetGroupsFrom(CGroupTreeItem* item) const
+{
+    std::vector<C2DMesh*> groups;
+    if (!item)
+        return groups;
+    appendOnce(groups, item->group);
+    for (int i = 0; i < item->childCount(); ++i)
+        for (C2DMesh* group : recursivelyGetGroupsFrom(dynamic_cast<CGroupTreeItem*>(item->child(i))))
+            appendOnce(groups, group);
+    return groups;
+}
+
+std::vector<C2DMesh*> CGroupsTree::getSelectedGroups() const
+{
+    std::vector<C2DMesh*> groups;
+    for (QTreeWidgetItem* item : selectedItems())
+        for (C2DMesh* group : recursivelyGetGroupsFrom(dynamic_cast<CGroupTreeItem*>(item)))
+            appendOnce(groups, group);
+    return groups;
+}
+
+// ---------------------------------------------------------------------------
+// Selection
+
+bool CGroupsTree::selectGroup(C2DMesh* group, bool clearFirst)
+{
+    CGroupTreeItem* row = findGroupItem(group);
+    if (!row)
+        return false;
+    if (clearFirst)
+        clearSelection();
+    CRenderArea* area = canvas();
+    {
+        const QSignalBlocker blocker(this);
+        row->setSelected(true);
+        if (area)
+            for (C2DMesh* g : recursivelyGetGroupsFrom(row))
+                area->addMeshToSelection(g, false, true, true);
+    }
+    if (area) {
+        if (area->selectionStore)
+            area->selectionStore->removeDuplicatedPoints();
+        area->update();
+    }
+    return true;
+}
+
+bool CGroupsTree::unselectGroup(C2DMesh* group)
+{
+    CGroupTreeItem* row = findGroupItem(group);
+    if (!row)
+        return false;
+    CRenderArea* area = canvas();
+    {
+        const QSignalBlocker blocker(this);
+        row->setSelected(false);
+        if (area)
+            for (C2DMesh* g : recursivelyGetGroupsFrom(row))
+                area->removeMeshFromSelection(g, false);
+    }
+    if (area)
+        area->update();
+    return true;
+}
+
+QList<QTreeWidgetItem*> CGroupsTree::removeSelection(bool deleteItems)
+{
+    QList<QTreeWidgetItem*> taken;
+    {
+        const QSignalBlocker blocker(this);
+        int i = 0;
+        while (i < topLevelItemCount()) {
+            QTreeWidgetItem* item = topLevelItem(i);
+            if (item->isSelected()) {
+                rememberExpansion(item);
+                takeTopLevelItem(i);
+                taken.append(item);
+                continue;
+            }
+            recursivelyDeleteItem(item, false, &taken);
+            ++i;
+        }
+    }
+    if (deleteItems) {
+        qDeleteAll(taken);
+        taken.clear();
+    }
+    return taken;
+}
+
+void CGroupsTree::recursivelyDeleteItem(QTreeWidgetItem* item, bool deleteItems, QList<QTreeWidgetItem*>* taken)
+{
     if (!item)
         return;
-    if (QTreeWidgetItem* parentItem = item->parent())
-        parentItem->removeChild(item);
-    else
-        takeTopLevelItem(indexOfTopLevelItem(item));
-    delete item;
-}
-
-void CGroupsTree::clearGroups()
-{
-    bool wasBlocked = blockSignals(true);
-    clear();
-    lockButtons.clear();
-    blockSignals(wasBlocked);
-}
-
-void CGroupsTree::updateGroupUI(C2DMesh* group, bool, bool updateIcon, CGroupTreeItem* item)
-{
-    if (updateIcon) {
-        if (!item)
-            item = findGroupItem(group);
-        if (item && group)
-            item->setText(1, group->name);
+    int i = 0;
+    while (i < item->childCount()) {
+        QTreeWidgetItem* child = item->child(i);
+        if (child->isSelected()) {
+            rememberExpansion(child);
+            item->takeChild(i);
+            if (deleteItems)
+                delete child;
+            else if (taken)
+                taken->append(child);
+            continue;
+        }
+        recursivelyDeleteItem(child, deleteItems, taken);
+        ++i;
     }
-    viewport()->update();
 }
+
+// ---------------------------------------------------------------------------
+// Stored form
 
 CGroupTreeListItem CGroupsTree::recursivelyTreeItemToListItem(CGroupTreeItem* item) const
 {
     CGroupTreeListItem entry;
+    if (!item)
+        return entry;
     entry.expanded = item->isExpanded();
     CDrawn* drawn = document();
-    entry.index = drawn ? item->group->getIndexAt(&drawn->groups) : -1;
+    entry.index = drawn && item->group ? item->group->getIndexAt(&drawn->groups) : -1;
     for (int i = 0; i < item->childCount(); ++i)
-        entry.children.append(recursivelyTreeItemToListItem(static_cast<CGroupTreeItem*>(item->child(i))));
+        entry.children.append(recursivelyTreeItemToListItem(dynamic_cast<CGroupTreeItem*>(item->child(i))));
     return entry;
 }
 
@@ -106,7 +382,7 @@ QVector<CGroupTreeListItem> CGroupsTree::toList() const
 {
     QVector<CGroupTreeListItem> list;
     for (int i = 0; i < topLevelItemCount(); ++i)
-        list.append(recursivelyTreeItemToListItem(static_cast<CGroupTreeItem*>(topLevelItem(i))));
+        list.append(recursivelyTreeItemToListItem(dynamic_cast<CGroupTreeItem*>(topLevelItem(i))));
     return list;
 }
 
@@ -118,34 +394,67 @@ CGroupTreeItem* CGroupsTree::recursivelyListItemToTreeItem(const CGroupTreeListI
     C2DMesh* group = drawn->groups[size_t(entry.index)];
     auto* item = new CGroupTreeItem(group);
     updateGroupUI(group, false, true, item);
-    for (const CGroupTreeListItem& child : entry.children) {
+    for (const CGroupTreeListItem& child : entry.children)
         if (CGroupTreeItem* childItem = recursivelyListItemToTreeItem(child, depth + 1))
             item->addChild(childItem);
-    }
     item->expanded = entry.expanded;
     return item;
 }
 
 void CGroupsTree::recursivelyExpand(CGroupTreeItem* item)
 {
+    if (!item)
+        return;
     if (item->expanded)
         item->setExpanded(true);
     for (int i = 0; i < item->childCount(); ++i)
-        recursivelyExpand(static_cast<CGroupTreeItem*>(item->child(i)));
+        recursivelyExpand(dynamic_cast<CGroupTreeItem*>(item->child(i)));
 }
 
 void CGroupsTree::fromList(QVector<CGroupTreeListItem> list, bool clearFirst)
 {
-    bool wasBlocked = blockSignals(true);
-    if (clearFirst)
-        clear();
-    for (const CGroupTreeListItem& entry : list) {
-        CGroupTreeItem* item = recursivelyListItemToTreeItem(entry, 0);
-        if (!item)
-            continue;
-        addTopLevelItem(item);
-        recursivelyExpand(item);
+    {
+        const QSignalBlocker blocker(this);
+        if (clearFirst) {
+            clear();
+            lockButtons.clear();
+        }
+        for (const CGroupTreeListItem& entry : list) {
+            CGroupTreeItem* item = recursivelyListItemToTreeItem(entry, 0);
+            if (!item)
+                continue;
+            addTopLevelItem(item);
+            recursivelyAddItemPanel(item);
+            recursivelyExpand(item);
+        }
     }
-    blockSignals(wasBlocked);
     viewport()->update();
+}
+
+// ---------------------------------------------------------------------------
+// Locks and the undo snapshot of row removals
+
+void CGroupsTree::recursivelyApplyLockFor(QTreeWidgetItem* item, bool lock)
+{
+    auto* row = dynamic_cast<CGroupTreeItem*>(item);
+    if (!row || !row->panel)
+        return;
+    QPushButton* button = row->panel->getLockButton();
+    if (button->isChecked() == lock)
+        return;
+    button->setChecked(lock);
+    emit onLockButtonClick(row, false);
+}
+
+void CGroupsTree::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+    // Only a drop's moves take a snapshot here: commands that remove rows
+    // take their own before they change anything.
+    if (!dragging) {
+        dragging = true;
+        if (dropping)
+            if (CRenderArea* area = canvas())
+                area->commitDrawn();
+    }
+    QTreeWidget::rowsAboutToBeRemoved(parent, start, end);
 }

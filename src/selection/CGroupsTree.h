@@ -1,46 +1,147 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTreeWidget>
 #include <QVector>
+#include <vector>
 
 #include "selection/CGroupTreeListItem.h"
 
 class C2DMesh;
-class QAbstractButton;
 class CDrawn;
 class CGroupTreeItem;
+class CRenderArea;
+class QAbstractButton;
+class QDialog;
+class QMenu;
+class QPushButton;
 
-// The tree view of the document's groups. The document keeps its groups as
-// a flat list; the tree alone holds their nesting and expansion, stored in
-// files and undo snapshots as CGroupTreeListItem lists (toList / fromList).
+// The tree view of the document's groups on the Groups tab. The document
+// keeps its groups as a flat list; the tree alone holds their nesting and
+// expansion, stored in files and undo snapshots as CGroupTreeListItem lists
+// (toList / fromList). Selecting, locking, removing or joining a row also
+// acts on every row below it.
+//
+// Implementation: CGroupsTree.cpp (rows, search, selection, stored form),
+// CGroupsTree_input.cpp (context menu, drag and drop, mouse and keys).
 class CGroupsTree : public QTreeWidget
 {
     Q_OBJECT
 
 public:
     explicit CGroupsTree(QWidget* parent = nullptr);
-    ~CGroupsTree() override = default;
+    ~CGroupsTree() override;
 
+    // Rows
     void addGroup(C2DMesh* group, bool);
+    void updateGroupUI(C2DMesh* group, bool updateLock, bool updateIcon, CGroupTreeItem* item);
+    void recursivelyAddItemPanel(QTreeWidgetItem* item);
+    // Takes every row of the group out of the tree and deletes it; the
+    // rows below it move up into its place, so that no other group loses
+    // its row. The group object is not touched.
     void removeGroup(C2DMesh* group);
     void clearGroups();
-    void updateGroupUI(C2DMesh* group, bool updateLock, bool updateIcon, CGroupTreeItem* item);
 
+    // Search: top-level rows in display order, each subtree depth first.
     CGroupTreeItem* findGroupItem(C2DMesh* group) const;
-
-    QVector<CGroupTreeListItem> toList() const;
+    CGroupTreeItem* recursivelyFindItemForGroup(CGroupTreeItem* item, C2DMesh* group) const;
     // The lock button shown in a group's row, null when the row has none.
-    QAbstractButton* getLockButtonFor(C2DMesh* group) const { return lockButtons.value(group, nullptr); }
+    QAbstractButton* getLockButtonFor(C2DMesh* group) const;
+
+    // Groups of a subtree and of the selected rows, each once.
+    std::vector<C2DMesh*> recursivelyGetGroupsFrom(CGroupTreeItem* item) const;
+    std::vector<C2DMesh*> getSelectedGroups() const;
+
+    bool selectGroup(C2DMesh* group, bool clearFirst);
+    bool unselectGroup(C2DMesh* group);
+    // Takes the selected rows, with the rows below them, out of the tree.
+    // With deleteItems they are deleted; otherwise the rows taken (the
+    // outermost ones, in tree order) are returned to the caller, who owns
+    // them.
+    QList<QTreeWidgetItem*> removeSelection(bool deleteItems);
+    void recursivelyDeleteItem(QTreeWidgetItem* item, bool deleteItems, QList<QTreeWidgetItem*>* taken = nullptr);
+
+    // Stored form
+    QVector<CGroupTreeListItem> toList() const;
+    CGroupTreeListItem recursivelyTreeItemToListItem(CGroupTreeItem* item) const;
     // Builds rows from a stored list; entries naming no group of the
     // document are left out with their children.
     void fromList(QVector<CGroupTreeListItem> list, bool clear);
+    CGroupTreeItem* recursivelyListItemToTreeItem(const CGroupTreeListItem& entry, int depth = 0);
+    void recursivelyExpand(CGroupTreeItem* item);
+
+    // Brings one row's lock button to lock, telling the panel when it
+    // changes (which carries the state further down).
+    void recursivelyApplyLockFor(QTreeWidgetItem* item, bool lock);
+
+    // The move flag: set by the first row removal while it is clear, and
+    // cleared at the end of a drop. While it is set, the panel takes no
+    // undo snapshot for a change of the selected rows. A drop takes one
+    // snapshot before it moves its first row.
+    bool isDragging() const { return dragging; }
+
+    // A drag: beginDrag records the selected rows (startDrag calls it
+    // before the toolkit's drag runs); dropDraggedRows moves them, with
+    // their subtrees, onto the target row (as its last children), above or
+    // below it, or to the end of the top level when the target is null,
+    // taking one undo snapshot, and passes the new parent's lock state on
+    // to its children.
+    enum DropPlace { OnRow, AboveRow, BelowRow };
+    void beginDrag();
+    void dropDraggedRows(QTreeWidgetItem* target, DropPlace where);
+
+    QMenu* getContextMenu() const { return contextMenu; }
+    QList<QTreeWidgetItem*> getDraggedItems() const { return draggedItems; }
+
+    // The modal dialogs and questions of the groups panel: answered by the
+    // canvas's dialog hooks when they are set, shown otherwise.
+    static int RunModal(QDialog* dialog);
+    static int Ask(QMessageBox::Icon icon, const QString& title, const QString& text,
+                   QMessageBox::StandardButtons buttons);
+
+signals:
+    void onAddButtonClick(CGroupTreeItem* item);
+    void onRemoveButtonClick(CGroupTreeItem* item);
+    void onLockButtonClick(CGroupTreeItem* item, bool shouldCommit);
+    void onRemoveGroupButtonClick(CGroupTreeItem* item);
+    void onGroupRenamed(QString name, CGroupTreeItem* item);
+    void onGroupSpotUp(CGroupTreeItem* item);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+
+protected slots:
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+
+private slots:
+    void onRenameGroupActionTriggered();
+    void onGroupSelectedGroupsActionTriggered();
+    void onJoinSelectedGroupsActionTriggered();
 
 private:
-    QHash<C2DMesh*, QAbstractButton*> lockButtons;
-    CDrawn* document() const;
-    CGroupTreeListItem recursivelyTreeItemToListItem(CGroupTreeItem* item) const;
-    CGroupTreeItem* recursivelyListItemToTreeItem(const CGroupTreeListItem& entry, int depth);
-    void recursivelyExpand(CGroupTreeItem* item);
-    CGroupTreeItem* recursivelyFindItemForGroup(CGroupTreeItem* item, C2DMesh* group) const;
+    static CRenderArea* canvas();
+    static CDrawn* document();
+    // Records in each row of the subtree whether it is expanded now, so
+    // that recursivelyExpand can restore it after the subtree moved.
+    void rememberExpansion(QTreeWidgetItem* item) const;
+    bool isInDraggedSubtree(const QTreeWidgetItem* item) const;
+    void setStatus(const QString& text) const;
+
+    QMenu* contextMenu = nullptr;
+    QHash<C2DMesh*, QPointer<QPushButton>> lockButtons;
+    QList<QTreeWidgetItem*> draggedItems;
+    QTreeWidgetItem* dropTarget = nullptr;
+    bool dragging = false;
+    bool dropping = false;
 };

@@ -1,16 +1,32 @@
 #pragma once
 
+#include <QCursor>
+#include <QPoint>
+#include <QPointF>
 #include <QPolygonF>
+#include <functional>
+#include <unordered_set>
 #include <vector>
 
+#include "model/C2DVertex.h"
 #include "renderers/C2DMeshRender.h"
 
 class C2DMesh;
-class C2DVertex;
+class QPainter;
 
-// The selection and edit tool. While edit mode is on it stands in for the
-// current drawing tool; it picks vertices and objects, moves, rotates and
-// scales them, and draws the selection handles over the scene.
+// The selection and edit tool, current while the canvas is in edit mode. It
+// picks vertices (click, rubber band, circular brush) and whole objects,
+// moves, rotates and scales what is picked, cuts segments (scissor mode),
+// deletes vertices (eraser mode), changes the drawing order and paints its
+// guides over the scene. It works on the canvas's selection store and owns
+// no vertices or objects.
+//
+// The implementation is split by concern:
+//   CSelectionMeshRender.cpp             state, modes, queries, pointer protocol
+//   CSelectionMeshRender_transform.cpp   move, rotate and scale
+//   CSelectionMeshRender_edit.cpp        scissor and eraser presses
+//   CSelectionMeshRender_keys.cpp        keys and drawing order
+//   CSelectionMeshRender_paint.cpp       cursor, overlays and hover feedback
 class CSelectionMeshRender : public C2DMeshRender
 {
     Q_OBJECT
@@ -31,86 +47,196 @@ public:
 
     // What lies under a screen point: the object, its outline from the last
     // drawn frame (screen coordinates) and whether the outline gave the hit.
-    struct MeshQuery
+    struct MeshQueryResult
     {
         bool found = false;
         QPolygonF polygon;
         C2DMesh* mesh = nullptr;
         bool fromOutline = false;
     };
-    struct VertexQuery
+    struct VertexQueryResult
     {
         bool found = false;
         C2DMesh* mesh = nullptr;
         C2DVertex* vertex = nullptr;
     };
+    // Where the scissor's cross meets an object's outline: the crossing
+    // (screen point), the index of the vertex that starts the segment (-1
+    // when the outline point has no source vertex) and the object.
+    struct CutQueryResult
+    {
+        bool found = false;
+        C2DVertex cutPoint;
+        long long segmentIndex = -1;
+        C2DMesh* mesh = nullptr;
+    };
+
+    // Screen distance within which a click picks a vertex (inclusive), and
+    // the one of the rubber band's release point.
+    static constexpr float PickDistance = 15.0f;
+    static constexpr float BandReleasePickDistance = 8.0f;
 
     explicit CSelectionMeshRender(CRenderArea* area);
     ~CSelectionMeshRender() override;
 
+    // The C2DMeshRender interface, in slot order.
+    bool showldShowDynamicsMenu() override { return false; }
+    bool useForegroundColor() override { return true; }
     QImage* getToolIcon() override;
+    void confirm() override;
+    void cancel() override;
+    void mouseDoubleDown(int x, int y, int button) override;
+    void mouseDown(int x, int y, int button) override;
+    void mouseMove(int x, int y, int button) override;
+    void mouseUp(int x, int y, int button) override;
+    void keyDown(int key) override;
+    // Draws the selected vertices' handles, the rubber band and the marks of
+    // a running rotation or scale (the canvas passes its selection store).
+    void render(C2DMesh* selection) override;
+    void renderText(C2DMesh* mesh, QPainter* painter) override;
+    CRendererSettingsPanel* getSettingsPanel() override;
     QString getDescription() override;
+    QString getShortCutKeySequence() override { return QString(); }
+    void onActivated() override;
+    void updateCursor() override;
+    bool hasTextToBeRendered() override { return true; }
+    bool isNoBrushTextureModeSupported() override { return true; }
+    void drawPaintingInstructions(int x, int y) override;
 
+    // Modes.
     Mode getMode() const { return mode; }
     void setMode(const Mode& value);
     SelectionMode getSelectionMode() const { return selectionMode; }
     void setSelectionMode(const SelectionMode& value);
-    float getSelectionModeCircularRadius() const { return selectionModeCircularRadius; }
+    float getSelectionModeCircularRadius() const { return circularRadius; }
     void setSelectionModeCircularRadius(float radius, bool updatePanel);
 
-    // Pending transformations of the selection; each start clears the
-    // others, confirm() finishes whichever runs.
-    void setMove(bool notifyRenderers);
+    // Transforms of the selection that follow the pointer; each start ends
+    // the others, confirm() finishes whichever runs.
+    void setMove(bool notify);
     void setRotate();
-    void setScale(bool vertical, bool horizontal, bool penWidth);
-    bool isMoving() const { return moving; }
-    bool isRotating() const { return rotating; }
-    bool isScaling() const { return scaling; }
-    void confirm() override;
+    void setScale(bool vertically, bool horizontally, bool penWidth);
+    // Turns a vertex's textured pen with a rotation of `step` degrees about
+    // a screen pivot (frame -1: the live pen; otherwise that keyframe).
+    // Returns the change subtracted from the pen angle (0 without texture).
+    float rotateVertexTextureAroundPivotPoint(C2DVertex* vertex, float pivotX, float pivotY, float step,
+                                             long long frame);
+    // The keyframe-range scale applied when a scale ends; false when there
+    // was nothing to apply.
+    bool applyKeyframesScalingOnSelectiedPoints();
+    QPointF getMousePosWhenStartMoving() const { return mousePosWhenStartMoving; }
+    QPointF getMousePosWhenStopMoving() const { return mousePosWhenStopMoving; }
+    static float getFinalScaleFactor();
 
-    MeshQuery queryForMeshAtMouseCoord(int x, int y, long long count, bool onlySelected) const;
-    VertexQuery queryForMeshVertexAtMouseCoord(int x, int y, C2DMesh* object) const;
+    // Queries (screen coordinates).
+    MeshQueryResult queryForMeshAtMouseCoord(int x, int y, long long belowIndex, bool onlySelected) const;
+    VertexQueryResult queryForMeshVertexAtMouseCoord(int x, int y, C2DMesh* onlyIn) const;
+    C2DVertex* queryForBoneAtMouseCoord(int x, int y) const;
+    CutQueryResult queryForMeshLineIntersectionAtMouseCoord(int x, int y) const;
 
-    // Selects the whole object at the screen point (only objects below
-    // zLimit unless it is -1): its vertices and its handles' unlocked ones,
-    // with brushes also its brushes' unlocked vertices (only those with
-    // brushesOnly). A pending move is only confirmed. Returns the object.
-    C2DMesh* selectEntireObjetFromMouseCoord(int x, int y, bool withBrushes, bool spotlight, long long zLimit,
-                                             bool brushesOnly);
-    // The last two distinct selected vertices (the earlier, the last), a
-    // handle vertex counting as the vertex it drives; empty with fewer than
-    // three selected vertices.
-    std::vector<C2DVertex*> getLastVertexSegmentAtSelection();
-    // Drawing order of the fully selected objects (no undo point).
-    void bringSelectedMeshToBack();
-    void bringSelectedMeshToFront();
-    void bringToBackOfLastSelectedMesh();
-    void bringToFrontOfLastSelectedMesh();
-    void bringToTotalBackSelectedMesh();
-    void bringToTotalFrontSelectedMesh();
-
+    // Selection operations.
+    C2DMesh* selectEntireObjetFromMouseCoord(int x, int y, bool withBrushes, bool spotlight, long long belowIndex,
+                                            bool onlyBrushes);
+    void verifyClickAtSelectedPoint(int button, int x, int y);
     void loadSelectedPointsSettings();
-    void onActivated() override;
-    // Draws the handles of the selected vertices (the canvas passes its
-    // selection store).
-    void render(C2DMesh* selection) override;
+    C2DVertex* findVertexWithValidlPenInSelectedPoints() const;
 
-    // Vertices the renderers' edit overlays drew this frame; the canvas
-    // empties it before each overlay.
+    // Drawing order of the wholly selected objects of the current frame.
+    void bringSelectedMeshToFront();
+    void bringSelectedMeshToBack();
+    void bringToTotalFrontSelectedMesh();
+    void bringToTotalBackSelectedMesh();
+    void bringToFrontOfLastSelectedMesh();
+    void bringToBackOfLastSelectedMesh();
+
+    // The follow-last-segment preview and its segment: the last two
+    // distinct selected vertices (earlier, last), empty when fewer than
+    // three vertices are selected.
+    void showSelectionsFollowingLastSegment(bool show);
+    std::vector<C2DVertex*> getLastVertexSegmentAtSelection();
+    void renderPointsAlignment(QPainter* painter);
+
+    // Pointer state (screen coordinates). The rubber band runs from
+    // pressPos to lastPos; the importer tool sets both when it places a
+    // shape.
+    QPoint pressPos;
+    QPoint lastPos;
+    QPoint mousePos;
+    QPointF previousMousePos;
+    bool isSelectingArea = false;
+    bool isMoving = false;
+    bool isRotating = false;
+    bool isScaling = false;
+    bool isCtrlDownAtPress = false;
+    bool scaleVertically = false;
+    bool scaleHorizontally = false;
+    bool scalePenWidth = true;
+    bool isRotationAngleSet = false;
+    bool isSelectionBoundsAnimated = false;
+    // The document point a running move measures its steps from.
+    C2DVertex moveAnchor;
+    QPointF mousePosWhenStartMoving;
+    QPointF mousePosWhenStopMoving;
+    // Vertices taken or dropped since the last circular press.
+    quint64 circularPickCount = 0;
+    double rotationAngle = 0;
+    bool showFollowingSelections = false;
+
+    // Selected vertices the renderers' edit overlays drew this frame; the
+    // canvas empties it before each overlay.
     std::vector<C2DVertex*> selectedVerticesDrawn;
-    int startMouseX = 0;
-    int startMouseY = 0;
-    int lastMouseX = 0;
-    int lastMouseY = 0;
 
 private:
+    // A vertex may be picked: not locked, and its object present at the
+    // current frame.
+    static bool isEligible(const C2DVertex* v);
+    float screenDistance(const C2DVertex* v, float x, float y) const;
+    bool isSpotlightOnlyBones() const;
+    bool isBone(C2DVertex* v) const;
+    // Calls one notification on every registered tool, in registration
+    // order; the first form is true when every tool answered true.
+    bool notifyTools(bool (C2DMeshRender::*call)());
+    void notifyTools(void (C2DMeshRender::*call)());
+    bool notifyVerticesWillMove();
+    void notifyVerticesMoved();
+    void notifyVerticesMovedConfirm();
+    void notifyVerticesScaledConfirm();
+    // A press that starts a move: the undo snapshot comes before the move
+    // snaps anything to the grid.
+    void startMoveFromPress();
+    // The circular press of both circular modes; true when it took or
+    // dropped a vertex.
+    bool circularPress(int x, int y, bool clearFirst);
+    void circularDrag(int x, int y);
+    // Visits the vertices of the current frame's present objects that are
+    // neither locked nor in `skip`.
+    void forEachFreeVertex(const std::unordered_set<C2DVertex*>& skip,
+                           const std::function<void(C2DVertex*)>& visit) const;
+    void releaseRubberBand(int x, int y);
+    void showSelectionCountStatus();
+    // Shifts every selected vertex by a document offset; false (and
+    // nothing moved) when the offset is not finite.
+    bool translateSelection(float dx, float dy);
+    void moveStep();
+    // False when the step was the start test of a direction-following
+    // rotation.
+    bool rotationStep();
+    void scaleStep();
+    // Scissor and eraser presses; true when they acted.
+    bool scissorPress(int x, int y);
+    bool eraserPress(int x, int y);
+    // The vertex the eraser would take at a screen point, or null.
+    C2DVertex* eraserTarget(int x, int y) const;
+    // Swaps each wholly selected object with its neighbour one place up
+    // (+1) or down (-1) unless that neighbour is selected too.
+    void stepSelectedMeshes(int direction);
+    void afterOrderChange();
+
     Mode mode = ModeSelection;
     SelectionMode selectionMode = SelectionModePointer;
-    float selectionModeCircularRadius = 50.0f;
-    bool moving = false;
-    bool rotating = false;
-    bool scaling = false;
-    bool scaleVertical = true;
-    bool scaleHorizontal = true;
-    bool scalePenWidth = false;
+    float circularRadius = 50.0f;
+    QCursor arrowCursor;
+    QCursor scissorCursor;
+    QCursor eraserCursor;
+    QCursor keyFrameArrowCursor;
 };

@@ -214,12 +214,28 @@ public slots:
     void onFreezeTexturesActionTriggered();
 
     void showLesson(int index, bool showModal);
+    // Shows the lessons window, back from minimised, with the keyboard in
+    // its search field (CRenderWindow_help.cpp).
+    void showLessonsWindow();
     // File "Import svg file" (CRenderWindow_svg.cpp).
     void onImportSvgFile();
+    // The other imports and the audio row's removal of the audio
+    // (CRenderWindow_import.cpp).
+    void onImport();
+    void onImportImage();
+    void onImportAudioFile();
+    void onUnloadAudioFile();
     void updateAlertOnAudioViewer();
     void onClearSelectionShortCut();
     void onZoomSpingBoxChanged(int v);
     void onExitActionTriggered();
+    // The title-bar buttons (CRenderWindow_help.cpp).
+    void onCloseButtonClicked(bool v);
+    void onMaximizeButtonClicked(bool v);
+    void onMinimizeButtonClicked(bool v);
+    // Drawing "Resize" and "Grid" (CRenderWindow_dialogs.cpp).
+    void showResizeDialog();
+    void showGridSettingsDialog();
     // Repeats the last harmonization applied from the harmonizer dialog
     // (CRenderWindow_colour.cpp).
     void onHarmonizeColors();
@@ -244,8 +260,17 @@ protected slots:
     void onRecentFilesActionTriggered();
     void onUnduDrawingActionTriggered();
     void onSwitchToEditDrawingActionTriggered();
+    // Edit "Preferences" (CRenderWindow_dialogs.cpp).
+    void onPreferencesActionTriggered();
+    // Help and About (CRenderWindow_help.cpp).
+    void onVeluminaHelpAndLessonsActionTriggered();
+    void onIllustrationTutorialsActionTriggered();
+    void onAnimationTutorialsActionTriggered();
+    void onAboutVeluminaActionTriggered();
+    void onAboutQtActionTriggered();
     // Export commands (CRenderWindow_export.cpp).
     void onExportDrawingActionTriggered();
+    void onExportAnimationActionTriggered();
     void onExportShape();
 
     // Edit and Objects menu commands (CRenderWindow_edits.cpp).

@@ -1,5 +1,5 @@
-// Export commands of the main window: the still image (through the canvas's
-// dialog) and the shape library.
+// Export commands of the main window: the still image and the animation
+// (through the canvas's dialogs) and the shape library.
 #include "shell/CRenderWindow.h"
 
 #include <QFileDialog>
@@ -39,6 +39,12 @@ void CRenderWindow::onExportDrawingActionTriggered()
 {
     if (renderArea)
         renderArea->showExportDrawnDialog();
+}
+
+void CRenderWindow::onExportAnimationActionTriggered()
+{
+    if (renderArea)
+        renderArea->showExportAnimationDialog();
 }
 
 void CRenderWindow::onExportShape()

@@ -3,23 +3,19 @@
 #include "shell/CRenderWindow.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShortcut>
-#include <QUrl>
 
 #include "canvas/CRenderArea.h"
 #include "document/CVeluminaSettings.h"
 #include "shell/CGlobalDefinitions.h"
 #include "shell/CMainToolBar.h"
+#include "shell/CWebLinks.h"
 
 namespace {
-
-// Web pages of the help menu.
-const char* const OnlineManualUrl = "https://velumina.example/manual/en/";
 
 QKeySequence keys(const char* text)
 {
@@ -314,8 +310,7 @@ void CRenderWindow::createHelpLessonsMenu()
     addMenuAction(menu, tr("&Help and Lessons"), keys("F1"), QString(), TipKind::None,
                   SLOT(onVeluminaHelpAndLessonsActionTriggered()));
     QAction* manual = addMenuAction(menu, tr("Online Manual"), QKeySequence(), QString(), TipKind::None, nullptr);
-    connect(manual, &QAction::triggered, manual,
-            [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(OnlineManualUrl), QUrl::TolerantMode)); });
+    connect(manual, &QAction::triggered, manual, [] { CWebLinks::Open(CWebLinks::OnlineManual); });
     QMenu* tutorials = new QMenu(tr("Tutorials"), menu);
     menu->addMenu(tutorials);
     addMenuAction(tutorials, tr("&Illustration Tutorials"), QKeySequence(), QString(), TipKind::None,

@@ -206,7 +206,7 @@ void CRenderWindow::play(double ms)
 void CRenderWindow::stop()
 {
     if (CSelectionMeshRender* selector = renderArea ? renderArea->getSelector() : nullptr)
-        if (selector->isMoving())
+        if (selector->isMoving)
             selector->confirm();
     fpsMeasureCurrentTimeAtStart = 0;
     fpsMeasure.stop();

@@ -147,6 +147,13 @@ void CRenderWindow::fixSelectedToBackFrames(bool onlyObjectsFullySelect)
     document->commit();
     const Selection range = selectionOf(timelinePanel ? timelinePanel->getTimeline() : nullptr);
     const unsigned long points = (unsigned long)selection->getCount();
+    // Earlier frames down to the first now show the selection.
+    const auto showShownBackTo = [this, points](long long from) {
+        setStatusMessage(QString::asprintf(qPrintable(tr("Show objects to back: %lu points now are shown from frame "
+                                                         "%ld to %d")),
+                                           points, long(from), 0),
+                         0, false);
+    };
     if (onlyObjectsFullySelect) {
         // Whole selected objects: each keeps its current look on every
         // earlier frame.
@@ -154,19 +161,12 @@ void CRenderWindow::fixSelectedToBackFrames(bool onlyObjectsFullySelect)
         for (C2DMesh* object : renderArea->getSelectedObjects(true, false))
             for (long long f = current; f >= 0; --f)
                 object->saveKeyFrame(f);
-        setStatusMessage(QString::asprintf(qPrintable(tr("Show objects to back: %lu points now are shown from frame "
-                                                         "%ld to %d")),
-                                           points, long(current), 0),
-                         0, false);
+        showShownBackTo(current);
     } else if (!range.present) {
         const long long current = document->currentFrame;
-        selection->saveKeyFrame(current);
         for (long long f = current; f >= 0; --f)
             selection->saveKeyFrame(f);
-        setStatusMessage(QString::asprintf(qPrintable(tr("Show objects to back: %lu points now are shown from frame "
-                                                         "%ld to %d")),
-                                           points, long(current), 0),
-                         0, false);
+        showShownBackTo(current);
     } else {
         selection->saveKeyFrame(document->currentFrame);
         goToFrame(range.hi, true, true, true, true);

@@ -2,16 +2,22 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 
 #include "canvas/CRenderArea.h"
 #include "shell/CLastProjectLabel.h"
 #include "shell/CRenderWindow.h"
+#include "shell/CWebLinks.h"
 
 CSplashForm* CSplashForm::instance = nullptr;
 
@@ -35,6 +41,7 @@ QLabel* makeHeading(QWidget* parent, const QString& text, int x, int y, int widt
     QLabel* label = new QLabel(text, parent);
     label->setGeometry(x, y, width, 18);
     label->setStyleSheet("color : orange;");
+    label->hide();
     return label;
 }
 
@@ -52,14 +59,30 @@ CSplashForm::CSplashForm(QWidget* parent)
         screen = primary->geometry();
     setGeometry(screen.x() + screen.width() / 2 - 325, screen.y() + screen.height() / 2 - 245, 650, 490);
 
-    QLabel* title = new QLabel("Velumina", this);
-    title->setGeometry(0, 50, 650, 330);
-    title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet("color: #dddddd; font-size: 48px; background-color: transparent;");
+    QLabel* picture = new QLabel(this);
+    picture->setObjectName("splashPicture");
+    picture->setGeometry(0, 50, 650, 330);
+    picture->setPixmap(
+        QPixmap(":images/splash.png").scaled(picture->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 
-    QLabel* version = new QLabel(QCoreApplication::applicationVersion(), this);
-    version->setGeometry(540, 20, 100, 20);
-    version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QLabel* notice = new QLabel(QString::fromUtf8("Copyright \u00a9 the Velumina developers"), this);
+    notice->setObjectName("noticeLabel");
+    notice->setGeometry(10, 20, 460, 20);
+    notice->setStyleSheet("color : #b0b0b0;");
+
+    const QPixmap logoPicture(":images/logo.png");
+    QLabel* logo = new QLabel(this);
+    logo->setObjectName("logoLabel");
+    logo->setPixmap(logoPicture);
+    logo->setGeometry(630 - logoPicture.width(), 66, logoPicture.width(), logoPicture.height());
+
+    // The version ends 5 px left of the logo's right edge, 5 px below it.
+    const QString versionText = QCoreApplication::applicationVersion();
+    QLabel* version = new QLabel(versionText, this);
+    version->setObjectName("versionLabel");
+    const QFontMetrics metrics(version->font());
+    version->setGeometry(624 - metrics.horizontalAdvance(versionText), 70 + logoPicture.height(), 100,
+                         metrics.height());
 
     statusLabel = new QLabel(tr("loading..."), this);
     statusLabel->setGeometry(10, 384, 650, 20);
@@ -73,7 +96,6 @@ CSplashForm::CSplashForm(QWidget* parent)
     connect(exitButton, &QPushButton::clicked, this, &CSplashForm::onCloseProjectButtonClicked);
 
     recentHeading = makeHeading(this, tr("Recent projects:"), 15, 381, 250);
-    recentHeading->hide();
     for (int i = 0; i < 5; ++i) {
         CLastProjectLabel* label = new CLastProjectLabel(this);
         label->setGeometry(20, 397 + 16 * i, 190, 18);
@@ -83,6 +105,23 @@ CSplashForm::CSplashForm(QWidget* parent)
         connect(label, &CLastProjectLabel::clicked, this, &CSplashForm::onLastProjectsLabelsClick);
         lastProjectsLabels.append(label);
     }
+
+    auto makeLink = [this](const QString& text, int x, int y, int width, void (CSplashForm::*slot)(QString)) {
+        CLastProjectLabel* link = new CLastProjectLabel(this);
+        link->setText(text);
+        link->setGeometry(x, y, width, 18);
+        link->setStyleSheet("color : cyan;");
+        link->hide();
+        connect(link, &CLastProjectLabel::clicked, this, slot);
+        return link;
+    };
+    links = {makeHeading(this, tr("Watch:"), 220, 381, 80),
+             makeLink(tr("Illustration Tutorials"), 230, 400, 150, &CSplashForm::onTutorialsLabelClick),
+             makeLink(tr("Animation Tutorials"), 230, 419, 150, &CSplashForm::onAnimationTutorialsLabelClick),
+             makeHeading(this, tr("Open:"), 220, 442, 80),
+             makeLink(tr("Examples"), 230, 459, 80, &CSplashForm::onExamplesLabelClick),
+             makeHeading(this, tr("Learning:"), 405, 381, 80),
+             makeLink(tr("Lessons"), 415, 400, 80, &CSplashForm::onLessonsLabelClick)};
 
     setLoadingStatus("loading...", true);
 }
@@ -106,6 +145,8 @@ void CSplashForm::setLoadingStatus(QString, bool loading)
     newProjectButton->setVisible(!loading);
     openProjectButton->setVisible(!loading);
     exitButton->setVisible(!loading);
+    for (QWidget* link : links)
+        link->setVisible(!loading);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -147,9 +188,9 @@ void CSplashForm::setLastOpenedProjects(QStringList lastPaths)
 
 void CSplashForm::onNewProjectButtonClicked(bool)
 {
+    // The new-project dialog checks for a newer version when it closes.
+    shouldCheckVersionOnClose = false;
     close();
-    // The start screen's dialog is the one that checks for a newer version
-    // when it closes.
     if (CRenderWindow::instance)
         CRenderWindow::instance->startNewDrawing(true);
 }
@@ -174,10 +215,90 @@ void CSplashForm::onLastProjectsLabelsClick(QString text)
         area->loadDrawn(text);
 }
 
+void CSplashForm::onTutorialsLabelClick(QString)
+{
+    shouldShowWhatsNewOnClose = false;
+    CWebLinks::Open(CWebLinks::IllustrationTutorials);
+}
+
+void CSplashForm::onAnimationTutorialsLabelClick(QString)
+{
+    shouldShowWhatsNewOnClose = false;
+    CWebLinks::Open(CWebLinks::AnimationTutorials);
+}
+
+void CSplashForm::onLessonsLabelClick(QString)
+{
+    shouldShowWhatsNewOnClose = false;
+    close();
+    if (CRenderWindow::instance)
+        CRenderWindow::instance->showLessonsWindow();
+}
+
+QString CSplashForm::ExamplesFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/Velumina";
+    if (QDir(documents).exists())
+        return documents;
+    const QString beside = QCoreApplication::applicationDirPath() + "/examples";
+    return QDir(beside).exists() ? beside : QString();
+}
+
+void CSplashForm::onExamplesLabelClick(QString)
+{
+    shouldShowWhatsNewOnClose = false;
+    const QString folder = ExamplesFolder();
+    qDebug("Documents folder is [%s]", qPrintable(folder));
+    CRenderArea* area = canvas();
+    if (folder.isEmpty()) {
+        const QString text = tr("Examples folder was not found in your computer. Maybe your installation is not "
+                                "feeling very well.");
+        if (area) {
+            area->dialogHooks.showMessage(nullptr, int(QMessageBox::Warning), tr("Damn' it!"), text,
+                                          int(QMessageBox::Ok));
+        } else {
+            QMessageBox box(QMessageBox::Warning, tr("Damn' it!"), text, QMessageBox::Ok, nullptr);
+            box.exec();
+        }
+        return;
+    }
+    if (area) {
+        const QString path = area->dialogHooks.askOpenFileName(this, tr("Open drawn"), folder,
+                                                               tr("Velumina drawn (*.vel)"),
+                                                               int(QFileDialog::DontUseNativeDialog));
+        if (QFileInfo(path).isFile())
+            area->loadDrawn(path);
+    }
+    close();
+}
+
+void CSplashForm::onResolutionChanged(CResolution) {}
+
 void CSplashForm::closeEvent(QCloseEvent* event)
 {
     deleteLater();
     QDialog::closeEvent(event);
+    // The start screen closes once, however many commands asked it to.
+    if (closed)
+        return;
+    closed = true;
+    if (shouldCheckVersionOnClose)
+        startVersionCheck();
+    if (shouldShowWhatsNewOnClose)
+        showWhatsNew();
 }
 
 void CSplashForm::showEvent(QShowEvent*) {}
+
+void CSplashForm::startVersionCheck()
+{
+    // The version checker asks the web service for the current version and
+    // hands the answer to the main window.
+    emit versionCheckRequested();
+}
+
+void CSplashForm::showWhatsNew()
+{
+    // This version's what's-new page, shown when its settings flag asks.
+    emit whatsNewRequested();
+}

@@ -227,7 +227,7 @@ TEST_F(CanvasSelection, EditModeReturnsToTheDrawingToolAndFinishesATransformatio
     area->swapEditMode();
     EXPECT_FALSE(area->editMode);
     EXPECT_EQ(area->getCurrentMeshRender(), brush);
-    EXPECT_FALSE(area->getSelector()->isRotating());
+    EXPECT_FALSE(area->getSelector()->isRotating);
     EXPECT_TRUE(window->getStatusMessage().startsWith("You can draw by clicking mouse"));
 
     // Leaving through setEditMode does not confirm a pending move.
@@ -238,7 +238,7 @@ TEST_F(CanvasSelection, EditModeReturnsToTheDrawingToolAndFinishesATransformatio
     area->setEditMode(false);
     EXPECT_FALSE(area->editMode);
     EXPECT_EQ(area->getCurrentMeshRender(), brush);
-    EXPECT_TRUE(area->getSelector()->isMoving());
+    EXPECT_TRUE(area->getSelector()->isMoving);
 
     // Activating the selection tool itself enters edit mode, and leaving
     // returns to the drawing tool.

@@ -191,9 +191,9 @@ TEST_F(ContextMenu, WithASelectionItOffersEveryEditInOrder)
         const int before = undoPoints();
         item(menu, start.text)->trigger();
         EXPECT_EQ(undoPoints(), before + 1) << start.text;
-        EXPECT_EQ(area->getSelector()->isMoving(), start.moving) << start.text;
-        EXPECT_EQ(area->getSelector()->isRotating(), start.rotating) << start.text;
-        EXPECT_EQ(area->getSelector()->isScaling(), start.scaling) << start.text;
+        EXPECT_EQ(area->getSelector()->isMoving, start.moving) << start.text;
+        EXPECT_EQ(area->getSelector()->isRotating, start.rotating) << start.text;
+        EXPECT_EQ(area->getSelector()->isScaling, start.scaling) << start.text;
     }
     area->getSelector()->confirm();
     item(menu, "E&xit")->trigger();

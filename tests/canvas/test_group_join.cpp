@@ -33,6 +33,8 @@ protected:
             if (lock >= 0)
                 lockBox->setChecked(lock == 1);
             dialog->findChild<QCheckBox*>("stapleCheckBox")->setChecked(staple);
+            // Return in the name dialog.
+            QMetaObject::invokeMethod(dialog, "apply");
             return int(QDialog::Accepted);
         };
     }

@@ -77,6 +77,15 @@ TEST(PointInPolygon, EvenOddCrossings)
     EXPECT_FALSE(CMathFunctions::isPointInsidePolygon({5, 5}, twice));
 }
 
+TEST(SegmentAngle, RunsCounterClockwiseOnTheScreen)
+{
+    struct Case { double bx, by, degrees; };
+    // From (0, 0); the screen's y grows downwards.
+    for (const Case& c : {Case{10, 0, 0}, Case{0, -10, 90}, Case{-10, 0, 180}, Case{0, 10, 270},
+                          Case{10, 10, 315}, Case{0, 0, 0}})
+        EXPECT_NEAR(CMathFunctions::segmentAngle(0, 0, c.bx, c.by), c.degrees, 1e-9) << c.bx << ", " << c.by;
+}
+
 TEST(TextureText, PngHexRoundTrip)
 {
     QImage white(1, 1, QImage::Format_ARGB32);

@@ -34,7 +34,7 @@ TEST_F(SelectionQueries, PicksTheNearestFreeVertexWithinFifteenPixels)
     C2DMesh* low = addObject(pen(), {{100, 100}, {200, 100}});
     C2DMesh* high = addObject(pen(), {{110, 100}, {300, 300}});
 
-    CSelectionMeshRender::VertexQuery hit = selector()->queryForMeshVertexAtMouseCoord(104, 100, nullptr);
+    CSelectionMeshRender::VertexQueryResult hit = selector()->queryForMeshVertexAtMouseCoord(104, 100, nullptr);
     ASSERT_TRUE(hit.found);
     EXPECT_EQ(hit.vertex, low->get(0));
     EXPECT_EQ(hit.mesh, low);
@@ -59,13 +59,13 @@ TEST_F(SelectionQueries, FindsObjectsByVertexThenByOutline)
     C2DMesh* top = addObject(pen(), {{40, 40}, {60, 40}, {60, 60}});
     setOutline(top, {{40, 40}, {60, 40}, {60, 60}, {40, 60}});
 
-    CSelectionMeshRender::MeshQuery byVertex = selector()->queryForMeshAtMouseCoord(97, 3, -1, false);
+    CSelectionMeshRender::MeshQueryResult byVertex = selector()->queryForMeshAtMouseCoord(97, 3, -1, false);
     ASSERT_TRUE(byVertex.found);
     EXPECT_EQ(byVertex.mesh, square);
     EXPECT_FALSE(byVertex.fromOutline);
 
     // Inside both outlines, away from vertices: the topmost wins.
-    CSelectionMeshRender::MeshQuery inside = selector()->queryForMeshAtMouseCoord(50, 80, -1, false);
+    CSelectionMeshRender::MeshQueryResult inside = selector()->queryForMeshAtMouseCoord(50, 80, -1, false);
     ASSERT_TRUE(inside.found);
     EXPECT_TRUE(inside.fromOutline);
     EXPECT_EQ(inside.mesh, square);

@@ -45,8 +45,9 @@ TEST_F(SelectionServices, DrawingOrderMovesKeepSelectedNeighboursTogether)
     select({1, 2, 4});
     selector()->bringSelectedMeshToBack();
     EXPECT_EQ(order(), (std::vector<int>{1, 2, 0, 4, 3}));
+    // One step up, in frame order: 1 is blocked by the selected 2 above it.
     selector()->bringSelectedMeshToFront();
-    EXPECT_EQ(order(), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(order(), (std::vector<int>{1, 0, 2, 3, 4}));
     selector()->bringToTotalFrontSelectedMesh();
     EXPECT_EQ(order(), (std::vector<int>{0, 3, 1, 2, 4}));
     selector()->bringToTotalBackSelectedMesh();

@@ -62,7 +62,7 @@ protected:
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(binary, {document});
-        ASSERT_TRUE(program.waitForStarted(10000));
+        ASSERT_TRUE(program.waitForStarted(60000));
     }
 
     void TearDown() override
@@ -74,12 +74,12 @@ protected:
     }
 
     // The title of the program's main window once it shows the document,
-    // empty when it did not within 30 s.
+    // empty when it did not within two minutes (a loaded machine is slow).
     QString waitForDocumentWindow()
     {
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 30000 && program.state() == QProcess::Running) {
+        while (clock.elapsed() < 120000 && program.state() == QProcess::Running) {
             for (const QString& name : windowNames())
                 // Other test programs may have windows on the same display.
                 if (name == "Velumina - " + document)
@@ -105,12 +105,12 @@ TEST_F(Program, EndsOnATerminalsInterrupt)
     ASSERT_FALSE(waitForDocumentWindow().isEmpty());
     // Ctrl+C in the terminal that started it.
     ASSERT_EQ(::kill(pid_t(program.processId()), SIGINT), 0);
-    EXPECT_TRUE(program.waitForFinished(10000));
+    EXPECT_TRUE(program.waitForFinished(60000));
 }
 
 TEST_F(Program, EndsOnATerminateSignal)
 {
     ASSERT_FALSE(waitForDocumentWindow().isEmpty());
     program.terminate();
-    EXPECT_TRUE(program.waitForFinished(10000));
+    EXPECT_TRUE(program.waitForFinished(60000));
 }

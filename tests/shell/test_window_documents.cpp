@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QtTest>
 
 #include <tuple>
 
@@ -16,6 +17,7 @@
 #include "document/CDrawn.h"
 #include "document/CLastSavedProjects.h"
 #include "document/CResolution.h"
+#include "help/CContinueLessonWidget.h"
 #include "help/CLessonsWidget.h"
 #include "colour/CSimpleColorSelector.h"
 #include "support/ColorDialogSupport.h"
@@ -181,4 +183,52 @@ TEST_F(MainWindowTest, TheLessonsWindowShowsOnlyWhenThereAreLessons)
     EXPECT_TRUE(lessons->isVisible());
     EXPECT_EQ(lessons->getCurrentLesson(), 0);
     lessons->hide();
+}
+
+TEST_F(MainWindowTest, HelpAndLessonsShowsTheLessonsWindow)
+{
+    CLessonsWidget* lessons = window->getLessonsWidget();
+    ASSERT_TRUE(lessons);
+    QAction* help = nullptr;
+    for (QAction* action : window->findChildren<QAction*>()) {
+        if (action->text() == "&Help and Lessons")
+            help = action;
+    }
+    ASSERT_TRUE(help);
+    EXPECT_TRUE(help->isEnabled());
+    EXPECT_EQ(help->shortcut(), QKeySequence("F1"));
+    help->trigger();
+    EXPECT_TRUE(lessons->isVisible());
+    lessons->hide();
+}
+
+TEST_F(MainWindowTest, LetMeTryHandsOverToTheContinueLessonFloat)
+{
+    CLessonsWidget* lessons = window->getLessonsWidget();
+    ASSERT_TRUE(lessons);
+    lessons->show();
+    lessons->getTryButton()->click();
+    CContinueLessonWidget* hover = CContinueLessonWidget::instance;
+    ASSERT_TRUE(hover);
+    EXPECT_TRUE(hover->isVisible());
+    EXPECT_TRUE(lessons->windowState() & Qt::WindowMinimized);
+    EXPECT_EQ(hover->pos(), CContinueLessonWidget::PlaceFor(window->getRenderArea(), hover->size()));
+
+    // A second try reuses the one float; continuing brings the lessons back.
+    lessons->getTryButton()->click();
+    EXPECT_EQ(CContinueLessonWidget::instance, hover);
+    EXPECT_EQ(window->findChildren<CContinueLessonWidget*>().size(), 1);
+    QPushButton* next = hover->findChild<QPushButton*>("continueButton");
+    ASSERT_TRUE(next);
+    next->click();
+    EXPECT_FALSE(hover->isVisible());
+    EXPECT_TRUE(lessons->isVisible());
+    EXPECT_FALSE(lessons->windowState() & Qt::WindowMinimized);
+
+    // Escape on the float closes the lessons window as well.
+    lessons->getTryButton()->click();
+    ASSERT_TRUE(hover->isVisible());
+    QTest::keyClick(hover, Qt::Key_Escape);
+    EXPECT_FALSE(hover->isVisible());
+    EXPECT_FALSE(lessons->isVisible());
 }

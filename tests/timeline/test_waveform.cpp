@@ -163,9 +163,17 @@ TEST_F(Waveform, TheViewerMenuStoresTheLookInTheSettings)
     CAudioSampleViewer another;
     EXPECT_EQ(another.getViewerType(), CAudioSampleViewer::PhasedViewer);
 
+    // The import item runs the window's import, whose file question is
+    // answered here (cancelled).
+    QStringList asked;
+    area->dialogHooks.openFileName = [&](const QString& caption, const QString&) {
+        asked << caption;
+        return QString();
+    };
     QSignalSpy imports(row, &CAudioSampleViewer::onMenuImportAudio);
     menu->actions().at(0)->trigger();
     EXPECT_EQ(imports.size(), 1);
+    EXPECT_EQ(asked, QStringList{"Import Audio File"});
 }
 
 } // namespace

@@ -1,0 +1,339 @@
+// The canvas's animation exports: a PNG sequence, a sprite sheet and an AVI
+// video with the document's audio. Each renders every frame of the
+// document's range with CExportRendering and hands the picture to its
+// output; the animation export dialog drives them and can cancel between
+// frames.
+#include "canvas/CRenderArea.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QtDebug>
+#include <QThread>
+#include <climits>
+#include <deque>
+#include <future>
+#include <cmath>
+
+#include "audio/CAudioSample.h"
+#include "audio/CAudioSampleViewer.h"
+#include "document/CDrawn.h"
+#include "export/CAnimationExportDialog.h"
+#include "export/CExportRendering.h"
+#include "export/CImageExporter.h"
+#include "export/CVideoWriter.h"
+#include "renderers/CImageFilters.h"
+#include "shell/CRenderWindow.h"
+#include "timeline/CTimelinePanel.h"
+#include "timeline/CTimelineWidget.h"
+
+namespace {
+
+constexpr float SupersamplingFactor = 4.0f;
+
+QImage scaledDown(QImage& image, float factor)
+{
+    if (factor <= 1.0f)
+        return image;
+    return CImageFilters::applySSAA(&image, int(float(image.width()) / factor), int(float(image.height()) / factor),
+                                    false, nullptr);
+}
+
+} // namespace
+
+void CRenderArea::showExportAnimationDialog()
+{
+    if (!drawn)
+        return;
+    QPointer<CAnimationExportDialog> dialog = new CAnimationExportDialog(this);
+    if (dialogHooks.exec)
+        dialogHooks.exec(dialog);
+    else
+        dialog->exec();
+    if (dialog)
+        delete dialog;
+}
+
+void CRenderArea::reportAnimationExportFailure(QWidget* parent, const QString& text)
+{
+    const QString title = tr("Animation Render");
+    if (dialogHooks.message)
+        dialogHooks.message(int(QMessageBox::Warning), title, text, int(QMessageBox::Ok));
+    else
+        QMessageBox::warning(parent ? parent : this, title, text, QMessageBox::Ok);
+}
+
+bool CRenderArea::exportAnimationFrames(CAnimationExportDialog* dialog, float factor, bool scrubAudio,
+                                        const std::function<bool(QImage&, qint64)>& output, QString* error)
+{
+    QProgressBar* bar = dialog ? dialog->ui.progressBar : nullptr;
+    if (dialog) {
+        bar->setValue(0);
+        bar->show();
+        dialog->enableUI(false);
+    }
+    const qint64 start = drawn->frameStart;
+    const qint64 end = drawn->frameEnd;
+    bool ok = true;
+    {
+        CExportRendering rendering(this, factor);
+        CExportRendering::Options options;
+        options.factor = factor;
+        options.clearColor = drawn->backgroundColor;
+        options.format = QImage::Format_ARGB32;
+        options.premultipliedAntiAliasing = false;
+        for (qint64 n = start; n <= end; ++n) {
+            if (dialog && dialog->getShouldCancelExporting())
+                break;
+            if (renderWindow)
+                renderWindow->goToFrame(n, false, true, scrubAudio, true);
+            options.progress = [dialog, bar, start, end, n](int done, int) {
+                if (!dialog)
+                    return;
+                if (done == 0)
+                    bar->setRange(int(qBound<qint64>(INT_MIN, start, INT_MAX)), int(qBound<qint64>(INT_MIN, end, INT_MAX)));
+                else
+                    bar->setValue(int(qBound<qint64>(INT_MIN, n, INT_MAX)));
+                dialog->update();
+                QCoreApplication::processEvents();
+            };
+            QImage image = rendering.renderFrame(options, error);
+            if (image.isNull() || !output(image, n)) {
+                ok = false;
+                break;
+            }
+        }
+    }
+    if (dialog) {
+        bar->hide();
+        dialog->enableUI(true);
+    }
+    update();
+    return ok;
+}
+
+bool CRenderArea::exportAnimationToPgnSequence(QString prefix, QString folder, CAnimationExportDialog* dialog)
+{
+    if (!drawn)
+        return false;
+    const float factor = dialog && dialog->ui.SSAACheckBox->isChecked() ? SupersamplingFactor : 1.0f;
+
+    // Frames are scaled, encoded and written on worker threads while the
+    // next frames render; a few at a time keep the memory bounded.
+    struct Written
+    {
+        bool ok = false;
+        QString error;
+    };
+    std::deque<std::future<Written>> pending;
+    const size_t workers = size_t(qMax(1, QThread::idealThreadCount() - 1));
+    QString error;
+    auto collectOldest = [&]() {
+        const Written done = pending.front().get();
+        pending.pop_front();
+        if (!done.ok && error.isEmpty())
+            error = done.error;
+        return done.ok;
+    };
+
+    bool ok = exportAnimationFrames(
+        dialog, factor, true,
+        [&](QImage& image, qint64 n) {
+            const QString name = QDir(folder).filePath(prefix + QString::asprintf("%06lld", n) + ".png");
+            pending.push_back(std::async(std::launch::async, [image, name, factor, n]() mutable {
+                Written result;
+                QImage picture = scaledDown(image, factor);
+                if (picture.isNull())
+                    result.error = tr("The frame %1 could not be scaled down.").arg(n);
+                else
+                    result.ok = CImageExporter::exportImage(&picture, name, nullptr, &result.error);
+                return result;
+            }));
+            while (pending.size() > workers) {
+                if (!collectOldest())
+                    return false;
+            }
+            return true;
+        },
+        &error);
+    while (!pending.empty())
+        ok = collectOldest() && ok;
+
+    drawn->pngSequenceName = prefix;
+    drawn->pngSequenceFolder = folder;
+    drawn->lastAnimationExportKind = 0;
+    if (!ok)
+        reportAnimationExportFailure(dialog, tr("The PNG sequence could not be exported.\n\n%1").arg(error));
+    return ok;
+}
+
+bool CRenderArea::exportAnimationToSpriteSheet(int columns, QString path, CAnimationExportDialog* dialog)
+{
+    if (!drawn)
+        return false;
+    columns = qMax(1, columns);
+    const qint64 frames = qMax<qint64>(1, drawn->frameEnd - drawn->frameStart + 1);
+    const qint64 rows = (frames + columns - 1) / columns;
+    const int cellWidth = drawn->width;
+    const int cellHeight = drawn->height;
+    const qint64 sheetWidth = qint64(cellWidth) * columns;
+    const qint64 sheetHeight = qint64(cellHeight) * rows;
+    QImage sheet;
+    if (sheetWidth > 0 && sheetHeight > 0 && sheetWidth <= 32767 && sheetHeight <= 32767)
+        sheet = QImage(int(sheetWidth), int(sheetHeight), QImage::Format_ARGB32);
+    if (sheet.isNull()) {
+        reportAnimationExportFailure(dialog, tr("The sprite sheet of %1 x %2 pixels is too large to make.")
+                                                 .arg(sheetWidth)
+                                                 .arg(sheetHeight));
+        return false;
+    }
+    sheet.fill(Qt::transparent);
+
+    QString error;
+    int column = 0;
+    int row = 0;
+    bool ok = false;
+    {
+        QPainter painter(&sheet);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        ok = exportAnimationFrames(
+            dialog, SupersamplingFactor, true,
+            [&](QImage& image, qint64) {
+                const QImage cell = image.scaled(cellWidth, cellHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                painter.drawImage(cellWidth * column, cellHeight * row, cell);
+                if (++column == columns) {
+                    column = 0;
+                    ++row;
+                }
+                return true;
+            },
+            &error);
+    }
+    // What was rendered is written, also after a cancel.
+    const bool written = CImageExporter::exportImage(&sheet, path, nullptr, &error);
+    drawn->spriteSheetPath = path;
+    drawn->spriteSheetColumnCount = columns;
+    drawn->lastAnimationExportKind = 1;
+    if (!ok || !written)
+        reportAnimationExportFailure(dialog, tr("The sprite sheet could not be exported.\n\n%1").arg(error));
+    return ok && written;
+}
+
+QByteArray CRenderArea::animationAudioForExport(int rate, int bits)
+{
+    CAudioSample* sample = drawn ? drawn->audioSample : nullptr;
+    if (!sample || rate <= 0 || sample->getSampleRate() <= 0)
+        return QByteArray();
+    CTimelinePanel* panel = renderWindow ? renderWindow->getTimelinePanel() : nullptr;
+    CAudioSampleViewer* viewer = panel ? panel->getViewer() : nullptr;
+    float offset = 0.0f;
+    if (panel && viewer) {
+        // The timeline shows the whole range being exported.
+        panel->getTimeline()->encompass();
+        viewer->repaint();
+        panel->repaint();
+        offset = viewer->getSampleStartPosition();
+    }
+
+    // The audio of the exported frames: from the first frame's time plus the
+    // track's offset, as long as the frames last.
+    const double fps = double(qMax<qint64>(1, drawn->frameRate));
+    const qint64 frames = qMax<qint64>(0, drawn->frameEnd - drawn->frameStart + 1);
+    const double sourceRate = double(sample->getSampleRate());
+    const double startSeconds = double(drawn->frameStart) / fps + double(offset);
+    const double seconds = double(frames) / fps;
+    const int block = bits == 32 ? 8 : 4;
+    const qint64 outFrames = std::llround(seconds * rate);
+
+    QByteArray audio;
+    qint64 silence = 0;
+    qint64 from = std::llround(startSeconds * sourceRate);
+    const qint64 to = std::llround((startSeconds + seconds) * sourceRate);
+    if (from < 0) {
+        silence = qMin(outFrames, std::llround(-startSeconds * rate));
+        from = 0;
+    }
+    if (to > from) {
+        QByteArray converted;
+        if (sample->copy(converted, rate, 2, bits, from, to))
+            audio = converted;
+        else
+            qDebug() << "CRenderArea::animationAudioForExport() - the audio could not be converted";
+    }
+    audio.prepend(QByteArray(int(silence * block), '\0'));
+    audio.resize(int(outFrames * block));
+    return audio;
+}
+
+bool CRenderArea::exportAnimationToVideo(QString path, CAnimationExportDialog* dialog)
+{
+    if (!drawn || !dialog)
+        return false;
+    const auto codec = CVeluminaSettings::EAnimationCodec(dialog->ui.videoCodecComboBox->currentData().toInt());
+    const int rate = dialog->ui.audioSampleRateComboBox->currentData().toInt();
+    const int bits = dialog->ui.audioBitDepthComboBox->currentData().toInt();
+    const int quality = dialog->ui.videoQualitySpin->value();
+    const bool supersampling = dialog->ui.videoSSAACheckBox->isChecked();
+    const float factor = supersampling ? SupersamplingFactor : 1.0f;
+    const qint64 frames = qMax<qint64>(0, drawn->frameEnd - drawn->frameStart + 1);
+
+    drawn->videoPath = dialog->ui.videoNameEdit->text();
+    drawn->videoCodec = int(codec);
+    drawn->videoQuality = quality;
+    drawn->videoAudioRate = rate;
+    drawn->videoAudioBits = bits;
+    drawn->isVideoSSAA = supersampling;
+    drawn->lastAnimationExportKind = 2;
+
+    CVideoWriter writer(path, codec, drawn->width, drawn->height, float(qMax<qint64>(1, drawn->frameRate)), rate,
+                        bits, 2, frames, quality);
+    if (!writer.isOpen()) {
+        reportAnimationExportFailure(dialog, tr("The video could not be exported.\n\n%1").arg(writer.errorString()));
+        return false;
+    }
+    QByteArray audio = animationAudioForExport(rate, bits);
+    qint64 audioRead = 0;
+
+    QString error;
+    const bool ok = exportAnimationFrames(
+        dialog, factor, false,
+        [&](QImage& image, qint64) {
+            const QImage picture = scaledDown(image, factor);
+            if (!writer.addFrame(picture)) {
+                error = writer.errorString();
+                return false;
+            }
+            const int chunk = writer.getAudioChunkSize();
+            if (chunk > 0 && audio.size() - audioRead >= chunk) {
+                if (!writer.addAudio(reinterpret_cast<const unsigned char*>(audio.constData()) + audioRead, chunk)) {
+                    error = writer.errorString();
+                    return false;
+                }
+                audioRead += chunk;
+            }
+            return true;
+        },
+        &error);
+    if (!ok) {
+        writer.abandon();
+        reportAnimationExportFailure(dialog, tr("The video could not be exported.\n\n%1").arg(error));
+        return false;
+    }
+    if (dialog->getShouldCancelExporting()) {
+        // A cancelled export leaves any older film of that name as it was.
+        writer.abandon();
+        return false;
+    }
+    if (!writer.close()) {
+        reportAnimationExportFailure(dialog, tr("The video could not be exported.\n\n%1").arg(writer.errorString()));
+        return false;
+    }
+    return true;
+}

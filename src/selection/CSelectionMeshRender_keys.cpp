@@ -1,0 +1,326 @@
+// The keys of edit mode and the drawing order of the selected objects.
+#include "selection/CSelectionMeshRender.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "canvas/CRenderArea.h"
+#include "model/C2DMesh.h"
+#include "model/CFrame.h"
+#include "shell/CRenderWindow.h"
+
+namespace {
+
+// Runs a canvas editing command when this build's canvas has it; true when
+// it ran. The command is a generic lambda whose trailing return type names
+// the call, so that a canvas without the method simply does not match.
+template <typename Command, typename Canvas>
+auto runCanvasCommand(Command&& command, Canvas* canvas, int) -> decltype(command(canvas), true)
+{
+    command(canvas);
+    return true;
+}
+
+template <typename Command, typename Canvas>
+bool runCanvasCommand(Command&&, Canvas*, long)
+{
+    return false;
+}
+
+template <typename Command>
+bool runCanvasCommand(Command&& command, CRenderArea* canvas)
+{
+    return runCanvasCommand(std::forward<Command>(command), canvas, 0);
+}
+
+// The same check without running, for the commands that take an undo
+// snapshot first.
+template <typename Command, typename Canvas>
+constexpr auto hasCanvasCommand(Command&&, Canvas*, int)
+    -> decltype(std::declval<Command&>()(std::declval<Canvas*>()), true)
+{
+    return true;
+}
+
+template <typename Command, typename Canvas>
+constexpr bool hasCanvasCommand(Command&&, Canvas*, long)
+{
+    return false;
+}
+
+bool isPlaying()
+{
+    return CRenderWindow::instance && CRenderWindow::instance->isPlaying();
+}
+
+} // namespace
+
+void CSelectionMeshRender::keyDown(int key)
+{
+    C2DMeshRender::keyDown(key);
+    if (!renderArea)
+        return;
+    CRenderArea* canvas = renderArea;
+    const bool ctrl = isCtrlDown();
+    const bool shift = isShiftDown();
+
+    switch (key) {
+    case Qt::Key_A:
+        if (ctrl)
+            canvas->selectAllObjects(shift);
+        break;
+    case Qt::Key_C:
+        if (ctrl)
+            runCanvasCommand([](auto* c) -> decltype(c->makeCopyOfSelectedObjects()) {
+                return c->makeCopyOfSelectedObjects();
+            }, canvas);
+        break;
+    case Qt::Key_D:
+        if (ctrl)
+            runCanvasCommand([](auto* c) -> decltype(c->divideSelectedPoints()) { return c->divideSelectedPoints(); },
+                             canvas);
+        break;
+    case Qt::Key_G:
+        if (!ctrl) {
+            if (!isPlaying())
+                commit();
+            setMove(true);
+            notifyVerticesWillMove();
+        }
+        break;
+    case Qt::Key_I:
+        if (ctrl)
+            canvas->invertSelection(true);
+        break;
+    case Qt::Key_L:
+        if (ctrl)
+            canvas->smoothSelectedObjects({});
+        if (shift)
+            runCanvasCommand([](auto* c) -> decltype(c->turnSelectionPairsToLine()) {
+                return c->turnSelectionPairsToLine();
+            }, canvas);
+        break;
+    case Qt::Key_R:
+        commit();
+        setRotate();
+        break;
+    case Qt::Key_S:
+        if (!ctrl) {
+            commit();
+            setScale(true, true, !shift);
+        }
+        break;
+    case Qt::Key_T:
+        if (ctrl)
+            runCanvasCommand([](auto* c) -> decltype(c->setSelectedObjectsOpaque(false)) {
+                return c->setSelectedObjectsOpaque(false);
+            }, canvas);
+        break;
+    case Qt::Key_V:
+        if (ctrl) {
+            auto paste = [](auto* c) -> decltype(c->makePastOfSelectedObjects()) {
+                return c->makePastOfSelectedObjects();
+            };
+            if (hasCanvasCommand(paste, canvas, 0))
+                commit();
+            runCanvasCommand(paste, canvas);
+        }
+        break;
+    case Qt::Key_X:
+        if (!ctrl) {
+            commit();
+            setScale(false, true, !shift);
+        }
+        break;
+    case Qt::Key_Y:
+        if (!ctrl) {
+            commit();
+            setScale(true, false, !shift);
+        }
+        break;
+    case Qt::Key_Delete: {
+        auto erase = [](auto* c) -> decltype(c->deleteSelectedObjects()) { return c->deleteSelectedObjects(); };
+        if (hasCanvasCommand(erase, canvas, 0))
+            commit();
+        runCanvasCommand(erase, canvas);
+        break;
+    }
+    case Qt::Key_PageUp:
+        commit();
+        if (shift)
+            bringToFrontOfLastSelectedMesh();
+        else if (ctrl)
+            bringToTotalFrontSelectedMesh();
+        else
+            bringSelectedMeshToFront();
+        break;
+    case Qt::Key_PageDown:
+        commit();
+        if (shift)
+            bringToBackOfLastSelectedMesh();
+        else if (ctrl)
+            bringToTotalBackSelectedMesh();
+        else
+            bringSelectedMeshToBack();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Drawing order
+
+void CSelectionMeshRender::afterOrderChange()
+{
+    // Objects changed places below whatever the frozen layer held.
+    renderArea->refresh(true);
+}
+
+void CSelectionMeshRender::stepSelectedMeshes(int direction)
+{
+    CFrame* frame = renderArea ? renderArea->getKeyFrame() : nullptr;
+    if (!frame)
+        return;
+    const std::vector<C2DMesh*> selected = renderArea->getSelectedObjects(true, false);
+    auto isSelected = [&](C2DMesh* m) { return std::find(selected.begin(), selected.end(), m) != selected.end(); };
+    // In frame order, each object seeing the list as the earlier ones left it.
+    for (C2DMesh* object : selected) {
+        const int at = object->getIndexAt(&frame->meshes);
+        const int neighbour = at + direction;
+        if (at < 0 || neighbour < 0 || neighbour >= frame->getCount() || isSelected(frame->get(neighbour)))
+            continue;
+        frame->swapMeshes(at, neighbour);
+    }
+    afterOrderChange();
+}
+
+void CSelectionMeshRender::bringSelectedMeshToFront()
+{
+    stepSelectedMeshes(1);
+}
+
+void CSelectionMeshRender::bringSelectedMeshToBack()
+{
+    stepSelectedMeshes(-1);
+}
+
+void CSelectionMeshRender::bringToTotalFrontSelectedMesh()
+{
+    CFrame* frame = renderArea ? renderArea->getKeyFrame() : nullptr;
+    if (!frame)
+        return;
+    for (C2DMesh* object : renderArea->getSelectedObjects(true, false)) {
+        frame->remove(object);
+        frame->meshes.push_back(object);
+    }
+    afterOrderChange();
+}
+
+void CSelectionMeshRender::bringToTotalBackSelectedMesh()
+{
+    CFrame* frame = renderArea ? renderArea->getKeyFrame() : nullptr;
+    if (!frame)
+        return;
+    const std::vector<C2DMesh*> selected = renderArea->getSelectedObjects(true, false);
+    for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
+        frame->remove(*it);
+        frame->meshes.insert(frame->meshes.begin(), *it);
+    }
+    afterOrderChange();
+}
+
+namespace {
+
+// Places the selected objects other than the last selected one just above
+// or just below it, keeping their order, and drops the reference from the
+// selection. Nothing happens with fewer than two wholly selected objects.
+void placeRelativeToLastSelected(CRenderArea* canvas, bool above)
+{
+    CFrame* frame = canvas ? canvas->getKeyFrame() : nullptr;
+    if (!frame)
+        return;
+    const std::vector<C2DMesh*> selected = canvas->getSelectedObjects(true, false);
+    const std::vector<C2DMesh*> inOrder = canvas->getSelectedObjectsInSelectionOrder();
+    if (selected.size() < 2 || inOrder.empty())
+        return;
+    C2DMesh* reference = inOrder.back();
+    if (reference->renderer && reference->renderer->hasDummyNature())
+        reference = reference->getMeshFollowingMe();
+    if (!reference || !frame->contain(reference))
+        return;
+
+    std::vector<C2DMesh*> moving;
+    for (C2DMesh* object : selected)
+        if (object != reference) {
+            frame->remove(object);
+            moving.push_back(object);
+        }
+    const int at = reference->getIndexAt(&frame->meshes);
+    const auto where = frame->meshes.begin() + (above ? at + 1 : at);
+    frame->meshes.insert(where, moving.begin(), moving.end());
+
+    canvas->removeMeshFromSelection(reference, false);
+    canvas->removeSelectionDuplicateds();
+}
+
+} // namespace
+
+void CSelectionMeshRender::bringToFrontOfLastSelectedMesh()
+{
+    placeRelativeToLastSelected(renderArea, true);
+    if (renderArea)
+        afterOrderChange();
+}
+
+void CSelectionMeshRender::bringToBackOfLastSelectedMesh()
+{
+    placeRelativeToLastSelected(renderArea, false);
+    if (renderArea)
+        afterOrderChange();
+}
+
+// ---------------------------------------------------------------------------
+// The follow-last-segment preview
+
+void CSelectionMeshRender::showSelectionsFollowingLastSegment(bool show)
+{
+    showFollowingSelections = show;
+    if (renderArea && renderArea->editMode)
+        renderArea->refresh(false);
+}
+
+std::vector<C2DVertex*> CSelectionMeshRender::getLastVertexSegmentAtSelection()
+{
+    std::vector<C2DVertex*> none;
+    if (!renderArea)
+        return none;
+    C2DMesh* store = renderArea->selectionStore;
+    store->removeDuplicatedPoints();
+    const std::vector<C2DVertex*>& list = store->vertices;
+    if (list.size() <= 2)
+        return none;
+
+    auto followedBy = [](C2DVertex* v) -> C2DVertex* {
+        C2DMesh* owner = v ? v->owner : nullptr;
+        if (owner && owner->renderer && owner->renderer->hasDummyNature())
+            return owner->getVertexFollowingMe();
+        return v;
+    };
+    C2DVertex* last = followedBy(list.back());
+    C2DVertex* before = nullptr;
+    for (size_t i = list.size() - 1; i-- > 0;) {
+        C2DVertex* entry = list[i];
+        if (entry == last)
+            continue;
+        C2DMesh* owner = entry ? entry->owner : nullptr;
+        const bool handle = owner && owner->renderer && owner->renderer->hasDummyNature();
+        if (handle && owner->getVertexFollowingMe() == last)
+            continue;
+        before = followedBy(entry);
+        break;
+    }
+    if (!last || !before || last == before)
+        return none;
+    return {before, last};
+}

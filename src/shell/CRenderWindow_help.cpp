@@ -1,0 +1,63 @@
+// The Help and About menus, the title-bar buttons of the window.
+#include "shell/CRenderWindow.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+
+#include "help/CLessonsWidget.h"
+#include "shell/CAboutBox.h"
+#include "shell/CWebLinks.h"
+
+void CRenderWindow::onVeluminaHelpAndLessonsActionTriggered()
+{
+    showLessonsWindow();
+}
+
+void CRenderWindow::showLessonsWindow()
+{
+    if (!lessonsWidget)
+        return;
+    lessonsWidget->show();
+    lessonsWidget->showNormal();
+    if (QLineEdit* search = lessonsWidget->findChild<QLineEdit*>("lessonLineEdit"))
+        search->setFocus(Qt::OtherFocusReason);
+}
+
+void CRenderWindow::onIllustrationTutorialsActionTriggered()
+{
+    CWebLinks::Open(CWebLinks::IllustrationTutorials);
+}
+
+void CRenderWindow::onAnimationTutorialsActionTriggered()
+{
+    CWebLinks::Open(CWebLinks::AnimationTutorials);
+}
+
+void CRenderWindow::onAboutVeluminaActionTriggered()
+{
+    CAboutBox box(this);
+    box.exec();
+}
+
+void CRenderWindow::onAboutQtActionTriggered()
+{
+    QMessageBox::aboutQt(this, QString());
+}
+
+void CRenderWindow::onCloseButtonClicked(bool)
+{
+    onExitActionTriggered();
+}
+
+void CRenderWindow::onMaximizeButtonClicked(bool)
+{
+    if (isMaximized())
+        showNormal();
+    else
+        showMaximized();
+}
+
+void CRenderWindow::onMinimizeButtonClicked(bool)
+{
+    showMinimized();
+}

@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QStackedWidget>
+
+#include "document/CDrawnCommit.h"
+#include "model/CKeyFrameTrack.h"
+#include "selection/GroupsFixture.h"
+#include "support/DocumentInvariants.h"
+#include "support/TestPaths.h"
+
+namespace {
+
+QByteArray written(const QVector<CGroupTreeListItem>& list)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QDataStream stream(&buffer);
+    CDrawn::writeGroupTree(list, &stream);
+    return buffer.data();
+}
+
+QVector<CGroupTreeListItem> read(const QByteArray& bytes, unsigned int offset, QDataStream::Status* status = nullptr)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QDataStream stream(&buffer);
+    QVector<CGroupTreeListItem> list = CDrawn::readGroupTree(&stream, offset);
+    if (status)
+        *status = stream.status();
+    return list;
+}
+
+template <typename T>
+QString shape(T* rows)
+{
+    return TreeShape(rows, true);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The stored form
+
+TEST(GroupTreeStoredForm, WritesTheWorkedExampleAndReadsItBackWithAnOffset)
+{
+    const QVector<CGroupTreeListItem> list{CGroupTreeListItem(2, true, {CGroupTreeListItem(0, false)}),
+                                           CGroupTreeListItem(1, false)};
+    const QByteArray expected = QByteArray::fromHex("0000000000000002"
+                                                    "0000000201"
+                                                    "0000000000000001"
+                                                    "0000000000"
+                                                    "0000000000000000"
+                                                    "0000000100"
+                                                    "0000000000000000");
+    EXPECT_EQ(written(list).toHex(), expected.toHex());
+    EXPECT_EQ(read(expected, 0), list);
+    EXPECT_EQ(read(expected, 3), (QVector<CGroupTreeListItem>{
+                                     CGroupTreeListItem(5, true, {CGroupTreeListItem(3, false)}),
+                                     CGroupTreeListItem(4, false)}));
+    EXPECT_EQ(written({}).toHex(), QByteArray("0000000000000000"));
+    EXPECT_TRUE(read(written({}), 7).isEmpty());
+}
+
+TEST(GroupTreeStoredForm, ReadsDamagedTreesWithinBounds)
+{
+    // A negative index stays out of range whatever the offset; an index the
+    // offset would push past the 32-bit range too.
+    QVector<CGroupTreeListItem> list = read(written({CGroupTreeListItem(-3, false), CGroupTreeListItem(2147483647, false)}), 3);
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].index, -1);
+    EXPECT_EQ(list[1].index, -1);
+
+    // A count beyond the bytes left, and a cut stream, fail the read.
+    QDataStream::Status status;
+    QByteArray huge = QByteArray::fromHex("00000000FFFFFFFF0000000000");
+    read(huge, 0, &status);
+    EXPECT_NE(status, QDataStream::Ok);
+    const QByteArray whole = written({CGroupTreeListItem(0, true, {CGroupTreeListItem(1, false)})});
+    for (int cut = 1; cut < whole.size(); ++cut) {
+        read(whole.left(cut), 0, &status);
+        EXPECT_NE(status, QDataStream::Ok) << "cut at " << cut;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Rows, icons and search
+
+class GroupsTree : public GroupsFixture
+{
+};
+
+TEST_F(GroupsTree, RowsRoundTripThroughTheStoredFormWithNestingOrderAndExpansion)
+{
+    for (const char* name : {"A", "B", "C", "D"})
+        group(name, {}, false);
+    const QVector<CGroupTreeListItem> stored{
+        CGroupTreeListItem(2, true, {CGroupTreeListItem(0, false, {CGroupTreeListItem(3, false)})}),
+        CGroupTreeListItem(1, true)};
+    tree()->fromList(stored, true);
+    EXPECT_EQ(shape(tree()), "C+[A[D]],B+");
+    EXPECT_EQ(tree()->toList(), stored);
+
+    // Every row gets its panel and lock button, set from the group.
+    drawn()->groups[3]->isLocked = true;
+    tree()->fromList(tree()->toList(), true);
+    for (C2DMesh* g : drawn()->groups) {
+        ASSERT_NE(row(g)->panel, nullptr);
+        EXPECT_EQ(tree()->getLockButtonFor(g), row(g)->panel->getLockButton());
+        EXPECT_EQ(lockOf(g)->isChecked(), g->isLocked);
+    }
+
+    // Appending keeps the rows there; entries naming no group are left out
+    // with their children.
+    tree()->fromList({CGroupTreeListItem(9, false, {CGroupTreeListItem(1, false)}), CGroupTreeListItem(-1, false),
+                      CGroupTreeListItem(3, false)},
+                     false);
+    EXPECT_EQ(shape(tree()), "C+[A[D]],B+,D");
+    EXPECT_TRUE(drawn()->currentGroupsTree() == tree()->toList());
+}
+
+TEST_F(GroupsTree, ImportedTreesAppendBelowTheRowsWithTheirIndicesOffset)
+{
+    for (const char* name : {"X", "Y", "Z"})
+        group(name);
+    ASSERT_TRUE(drawn()->load(testDataPath("doc_v13.vel"), false));
+    ASSERT_EQ(drawn()->groups.size(), 5u);
+    ASSERT_EQ(tree()->topLevelItemCount(), 4);
+    EXPECT_EQ(tree()->toList().last(), CGroupTreeListItem(4, true, {CGroupTreeListItem(3, false)}));
+    EXPECT_EQ(static_cast<CGroupTreeItem*>(tree()->topLevelItem(3))->group, drawn()->groups[4]);
+    expectDocumentInvariants(drawn());
+}
+
+TEST_F(GroupsTree, KindIconsFollowTheFirstMemberAndTheBoundTrack)
+{
+    C2DMesh* stroke = addObject(pen(), {{0, 0}, {10, 0}});
+    C2DMesh* skeleton = addObject(area->getMeshRenderByKind(8899), {{0, 0}, {0, 10}});
+    C2DMesh* staple = addObject(area->getMeshRenderByKind(8799), {{5, 5}});
+
+    struct Case
+    {
+        C2DVertex* first;
+        bool bound;
+        const char* icon;
+    };
+    const Case cases[] = {
+        {nullptr, false, ":images/groupUnknown.png"},
+        {nullptr, true, ":images/groupTrack.png"},
+        {stroke->get(0), false, ":images/groupVertex.png"},
+        {stroke->get(0), true, ":images/groupTrack.png"},
+        {skeleton->get(0), true, ":images/groupBone.png"},
+        {staple->get(0), false, ":images/groupStaple.png"},
+    };
+    for (const Case& c : cases) {
+        C2DMesh* g = c.first ? group("g", {c.first}, false) : group("g", {}, false);
+        drawn()->tracks[0].group = c.bound ? g : nullptr;
+        tree()->addGroup(g, true);
+        EXPECT_EQ(row(g)->kindIcon, c.icon);
+    }
+
+    // A change of members does not by itself change the icon.
+    C2DMesh* g = group("late");
+    g->addPoint(skeleton->get(0));
+    EXPECT_EQ(row(g)->kindIcon, ":images/groupUnknown.png");
+    tree()->updateGroupUI(g, false, true, nullptr);
+    EXPECT_EQ(row(g)->kindIcon, ":images/groupBone.png");
+    drawn()->tracks[0].group = nullptr;
+}
+
+TEST_F(GroupsTree, SearchIsDepthFirstAndSelectionCoversSubtrees)
+{
+    C2DMesh* object = addObject(pen(), {{0, 0}, {1, 0}, {2, 0}, {3, 0}});
+    C2DMesh* a = group("A", {object->get(0)}, false);
+    C2DMesh* b = group("B", {object->get(1), object->get(0)}, false);
+    C2DMesh* c = group("C", {object->get(2)}, false);
+    C2DMesh* d = group("D", {object->get(3)}, false);
+    C2DMesh* loose = group("loose", {}, false);
+    // A[B[C]], then C again at top level, then D.
+    tree()->fromList({CGroupTreeListItem(0, true, {CGroupTreeListItem(1, true, {CGroupTreeListItem(2, false)})}),
+                      CGroupTreeListItem(2, false), CGroupTreeListItem(3, false)},
+                     true);
+    CGroupTreeItem* nested = static_cast<CGroupTreeItem*>(tree()->topLevelItem(0)->child(0)->child(0));
+    EXPECT_EQ(tree()->findGroupItem(c), nested);
+    EXPECT_EQ(tree()->findGroupItem(loose), nullptr);
+    EXPECT_EQ(tree()->recursivelyGetGroupsFrom(row(a)), (std::vector<C2DMesh*>{a, b, c}));
+
+    EXPECT_TRUE(tree()->selectGroup(a, true));
+    // Shared vertices are selected once.
+    EXPECT_EQ(area->selectionStore->vertices,
+              (std::vector<C2DVertex*>{object->get(0), object->get(1), object->get(2)}));
+    EXPECT_TRUE(tree()->selectGroup(d, false));
+    EXPECT_EQ(selectedNames(), (QStringList{"A", "D"}));
+    EXPECT_EQ(tree()->getSelectedGroups(), (std::vector<C2DMesh*>{a, b, c, d}));
+
+    EXPECT_TRUE(tree()->unselectGroup(b));
+    EXPECT_EQ(area->selectionStore->vertices, (std::vector<C2DVertex*>{object->get(3)}));
+
+    // A group without a row changes neither selection.
+    EXPECT_FALSE(tree()->selectGroup(loose, true));
+    EXPECT_FALSE(tree()->unselectGroup(loose));
+    EXPECT_EQ(selectedNames(), (QStringList{"A", "D"}));
+    EXPECT_EQ(area->selectionStore->vertices, (std::vector<C2DVertex*>{object->get(3)}));
+}
+
+TEST_F(GroupsTree, RemovingARowKeepsTheRowsBelowItAndNoButtonOfIt)
+{
+    for (const char* name : {"P", "Q", "R", "S", "T"})
+        group(name, {}, false);
+    // P+[Q+[R], S], T
+    tree()->fromList({CGroupTreeListItem(0, true, {CGroupTreeListItem(1, true, {CGroupTreeListItem(2, false)}),
+                                                   CGroupTreeListItem(3, false)}),
+                      CGroupTreeListItem(4, false)},
+                     true);
+    C2DMesh* p = drawn()->groups[0];
+    C2DMesh* q = drawn()->groups[1];
+    QPointer<QPushButton> oldLock = lockOf(q);
+
+    drawn()->deleteGroup(q);
+    EXPECT_EQ(shape(tree()), "P+[R,S],T");
+    EXPECT_EQ(tree()->getLockButtonFor(q), nullptr);
+    drawn()->deleteGroup(p);
+    EXPECT_EQ(shape(tree()), "R,S,T");
+    // Every remaining group still has its row, with a live lock button, and
+    // is stored.
+    for (C2DMesh* g : drawn()->groups) {
+        ASSERT_NE(row(g), nullptr) << g->name.toStdString();
+        ASSERT_NE(row(g)->panel, nullptr);
+        EXPECT_EQ(tree()->getLockButtonFor(g), lockOf(g));
+    }
+    EXPECT_EQ(drawn()->currentGroupsTree().size(), 3);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(oldLock.isNull());
+    expectDocumentInvariants(drawn());
+}
+
+TEST_F(GroupsTree, RemoveSelectionTakesSelectedSubtreesOnly)
+{
+    for (const char* name : {"A", "B", "C", "D"})
+        group(name, {}, false);
+    // A[B[C]], D with B and C selected: B leaves with C inside it.
+    tree()->fromList({CGroupTreeListItem(0, true, {CGroupTreeListItem(1, true, {CGroupTreeListItem(2, false)})}),
+                      CGroupTreeListItem(3, false)},
+                     true);
+    row(drawn()->groups[1])->setSelected(true);
+    row(drawn()->groups[2])->setSelected(true);
+    QList<QTreeWidgetItem*> taken = tree()->removeSelection(false);
+    ASSERT_EQ(taken.size(), 1);
+    EXPECT_EQ(shape(taken[0]), "B[C]");
+    EXPECT_EQ(shape(tree()), "A+,D");
+    qDeleteAll(taken);
+
+    row(drawn()->groups[3])->setSelected(true);
+    EXPECT_TRUE(tree()->removeSelection(true).isEmpty());
+    EXPECT_EQ(shape(tree()), "A+");
+}
+
+TEST_F(GroupsTree, UndoRestoresTheTreeIntoTheOtherTree)
+{
+    for (const char* name : {"A", "B"})
+        group(name, {}, false);
+    tree()->fromList({CGroupTreeListItem(0, true, {CGroupTreeListItem(1, false)})}, true);
+    drawn()->groups[1]->isLocked = true;
+    CGroupsTree* before = tree();
+    area->commitDrawn();
+    drawn()->deleteGroup(drawn()->groups[0]);
+    drawn()->groups[0]->isLocked = false;
+
+    ASSERT_TRUE(area->rollbackDrawn());
+    EXPECT_NE(tree(), before);
+    EXPECT_EQ(panel->getTreeStack()->currentWidget(), tree());
+    EXPECT_EQ(before->topLevelItemCount(), 0);
+    EXPECT_EQ(shape(tree()), "A+[B]");
+    EXPECT_TRUE(lockOf(drawn()->groups[1])->isChecked());
+
+    area->commitDrawn();
+    ASSERT_TRUE(area->rollbackDrawn());
+    EXPECT_EQ(tree(), before);
+    EXPECT_EQ(shape(tree()), "A+[B]");
+}
