@@ -3,7 +3,8 @@
 // objects below the changed one come from the frozen layer. Two benchmarks
 // report a ratio measured in the same run: the full redraw against the bare
 // draw of as many triangles, covering the same lines, from one vertex
-// buffer; and one wheel-zoom notch against a repaint with nothing changed.
+// buffer; and one wheel-zoom notch (with the objects' kept geometry and
+// without) and one pan step against a repaint with nothing changed.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -23,6 +24,7 @@
 #include "renderers/C2DMeshRender.h"
 #include "renderers/CCubicMeshRender.h"
 #include "renderers/CPainter.h"
+#include "renderers/CStrokeGeometryCache.h"
 #include "shell/CRenderWindow.h"
 
 namespace {
@@ -123,6 +125,7 @@ std::vector<float> bareTriangles(Scene& s)
     return data;
 }
 
+// Argument 1: from the objects' kept geometry; 0: tessellated afresh.
 void BM_FullRedrawAgainstBareTriangles(benchmark::State& state)
 {
     Scene& s = scene();
@@ -130,6 +133,7 @@ void BM_FullRedrawAgainstBareTriangles(benchmark::State& state)
         state.SkipWithError("no OpenGL framebuffers");
         return;
     }
+    CStrokeGeometryCache::setEnabled(state.range(0) == 1);
     s.area->clearSelection();
     s.area->makeCurrent();
     const std::vector<float> data = bareTriangles(s);
@@ -184,15 +188,14 @@ void BM_FullRedrawAgainstBareTriangles(benchmark::State& state)
     state.counters["triangles"] = double(count / 3);
     state.counters["bare_ms"] = bareMs / double(state.iterations());
     state.counters["ratio"] = redrawMs / bareMs;
+    CStrokeGeometryCache::setEnabled(true);
 }
 
-void BM_WheelNotchAgainstRepaint(benchmark::State& state)
+// Times `change` followed by a repaint against a repaint with nothing
+// changed, alternately, and reports the ratio measured in this run.
+template <typename Change>
+void changeAgainstRepaint(benchmark::State& state, Scene& s, Change change)
 {
-    Scene& s = scene();
-    if (!s.ready()) {
-        state.SkipWithError("no OpenGL framebuffers");
-        return;
-    }
     s.area->clearSelection();
     s.area->draw();
     auto timed = [&](auto step) {
@@ -203,26 +206,59 @@ void BM_WheelNotchAgainstRepaint(benchmark::State& state)
         finish(s);
         return elapsedMs(timer);
     };
-    double notchMs = 0;
+    double changeMs = 0;
     double repaintMs = 0;
-    bool in = true;
     for (auto _ : state) {
-        // What one wheel notch does: zoom by its step, alternately in and
-        // out, and repaint.
-        const float scale = in ? s.area->scale * 1.15f : s.area->scale / 1.15f;
-        in = !in;
-        const double ms = timed([&] { s.area->setZoomInOrOut(scale, true); });
-        notchMs += ms;
+        const double ms = timed(change);
+        changeMs += ms;
         state.SetIterationTime(ms / 1000);
         repaintMs += timed([] {});
     }
     state.counters["repaint_ms"] = repaintMs / double(state.iterations());
-    state.counters["ratio"] = notchMs / repaintMs;
+    state.counters["ratio"] = changeMs / repaintMs;
+}
+
+// Argument 1: the objects' kept geometry serves the new view; 0: every
+// object is tessellated afresh, as before the geometry was kept.
+void BM_WheelNotchAgainstRepaint(benchmark::State& state)
+{
+    Scene& s = scene();
+    if (!s.ready()) {
+        state.SkipWithError("no OpenGL framebuffers");
+        return;
+    }
+    CStrokeGeometryCache::setEnabled(state.range(0) == 1);
+    // What one wheel notch does: zoom by its step, alternately in and out.
+    bool in = true;
+    changeAgainstRepaint(state, s, [&] {
+        const float scale = in ? s.area->scale * 1.15f : s.area->scale / 1.15f;
+        in = !in;
+        s.area->setZoomInOrOut(scale, true);
+    });
+    CStrokeGeometryCache::setEnabled(true);
+}
+
+// One pan step (the view moved by a few pixels, as a drag with the pan
+// tool does at each pointer move) against a repaint with nothing changed.
+void BM_PanStepAgainstRepaint(benchmark::State& state)
+{
+    Scene& s = scene();
+    if (!s.ready()) {
+        state.SkipWithError("no OpenGL framebuffers");
+        return;
+    }
+    float dx = 7;
+    changeAgainstRepaint(state, s, [&] {
+        s.area->offsetX += dx;
+        s.area->offsetY -= dx / 2;
+        dx = -dx;
+    });
 }
 
 } // namespace
 
-BENCHMARK(BM_FullRedrawAgainstBareTriangles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_WheelNotchAgainstRepaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
+BENCHMARK(BM_FullRedrawAgainstBareTriangles)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_WheelNotchAgainstRepaint)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
+BENCHMARK(BM_PanStepAgainstRepaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RepaintAfterOneStrokeChange)->Unit(benchmark::kMillisecond)->MinTime(2.0);

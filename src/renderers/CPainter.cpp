@@ -1,6 +1,7 @@
 // Construction, framebuffers, compositing, texture upload, stencil fills and
 // clips of the painter. Lines, shapes and stamps are in CPainter_shapes.cpp.
 #include "renderers/CPainter.h"
+#include "renderers/CPainterRecording.h"
 
 #include <QDebug>
 #include <QGLFramebufferObject>
@@ -587,6 +588,10 @@ void CPainter::windingFill(const QPolygonF& polygon, const QColor& color, bool i
 
 void CPainter::drawFilledWindingPolygon(QPolygonF& polygon, QColor color, bool winding)
 {
+    if (recording) {
+        recording->drawFilledWindingPolygon(polygon, color, winding);
+        return;
+    }
     if (!valid)
         return;
     breakBatch();

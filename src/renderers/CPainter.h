@@ -10,6 +10,7 @@
 
 #include <vector>
 
+class CPainterRecording;
 class QGLFramebufferObject;
 class QGLFunctions;
 class QGLWidget;
@@ -120,6 +121,12 @@ public:
     // setBatchesJoin(false), which draw what is left.
     void setBatchesJoin(bool on);
     void flush();
+
+    // While a recording is set, the stroke operations (batches, lines,
+    // joints, soft discs, stamps and winding fills) are appended to it
+    // instead of being drawn; null draws again.
+    void setRecording(CPainterRecording* target) { recording = target; }
+    CPainterRecording* getRecording() const { return recording; }
 
     // A vertex of a line strip in painter pixels; `colour` points at its
     // RGBA floats.
@@ -254,6 +261,7 @@ private:
     void buildDisplayLists();
     void buildQuadBuffers();
 
+    CPainterRecording* recording = nullptr;
     QGLFunctions* glFunctions = nullptr;
     GLuint indexBuffer = 0;
     GLuint vertexBuffer = 0;

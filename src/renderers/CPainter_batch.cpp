@@ -10,6 +10,7 @@
 // calls put it and the pixels do not change. This file is compiled without
 // floating-point contraction so the compiler keeps each rounding step.
 #include "renderers/CPainter.h"
+#include "renderers/CPainterRecording.h"
 
 #include <QGLFunctions>
 
@@ -19,8 +20,11 @@
 
 namespace {
 
-// Vertices a batch may hold before it is drawn part way.
-constexpr size_t kMaxBatchVertices = 1 << 20;
+// Vertices a batch may hold before it is drawn part way. The driver copies
+// a batch into a buffer of its own at each draw: batches of a few hundred
+// kilobytes reuse that buffer, where larger ones make it allocate and clear
+// fresh memory every time.
+constexpr size_t kMaxBatchVertices = 1 << 14;
 
 const double kPi = 3.14159265358979323846;
 
@@ -308,6 +312,10 @@ void CPainter::stampMatrix(float x, float y, float stampScale, float angle, floa
 
 void CPainter::beginLines()
 {
+    if (recording) {
+        recording->beginLines();
+        return;
+    }
     if (!valid)
         return;
     BatchState state;
@@ -325,8 +333,12 @@ void CPainter::beginLines()
     bracketOpen = true;
 }
 
-void CPainter::endLines(bool)
+void CPainter::endLines(bool closed)
 {
+    if (recording) {
+        recording->endLines(closed);
+        return;
+    }
     if (!valid)
         return;
     bracketOpen = false;
@@ -338,6 +350,10 @@ void CPainter::endLines(bool)
 
 void CPainter::drawRoundJoint(float x, float y, float diameter, const QColor& c)
 {
+    if (recording) {
+        recording->drawRoundJoint(x, y, diameter, c);
+        return;
+    }
     if (!valid)
         return;
     prepareSoftDiscs();
@@ -362,6 +378,10 @@ void CPainter::drawRoundJoint(float x, float y, float diameter, const QColor& c)
 
 void CPainter::prepareSoftDiscs()
 {
+    if (recording) {
+        recording->prepareSoftDiscs();
+        return;
+    }
     if (!valid)
         return;
     if (textureEndDeferred)
@@ -381,6 +401,10 @@ void CPainter::prepareSoftDiscs()
 
 void CPainter::drawSoftDisc(float x, float y, float radius, const QColor& c, float alpha)
 {
+    if (recording) {
+        recording->drawSoftDisc(x, y, radius, c, alpha);
+        return;
+    }
     if (!valid)
         return;
     prepareSoftDiscs();
@@ -405,6 +429,10 @@ void CPainter::drawSoftDisc(float x, float y, float radius, const QColor& c, flo
 
 void CPainter::beginBatch()
 {
+    if (recording) {
+        recording->beginBatch();
+        return;
+    }
     if (!valid)
         return;
     // A batch joined to the one before goes on where it ended.
@@ -415,6 +443,10 @@ void CPainter::beginBatch()
 
 void CPainter::endBatch()
 {
+    if (recording) {
+        recording->endBatch();
+        return;
+    }
     if (!valid)
         return;
     batchScope = false;
@@ -444,6 +476,10 @@ void CPainter::flush()
 
 void CPainter::beginTexture(unsigned int textureId, int width, int height)
 {
+    if (recording) {
+        recording->beginTexture(textureId, width, height);
+        return;
+    }
     if (!valid)
         return;
     BatchState state;
@@ -492,6 +528,10 @@ void CPainter::beginEraserContourTexture(unsigned int eraserTextureId, int width
 
 void CPainter::continueTexture(float x, float y, QColor color, float stampScale, float angle, bool flipX, bool flipY)
 {
+    if (recording) {
+        recording->continueTexture(x, y, color, stampScale, angle, flipX, flipY);
+        return;
+    }
     if (!valid)
         return;
     if (textureEndDeferred) {
@@ -531,6 +571,10 @@ void CPainter::continueEraserTexture(float x, float y, QColor color, float stamp
 
 void CPainter::endTexture()
 {
+    if (recording) {
+        recording->endTexture();
+        return;
+    }
     if (!valid)
         return;
     bracketOpen = false;

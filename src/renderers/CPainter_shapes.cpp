@@ -1,5 +1,6 @@
 // Lines, points, shapes, stamps and images of the painter.
 #include "renderers/CPainter.h"
+#include "renderers/CPainterRecording.h"
 
 #include <QDebug>
 #include <QGLFramebufferObject>
@@ -208,6 +209,10 @@ void bindAddedTexture(unsigned int textureId)
 
 void CPainter::drawLine(float x1, float y1, float x2, float y2, float width, QColor color)
 {
+    if (recording) {
+        recording->drawLine(x1, y1, x2, y2, width, color);
+        return;
+    }
     if (!valid || width <= 0)
         return;
     if (textureEndDeferred)

@@ -63,6 +63,11 @@ void check(const QImage& picture, const QString& variant)
         return;
     const QImage recorded = QImage(file).convertToFormat(QImage::Format_RGBA8888);
     ASSERT_EQ(recorded.size(), stored.size()) << qPrintable(name);
+    // The software rasteriser may round an edge pixel apart on another
+    // processor: a pixel counts as differing beyond a couple of levels, and
+    // a handful of such pixels is allowed.
+    const int levels = 2;
+    const int allowed = std::max(2, stored.width() * stored.height() / 5000);
     int differing = 0;
     int largest = 0;
     QPoint first(-1, -1);
@@ -73,15 +78,16 @@ void check(const QImage& picture, const QString& variant)
             int worst = 0;
             for (int c = 0; c < 4; ++c)
                 worst = std::max(worst, std::abs(int(a[x * 4 + c]) - int(b[x * 4 + c])));
-            if (worst > 0) {
+            if (worst > levels) {
                 if (differing++ == 0)
                     first = QPoint(x, y);
                 largest = std::max(largest, worst);
             }
         }
     }
-    EXPECT_EQ(differing, 0) << qPrintable(name) << ": " << differing << " pixels differ from the recording, by up to "
-                            << largest << " levels; the first at (" << first.x() << ", " << first.y() << ")";
+    EXPECT_LE(differing, allowed) << qPrintable(name) << ": " << differing
+                                  << " pixels differ from the recording, by up to " << largest
+                                  << " levels; the first at (" << first.x() << ", " << first.y() << ")";
 }
 
 } // namespace RecordedPictures

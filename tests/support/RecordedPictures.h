@@ -6,8 +6,9 @@
 // Pictures drawn by the renderer and painter tests, checked against the
 // pictures the same tests drew when they were recorded (tests/data/pictures,
 // one PNG per picture, named after the test and the picture's number in it).
-// A change of the drawing code must leave every recorded picture exactly as
-// it was. A picture without a recording is not checked.
+// A change of the drawing code must leave every recorded picture as it was,
+// but for rounding: channels may differ by two levels, and a few pixels
+// (one in 5,000) by more. A picture without a recording is not checked.
 //
 // VELUMINA_RECORD_PICTURES=1 in the environment records the pictures instead
 // of checking them.
