@@ -26,9 +26,22 @@ void nameThePreset(const QString& name)
             return;
         }
         auto* edit = dialog->findChild<QLineEdit*>("groupsLineEdit");
-        ASSERT_NE(edit, nullptr);
+        if (!edit) {
+            ADD_FAILURE() << "the name dialog has no name field";
+            dialog->reject();
+            return;
+        }
         edit->setText(name);
+        // Return is a shortcut of the dialog's window: it is taken only once
+        // the window is active, which a loaded display may take a while to
+        // make it.
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog, 60000));
         QTest::keyClick(edit, Qt::Key_Return);
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "the name dialog did not take Return";
+            dialog->reject();
+        }
     });
 }
 
