@@ -4,8 +4,6 @@
 // reuse it.
 #include <gtest/gtest.h>
 
-#include <QTest>
-
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -50,12 +48,9 @@ protected:
     void SetUp() override
     {
         CanvasFixture::SetUp();
-        area->resize(400, 300);
-        area->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(area));
-        if (!area->isValid() || !area->isRenderingReady())
-            GTEST_SKIP() << "no OpenGL framebuffers";
-        area->centerDrawn();
+        showCentredCanvas(area);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         penRenderer = static_cast<CCubicMeshRender*>(area->getMeshRenderByKind(C2DMeshRender::KindPen));
         ASSERT_NE(penRenderer, nullptr);
         brush = drawn()->findTexture("brush");
@@ -104,8 +99,7 @@ protected:
     QImage frameImage()
     {
         area->refresh(true);
-        area->draw();
-        return area->grabFrameBuffer();
+        return ::frameImage(area);
     }
 
     QImage freshImage()
