@@ -1,10 +1,15 @@
 // Painter throughput on a full-HD framebuffer: filling and stroking 10,000
 // polygons, filling alone, and laying 100,000 textured stamps, in both
 // rendering profiles (argument 0 low, 1 high). "fps" is frames per second.
+// BM_StampsAgainstOneDraw reports the ratio, measured in the same run, of
+// the 100,000 stamps laid through the painter to one draw of the same
+// textured quads from a vertex buffer.
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QGLContext>
 #include <QGLFramebufferObject>
+#include <QGLFunctions>
 #include <QImage>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -132,6 +137,15 @@ void strokePolygons(Scene& scene)
     scene.painter->endLines(true);
 }
 
+void stampAll(Scene& scene)
+{
+    const QColor colour(200, 40, 40, 120);
+    scene.painter->beginTexture(scene.brushTexture, 32, 32);
+    for (const Scene::Stamp& s : scene.stamps)
+        scene.painter->continueTexture(s.x, s.y, colour, 1.0f, s.angle, false, false);
+    scene.painter->endTexture();
+}
+
 template <typename Draw>
 void runFrames(benchmark::State& state, Draw draw)
 {
@@ -176,17 +190,94 @@ void BM_Fill10000Polygons(benchmark::State& state)
 
 void BM_Stamp100000Textures(benchmark::State& state)
 {
-    runFrames(state, [](Scene& scene) {
-        const QColor colour(200, 40, 40, 120);
-        scene.painter->beginTexture(scene.brushTexture, 32, 32);
-        for (const Scene::Stamp& s : scene.stamps)
-            scene.painter->continueTexture(s.x, s.y, colour, 1.0f, s.angle, false, false);
-        scene.painter->endTexture();
-    });
+    runFrames(state, stampAll);
+}
+
+// The stamps' quads as triangles in framebuffer pixels, interleaved as x, y,
+// s, t.
+std::vector<float> stampTriangles(const Scene& scene)
+{
+    static const float corners[6][2] = {{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f},
+                                        {0.5f, 0.5f},   {0.5f, -0.5f}, {-0.5f, -0.5f}};
+    std::vector<float> data;
+    data.reserve(scene.stamps.size() * 24);
+    for (const Scene::Stamp& s : scene.stamps) {
+        const float c = std::cos(s.angle * 3.14159265f / 180), n = std::sin(s.angle * 3.14159265f / 180);
+        for (const auto& corner : corners) {
+            const float x = corner[0] * 32, y = corner[1] * 32;
+            const float values[4] = {s.x + c * x - n * y, s.y + n * x + c * y, corner[0] + 0.5f, 0.5f - corner[1]};
+            data.insert(data.end(), values, values + 4);
+        }
+    }
+    return data;
+}
+
+void BM_StampsAgainstOneDraw(benchmark::State& state)
+{
+    OffscreenGl gl;
+    if (!gl.valid) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    Scene scene(state.range(0) == 1);
+    if (!scene.valid()) {
+        state.SkipWithError("no framebuffer");
+        return;
+    }
+    const std::vector<float> data = stampTriangles(scene);
+    QGLFunctions f(QGLContext::currentContext());
+    GLuint buffer = 0;
+    f.glGenBuffers(1, &buffer);
+    f.glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    f.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    f.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    auto bare = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        scene.painter->begin(true, true);
+        glEnable(GL_BLEND);
+        f.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, scene.brushTexture);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
+        glColor4f(200 / 255.0f, 40 / 255.0f, 40 / 255.0f, 120 / 255.0f);
+        f.glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glVertexPointer(2, GL_FLOAT, 4 * sizeof(float), nullptr);
+        glTexCoordPointer(2, GL_FLOAT, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(data.size() / 4));
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        glDisable(GL_TEXTURE_2D);
+        scene.painter->end(true, QRect());
+        glFinish();
+        return double(timer.nsecsElapsed()) / 1e6;
+    };
+    auto stamped = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        scene.painter->begin(true, true);
+        stampAll(scene);
+        scene.painter->end(true, QRect());
+        glFinish();
+        return double(timer.nsecsElapsed()) / 1e6;
+    };
+    bare();
+    stamped();
+    double bareMs = 0;
+    double stampMs = 0;
+    for (auto _ : state) {
+        bareMs += bare();
+        const double ms = stamped();
+        stampMs += ms;
+        state.SetIterationTime(ms / 1000);
+    }
+    f.glDeleteBuffers(1, &buffer);
+    state.counters["bare_ms"] = bareMs / double(state.iterations());
+    state.counters["ratio"] = stampMs / bareMs;
 }
 
 } // namespace
 
+BENCHMARK(BM_StampsAgainstOneDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_FillAndStroke10000Polygons)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_Fill10000Polygons)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_Stamp100000Textures)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

@@ -63,8 +63,12 @@ void CRenderArea::renderObject(C2DMesh* object)
     if (!object || object->isInvalid)
         return;
     object->isSelected = false;
-    if (object->renderer)
-        object->renderer->render(object);
+    if (!object->renderer)
+        return;
+    // Strokes join one draw while nothing but the painter touches GL.
+    if (!object->renderer->rendersThroughPainterOnly())
+        currentPainter->flush();
+    object->renderer->render(object);
 }
 
 long long CRenderArea::frozenLayerIndex()
@@ -131,8 +135,10 @@ void CRenderArea::draw()
                 frozenLayerPainter->begin(true, true);
                 if (drawn->backgroundColor.alphaF() == 1.0)
                     drawDrawnBase(true);
+                frozenLayerPainter->setBatchesJoin(true);
                 for (long long i = 0; i < index && i < count; ++i)
                     renderObject(objects[size_t(i)]);
+                frozenLayerPainter->setBatchesJoin(false);
                 frozenLayerPainter->end(true, QRect());
             }
             currentPainter = scenePainter;
@@ -147,8 +153,10 @@ void CRenderArea::draw()
             if (object && !object->isInvalid && object->renderer)
                 object->renderer->render(object);
     } else {
+        currentPainter->setBatchesJoin(true);
         for (long long i = startIndex; i < count; ++i)
             renderObject(objects[size_t(i)]);
+        currentPainter->setBatchesJoin(false);
     }
 
     if (!isOffScreenRendering)

@@ -234,20 +234,7 @@ int CPen::drawLineTo(CRenderArea* area, CPainter* painter, double x1, double y1,
 
 void CPen::drawRoundJoint(CPainter* painter, float x, float y, float diameter, const QColor& c) const
 {
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(x, y, 0);
-    glScalef(diameter / 2, diameter / 2, 1);
-    glColor4f(float(c.redF()), float(c.greenF()), float(c.blueF()), float(c.alphaF()));
-    glBegin(GL_TRIANGLE_FAN);
-    glVertex2f(0, 0);
-    glCallList(painter->circle30List);
-    glVertex2f(1, 0);
-    glEnd();
-    glLoadIdentity();
+    painter->drawRoundJoint(x, y, diameter, c);
 }
 
 void CPen::magicDrawLineWithAlpha(CPainter* painter, float wa, float wb, float divisor, const QColor& start,
@@ -282,30 +269,17 @@ void CPen::drawlineWithPoints(CPainter* painter, const QColor& c, float x1, floa
     const float m = std::max(std::fabs(dx), std::fabs(dy));
     if (m <= 0)
         return;
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glMatrixMode(GL_MODELVIEW);
+    painter->prepareSoftDiscs();
     const float end = m + step;
     float px = x1;
     float py = y1;
     for (float s = step; s < end; s += step) {
         const float w = da + (db - da) * s / end;
-        if (w > 0) {
-            glLoadIdentity();
-            glTranslatef(px, py, 0);
-            glScalef(w / 1.9f, w / 1.9f, 1);
-            glBegin(GL_TRIANGLE_FAN);
-            glColor4f(float(c.redF()), float(c.greenF()), float(c.blueF()), alpha);
-            glVertex2f(0, 0);
-            glColor4f(float(c.redF()), float(c.greenF()), float(c.blueF()), alpha / 8);
-            glCallList(painter->decagonList);
-            glEnd();
-        }
+        if (w > 0)
+            painter->drawSoftDisc(px, py, w / 1.9f, c, alpha);
         px += step * dx / m;
         py += step * dy / m;
     }
-    glLoadIdentity();
 }
 
 int CPen::drawlineWithTexture(CPainter* painter, float x1, float y1, float x2, float y2, float wa, float wb, float sa,

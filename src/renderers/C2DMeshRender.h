@@ -125,6 +125,9 @@ public:
     virtual bool isCompatibleWith(C2DMeshRender* other) { return other == this; }
     virtual bool hasSupportForLiveShape() { return false; }
     virtual bool shouldAlwaysShowDrawInstructionOnMouseMove() { return false; }
+    // True when render() changes GL state only through the canvas's painter,
+    // so that strokes of successive objects may join one draw.
+    virtual bool rendersThroughPainterOnly() { return false; }
 
     // Stage: 0 idle, 1 drawing a stroke, 3 and above a live shape step.
     int getStage() const { return stage; }

@@ -12,8 +12,10 @@
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
 #include "model/CPen.h"
+#include "model/CFrame.h"
 #include "model/CTexture.h"
 #include "renderers/CPainter.h"
+#include "renderers/CPainterRecording.h"
 #include "renderers/CStrokeCurve.h"
 
 namespace {
@@ -121,7 +123,121 @@ void CCubicMeshRender::render(C2DMesh* mesh)
     CPainter* painter = renderArea->currentPainter;
     if (!painter)
         return;
+    // Exports and the texture-freeze repaint draw directly; so do pens with
+    // brush strokes inside, which draw through other painters.
+    if (!exporting && !renderArea->isRecordingFrozenTextures && mesh->brushes.empty()
+        && CStrokeGeometryCache::isEnabled() && painter->isValid() && renderFromCache(mesh, painter))
+        return;
+    renderDirect(mesh, painter);
+}
 
+void CCubicMeshRender::prepareMeshForDistruction(C2DMesh* mesh)
+{
+    geometryCache.remove(mesh);
+    C2DMeshRender::prepareMeshForDistruction(mesh);
+}
+
+bool CCubicMeshRender::renderFromCache(C2DMesh* mesh, CPainter* painter)
+{
+    CStrokeGeometryCache::Traits traits;
+    if (!CStrokeGeometryCache::describe(mesh, painter->isHighProfile(), description, traits)) {
+        geometryCache.remove(mesh);
+        return false;
+    }
+    if (geometryCache.size() >= pruneAt) {
+        // Objects deleted without notice (undo, other frames) leave entries
+        // behind; those of objects no longer shown go.
+        if (CFrame* frame = currentFrame())
+            geometryCache.retainOnly(frame->meshes);
+        pruneAt = std::max<size_t>(4096, geometryCache.size() * 2);
+    }
+    CStrokeGeometryCache::Entry& entry = geometryCache.entryFor(mesh);
+    const CStrokeGeometryCache::View view{renderArea->scale, renderArea->offsetX, renderArea->offsetY};
+    const QSize canvas = renderArea->geometry().size();
+    const QSize back = renderArea->renderBackSize;
+    CPainterRecording::Mapping mapping;
+    if (!(entry.description == description)
+        || !entry.servesView(view, canvas, back, CPen::lastStampPosition, &mapping)) {
+        entry.description = description;
+        entry.traits = traits;
+        entry.view = view;
+        entry.canvasSize = canvas;
+        entry.backSize = back;
+        buildGeometry(mesh, painter, entry);
+        mapping = CPainterRecording::Mapping();
+    }
+
+    // What the pen renderer leaves behind when it draws directly.
+    beginRendering(mesh);
+    const bool identity = mapping.isIdentity();
+    for (const CStrokeGeometryCache::PolygonPoint& p : entry.renderedPolygon) {
+        if (identity)
+            mesh->addRenderedPolygonVertex(p.x, p.y, p.source);
+        else
+            mesh->addRenderedPolygonVertex(p.x * mapping.scale + mapping.dx, p.y * mapping.scale + mapping.dy,
+                                           p.source);
+    }
+    if (entry.seedsRandom)
+        srand(120);
+
+    // The steps and fills the direct drawing leaves out at this view.
+    const QRect area = renderArea->geometry();
+    const double w = area.right() - area.left() + 1;
+    const double h = area.bottom() - area.top() + 1;
+    const auto skipStep = [w, h](double x1, double y1, double x2, double y2) {
+        return (x1 <= 0 && x2 <= 0) || (y1 <= 0 && y2 <= 0) || (x1 > w && x2 > w) || (y1 > h && y2 > h);
+    };
+    const int backRight = back.width() - 1;
+    const int backBottom = back.height() - 1;
+    const auto skipFill = [backRight, backBottom](const QPolygonF& polygon) {
+        return !meetsRect(integerBounds(polygon.boundingRect()), backRight, backBottom);
+    };
+    entry.recording.replay(painter, mapping, skipStep, skipFill);
+    if (entry.traits.stamped)
+        CPen::lastStampPosition = entry.stampAfter;
+    endRendering(mesh);
+    return true;
+}
+
+void CCubicMeshRender::buildGeometry(C2DMesh* mesh, CPainter* painter, CStrokeGeometryCache::Entry& entry)
+{
+    geometryCache.countBuild();
+    entry.recording.clear();
+    entry.renderedPolygon.clear();
+    entry.stampBefore = CPen::lastStampPosition;
+
+    // Recorded whole, whatever lies off the canvas now, so that other views
+    // find their parts; the replay leaves out what the direct drawing
+    // would. Stamped outlines serve only this view and are recorded as
+    // drawn here.
+    const bool exporting = renderArea->isExporting;
+    if (!entry.traits.stamped)
+        renderArea->isExporting = true;
+    painter->setRecording(&entry.recording);
+    outlineDrawn = false;
+    renderDirect(mesh, painter);
+    painter->setRecording(nullptr);
+    renderArea->isExporting = exporting;
+    entry.seedsRandom = outlineDrawn;
+
+    const std::vector<C2DVertex>& polygon = mesh->getRenderedPolygon();
+    const int size = mesh->getRenderedPolygonSize();
+    entry.renderedPolygon.reserve(size_t(size));
+    // The first point is added without a source vertex, every later one with its own.
+    for (int i = 0; i < size; ++i) {
+        const C2DVertex& p = polygon[size_t(i)];
+        entry.renderedPolygon.push_back({p.x, p.y, i == 0 ? nullptr : p.getParentVertex()});
+    }
+    mesh->resetRenderedPolygon();
+    entry.stampAfter = CPen::lastStampPosition;
+    CPen::lastStampPosition = entry.stampBefore;
+    entry.valid = true;
+}
+
+void CCubicMeshRender::renderDirect(C2DMesh* mesh, CPainter* painter)
+{
+    const int n = int(mesh->getCount());
+    const bool exporting = renderArea->isExporting;
     const int segments = mesh->isClosed ? n : n - 1;
     // Room for the outline at its finest (40 steps per segment), so that
     // the polygon is not regrown while it is filled.
@@ -203,7 +319,8 @@ void CCubicMeshRender::render(C2DMesh* mesh)
     } else if (mesh->isOpaque) {
         QPolygonF polygon;
         buildPolygon(polygon);
-        if (meetsRect(integerBounds(polygon.boundingRect()), backRight, backBottom))
+        // A recording keeps the fill whatever the view; its replay checks.
+        if (painter->getRecording() || meetsRect(integerBounds(polygon.boundingRect()), backRight, backBottom))
             painter->drawFilledWindingPolygon(polygon, mesh->fillColor, false);
     }
 
@@ -223,9 +340,13 @@ void CCubicMeshRender::strokeOutline(C2DMesh* mesh, CStrokeCurve& curve, int seg
             break;
         }
     const bool lines = !usableTexture(mesh->get(0)->pen);
+    // The steps' lines, joints, discs and stamps go to the painter as one
+    // batch, drawn in a few calls.
+    painter->beginBatch();
     if (lines)
         painter->beginLines();
     srand(120);
+    outlineDrawn = true;
 
     QPointF previous = documentToScreen(mesh->get(0)->x, mesh->get(0)->y);
     for (int i = 0; i < segments; ++i) {
@@ -246,10 +367,17 @@ void CCubicMeshRender::strokeOutline(C2DMesh* mesh, CStrokeCurve& curve, int seg
                 const int frozen = (start->isTextureFrozen && start->frozenStampCounts.size() > k)
                                        ? start->frozenStampCounts[k]
                                        : 0;
+                // Steps the pen may leave out off the canvas are marked for
+                // a replay at another view.
+                CPainterRecording* recordingTo = frozen <= 0 ? painter->getRecording() : nullptr;
+                if (recordingTo)
+                    recordingTo->beginStep(previous.x(), previous.y(), p.x(), p.y());
                 const int laid = start->pen->drawLineTo(renderArea, painter, previous.x(), previous.y(), p.x(), p.y(),
                                                         start->color, end->color, start->pen, end->pen,
                                                         float(k) / steps, float(k + 1) / steps, mesh->fillColor, 0.0f,
                                                         transparent, lineTextureId, frozen);
+                if (recordingTo)
+                    recordingTo->endStep();
                 if (recordThis)
                     start->frozenStampCounts.append(laid);
             }
@@ -262,6 +390,7 @@ void CCubicMeshRender::strokeOutline(C2DMesh* mesh, CStrokeCurve& curve, int seg
     }
     if (lines)
         painter->endLines(mesh->isClosed);
+    painter->endBatch();
 }
 
 // ---------------------------------------------------------------------------

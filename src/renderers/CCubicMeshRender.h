@@ -1,6 +1,7 @@
 #pragma once
 
 #include "renderers/C2DMeshRender.h"
+#include "renderers/CStrokeGeometryCache.h"
 
 class CStrokeCurve;
 class QImage;
@@ -18,6 +19,7 @@ public:
     explicit CCubicMeshRender(CRenderArea* area);
 
     void render(C2DMesh* mesh) override;
+    void prepareMeshForDistruction(C2DMesh* mesh) override;
     void drawPaintingInstructions(int x, int y) override;
     C2DMesh* createMesh() override;
     void reset() override;
@@ -28,6 +30,7 @@ public:
     float getCorrectionScale() override { return 1.5f; }
     bool isCompatibleWith(C2DMeshRender* other) override;
     bool hasSupportForLiveShape() override { return true; }
+    bool rendersThroughPainterOnly() override { return true; }
     bool hasPenNature() override { return true; }
     bool hasBrushNature() override { return false; }
     bool hasDummyNature() override { return false; }
@@ -43,8 +46,20 @@ public:
 
     void loadInternalTextures() { lineTextureId = 0; }
 
+    // The kept geometry of the pen objects drawn so far.
+    CStrokeGeometryCache& getGeometryCache() { return geometryCache; }
+
 private:
+    // Draws the object from its kept geometry, made anew when the object
+    // changed; false when it is not kept (it draws itself directly).
+    bool renderFromCache(C2DMesh* mesh, CPainter* painter);
+    void buildGeometry(C2DMesh* mesh, CPainter* painter, CStrokeGeometryCache::Entry& entry);
+    void renderDirect(C2DMesh* mesh, CPainter* painter);
     void strokeOutline(C2DMesh* mesh, CStrokeCurve& curve, int segments);
 
     unsigned int lineTextureId = 0;
+    CStrokeGeometryCache geometryCache;
+    std::vector<quint32> description;
+    size_t pruneAt = 4096;
+    bool outlineDrawn = false;
 };

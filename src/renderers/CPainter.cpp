@@ -1,6 +1,7 @@
 // Construction, framebuffers, compositing, texture upload, stencil fills and
 // clips of the painter. Lines, shapes and stamps are in CPainter_shapes.cpp.
 #include "renderers/CPainter.h"
+#include "renderers/CPainterRecording.h"
 
 #include <QDebug>
 #include <QGLFramebufferObject>
@@ -317,6 +318,7 @@ void CPainter::begin(bool clear, bool clearToBlack)
 {
     if (!valid)
         return;
+    breakBatch();
     draw_fbo->bind();
     glViewport(0, 0, draw_fbo->width(), draw_fbo->height());
     if (clear) {
@@ -334,12 +336,15 @@ void CPainter::begin(bool clear, bool clearToBlack)
     glEnableClientState(GL_VERTEX_ARRAY);
     glTexCoordPointer(2, GL_FLOAT, 0, reinterpret_cast<const void*>(sizeof(verticesxx)));
     glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    insideBegin = true;
 }
 
 void CPainter::end(bool resolve, QRect rect)
 {
     if (!valid)
         return;
+    breakBatch();
+    insideBegin = false;
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glFunctions->glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -359,6 +364,7 @@ void CPainter::drawTo(QRect rect)
 {
     if (!valid)
         return;
+    breakBatch();
     glDisable(GL_LIGHTING);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
@@ -392,6 +398,7 @@ void CPainter::drawPainter(float x, float y, CPainter* source, bool alphaBlend, 
 {
     if (!valid || !source || !source->valid)
         return;
+    breakBatch();
     glDisable(GL_LIGHTING);
     glViewport(0, 0, int(source->fboWidth), int(source->fboHeight));
     glClearColor(0, 0, 0, 0);
@@ -422,6 +429,7 @@ void CPainter::drawTo(float x, float y, bool clear, float scale, bool premultipl
 {
     if (!valid)
         return;
+    breakBatch();
     const QSize size = widgetSize();
     glDisable(GL_LIGHTING);
     glViewport(0, 0, int(size.width() * devicePixelRatio), int(size.height() * devicePixelRatio));
@@ -451,6 +459,7 @@ void CPainter::runShader(int)
 {
     if (!valid)
         return;
+    breakBatch();
     // drawPainter of the painter onto itself, alpha-blend branch, without
     // switching blending on.
     glDisable(GL_LIGHTING);
@@ -473,6 +482,7 @@ unsigned int CPainter::generateTextureFrom(QImage image)
 {
     if (!hasGl)
         return 0;
+    breakBatch();
     const QImage glImage = QGLWidget::convertToGLFormat(image);
     glEnable(GL_TEXTURE_2D);
     GLuint id = 0;
@@ -578,8 +588,13 @@ void CPainter::windingFill(const QPolygonF& polygon, const QColor& color, bool i
 
 void CPainter::drawFilledWindingPolygon(QPolygonF& polygon, QColor color, bool winding)
 {
+    if (recording) {
+        recording->drawFilledWindingPolygon(polygon, color, winding);
+        return;
+    }
     if (!valid)
         return;
+    breakBatch();
     if (!clipActive || winding) {
         windingFill(polygon, color, clipActive, false);
         return;
@@ -647,6 +662,7 @@ void CPainter::drawEraserWindingPolygon(QPolygonF polygon, QColor color, bool)
 {
     if (!valid)
         return;
+    breakBatch();
     windingFill(polygon, color, false, true);
 }
 
@@ -654,6 +670,7 @@ void CPainter::beginWindingClip(QPolygonF polygon, QColor color, bool useDepth)
 {
     if (!valid)
         return;
+    breakBatch();
     clipUsesDepth = useDepth;
     const QRectF bounds = grownBounds(polygon);
 
@@ -694,6 +711,7 @@ void CPainter::endClip()
 {
     if (!valid)
         return;
+    breakBatch();
     endStencilFill();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (clipUsesDepth)
@@ -706,6 +724,7 @@ void CPainter::restoreClip(bool reversed)
 {
     if (!valid || !clipActive)
         return;
+    breakBatch();
     glStencilFunc(GL_ALWAYS, 1, 0xFF);
     glStencilMask(0xFF);
     glClear(GL_STENCIL_BUFFER_BIT);
@@ -724,6 +743,7 @@ void CPainter::beginClip(QPolygonF polygon, QColor color)
 {
     if (!valid)
         return;
+    breakBatch();
     const QRectF bounds = grownBounds(polygon);
     glEnable(GL_STENCIL_TEST);
     glDisable(GL_DEPTH_TEST);
@@ -756,6 +776,7 @@ void CPainter::drawFilledPolygon(QPolygonF polygon, QColor color)
 {
     if (!valid)
         return;
+    breakBatch();
     beginClip(polygon, color);
     endStencilFill();
 }

@@ -8,6 +8,9 @@
 
 #include <qgl.h>
 
+#include <vector>
+
+class CPainterRecording;
 class QGLFramebufferObject;
 class QGLFunctions;
 class QGLWidget;
@@ -27,6 +30,16 @@ class QGLWidget;
 // Every operation must run with the painter's GL context current. A painter
 // whose framebuffers are missing or incomplete says so once in the log and
 // then refuses to draw instead of drawing into whatever target is bound.
+//
+// Lines, round joints, soft discs and stamps are not sent one primitive at a
+// time: the painter collects their triangles in a vertex array, already in
+// clip coordinates computed exactly as the driver computes them from the
+// matrices the immediate calls would have set, and draws the array in one
+// call when the drawing bracket ends, when the GL state they need changes,
+// or when any other operation of the painter runs. The pixels are the same
+// as drawing each primitive on its own. Code outside the painter must not
+// touch GL state inside a drawing bracket (`beginLines` ... `endLines`,
+// `beginTexture` ... `endTexture`) or a batch (`beginBatch` ... `endBatch`).
 class CPainter
 {
 public:
@@ -87,6 +100,42 @@ public:
     void drawLine(float x1, float y1, float x2, float y2, float width, QColor color);
     void endLines(bool closed);
 
+    // The opaque disc a pen draws at each joint of a wide line, and one of
+    // the soft discs (a solid centre fading to an eighth of its alpha at the
+    // rim) of a translucent pen line; both blend their alpha as well.
+    void drawRoundJoint(float x, float y, float diameter, const QColor& color);
+    // Sets the state of soft discs (texturing off, blending of colour and
+    // alpha by the source alpha, identity model-view) as drawing them does.
+    void prepareSoftDiscs();
+    void drawSoftDisc(float x, float y, float radius, const QColor& color, float alpha);
+
+    // A batch: inside it the ends of drawing brackets do not draw yet, so
+    // consecutive brackets of one GL state (the stamps of successive steps
+    // of a stroke) become one draw. Nothing but the painter may touch GL
+    // state between the two calls; endBatch() draws what is left.
+    void beginBatch();
+    void endBatch();
+    // While batches join, endBatch() leaves its geometry to the next
+    // batch, so successive strokes become one draw; the caller promises
+    // that nothing but the painter touches GL state until flush() or
+    // setBatchesJoin(false), which draw what is left.
+    void setBatchesJoin(bool on);
+    void flush();
+
+    // While a recording is set, the stroke operations (batches, lines,
+    // joints, soft discs, stamps and winding fills) are appended to it
+    // instead of being drawn; null draws again.
+    void setRecording(CPainterRecording* target) { recording = target; }
+    CPainterRecording* getRecording() const { return recording; }
+
+    // A vertex of a line strip in painter pixels; `colour` points at its
+    // RGBA floats.
+    struct StripVertex {
+        float x;
+        float y;
+        const float* colour;
+    };
+
     // Points and shapes.
     void beginDrawPoints(float size, bool multisample);
     void drawEmptyCircle(float x, float y, float radius, float lineWidth, QColor color, int segments);
@@ -135,6 +184,66 @@ public:
     void standardBlending() const;
 
 private:
+    // Batched drawing (CPainter_batch.cpp).
+    enum class BatchBlend { Unknown, Standard, SourceAlpha, Erase };
+    struct BatchState {
+        bool textured = false;
+        GLuint texture = 0;
+        BatchBlend blend = BatchBlend::Unknown;
+        bool operator==(const BatchState& o) const
+        {
+            return textured == o.textured && texture == o.texture && blend == o.blend;
+        }
+        bool operator!=(const BatchState& o) const { return !(*this == o); }
+    };
+    struct BatchVertex {
+        float x, y, z;
+        float s, t;
+        float r, g, b, a;
+    };
+    // Draws what the batch holds and applies a deferred bracket end.
+    void flushBatch();
+    // The same before any operation that sets GL state of its own: what the
+    // painter knows of the state and the matrices is forgotten.
+    void breakBatch();
+    // Outside a bracket or a batch other code may change GL state: what the
+    // painter knows of it, and of the matrices, no longer holds.
+    void forgetBatchState();
+    // Makes `state` the one in force for new geometry: draws the batch and
+    // runs `apply` (the GL calls of the state) unless it already is.
+    template <typename Apply>
+    void useBatchState(const BatchState& state, Apply apply);
+    void drawBatch();
+    // Geometry appended outside a bracket and a batch is drawn at once.
+    void afterAppend();
+    void ensureMatrices();
+    void loadModelview(const float* matrix);
+    // Appends a triangle strip or fan, or a quad (as the driver splits them
+    // into triangles), transformed by `model` (column-major, as GL keeps it).
+    void appendStrip(const BatchVertex* vertices, int count, const float* model);
+    void appendLineStrip(const StripVertex* vertices, int count);
+    void appendFan(const BatchVertex* vertices, int count, const float* model);
+    void appendTriangles(const BatchVertex* vertices, const int* order, int count, const float* model);
+    // The model-view matrix placeStamp() makes, computed as GL computes it.
+    void stampMatrix(float x, float y, float scale, float angle, float* matrix) const;
+
+    std::vector<BatchVertex> batch;
+    std::vector<GLuint> batchIndices;
+    BatchState batchState;
+    bool bracketOpen = false;
+    bool batchScope = false;
+    bool batchesJoin = false;
+    bool textureEndDeferred = false;
+    bool batchHasTexCoords = false;
+    bool insideBegin = false;
+    bool matricesKnown = false;
+    float projectionMatrix[16];
+    float modelviewMatrix[16];
+    // What the immediate calls would have left behind: the model-view matrix
+    // of the last primitive and the colour of its last vertex.
+    float lastModelview[16];
+    float lastColor[4] = {1, 1, 1, 1};
+
     QRectF grownBounds(const QPolygonF& polygon) const;
     void setScissor(const QRectF& rect) const;
     void windingPass(const QPolygonF& polygon) const;
@@ -144,7 +253,6 @@ private:
     void setSmoothEdges() const;
     // The display list of a flipped unit quad; 0 when neither axis flips.
     GLuint flippedQuadList(bool flipX, bool flipY) const;
-    void drawStampQuad(bool flipX, bool flipY) const;
     // The modelview that makes the unit quad a stamp of the current stamp
     // size at (x, y), scaled and turned by angle degrees.
     void placeStamp(float x, float y, float scale, float angle) const;
@@ -153,6 +261,7 @@ private:
     void buildDisplayLists();
     void buildQuadBuffers();
 
+    CPainterRecording* recording = nullptr;
     QGLFunctions* glFunctions = nullptr;
     GLuint indexBuffer = 0;
     GLuint vertexBuffer = 0;

@@ -1,5 +1,6 @@
 // Lines, points, shapes, stamps and images of the painter.
 #include "renderers/CPainter.h"
+#include "renderers/CPainterRecording.h"
 
 #include <QDebug>
 #include <QGLFramebufferObject>
@@ -23,7 +24,6 @@ Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y}; }
 Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
 Vec operator*(Vec a, double s) { return {a.x * s, a.y * s}; }
 
-void vertex(Vec p) { glVertex2f(float(p.x), float(p.y)); }
 
 // The four corners of an axis-aligned rectangle, inside a GL_QUADS bracket.
 void rectVertices(float x, float y, float w, float h)
@@ -42,8 +42,11 @@ void rectVertices(float x, float y, float w, float h)
 // With `alphaBlend` the core is (r, g, b, a) and the edges (r, g, b, 0),
 // where a is the first of the three trailing values; without it the core is
 // opaque and the edges take the opaque background colour (br, bg, bb).
+//
+// Each strip goes to `sink(vertices, count)`.
+template <typename Sink>
 void line(double x1, double y1, double x2, double y2, double w, double r, double g, double b, double br,
-          double bg, double bb, bool alphaBlend)
+          double bg, double bb, bool alphaBlend, Sink sink)
 {
     double a = br;
     double lr = r;
@@ -127,50 +130,43 @@ void line(double x1, double y1, double x2, double y2, double w, double r, double
     const Vec P1 = Vec{x1, y1} + c * 0.5;
     const Vec P2 = Vec{x2, y2} - c * 0.5;
 
-    auto core = [&] {
-        if (alphaBlend)
-            glColor4f(float(lr), float(lg), float(lb), float(a));
-        else
-            glColor3f(float(lr), float(lg), float(lb));
-    };
-    auto edge = [&] {
-        if (alphaBlend)
-            glColor4f(float(lr), float(lg), float(lb), 0.0f);
-        else
-            glColor3f(float(br), float(bg), float(bb));
+    float coreColor[4] = {float(lr), float(lg), float(lb), alphaBlend ? float(a) : 1.0f};
+    float edgeColor[4] = {float(lr), float(lg), float(lb), 0.0f};
+    if (!alphaBlend) {
+        edgeColor[0] = float(br);
+        edgeColor[1] = float(bg);
+        edgeColor[2] = float(bb);
+        edgeColor[3] = 1.0f;
+    }
+    auto put = [&](CPainter::StripVertex& v, Vec p, const float* colour) {
+        v.x = float(p.x);
+        v.y = float(p.y);
+        v.colour = colour;
     };
 
-    glBegin(GL_TRIANGLE_STRIP);
-    edge();
-    vertex(P1 - T - V - c);
-    vertex(P2 - T - V + c);
-    core();
-    vertex(P1 - T - c);
-    vertex(P2 - T + c);
-    vertex(P1 + T - c);
-    vertex(P2 + T + c);
-    edge();
-    vertex(P1 + T + V - c);
-    vertex(P2 + T + V + c);
-    glEnd();
+    CPainter::StripVertex strip[8];
+    put(strip[0], P1 - T - V - c, edgeColor);
+    put(strip[1], P2 - T - V + c, edgeColor);
+    put(strip[2], P1 - T - c, coreColor);
+    put(strip[3], P2 - T + c, coreColor);
+    put(strip[4], P1 + T - c, coreColor);
+    put(strip[5], P2 + T + c, coreColor);
+    put(strip[6], P1 + T + V - c, edgeColor);
+    put(strip[7], P2 + T + V + c, edgeColor);
+    sink(strip, 8);
 
     if (w < 3)
         return;
     // A cap reaching from the end point P outwards along `out`.
     auto cap = [&](Vec P, Vec out) {
-        glBegin(GL_TRIANGLE_STRIP);
-        edge();
-        vertex(P - T - V + out);
-        vertex(P - T - V);
-        core();
-        vertex(P - T + out);
-        edge();
-        vertex(P + T + V);
-        core();
-        vertex(P + T + out);
-        edge();
-        vertex(P + T + V + out);
-        glEnd();
+        CPainter::StripVertex capStrip[6];
+        put(capStrip[0], P - T - V + out, edgeColor);
+        put(capStrip[1], P - T - V, edgeColor);
+        put(capStrip[2], P - T + out, coreColor);
+        put(capStrip[3], P + T + V, edgeColor);
+        put(capStrip[4], P + T + out, coreColor);
+        put(capStrip[5], P + T + V + out, edgeColor);
+        sink(capStrip, 6);
     };
     cap(P1, c * -1.0);
     cap(P2, c);
@@ -211,22 +207,16 @@ void bindAddedTexture(unsigned int textureId)
 
 // --- lines -------------------------------------------------------------------
 
-void CPainter::beginLines()
-{
-    if (!valid)
-        return;
-    glDisable(GL_TEXTURE_2D);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnable(GL_BLEND);
-    setSmoothEdges();
-    standardBlending();
-}
-
 void CPainter::drawLine(float x1, float y1, float x2, float y2, float width, QColor color)
 {
+    if (recording) {
+        recording->drawLine(x1, y1, x2, y2, width, color);
+        return;
+    }
     if (!valid || width <= 0)
         return;
+    if (textureEndDeferred)
+        flushBatch();
     float alpha = float(color.alphaF());
     // Without multisampling a line thinner than two pixels breaks up; it is
     // drawn two pixels wide with its alpha reduced instead.
@@ -234,10 +224,10 @@ void CPainter::drawLine(float x1, float y1, float x2, float y2, float width, QCo
         alpha *= width * 0.5f;
         width = 2;
     }
-    line(x1, y1, x2, y2, width, color.redF(), color.greenF(), color.blueF(), alpha, 1, 1, true);
+    line(x1, y1, x2, y2, width, color.redF(), color.greenF(), color.blueF(), alpha, 1, 1, true,
+         [this](const StripVertex* strip, int count) { appendLineStrip(strip, count); });
+    afterAppend();
 }
-
-void CPainter::endLines(bool) {}
 
 // --- points and shapes ---------------------------------------------------------
 
@@ -245,6 +235,7 @@ void CPainter::beginDrawPoints(float size, bool multisample)
 {
     if (!valid)
         return;
+    breakBatch();
     if (multisample)
         glEnable(GL_MULTISAMPLE);
     else
@@ -267,6 +258,7 @@ void CPainter::drawEmptyCircle(float x, float y, float radius, float lineWidth, 
 {
     if (!valid || segments < 1)
         return;
+    breakBatch();
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     setColor(color);
@@ -286,6 +278,7 @@ void CPainter::drawDashLine(float x1, float y1, float x2, float y2, float lineWi
 {
     if (!valid)
         return;
+    breakBatch();
     dashedStrip(color, lineWidth, {{x1, y1}, {x2, y2}});
 }
 
@@ -293,6 +286,7 @@ void CPainter::drawDashQuad(float x1, float y1, float x2, float y2, float lineWi
 {
     if (!valid)
         return;
+    breakBatch();
     dashedStrip(color, lineWidth, {{x1, y1}, {x1, y2}, {x2, y2}, {x2, y1}, {x1, y1}});
 }
 
@@ -300,6 +294,7 @@ void CPainter::drawGradientQuad(float x, float y, float w, float h, QColor botto
 {
     if (!valid)
         return;
+    breakBatch();
     if (highProfile)
         glEnable(GL_MULTISAMPLE);
     glDisable(GL_TEXTURE_2D);
@@ -322,6 +317,7 @@ void CPainter::drawBackgroundForTransparency(float x, float y, float w, float h,
 {
     if (!valid || tileWidth <= 0 || tileHeight <= 0)
         return;
+    breakBatch();
     if (highProfile)
         glEnable(GL_MULTISAMPLE);
     glDisable(GL_BLEND);
@@ -370,6 +366,7 @@ void CPainter::drawBackgroundForTransparency(float x, float y, float w, float h,
 {
     if (!valid || squareSize <= 0)
         return;
+    breakBatch();
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
     glMatrixMode(GL_MODELVIEW);
@@ -406,14 +403,6 @@ GLuint CPainter::flippedQuadList(bool flipX, bool flipY) const
     return 0;
 }
 
-void CPainter::drawStampQuad(bool flipX, bool flipY) const
-{
-    if (GLuint list = flippedQuadList(flipX, flipY))
-        glCallList(list);
-    else
-        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
-}
-
 void CPainter::placeStamp(float x, float y, float scale, float angle) const
 {
     glMatrixMode(GL_MODELVIEW);
@@ -423,39 +412,12 @@ void CPainter::placeStamp(float x, float y, float scale, float angle) const
     glScalef(stampWidth * scale, stampHeight * scale, 1);
 }
 
-void CPainter::beginTexture(unsigned int textureId, int width, int height)
-{
-    if (!valid)
-        return;
-    glEnable(GL_BLEND);
-    standardBlending();
-    bindAddedTexture(textureId);
-    stampWidth = width;
-    stampHeight = height;
-}
-
-void CPainter::continueTexture(float x, float y, QColor color, float scale, float angle, bool flipX, bool flipY)
-{
-    if (!valid)
-        return;
-    setColor(color);
-    placeStamp(x, y, scale, angle);
-    drawStampQuad(flipX, flipY);
-}
-
-void CPainter::endTexture()
-{
-    if (!valid)
-        return;
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    glDisable(GL_TEXTURE_2D);
-}
-
 void CPainter::drawTexture(float x, float y, unsigned int textureId, int width, int height, QColor color,
                            float scale, float angle, bool flipX, bool flipY)
 {
     if (!valid)
         return;
+    breakBatch();
     glEnable(GL_BLEND);
     glFunctions->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
     bindAddedTexture(textureId);
@@ -468,44 +430,11 @@ void CPainter::drawTexture(float x, float y, unsigned int textureId, int width, 
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
 }
 
-void CPainter::beginEraserTexture(unsigned int textureId, int width, int height, bool alphaBlend)
-{
-    if (!valid)
-        return;
-    glEnable(GL_BLEND);
-    if (alphaBlend)
-        standardBlending();
-    else
-        glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
-    bindAddedTexture(textureId);
-    stampWidth = width;
-    stampHeight = height;
-}
-
-void CPainter::beginEraserContourTexture(unsigned int eraserTextureId, int width, int height)
-{
-    beginTexture(eraserTextureId, width, height);
-}
-
-void CPainter::continueEraserTexture(float x, float y, QColor color, float scale, float angle, bool useColor)
-{
-    if (!valid)
-        return;
-    placeStamp(x, y, scale, angle);
-    if (useColor)
-        setColor(color);
-    else
-        glColor4f(1, 1, 1, float(color.alphaF()));
-    if (highProfile)
-        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
-    else
-        glCallList(quadList);
-}
-
 void CPainter::drawEraserTexture(float x, float y, unsigned int textureId, QColor color, float scale, float angle)
 {
     if (!valid)
         return;
+    breakBatch();
     glEnable(GL_BLEND);
     glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
     bindAddedTexture(textureId);
@@ -530,6 +459,7 @@ void CPainter::drawImage(float x1, float y1, float x2, float y2, float x3, float
 {
     if (!valid)
         return;
+    breakBatch();
     glEnable(GL_BLEND);
     glFunctions->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
     bindAddedTexture(textureId);

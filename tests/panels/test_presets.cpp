@@ -26,7 +26,11 @@ void nameThePreset(const QString& name)
             return;
         }
         auto* edit = dialog->findChild<QLineEdit*>("groupsLineEdit");
-        ASSERT_NE(edit, nullptr);
+        if (!edit) {
+            ADD_FAILURE() << "the name dialog has no name field";
+            dialog->reject();
+            return;
+        }
         edit->setText(name);
         // Return in the name dialog. Its Return is a window shortcut, which
         // fires only once the display has made the dialog the active window:

@@ -1,5 +1,7 @@
 #include "renderers/PainterTestSupport.h"
 
+#include "support/RecordedPictures.h"
+
 #include <QGLFramebufferObject>
 
 #include <cmath>
@@ -21,7 +23,9 @@ TestPainter::~TestPainter()
 
 QImage TestPainter::pixels() const
 {
-    return readFramebuffer(painter->getTexture_fbo());
+    const QImage image = readFramebuffer(painter->getTexture_fbo());
+    RecordedPictures::check(image, recordingVariant);
+    return image;
 }
 
 QImage readFramebuffer(QGLFramebufferObject* fbo)

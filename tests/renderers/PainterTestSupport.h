@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPolygonF>
+#include <QString>
 #include <memory>
 
 #include "renderers/CPainter.h"
@@ -24,8 +25,12 @@ struct TestPainter {
     ~TestPainter();
 
     // The resolved picture as stored (RGBA, not premultiplied by the
-    // reader), top row first. Call after end().
+    // reader), top row first. Call after end(). Every picture read is also
+    // checked against its recording (RecordedPictures) under
+    // `recordingVariant`.
     QImage pixels() const;
+
+    QString recordingVariant;
 
     std::unique_ptr<QGLFramebufferObject> drawFbo;
     std::unique_ptr<QGLFramebufferObject> textureFbo;

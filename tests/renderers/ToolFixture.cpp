@@ -143,9 +143,25 @@ QImage ToolFixture::renderObjects(const std::vector<C2DMesh*>& objects, QColor c
 
 QImage ToolFixture::paint(const std::function<void()>& draw, QColor clearTo)
 {
+    // The same drawing in the high profile first, for the recorded pictures
+    // only: the stamp position the pens carry from one draw to the next is
+    // put back, so the picture the test reads is drawn as without it. A
+    // texture-freezing draw records its stamp counts once, in the test's own
+    // drawing.
+    if (!area->isRecordingFrozenTextures) {
+        const QPointF lastStamp = CPen::lastStampPosition;
+        paintInto(Profile::High, draw, clearTo);
+        CPen::lastStampPosition = lastStamp;
+    }
+    return paintInto(Profile::Low, draw, clearTo);
+}
+
+QImage ToolFixture::paintInto(Profile profile, const std::function<void()>& draw, QColor clearTo)
+{
     area->makeCurrent();
-    TestPainter target(PictureSize, PictureSize, Profile::Low);
-    TestPainter scratch(PictureSize, PictureSize, Profile::Low);
+    TestPainter target(PictureSize, PictureSize, profile);
+    TestPainter scratch(PictureSize, PictureSize, profile);
+    target.recordingVariant = profile == Profile::High ? QStringLiteral("High") : QString();
     EXPECT_TRUE(target.painter->isValid());
     CPainter* savedCurrent = area->currentPainter;
     CPainter* savedSecondary = area->secondaryPainter;

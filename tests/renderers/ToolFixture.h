@@ -19,6 +19,7 @@ class CPainter;
 class CRenderArea;
 class CRenderWindow;
 struct TestPainter;
+enum class Profile;
 
 // A shown canvas with its document and every renderer, a main window for the
 // modifier flags, and settings of the test's own. Input goes through the
@@ -57,6 +58,7 @@ protected:
     QImage renderObjects(const std::vector<C2DMesh*>& objects, QColor clearTo = QColor(0, 0, 0, 0));
     // The same around any drawing code.
     QImage paint(const std::function<void()>& draw, QColor clearTo = QColor(0, 0, 0, 0));
+    QImage paintInto(Profile profile, const std::function<void()>& draw, QColor clearTo);
 
     // A new object of the renderer's kind in the current frame, one vertex
     // with a copy of `pen` per point (the renderer's own pen when null).

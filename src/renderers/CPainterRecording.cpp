@@ -1,0 +1,229 @@
+#include "renderers/CPainterRecording.h"
+
+#include "renderers/CPainter.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr float JointWidth = 4.0f;
+
+} // namespace
+
+void CPainterRecording::clear()
+{
+    ops.clear();
+    polygons.clear();
+    stepEnds.clear();
+    openStep = 0;
+    smallestJointLine = -1;
+    widestPlainLine = -1;
+    softDiscs = false;
+    stamps = false;
+}
+
+CPainterRecording::Op& CPainterRecording::add(Kind kind)
+{
+    ops.emplace_back();
+    Op& op = ops.back();
+    op.kind = kind;
+    return op;
+}
+
+void CPainterRecording::beginStep(double x1, double y1, double x2, double y2)
+{
+    openStep = ops.size();
+    Op& op = add(Kind::Step);
+    op.v[0] = float(stepEnds.size() / 4);
+    stepEnds.insert(stepEnds.end(), {x1, y1, x2, y2});
+}
+
+void CPainterRecording::endStep()
+{
+    // The step knows how many operations it holds, so a replay can leave
+    // them all out at once.
+    if (openStep < ops.size() && ops[openStep].kind == Kind::Step)
+        ops[openStep].v[1] = float(ops.size() - openStep - 1);
+}
+
+void CPainterRecording::beginBatch()
+{
+    add(Kind::BatchBegin);
+}
+
+void CPainterRecording::endBatch()
+{
+    add(Kind::BatchEnd);
+}
+
+void CPainterRecording::beginLines()
+{
+    add(Kind::LinesBegin);
+}
+
+void CPainterRecording::endLines(bool closed)
+{
+    add(Kind::LinesEnd).flagA = closed;
+}
+
+void CPainterRecording::drawLine(float x1, float y1, float x2, float y2, float width, const QColor& color)
+{
+    Op& op = add(Kind::Line);
+    op.v[0] = x1;
+    op.v[1] = y1;
+    op.v[2] = x2;
+    op.v[3] = y2;
+    op.v[4] = width;
+    op.color = color;
+    if (width >= JointWidth) {
+        if (smallestJointLine < 0 || width < smallestJointLine)
+            smallestJointLine = width;
+    } else if (width > widestPlainLine) {
+        widestPlainLine = width;
+    }
+}
+
+void CPainterRecording::drawRoundJoint(float x, float y, float diameter, const QColor& color)
+{
+    Op& op = add(Kind::Joint);
+    op.v[0] = x;
+    op.v[1] = y;
+    op.v[2] = diameter;
+    op.color = color;
+}
+
+void CPainterRecording::prepareSoftDiscs()
+{
+    add(Kind::SoftDiscsPrepare);
+}
+
+void CPainterRecording::drawSoftDisc(float x, float y, float radius, const QColor& color, float alpha)
+{
+    Op& op = add(Kind::SoftDisc);
+    op.v[0] = x;
+    op.v[1] = y;
+    op.v[2] = radius;
+    op.v[3] = alpha;
+    op.color = color;
+    softDiscs = true;
+}
+
+void CPainterRecording::beginTexture(unsigned int textureId, int width, int height)
+{
+    Op& op = add(Kind::TextureBegin);
+    op.v[0] = float(width);
+    op.v[1] = float(height);
+    // The id as its bits: a float cannot hold every id exactly.
+    static_assert(sizeof(unsigned int) == sizeof(float), "ids are stored in a float slot");
+    std::memcpy(&op.v[2], &textureId, sizeof textureId);
+}
+
+void CPainterRecording::continueTexture(float x, float y, const QColor& color, float scale, float angle, bool flipX,
+                                        bool flipY)
+{
+    Op& op = add(Kind::Stamp);
+    op.v[0] = x;
+    op.v[1] = y;
+    op.v[2] = scale;
+    op.v[3] = angle;
+    op.flagA = flipX;
+    op.flagB = flipY;
+    op.color = color;
+    stamps = true;
+}
+
+void CPainterRecording::endTexture()
+{
+    add(Kind::TextureEnd);
+}
+
+void CPainterRecording::drawFilledWindingPolygon(const QPolygonF& polygon, const QColor& color, bool winding)
+{
+    Op& op = add(Kind::Fill);
+    op.v[0] = float(polygons.size());
+    op.flagA = winding;
+    op.color = color;
+    polygons.push_back(polygon);
+}
+
+bool CPainterRecording::keepsJointsUnder(const Mapping& mapping) const
+{
+    if (smallestJointLine >= 0 && !(smallestJointLine * mapping.scale >= JointWidth))
+        return false;
+    if (widestPlainLine >= 0 && !(widestPlainLine * mapping.scale < JointWidth))
+        return false;
+    return true;
+}
+
+void CPainterRecording::replay(CPainter* painter, const Mapping& mapping, const StepFilter& skipStep,
+                               const FillFilter& skipFill) const
+{
+    if (!painter)
+        return;
+    const bool identity = mapping.isIdentity();
+    const float k = mapping.scale;
+    auto mx = [&](float x) { return identity ? x : x * k + mapping.dx; };
+    auto my = [&](float y) { return identity ? y : y * k + mapping.dy; };
+    auto ms = [&](float size) { return identity ? size : size * k; };
+
+    const size_t count = ops.size();
+    for (size_t i = 0; i < count; ++i) {
+        const Op& op = ops[i];
+        switch (op.kind) {
+        case Kind::Step:
+            if (skipStep) {
+                const double* ends = &stepEnds[size_t(op.v[0]) * 4];
+                const auto mapX = [&](double x) { return identity ? x : x * k + mapping.dx; };
+                const auto mapY = [&](double y) { return identity ? y : y * k + mapping.dy; };
+                if (skipStep(mapX(ends[0]), mapY(ends[1]), mapX(ends[2]), mapY(ends[3])))
+                    i += size_t(op.v[1]);
+            }
+            break;
+        case Kind::BatchBegin:
+            painter->beginBatch();
+            break;
+        case Kind::BatchEnd:
+            painter->endBatch();
+            break;
+        case Kind::LinesBegin:
+            painter->beginLines();
+            break;
+        case Kind::LinesEnd:
+            painter->endLines(op.flagA);
+            break;
+        case Kind::Line:
+            painter->drawLine(mx(op.v[0]), my(op.v[1]), mx(op.v[2]), my(op.v[3]), ms(op.v[4]), op.color);
+            break;
+        case Kind::Joint:
+            painter->drawRoundJoint(mx(op.v[0]), my(op.v[1]), ms(op.v[2]), op.color);
+            break;
+        case Kind::SoftDiscsPrepare:
+            painter->prepareSoftDiscs();
+            break;
+        case Kind::SoftDisc:
+            painter->drawSoftDisc(mx(op.v[0]), my(op.v[1]), ms(op.v[2]), op.color, op.v[3]);
+            break;
+        case Kind::TextureBegin: {
+            unsigned int id = 0;
+            std::memcpy(&id, &op.v[2], sizeof id);
+            painter->beginTexture(id, int(op.v[0]), int(op.v[1]));
+            break;
+        }
+        case Kind::Stamp:
+            painter->continueTexture(mx(op.v[0]), my(op.v[1]), op.color, ms(op.v[2]), op.v[3], op.flagA, op.flagB);
+            break;
+        case Kind::TextureEnd:
+            painter->endTexture();
+            break;
+        case Kind::Fill: {
+            QPolygonF polygon = polygons[size_t(op.v[0])];
+            if (!identity)
+                for (QPointF& p : polygon)
+                    p = QPointF(p.x() * k + mapping.dx, p.y() * k + mapping.dy);
+            if (!skipFill || !skipFill(polygon))
+                painter->drawFilledWindingPolygon(polygon, op.color, op.flagA);
+            break;
+        }
+        }
+    }
+}

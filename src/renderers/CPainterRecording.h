@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QColor>
+#include <QPolygonF>
+
+#include <functional>
+#include <vector>
+
+class CPainter;
+
+// The stroke operations a painter was asked for while a recording was set
+// on it (CPainter::setRecording), kept in the painter's pixels so that they
+// can be sent to a painter again later, as they were or moved and scaled to
+// another view of the document.
+//
+// The stroke renderers mark each sub-segment of an outline as a step with
+// its two ends, so that a replay can leave out the steps that lie off the
+// canvas at the view it draws for, as the renderers do when they draw
+// directly.
+class CPainterRecording
+{
+public:
+    // A uniform scale and a translation applied to every recorded position
+    // (sizes are scaled as well); the identity replays the operations as
+    // they were recorded, bit for bit.
+    struct Mapping {
+        float scale = 1.0f;
+        float dx = 0.0f;
+        float dy = 0.0f;
+        bool isIdentity() const { return scale == 1.0f && dx == 0.0f && dy == 0.0f; }
+    };
+    // Answers true for a step (mapped ends) that must not be drawn.
+    using StepFilter = std::function<bool(double x1, double y1, double x2, double y2)>;
+    // Answers true for a polygon fill (mapped polygon) that must not be drawn.
+    using FillFilter = std::function<bool(const QPolygonF& polygon)>;
+
+    void clear();
+    bool isEmpty() const { return ops.empty(); }
+    size_t operationCount() const { return ops.size(); }
+
+    // Recording, in the order the painter receives the calls.
+    void beginStep(double x1, double y1, double x2, double y2);
+    void endStep();
+    void beginBatch();
+    void endBatch();
+    void beginLines();
+    void endLines(bool closed);
+    void drawLine(float x1, float y1, float x2, float y2, float width, const QColor& color);
+    void drawRoundJoint(float x, float y, float diameter, const QColor& color);
+    void prepareSoftDiscs();
+    void drawSoftDisc(float x, float y, float radius, const QColor& color, float alpha);
+    void beginTexture(unsigned int textureId, int width, int height);
+    void continueTexture(float x, float y, const QColor& color, float scale, float angle, bool flipX, bool flipY);
+    void endTexture();
+    void drawFilledWindingPolygon(const QPolygonF& polygon, const QColor& color, bool winding);
+
+    bool hasSoftDiscs() const { return softDiscs; }
+    bool hasStamps() const { return stamps; }
+    // Whether the lines drawn through `mapping` would still be the lines
+    // that were recorded: a pen draws a round joint only under lines four
+    // pixels wide or more, so a scale that moves a line across that width
+    // needs a new tessellation.
+    bool keepsJointsUnder(const Mapping& mapping) const;
+
+    void replay(CPainter* painter, const Mapping& mapping, const StepFilter& skipStep,
+                const FillFilter& skipFill) const;
+
+private:
+    enum class Kind : unsigned char {
+        Step,
+        BatchBegin,
+        BatchEnd,
+        LinesBegin,
+        LinesEnd,
+        Line,
+        Joint,
+        SoftDiscsPrepare,
+        SoftDisc,
+        TextureBegin,
+        Stamp,
+        TextureEnd,
+        Fill
+    };
+    struct Op {
+        Kind kind;
+        bool flagA = false;
+        bool flagB = false;
+        float v[5] = {0, 0, 0, 0, 0};
+        QColor color;
+    };
+    Op& add(Kind kind);
+
+    std::vector<Op> ops;
+    std::vector<QPolygonF> polygons;
+    // The ends of each step, as the renderer computed them.
+    std::vector<double> stepEnds;
+    size_t openStep = 0;
+    float smallestJointLine = -1;   // narrowest line of four pixels or more
+    float widestPlainLine = -1;     // widest line under four pixels
+    bool softDiscs = false;
+    bool stamps = false;
+};

@@ -1,0 +1,589 @@
+// Batched drawing of the painter: lines, round joints, soft discs and stamps
+// collected as triangles in one vertex array and drawn in one call.
+//
+// The driver turns each vertex into clip coordinates with the product of the
+// projection and model-view matrices, both kept and multiplied in single
+// precision. The batch does the same arithmetic here, operation for
+// operation (matrices built as glTranslatef, glRotatef and glScalef build
+// them, multiplied and applied as the driver does), and draws the result
+// with both matrices at identity, so every vertex lands where the immediate
+// calls put it and the pixels do not change. This file is compiled without
+// floating-point contraction so the compiler keeps each rounding step.
+#include "renderers/CPainter.h"
+#include "renderers/CPainterRecording.h"
+
+#include <QGLFunctions>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Vertices a batch may hold before it is drawn part way. The driver copies
+// a batch into a buffer of its own at each draw: batches of a few hundred
+// kilobytes reuse that buffer, where larger ones make it allocate and clear
+// fresh memory every time.
+constexpr size_t kMaxBatchVertices = 1 << 14;
+
+const double kPi = 3.14159265358979323846;
+
+void identity(float* m)
+{
+    static const float unit[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::memcpy(m, unit, sizeof unit);
+}
+
+// product = a x b, column-major, each element summed from the left.
+void multiply(const float* a, const float* b, float* product)
+{
+    float p[16];
+    for (int i = 0; i < 4; ++i) {
+        const float ai0 = a[i], ai1 = a[4 + i], ai2 = a[8 + i], ai3 = a[12 + i];
+        for (int j = 0; j < 4; ++j)
+            p[j * 4 + i] = ai0 * b[j * 4] + ai1 * b[j * 4 + 1] + ai2 * b[j * 4 + 2] + ai3 * b[j * 4 + 3];
+    }
+    std::memcpy(product, p, sizeof p);
+}
+
+// glTranslatef(x, y, 0) on m.
+void translate(float* m, float x, float y)
+{
+    m[12] = m[0] * x + m[4] * y + m[8] * 0.0f + m[12];
+    m[13] = m[1] * x + m[5] * y + m[9] * 0.0f + m[13];
+    m[14] = m[2] * x + m[6] * y + m[10] * 0.0f + m[14];
+    m[15] = m[3] * x + m[7] * y + m[11] * 0.0f + m[15];
+}
+
+// glRotatef(angle, 0, 0, 1) on m.
+void rotate(float* m, float angle)
+{
+    if (angle == 0.0f)
+        return;
+    const float s = std::sin(float(angle * kPi / 180.0));
+    const float c = std::cos(float(angle * kPi / 180.0));
+    float r[16];
+    identity(r);
+    r[0] = c;
+    r[5] = c;
+    r[4] = -s;
+    r[1] = s;
+    multiply(m, r, m);
+}
+
+// glScalef(x, y, 1) on m.
+void scale(float* m, float x, float y)
+{
+    for (int i = 0; i < 4; ++i) {
+        m[i] *= x;
+        m[4 + i] *= y;
+    }
+}
+
+// The clip coordinates of (x, y, 0, 1) under mvp, as the vertex program
+// computes them: one multiply, then one multiply-add per further column.
+void toClip(const float* mvp, float x, float y, float* out)
+{
+    for (int row = 0; row < 3; ++row) {
+        float t = x * mvp[row];
+        t = y * mvp[4 + row] + t;
+        t = 0.0f * mvp[8 + row] + t;
+        t = 1.0f * mvp[12 + row] + t;
+        out[row] = t;
+    }
+}
+
+// The unit stamp quad, as the painter's vertex buffer holds it (two
+// triangles by index) and as its display lists hold it (one quad per
+// mirroring), with the texture coordinates of each corner.
+const float kBufferCorners[8] = {-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f, 0.5f, -0.5f};
+const float kBufferTexCoords[8] = {0, 1, 0, 0, 1, 0, 1, 1};
+const int kBufferOrder[6] = {0, 1, 2, 2, 3, 0};
+const float kListCorners[8] = {-0.5f, 0.5f, 0.5f, 0.5f, 0.5f, -0.5f, -0.5f, -0.5f};
+const float kListTexCoords[4][8] = {
+    {0, 0, 1, 0, 1, 1, 0, 1},   // plain
+    {1, 0, 0, 0, 0, 1, 1, 1},   // mirrored on x
+    {0, 1, 1, 1, 1, 0, 0, 0},   // mirrored on y
+    {1, 1, 0, 1, 0, 0, 1, 0}};  // both
+// A quad split into triangles the way the driver splits GL_QUADS.
+const int kQuadOrder[6] = {0, 1, 3, 1, 2, 3};
+
+// Fills `quad` with the unit stamp quad in the given colour, as the vertex
+// buffer holds it or (`fromList`) as the display list of `mirroring` (0
+// plain, 1 on x, 2 on y, 3 both) holds it, and returns the order of its
+// triangles.
+template <typename Vertex>
+const int* stampQuad(Vertex* quad, bool fromList, int mirroring, float r, float g, float b, float a)
+{
+    const float* corners = fromList ? kListCorners : kBufferCorners;
+    const float* tex = fromList ? kListTexCoords[mirroring] : kBufferTexCoords;
+    for (int i = 0; i < 4; ++i)
+        quad[i] = Vertex{corners[i * 2], corners[i * 2 + 1], 0, tex[i * 2], tex[i * 2 + 1], r, g, b, a};
+    return fromList ? kQuadOrder : kBufferOrder;
+}
+
+// The model-view matrix of a disc of `radius` at (x, y), as glTranslatef and
+// glScalef build it.
+void discModel(float x, float y, float radius, float* m)
+{
+    identity(m);
+    translate(m, x, y);
+    scale(m, radius, radius);
+}
+
+} // namespace
+
+template <typename Apply>
+void CPainter::useBatchState(const BatchState& state, Apply apply)
+{
+    if (state == batchState && state.blend != BatchBlend::Unknown) {
+        // A new bracket in the state of the deferred one carries on.
+        textureEndDeferred = false;
+        return;
+    }
+    flushBatch();
+    apply();
+    batchState = state;
+}
+
+void CPainter::ensureMatrices()
+{
+    if (matricesKnown)
+        return;
+    glGetFloatv(GL_PROJECTION_MATRIX, projectionMatrix);
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelviewMatrix);
+    matricesKnown = true;
+}
+
+void CPainter::loadModelview(const float* matrix)
+{
+    std::memcpy(modelviewMatrix, matrix, sizeof modelviewMatrix);
+}
+
+void CPainter::breakBatch()
+{
+    flushBatch();
+    forgetBatchState();
+}
+
+void CPainter::forgetBatchState()
+{
+    batchState = BatchState();
+    matricesKnown = false;
+}
+
+void CPainter::flushBatch()
+{
+    if (!batch.empty())
+        drawBatch();
+    if (textureEndDeferred) {
+        textureEndDeferred = false;
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        glDisable(GL_TEXTURE_2D);
+        forgetBatchState();
+    }
+}
+
+void CPainter::drawBatch()
+{
+    glFunctions->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glFunctions->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    if (batchState.textured)
+        glBindTexture(GL_TEXTURE_2D, batchState.texture);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+
+    const GLsizei stride = sizeof(BatchVertex);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, stride, &batch[0].x);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(4, GL_FLOAT, stride, &batch[0].r);
+    if (batchHasTexCoords) {
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoordPointer(2, GL_FLOAT, stride, &batch[0].s);
+    } else {
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    glDrawElements(GL_TRIANGLES, GLsizei(batchIndices.size()), GL_UNSIGNED_INT, batchIndices.data());
+    glDisableClientState(GL_COLOR_ARRAY);
+
+    // The client state begin() sets up, or none outside begin() ... end().
+    if (insideBegin) {
+        glFunctions->glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+        glFunctions->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoordPointer(2, GL_FLOAT, 0, reinterpret_cast<const void*>(sizeof(verticesxx)));
+        glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    } else {
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+    }
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(modelviewMatrix);
+    glColor4fv(lastColor);
+    batch.clear();
+    batchIndices.clear();
+    batchHasTexCoords = false;
+}
+
+void CPainter::afterAppend()
+{
+    if (!bracketOpen && !batchScope) {
+        flushBatch();
+        forgetBatchState();
+    } else if (batch.size() >= kMaxBatchVertices) {
+        drawBatch();
+    }
+}
+
+void CPainter::appendTriangles(const BatchVertex* vertices, const int* order, int count, const float* model)
+{
+    ensureMatrices();
+    float mvp[16];
+    multiply(projectionMatrix, model, mvp);
+    int distinct = 0;
+    for (int i = 0; i < count; ++i)
+        distinct = std::max(distinct, order[i] + 1);
+    // Each vertex once, shared by the triangles that use it.
+    const GLuint base = GLuint(batch.size());
+    for (int i = 0; i < distinct; ++i) {
+        BatchVertex v = vertices[i];
+        float out[3];
+        toClip(mvp, v.x, v.y, out);
+        v.x = out[0];
+        v.y = out[1];
+        v.z = out[2];
+        batch.push_back(v);
+    }
+    for (int i = 0; i < count; ++i)
+        batchIndices.push_back(base + GLuint(order[i]));
+    std::memcpy(lastColor, &vertices[distinct - 1].r, sizeof lastColor);
+}
+
+void CPainter::appendStrip(const BatchVertex* vertices, int count, const float* model)
+{
+    int order[3 * 62];
+    int n = 0;
+    for (int t = 0; t + 2 < count; ++t) {
+        order[n++] = t + (t & 1);
+        order[n++] = t + 1 - (t & 1);
+        order[n++] = t + 2;
+    }
+    appendTriangles(vertices, order, n, model);
+}
+
+void CPainter::appendFan(const BatchVertex* vertices, int count, const float* model)
+{
+    int order[3 * 62];
+    int n = 0;
+    for (int t = 0; t + 2 < count; ++t) {
+        order[n++] = 0;
+        order[n++] = t + 1;
+        order[n++] = t + 2;
+    }
+    appendTriangles(vertices, order, n, model);
+}
+
+void CPainter::appendLineStrip(const StripVertex* vertices, int count)
+{
+    ensureMatrices();
+    BatchVertex strip[8];
+    for (int i = 0; i < count; ++i) {
+        strip[i] = BatchVertex{vertices[i].x, vertices[i].y, 0, 0, 0, vertices[i].colour[0], vertices[i].colour[1],
+                               vertices[i].colour[2], vertices[i].colour[3]};
+    }
+    appendStrip(strip, count, modelviewMatrix);
+}
+
+void CPainter::stampMatrix(float x, float y, float stampScale, float angle, float* m) const
+{
+    identity(m);
+    translate(m, x, y);
+    rotate(m, angle);
+    scale(m, stampWidth * stampScale, stampHeight * stampScale);
+}
+
+// --- lines ---------------------------------------------------------------------
+
+void CPainter::beginLines()
+{
+    if (recording) {
+        recording->beginLines();
+        return;
+    }
+    if (!valid)
+        return;
+    BatchState state;
+    state.blend = BatchBlend::Standard;
+    useBatchState(state, [this] {
+        glDisable(GL_TEXTURE_2D);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glEnable(GL_BLEND);
+        setSmoothEdges();
+        standardBlending();
+        ensureMatrices();
+        identity(modelviewMatrix);
+    });
+    bracketOpen = true;
+}
+
+void CPainter::endLines(bool closed)
+{
+    if (recording) {
+        recording->endLines(closed);
+        return;
+    }
+    if (!valid)
+        return;
+    bracketOpen = false;
+    if (!batchScope) {
+        flushBatch();
+        forgetBatchState();
+    }
+}
+
+void CPainter::drawRoundJoint(float x, float y, float diameter, const QColor& c)
+{
+    if (recording) {
+        recording->drawRoundJoint(x, y, diameter, c);
+        return;
+    }
+    if (!valid)
+        return;
+    prepareSoftDiscs();
+    float model[16];
+    discModel(x, y, diameter / 2, model);
+
+    // The centre, the 30 points of the circle from 0 degrees on in steps of
+    // 12 degrees, and the first point again, twice.
+    BatchVertex fan[33];
+    const float r = float(c.redF()), g = float(c.greenF()), b = float(c.blueF()), a = float(c.alphaF());
+    fan[0] = BatchVertex{0, 0, 0, 0, 0, r, g, b, a};
+    for (int k = 0; k < 30; ++k) {
+        const double angle = 12.0 * k * kPi / 180.0;
+        fan[1 + k] = BatchVertex{float(std::cos(angle)), float(std::sin(angle)), 0, 0, 0, r, g, b, a};
+    }
+    fan[31] = BatchVertex{1.0f, 0.0f, 0, 0, 0, r, g, b, a};
+    fan[32] = fan[31];
+    appendFan(fan, 33, model);
+    identity(modelviewMatrix);
+    afterAppend();
+}
+
+void CPainter::prepareSoftDiscs()
+{
+    if (recording) {
+        recording->prepareSoftDiscs();
+        return;
+    }
+    if (!valid)
+        return;
+    if (textureEndDeferred)
+        flushBatch();
+    BatchState state;
+    state.blend = BatchBlend::SourceAlpha;
+    useBatchState(state, [this] {
+        glDisable(GL_TEXTURE_2D);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        ensureMatrices();
+        identity(modelviewMatrix);
+    });
+}
+
+void CPainter::drawSoftDisc(float x, float y, float radius, const QColor& c, float alpha)
+{
+    if (recording) {
+        recording->drawSoftDisc(x, y, radius, c, alpha);
+        return;
+    }
+    if (!valid)
+        return;
+    prepareSoftDiscs();
+    float model[16];
+    discModel(x, y, radius, model);
+
+    // The centre at full alpha and the decagon (11 points, the first one
+    // repeated) at an eighth of it.
+    BatchVertex fan[12];
+    const float r = float(c.redF()), g = float(c.greenF()), b = float(c.blueF());
+    fan[0] = BatchVertex{0, 0, 0, 0, 0, r, g, b, alpha};
+    for (int k = 0; k <= 10; ++k) {
+        const double angle = 36.0 * k * kPi / 180.0;
+        fan[1 + k] = BatchVertex{float(std::cos(angle)), float(std::sin(angle)), 0, 0, 0, r, g, b, alpha / 8};
+    }
+    appendFan(fan, 12, model);
+    identity(modelviewMatrix);
+    afterAppend();
+}
+
+// --- batches ---------------------------------------------------------------------
+
+void CPainter::beginBatch()
+{
+    if (recording) {
+        recording->beginBatch();
+        return;
+    }
+    if (!valid)
+        return;
+    // A batch joined to the one before goes on where it ended.
+    if (!(batchesJoin && batchState.blend != BatchBlend::Unknown))
+        breakBatch();
+    batchScope = true;
+}
+
+void CPainter::endBatch()
+{
+    if (recording) {
+        recording->endBatch();
+        return;
+    }
+    if (!valid)
+        return;
+    batchScope = false;
+    if (batchesJoin)
+        return;
+    flushBatch();
+    forgetBatchState();
+}
+
+void CPainter::setBatchesJoin(bool on)
+{
+    if (!valid)
+        return;
+    if (!on)
+        breakBatch();
+    batchesJoin = on;
+}
+
+void CPainter::flush()
+{
+    if (!valid)
+        return;
+    breakBatch();
+}
+
+// --- stamps ------------------------------------------------------------------------
+
+void CPainter::beginTexture(unsigned int textureId, int width, int height)
+{
+    if (recording) {
+        recording->beginTexture(textureId, width, height);
+        return;
+    }
+    if (!valid)
+        return;
+    BatchState state;
+    state.textured = true;
+    state.texture = textureId;
+    state.blend = BatchBlend::Standard;
+    useBatchState(state, [this, textureId] {
+        glEnable(GL_BLEND);
+        standardBlending();
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, textureId);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
+    });
+    stampWidth = width;
+    stampHeight = height;
+    bracketOpen = true;
+}
+
+void CPainter::beginEraserTexture(unsigned int textureId, int width, int height, bool alphaBlend)
+{
+    if (!valid)
+        return;
+    BatchState state;
+    state.textured = true;
+    state.texture = textureId;
+    state.blend = alphaBlend ? BatchBlend::Standard : BatchBlend::Erase;
+    useBatchState(state, [this, textureId, alphaBlend] {
+        glEnable(GL_BLEND);
+        if (alphaBlend)
+            standardBlending();
+        else
+            glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, textureId);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
+    });
+    stampWidth = width;
+    stampHeight = height;
+    bracketOpen = true;
+}
+
+void CPainter::beginEraserContourTexture(unsigned int eraserTextureId, int width, int height)
+{
+    beginTexture(eraserTextureId, width, height);
+}
+
+void CPainter::continueTexture(float x, float y, QColor color, float stampScale, float angle, bool flipX, bool flipY)
+{
+    if (recording) {
+        recording->continueTexture(x, y, color, stampScale, angle, flipX, flipY);
+        return;
+    }
+    if (!valid)
+        return;
+    if (textureEndDeferred) {
+        // A stamp after its bracket ended draws untextured, as it would.
+        flushBatch();
+    }
+    float model[16];
+    stampMatrix(x, y, stampScale, angle, model);
+    const float r = float(color.redF()), g = float(color.greenF()), b = float(color.blueF()), a = float(color.alphaF());
+    BatchVertex quad[4];
+    const int* order = stampQuad(quad, flipX || flipY, (flipX ? 1 : 0) + (flipY ? 2 : 0), r, g, b, a);
+    appendTriangles(quad, order, 6, model);
+    loadModelview(model);
+    batchHasTexCoords = true;
+    afterAppend();
+}
+
+void CPainter::continueEraserTexture(float x, float y, QColor color, float stampScale, float angle, bool useColor)
+{
+    if (!valid)
+        return;
+    if (textureEndDeferred)
+        flushBatch();
+    float model[16];
+    stampMatrix(x, y, stampScale, angle, model);
+    const float a = float(color.alphaF());
+    const float r = useColor ? float(color.redF()) : 1.0f;
+    const float g = useColor ? float(color.greenF()) : 1.0f;
+    const float b = useColor ? float(color.blueF()) : 1.0f;
+    BatchVertex quad[4];
+    const int* order = stampQuad(quad, !highProfile, 0, r, g, b, a);
+    appendTriangles(quad, order, 6, model);
+    loadModelview(model);
+    batchHasTexCoords = true;
+    afterAppend();
+}
+
+void CPainter::endTexture()
+{
+    if (recording) {
+        recording->endTexture();
+        return;
+    }
+    if (!valid)
+        return;
+    bracketOpen = false;
+    if (batchScope && batchState.textured) {
+        textureEndDeferred = true;
+        return;
+    }
+    flushBatch();
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glDisable(GL_TEXTURE_2D);
+    forgetBatchState();
+}

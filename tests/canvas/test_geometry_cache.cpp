@@ -1,0 +1,283 @@
+// The pen renderer keeps each object's tessellated geometry and draws it
+// again while nothing it is made from changes: every kind of change makes
+// it anew, with the pixels of drawing the object afresh, and zoom and pan
+// reuse it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
+#include "CanvasFixture.h"
+#include "model/C2DVertex.h"
+#include "model/CPen.h"
+#include "model/CTexture.h"
+#include "renderers/CCubicMeshRender.h"
+#include "renderers/CStrokeGeometryCache.h"
+
+namespace {
+
+// Pixels of two pictures that differ by more than `tolerance` levels in
+// some channel.
+int differingPixels(const QImage& a, const QImage& b, int tolerance)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGBA8888);
+    const QImage y = b.convertToFormat(QImage::Format_RGBA8888);
+    if (x.size() != y.size())
+        return x.width() * x.height();
+    int count = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const uchar* p = x.constScanLine(row);
+        const uchar* q = y.constScanLine(row);
+        for (int col = 0; col < x.width() * 4; col += 4) {
+            int worst = 0;
+            for (int c = 0; c < 4; ++c)
+                worst = std::max(worst, std::abs(int(p[col + c]) - int(q[col + c])));
+            if (worst > tolerance)
+                ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+class GeometryCache : public CanvasFixture
+{
+protected:
+    void SetUp() override
+    {
+        CanvasFixture::SetUp();
+        showCentredCanvas(area);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        penRenderer = static_cast<CCubicMeshRender*>(area->getMeshRenderByKind(C2DMeshRender::KindPen));
+        ASSERT_NE(penRenderer, nullptr);
+        brush = drawn()->findTexture("brush");
+        ASSERT_NE(brush, nullptr);
+        otherTexture = std::make_unique<CTexture>(QStringLiteral("dots"), 16, 16, QImage::Format_ARGB32);
+        otherTexture->fill(Qt::transparent);
+        for (int y = 4; y < 12; ++y)
+            for (int x = 4; x < 12; ++x)
+                otherTexture->setPixelColor(x, y, QColor(255, 255, 255, 200));
+
+        wide = stroke({{150, 150}, {600, 420}, {900, 180}, {1300, 500}}, QColor(10, 20, 30), 40, nullptr);
+        thin = stroke({{100, 700}, {700, 650}, {1200, 900}}, QColor(200, 30, 30), 1, nullptr);
+        soft = stroke({{300, 950}, {900, 850}, {1700, 1000}}, QColor(120, 0, 120, 128), 30, nullptr);
+        stamped = stroke({{200, 300}, {800, 200}, {1600, 600}}, QColor(0, 90, 200), 30, brush);
+        filled = stroke({{1000, 550}, {1500, 600}, {1450, 950}, {1050, 900}}, QColor(0, 0, 0), 4, nullptr);
+        filled->isClosed = true;
+        filled->isOpaque = true;
+        filled->fillColor = QColor(250, 220, 90);
+    }
+
+    void TearDown() override
+    {
+        CStrokeGeometryCache::setEnabled(true);
+        CanvasFixture::TearDown();
+        otherTexture.reset();
+    }
+
+    C2DMesh* stroke(std::initializer_list<QPointF> points, const QColor& color, float width, CTexture* texture)
+    {
+        C2DMesh* object = penRenderer->createMesh();
+        CPen pen;
+        penRenderer->pen->copyTo(&pen);
+        pen.color = color;
+        pen.width = width;
+        pen.texture = texture;
+        pen.textureName = texture ? texture->name : QString();
+        for (const QPointF& p : points) {
+            C2DVertex* v = object->addPoint(float(p.x()), float(p.y()), &pen, -1);
+            v->color = color;
+        }
+        frame()->add(object);
+        return object;
+    }
+
+    // A whole repaint: the frozen layer is rebuilt, every object drawn.
+    QImage frameImage()
+    {
+        area->refresh(true);
+        return ::frameImage(area);
+    }
+
+    QImage freshImage()
+    {
+        CStrokeGeometryCache::setEnabled(false);
+        const QImage image = frameImage();
+        CStrokeGeometryCache::setEnabled(true);
+        return image;
+    }
+
+    CStrokeGeometryCache& cache() { return penRenderer->getGeometryCache(); }
+
+    CCubicMeshRender* penRenderer = nullptr;
+    CTexture* brush = nullptr;
+    std::unique_ptr<CTexture> otherTexture;
+    C2DMesh* wide = nullptr;
+    C2DMesh* thin = nullptr;
+    C2DMesh* soft = nullptr;
+    C2DMesh* stamped = nullptr;
+    C2DMesh* filled = nullptr;
+};
+
+TEST_F(GeometryCache, AnUnchangedRepaintReusesEveryObjectWithTheSamePixels)
+{
+    frameImage();
+    EXPECT_EQ(cache().builds(), 5);
+    // The stamped stroke's first stamp depends on where the last stamp
+    // before it fell (the previous repaint's): from the second repaint on
+    // that is the same every time.
+    const QImage first = frameImage();
+    const long long built = cache().builds();
+    const QImage again = frameImage();
+    EXPECT_EQ(cache().builds(), built);
+    EXPECT_EQ(differingPixels(again, first, 0), 0);
+    EXPECT_EQ(differingPixels(again, freshImage(), 0), 0);
+}
+
+TEST_F(GeometryCache, EveryKindOfChangeRemakesTheObjectWithTheFreshPixels)
+{
+    struct Change {
+        const char* name;
+        std::function<C2DMesh*()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"vertex moved",
+         [&] {
+             wide->get(1)->x += 60;
+             return wide;
+         }},
+        {"control point moved",
+         [&] {
+             thin->hasEditableControlPoints = true;
+             for (C2DVertex* v : thin->vertices)
+                 v->isControlPointsEditables = true;
+             thin->get(1)->cp1x -= 150;
+             return thin;
+         }},
+        {"pen width",
+         [&] {
+             for (C2DVertex* v : wide->vertices)
+                 v->pen->width = 9;
+             return wide;
+         }},
+        {"pen colour",
+         [&] {
+             for (C2DVertex* v : soft->vertices) {
+                 v->pen->color = QColor(0, 150, 0, 200);
+                 v->color = v->pen->color;
+             }
+             return soft;
+         }},
+        {"stamp colour",
+         [&] {
+             for (C2DVertex* v : stamped->vertices)
+                 v->color = QColor(220, 40, 40);
+             return stamped;
+         }},
+        {"texture replaced",
+         [&] {
+             for (C2DVertex* v : stamped->vertices)
+                 v->pen->texture = otherTexture.get();
+             return stamped;
+         }},
+        {"fill colour",
+         [&] {
+             filled->fillColor = QColor(20, 120, 220);
+             return filled;
+         }},
+        {"closed",
+         [&] {
+             thin->isClosed = true;
+             return thin;
+         }},
+    };
+    frameImage();
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        frameImage();
+        const long long before = cache().builds();
+        C2DMesh* changed = change.apply();
+        const QImage cached = frameImage();
+        EXPECT_EQ(cache().builds(), before + 1);
+        EXPECT_NE(cache().find(changed), nullptr);
+        EXPECT_EQ(differingPixels(cached, freshImage(), 0), 0);
+    }
+}
+
+TEST_F(GeometryCache, AFrameChangeOrAnUndoRemakesWhatMoved)
+{
+    for (C2DMesh* object : frame()->meshes)
+        for (C2DVertex* v : object->vertices) {
+            v->createNecessaryKeyFramesFor(1, false);
+            v->saveToKeyFrame(1);
+        }
+    for (C2DVertex* v : wide->vertices)
+        v->keyframes[1].y += 80;
+    frameImage();
+    frameImage();
+
+    long long before = cache().builds();
+    window->goToFrame(1, false, false, false, false);
+    ASSERT_EQ(drawn()->currentFrame, 1);
+    QImage cached = frameImage();
+    EXPECT_EQ(cache().builds(), before + 1);
+    EXPECT_EQ(differingPixels(cached, freshImage(), 0), 0);
+
+    window->goToFrame(0, false, false, false, false);
+    frameImage();
+    drawn()->commit();
+    for (C2DVertex* v : wide->vertices)
+        v->x += 90;
+    const QImage moved = frameImage();
+    drawn()->rollback();
+    const QImage undone = frameImage();
+    EXPECT_GT(differingPixels(undone, moved, 0), 0);
+    EXPECT_EQ(differingPixels(undone, freshImage(), 0), 0);
+}
+
+TEST_F(GeometryCache, ADeletedObjectLeavesTheCache)
+{
+    frameImage();
+    ASSERT_NE(cache().find(wide), nullptr);
+    const C2DMesh* gone = wide;
+    area->deleteObject(wide, false);
+    wide = nullptr;
+    EXPECT_EQ(cache().find(gone), nullptr);
+    EXPECT_EQ(differingPixels(frameImage(), freshImage(), 0), 0);
+}
+
+TEST_F(GeometryCache, ZoomAndPanReuseTheGeometryOfUnstampedObjects)
+{
+    frameImage();
+    frameImage();
+    const long long before = cache().builds();
+    area->setZoomInOrOut(area->scale * 1.15f, true);
+    area->offsetX += 23.5f;
+    area->offsetY -= 11.0f;
+    const QImage cached = frameImage();
+    // Only the stamped stroke is made again: its stamps snap to pixels.
+    EXPECT_EQ(cache().builds(), before + 1);
+    // The same geometry moved and scaled: the edges may round apart by a
+    // level or two, nothing more.
+    const QImage fresh = freshImage();
+    EXPECT_EQ(differingPixels(cached, fresh, 8), 0);
+    EXPECT_LT(differingPixels(cached, fresh, 0), cached.width() * cached.height() / 50);
+}
+
+TEST_F(GeometryCache, AZoomThatChangesWhereJointsGoRemakesTheObject)
+{
+    // A 5-pixel pen gets round joints; at a fifth of the scale it has none.
+    for (C2DMesh* object : {thin, soft, stamped, filled})
+        area->deleteObject(object, false);
+    for (C2DVertex* v : wide->vertices)
+        v->pen->width = 5 / area->scale;
+    frameImage();
+    const long long before = cache().builds();
+    area->setZoomInOrOut(area->scale * 0.2f, true);
+    const QImage cached = frameImage();
+    EXPECT_EQ(cache().builds(), before + 1);
+    EXPECT_EQ(differingPixels(cached, freshImage(), 0), 0);
+}
