@@ -31,12 +31,16 @@
 #include "model/CFrameArray.h"
 #include "model/CPen.h"
 #include "model/CTexture.h"
+#include "platform/CHeapPrefault.h"
 #include "renderers/C2DMeshRender.h"
 
 
 namespace {
 
 constexpr int kMaxTreeDepth = 256;
+// Files from this size on hold models worth growing the heap for in large
+// steps.
+constexpr qint64 kLargeFileBytes = 8 << 20;
 
 void writeRgba(QDataStream& s, const QColor& c)
 {
@@ -70,7 +74,8 @@ class BinaryReader
 {
 public:
     BinaryReader(CDrawn& drawn, QIODevice& device, int version)
-        : drawn(drawn), device(device), stream(&device), version(version)
+        : heap(device.size() >= kLargeFileBytes), drawn(drawn), device(device), stream(&device), version(version),
+          deviceSize(device.isSequential() ? -1 : device.size())
     {
     }
 
@@ -96,10 +101,14 @@ private:
     // at least minBytes each can still follow.
     bool countFits(qint64 count, qint64 minBytes)
     {
-        if (count < 0 || minBytes <= 0 || count > device.bytesAvailable() / minBytes)
+        if (count < 0 || minBytes <= 0 || count > bytesLeft() / minBytes)
             return fail(QObject::tr("The file is truncated or damaged."));
         return true;
     }
+
+    // What remains of the file; its size is taken once (asking a file for
+    // it asks the system every time).
+    qint64 bytesLeft() const { return deviceSize >= 0 ? deviceSize - device.pos() : device.bytesAvailable(); }
 
     bool readTextures();
     bool readObjects();
@@ -112,6 +121,9 @@ private:
     bool readCompressedKeyFrames(C2DVertex* v, qint64 count, int recordSize);
     bool decompressKeyFrames();
 
+    // The model of a large file is allocated on a heap that grows in large
+    // steps backed at once.
+    CHeapPrefault heap;
     // Compressed keyframe blocks are decoded on worker threads while the
     // rest of the file is read.
     CKeyFrameBlockReader blocks;
@@ -120,6 +132,7 @@ private:
     QIODevice& device;
     QDataStream stream;
     int version;
+    const qint64 deviceSize;
     qint64 keyFramesRead = 0;
     const qint64 keyFrameBudget = CDrawn::KeyFrameBudget();
 };
@@ -335,7 +348,11 @@ bool BinaryReader::readCompressedKeyFrames(C2DVertex* v, qint64 count, int recor
     packed.resize(size_t(size - 4));
     if (stream.readRawData(packed.data(), int(size - 4)) != int(size - 4))
         return fail(QObject::tr("The file is truncated or damaged."));
-    blocks.submit(&v->keyframes, int(count));
+    // The keyframes are allocated here, on the reading thread's heap, which
+    // grows in large steps backed at once; a worker inflates into them.
+    v->keyframes.resize(int(count));
+    heap.grew();
+    blocks.submit(v->keyframes.data(), int(count));
     return true;
 }
 

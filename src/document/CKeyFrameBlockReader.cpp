@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 #include <system_error>
 
@@ -12,11 +14,14 @@ namespace {
 // Blocks that may wait at once, per worker; until this many wait, no worker
 // is started (a small document is decoded at the end on the reading thread).
 constexpr size_t kBlocksPerWorker = 256;
+// Blocks that wait before idle workers are woken: waking a thread costs a
+// system call, more than a small block takes to decode.
+constexpr size_t kWakeBatch = 32;
 
 } // namespace
 
-// One inflate stream, reset between blocks, and the buffer its records
-// inflate into.
+// One inflate stream, reset between blocks, and the buffer it inflates
+// through: records are decoded out of it as soon as they are whole.
 class CKeyFrameBlockReader::Inflater
 {
 public:
@@ -34,33 +39,61 @@ public:
     Inflater(const Inflater&) = delete;
     Inflater& operator=(const Inflater&) = delete;
 
-    // The records of one zlib stream, which must inflate to exactly
-    // `expected` bytes; null otherwise.
-    const char* inflateExactly(const std::vector<char>& packed, size_t expected)
+    // Decodes the records of one zlib stream into `target`; false unless
+    // the stream is whole and inflates to exactly `count` records.
+    bool inflateInto(const std::vector<char>& packed, C2DVertexKeyFrame* target, int count)
     {
         if (outOfMemory)
             throw std::bad_alloc();
-        if (!ready || inflateReset(&stream) != Z_OK || expected > 0x7ffffffe)
-            return nullptr;
-        // One byte more than expected tells a longer stream from an exact one.
-        raw.resize(expected + 1);
+        if (!ready || count < 0 || packed.size() > 0x7fffffffu || inflateReset(&stream) != Z_OK)
+            return false;
+        // Allocated here, where running out of memory is caught.
+        if (buffer.empty())
+            buffer.resize(size_t(kBufferRecords) * CKeyFrameRecord::Size);
+        const size_t expected = size_t(count) * CKeyFrameRecord::Size;
         stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
         stream.avail_in = uInt(packed.size());
-        stream.next_out = reinterpret_cast<Bytef*>(raw.data());
-        stream.avail_out = uInt(raw.size());
-        const int result = inflate(&stream, Z_FINISH);
-        if (result == Z_MEM_ERROR)
-            throw std::bad_alloc();
-        if (result != Z_STREAM_END || stream.total_out != expected)
-            return nullptr;
-        return raw.data();
+        size_t produced = 0;
+        size_t pending = 0;
+        int decoded = 0;
+        int result = Z_OK;
+        while (result != Z_STREAM_END) {
+            // Room for what remains and one byte more, which tells a stream
+            // longer than declared from an exact one.
+            const size_t room = std::min(buffer.size() - pending, expected - produced + 1);
+            stream.next_out = reinterpret_cast<Bytef*>(buffer.data() + pending);
+            stream.avail_out = uInt(room);
+            result = inflate(&stream, Z_NO_FLUSH);
+            if (result == Z_MEM_ERROR)
+                throw std::bad_alloc();
+            // Anything else, Z_BUF_ERROR included (the input ended first),
+            // is a damaged block.
+            if (result != Z_OK && result != Z_STREAM_END)
+                return false;
+            const size_t got = room - stream.avail_out;
+            produced += got;
+            if (produced > expected)
+                return false;
+            pending += got;
+            const int whole = int(pending / CKeyFrameRecord::Size);
+            CKeyFrameRecord::Decode(buffer.data(), whole, target + decoded);
+            decoded += whole;
+            const size_t used = size_t(whole) * CKeyFrameRecord::Size;
+            if (used > 0 && pending > used)
+                std::memmove(buffer.data(), buffer.data() + used, pending - used);
+            pending -= used;
+        }
+        return produced == expected && pending == 0;
     }
 
 private:
+    // Records inflated at once, about 36 KB: the buffer stays in cache.
+    static constexpr int kBufferRecords = 512;
+
     z_stream stream{};
     bool ready = false;
     bool outOfMemory = false;
-    std::vector<char> raw;
+    std::vector<char> buffer;
 };
 
 CKeyFrameBlockReader::CKeyFrameBlockReader()
@@ -92,7 +125,7 @@ std::vector<char>& CKeyFrameBlockReader::nextBuffer()
     return slot.bytes;
 }
 
-void CKeyFrameBlockReader::submit(QVector<C2DVertexKeyFrame>* target, int count)
+void CKeyFrameBlockReader::submit(C2DVertexKeyFrame* target, int count)
 {
     Slot& slot = ring[filled % ring.size()];
     {
@@ -101,8 +134,10 @@ void CKeyFrameBlockReader::submit(QVector<C2DVertexKeyFrame>* target, int count)
         slot.count = count;
         slot.state = SlotState::Filled;
         ++filled;
+        if (idleWorkers == 0 || filled - claimed < kWakeBatch)
+            return;
     }
-    slotFilled.notify_one();
+    slotFilled.notify_all();
 }
 
 void CKeyFrameBlockReader::startWorkers()
@@ -140,7 +175,11 @@ void CKeyFrameBlockReader::work()
         Slot* slot = nullptr;
         {
             std::unique_lock<std::mutex> lock(mutex);
-            slotFilled.wait(lock, [this] { return stopping || claimed < filled; });
+            if (!stopping && claimed >= filled) {
+                ++idleWorkers;
+                slotFilled.wait(lock, [this] { return stopping || claimed < filled; });
+                --idleWorkers;
+            }
             if (claimed >= filled)
                 return;
             slot = &ring[claimed++ % ring.size()];
@@ -161,12 +200,7 @@ bool CKeyFrameBlockReader::decode(Inflater& inflater, const Slot& slot)
     // An allocation failure on a worker must not escape it: it is noted and
     // raised again on the reading thread by finish().
     try {
-        const char* records = inflater.inflateExactly(slot.bytes, size_t(slot.count) * CKeyFrameRecord::Size);
-        if (!records)
-            return false;
-        slot.target->resize(slot.count);
-        CKeyFrameRecord::Decode(records, slot.count, slot.target->data());
-        return true;
+        return inflater.inflateInto(slot.bytes, slot.target, slot.count);
     } catch (const std::bad_alloc&) {
         outOfMemory = true;
         return false;

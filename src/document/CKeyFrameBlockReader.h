@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QVector>
-
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -13,9 +11,11 @@
 // Decompresses the keyframe blocks of a document being read, on worker
 // threads, while the reading thread goes on through the file. The reading
 // thread fills a buffer with a block's compressed bytes and hands it over
-// with the array the records go to; a bounded number of blocks waits at
-// once, so the compressed file is never held in memory whole. Each worker
-// keeps one inflate stream and one record buffer for all its blocks. A
+// with the keyframes the records go to (allocated by the reading thread, so
+// the model grows on one heap); a bounded number of blocks waits at once, so
+// the compressed file is never held in memory whole. Each worker keeps one
+// inflate stream, reset between blocks, and inflates through a small buffer
+// of its own straight into the keyframes, whatever the size of the block. A
 // small document is decoded on the reading thread at the end.
 class CKeyFrameBlockReader
 {
@@ -31,9 +31,9 @@ public:
     // free; it stays the next one until handed over.
     std::vector<char>& nextBuffer();
     // Hands the next buffer over: its stream must inflate to exactly
-    // `count` records, which then fill `target` (resized to `count`). The
-    // target must not be touched until finish().
-    void submit(QVector<C2DVertexKeyFrame>* target, int count);
+    // `count` records, which are decoded into `target` (room for `count`
+    // keyframes). The target must not be touched until finish().
+    void submit(C2DVertexKeyFrame* target, int count);
     // Waits for every block handed over; false when any of them did not
     // inflate to its records. Throws std::bad_alloc when memory ran out for
     // a block, as the reading thread itself does.
@@ -44,7 +44,7 @@ private:
     enum class SlotState { Free, Filled, Taken };
     struct Slot {
         std::vector<char> bytes;
-        QVector<C2DVertexKeyFrame>* target = nullptr;
+        C2DVertexKeyFrame* target = nullptr;
         int count = 0;
         SlotState state = SlotState::Free;
     };
@@ -61,6 +61,9 @@ private:
     std::mutex mutex;
     std::condition_variable slotFilled;
     std::condition_variable slotFreed;
+    // Workers waiting for blocks; they are woken once enough blocks wait,
+    // not for every block.
+    int idleWorkers = 0;
     bool stopping = false;
     std::atomic<bool> failed{false};
     std::atomic<bool> outOfMemory{false};

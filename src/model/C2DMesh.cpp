@@ -65,7 +65,7 @@ C2DMesh::~C2DMesh()
 
 void C2DMesh::removeMeFromOthers()
 {
-    if (!ownerFrame || ownerFrame->meshes.empty())
+    if (!ownerFrame || ownerFrame->meshes.empty() || ownerFrame->isClearing())
         return;
     const bool brushNature = renderer && renderer->hasBrushNature();
     for (C2DMesh* other : ownerFrame->meshes) {

@@ -51,13 +51,24 @@ void CFrame::swapMeshes(int a, int b)
 
 void CFrame::clear()
 {
-    // Each object leaves the list before it is destroyed: its destruction
-    // may remove other objects (handle objects) from this same list.
+    // Every object goes, so the brush links between them are dropped at
+    // once rather than by each object looking through all the others.
+    for (C2DMesh* object : meshes)
+        if (object) {
+            object->brushes.clear();
+            object->surfaces.clear();
+        }
+    // Each object leaves the list before it is destroyed, first to last: its
+    // destruction may remove other objects (handle objects) from this same
+    // list. The list is turned round so that each leaves from its end.
+    std::reverse(meshes.begin(), meshes.end());
+    clearing = true;
     while (!meshes.empty()) {
-        C2DMesh* first = meshes.front();
-        meshes.erase(meshes.begin());
+        C2DMesh* first = meshes.back();
+        meshes.pop_back();
         delete first;
     }
+    clearing = false;
 }
 
 void CFrame::ownAllMeshes()

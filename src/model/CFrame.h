@@ -26,5 +26,12 @@ public:
     void ownAllMeshes();
     C2DMesh* getLastValidMesh() const;
 
+    // True while clear() destroys the objects: links between them need no
+    // undoing then, they were all dropped at once.
+    bool isClearing() const { return clearing; }
+
     std::vector<C2DMesh*> meshes;
+
+private:
+    bool clearing = false;
 };
