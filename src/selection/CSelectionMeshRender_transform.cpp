@@ -220,8 +220,13 @@ void CSelectionMeshRender::confirm()
 
 void CSelectionMeshRender::cancel()
 {
+    // Only a scale that this cancel ends reaches the keyframes: the factor
+    // of an earlier scale stays readable after it ended and must not be
+    // applied again to whatever is selected now.
+    const bool endsScale = isScaling;
     confirm();
-    applyKeyframesScalingOnSelectiedPoints();
+    if (endsScale)
+        applyKeyframesScalingOnSelectiedPoints();
 }
 
 // ---------------------------------------------------------------------------

@@ -267,7 +267,7 @@ TEST_F(KeyFrameRangeModes, ScaleOfAMovingDrawingTurnsAboutEachFramesSelection)
     EXPECT_EQ(live(0), QPointF(now(0, 4).x, now(0, 4).y));
 }
 
-TEST_F(KeyFrameRangeModes, AScaleOfFactorOneWritesNothing)
+TEST_F(KeyFrameRangeModes, AScaleOfFactorOneOrAnEarlierScalesFactorWritesNothing)
 {
     addLine(4);
     selector()->setMode(CSelectionMeshRender::ModeKeyFrameRange);
@@ -278,12 +278,19 @@ TEST_F(KeyFrameRangeModes, AScaleOfFactorOneWritesNothing)
     selector()->cancel();
     EXPECT_EQ(keys(), original);
 
-    // The other modes leave the deferred scaling alone.
+    // The other modes leave the deferred scaling alone, and the factor
+    // their scale leaves behind is not applied by a later cancel in the
+    // keyframe range mode.
     selector()->setMode(CSelectionMeshRender::ModeSelection);
     key(Qt::Key_S);
     hover({340, 300});
-    EXPECT_FALSE(selector()->applyKeyframesScalingOnSelectiedPoints());
-    selector()->confirm();
+    press({340, 300});
+    release({340, 300});
+    ASSERT_NE(CSelectionMeshRender::getFinalScaleFactor(), 1);
+    selector()->setMode(CSelectionMeshRender::ModeKeyFrameRange);
+    line->saveKeyFrame(4);
+    original = keys();
+    selector()->cancel();
     EXPECT_EQ(keys(), original);
 }
 
