@@ -251,11 +251,20 @@ void CBonesMeshRender::propagateToFrameRange(C2DVertex* joint)
         const C2DVertexKeyFrame& key = v->keyframes[int(f)];
         return toScreen(key.x, key.y);
     };
-    for (int i = 0; i + 1 < skeleton->getCount(); ++i) {
+    const int n = skeleton->getCount();
+    for (C2DVertex* joint : skeleton->vertices)
+        if (!joint->createNecessaryKeyFramesFor(e, false))
+            return;
+    // Each bone turns rigidly about its parent joint's new place: lengths
+    // and angles are measured on the keyframes as they were before this
+    // step, so that the chain keeps its bone lengths in every frame.
+    std::vector<std::vector<QPointF>> before(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        for (long long f = b + 1; f <= e; ++f)
+            before[size_t(i)].push_back(keyScreen(skeleton->get(i), f));
+    for (int i = 0; i + 1 < n; ++i) {
         C2DVertex* a = skeleton->get(i);
         C2DVertex* c = skeleton->get(i + 1);
-        if (!c->createNecessaryKeyFramesFor(e, false) || !a->createNecessaryKeyFramesFor(e, false))
-            return;
         const QPointF a0 = dragStartScreen.value(a, toScreen(a->x, a->y));
         const QPointF c0 = dragStartScreen.value(c, toScreen(c->x, c->y));
         const double rot = angleOf(toScreen(a->x, a->y), toScreen(c->x, c->y)) - angleOf(a0, c0);
@@ -263,10 +272,13 @@ void CBonesMeshRender::propagateToFrameRange(C2DVertex* joint)
         for (C2DVertex* s : carried.skin)
             s->createNecessaryKeyFramesFor(e, false);
         for (long long f = b + 1; f <= e; ++f) {
-            const QPointF cf = keyScreen(c, f);
-            const QPointF af = keyScreen(a, f);
-            const QPointF turned =
-                CMathFunctions::pointAtAngle(af.x(), af.y(), distanceOf(af, cf), angleOf(af, cf) + rot);
+            const size_t at = size_t(f - b - 1);
+            const QPointF parentBefore = before[size_t(i)][at];
+            const QPointF childBefore = before[size_t(i + 1)][at];
+            const QPointF parentNow = keyScreen(a, f);
+            const QPointF turned = CMathFunctions::pointAtAngle(parentNow.x(), parentNow.y(),
+                                                                distanceOf(parentBefore, childBefore),
+                                                                angleOf(parentBefore, childBefore) + rot);
             const QPointF placed = toDocument(turned.x(), turned.y());
             if (std::isfinite(placed.x()) && std::isfinite(placed.y())) {
                 c->keyframes[int(f)].x = float(placed.x());
@@ -276,10 +288,10 @@ void CBonesMeshRender::propagateToFrameRange(C2DVertex* joint)
                 if (s->keyframes.size() <= f)
                     continue;
                 const QPointF sf = keyScreen(s, f);
-                const QPointF pivot = keyScreen(a, f);
-                selector->rotateVertexTextureAroundPivotPoint(s, float(pivot.x()), float(pivot.y()), float(rot), f);
-                const QPointF screen =
-                    CMathFunctions::pointAtAngle(pivot.x(), pivot.y(), distanceOf(pivot, sf), angleOf(pivot, sf) + rot);
+                selector->rotateVertexTextureAroundPivotPoint(s, float(parentNow.x()), float(parentNow.y()),
+                                                              float(rot), f);
+                const QPointF screen = CMathFunctions::pointAtAngle(
+                    parentNow.x(), parentNow.y(), distanceOf(parentBefore, sf), angleOf(parentBefore, sf) + rot);
                 const QPointF doc = toDocument(screen.x(), screen.y());
                 if (std::isfinite(doc.x()) && std::isfinite(doc.y())) {
                     s->keyframes[int(f)].x = float(doc.x());

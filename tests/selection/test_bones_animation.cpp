@@ -268,3 +268,41 @@ TEST_F(BoneAnimation, MarkersBeyondTheKeyframesNeverReadPastThem)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BoneAnimation, ALiveScaleRampsTheFactorInAndOutAboutTheSelectionCentre)
+{
+    C2DMesh* arm = addSkeleton({{100, 300}, {200, 300}}, "Arm");
+    C2DMesh* body = addPenObject({{150, 320}});
+    skinOf(arm->get(0))->addPoint(body->get(0));
+    keyAll(20);
+    markers({{0, 0}, {15, 0}});
+    drawn()->currentFrame = 10;
+    bones()->setIsLiveApplierEnabled(true);
+
+    // The root stands for the whole skeleton and its skins.
+    area->addVertexToSelection(arm->get(0), false);
+    hover({400, 400});
+    selector()->setScale(true, true, true);
+    hover({500, 400});
+    press({500, 400});
+    release({500, 400});
+    const double factor = CSelectionMeshRender::getFinalScaleFactor();
+    ASSERT_NEAR(factor, std::pow(1.02, 10), 1e-4);
+    // The centre of the selection when the scale started.
+    const QPointF pivot(150, 310);
+    struct Expected
+    {
+        long long frame;
+        double factor;
+    };
+    for (const Expected& e : {Expected{0, 1}, Expected{5, (factor - 1) * 0.5 + 1}, Expected{12, (1 - factor) * 0.5 + factor},
+                              Expected{14, 1}, Expected{15, 1}}) {
+        EXPECT_NEAR(key(arm->get(0), e.frame).x(), (100 - pivot.x()) * e.factor + pivot.x(), 1e-2) << e.frame;
+        EXPECT_NEAR(key(body->get(0), e.frame).y(), (320 - pivot.y()) * e.factor + pivot.y(), 1e-2) << e.frame;
+        EXPECT_NEAR(body->get(0)->keyframes[int(e.frame)].penWidth, 2 * e.factor, 1e-3) << e.frame;
+    }
+}
+
+} // namespace

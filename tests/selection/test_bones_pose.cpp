@@ -5,6 +5,8 @@
 #include "BonesFixture.h"
 
 #include "shell/CRenderWindow.h"
+#include "timeline/CTimelinePanel.h"
+#include "timeline/CTimelineWidget.h"
 
 namespace {
 
@@ -163,6 +165,47 @@ TEST_F(BonePose, JointsOnTheirParentsNeverGiveUndefinedNumbers)
             EXPECT_TRUE(allFinite()) << "joint " << joint << (ik ? " with" : " without") << " IK";
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BonePose, InTheKeyframeRangeModeTheTurnGoesIntoTheRulersRange)
+{
+    for (C2DMesh* object : frame()->meshes)
+        for (C2DVertex* v : object->vertices) {
+            v->saveToKeyFrame(0);
+            v->createNecessaryKeyFramesFor(25, false);
+        }
+    CTimelineWidget* ruler = window->getTimelinePanel()->getTimeline();
+    ruler->setSelectionStart(10);
+    ruler->setSelectionEnd(20);
+    selector()->setMode(CSelectionMeshRender::ModeKeyFrameRange);
+    area->addVertexToSelection(arm->get(1), false);
+
+    // One move step of joint 1 straight up, as the selection tool makes it.
+    bones()->onVerticesWillMove();
+    arm->get(1)->x = 100;
+    arm->get(1)->y = 200;
+    bones()->onVerticesMoved();
+
+    auto keyAt = [](C2DVertex* v, int f) { return QPointF(v->keyframes[f].x, v->keyframes[f].y); };
+    for (int f : {11, 15, 20}) {
+        EXPECT_NEAR(keyAt(arm->get(1), f).x(), 100, 1e-3) << f;
+        EXPECT_NEAR(keyAt(arm->get(1), f).y(), 200, 1e-3) << f;
+        EXPECT_NEAR(keyAt(arm->get(3), f).y(), 0, 1e-3) << f;
+        // The skin of the turned bone turned about the root.
+        EXPECT_NEAR(keyAt(body->get(0), f).x(), 120, 1e-3) << f;
+        EXPECT_NEAR(keyAt(body->get(0), f).y(), 250, 1e-3) << f;
+    }
+    for (int f : {10, 21}) {
+        EXPECT_EQ(keyAt(arm->get(1), f), QPointF(200, 300)) << f;
+        EXPECT_EQ(keyAt(body->get(0), f), QPointF(150, 320)) << f;
+    }
+    selector()->setMode(CSelectionMeshRender::ModeSelection);
+    ruler->setSelectionStart(-1);
+    ruler->setSelectionEnd(-1);
 }
 
 } // namespace
