@@ -109,6 +109,9 @@ private:
     // The frames of the keyframe markers just before and after the current
     // frame (the current frame itself when there is none).
     void neighbourKeyframes(long long current, long long& previous, long long& next) const;
+    // A confirmed move or scale of whole skeletons or several joints goes
+    // to the frames between the neighbouring markers.
+    void confirmLiveTransformation(EBoneLiveTransformationType type);
     void liveMove(C2DVertex* bone, C2DMesh* skin, long long p, long long c, long long q);
     void liveScale(C2DVertex* bone, C2DMesh* skin, long long p, long long c, long long q);
     // Posing steps of onVerticesMoved.

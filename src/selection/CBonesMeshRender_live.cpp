@@ -36,6 +36,16 @@ bool hasFrame(const C2DVertex* v, long long f)
 
 void CBonesMeshRender::onVerticesMovedConfirm()
 {
+    confirmLiveTransformation(LiveMove);
+}
+
+void CBonesMeshRender::onVerticesScaledConfirm()
+{
+    confirmLiveTransformation(LiveScale);
+}
+
+void CBonesMeshRender::confirmLiveTransformation(EBoneLiveTransformationType type)
+{
     if (!isLiveApplierEnabled || !renderArea || inKeyframeRangeMode(renderArea->getSelector()))
         return;
     rebuildSelectedSkeletons();
@@ -45,20 +55,7 @@ void CBonesMeshRender::onVerticesMovedConfirm()
     // A single turned bone was carried at every step of the drag.
     if (first->bones.front()->getIndex() != 0 && first->bones.size() == 1)
         return;
-    applyLiveBoneTransformationOnSelectedSkeletons(LiveMove);
-}
-
-void CBonesMeshRender::onVerticesScaledConfirm()
-{
-    if (!isLiveApplierEnabled || !renderArea || inKeyframeRangeMode(renderArea->getSelector()))
-        return;
-    rebuildSelectedSkeletons();
-    if (selectedSkeletons.empty() || selectedSkeletons.front()->bones.empty())
-        return;
-    CBoneSkeleton* first = selectedSkeletons.front();
-    if (first->bones.front()->getIndex() != 0 && first->bones.size() == 1)
-        return;
-    applyLiveBoneTransformationOnSelectedSkeletons(LiveScale);
+    applyLiveBoneTransformationOnSelectedSkeletons(type);
 }
 
 void CBonesMeshRender::neighbourKeyframes(long long current, long long& previous, long long& next) const

@@ -67,8 +67,14 @@ bool CBonesMeshRender::onVerticesWillMove()
 {
     if (!renderArea || !renderArea->selectionStore)
         return true;
-    renderArea->removeSelectionDuplicateds();
     clearFullSkin();
+    const std::vector<C2DVertex*>& selected = renderArea->selectionStore->vertices;
+    if (std::none_of(selected.begin(), selected.end(), [this](C2DVertex* v) { return isBone(v); })) {
+        // Nothing of a skeleton moves: the step is the selection tool's
+        // alone (and big selections skip the duplicate sweep).
+        resetSkeletons();
+        return true;
+    }
     rebuildSelectedSkeletons();
     if (selectedSkeletons.empty() || selectedSkeletons.front()->bones.empty())
         return true;

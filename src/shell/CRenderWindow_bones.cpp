@@ -54,31 +54,32 @@ struct MarkerSpan
 
 } // namespace
 
+namespace {
+
+// The joint the bone-parent commands work on: the one selected joint, or
+// the one picked in the chooser when several are selected; null for none.
+C2DVertex* selectedParentJoint(CRenderArea* area, const QString& title)
+{
+    CBonesMeshRender* bones = area ? area->getBonesSelector() : nullptr;
+    if (!bones)
+        return nullptr;
+    const std::vector<C2DVertex*> joints = area->getAllBonesFromSelection();
+    if (joints.empty())
+        return nullptr;
+    return joints.size() == 1 ? joints.front() : chooseJoint(area, bones, joints, title);
+}
+
+} // namespace
+
 void CRenderWindow::makeSelectBoneParentOfSelection()
 {
-    CBonesMeshRender* bones = renderArea ? renderArea->getBonesSelector() : nullptr;
-    if (!bones)
-        return;
-    const std::vector<C2DVertex*> joints = renderArea->getAllBonesFromSelection();
-    if (joints.empty())
-        return;
-    C2DVertex* joint = joints.size() == 1 ? joints.front()
-                                           : chooseJoint(renderArea, bones, joints, tr("Choose parent bone"));
-    if (joint)
+    if (C2DVertex* joint = selectedParentJoint(renderArea, tr("Choose parent bone")))
         renderArea->makeBoneParentOfSelection(joint);
 }
 
 void CRenderWindow::unmakeSelectBoneParentOfSelection()
 {
-    CBonesMeshRender* bones = renderArea ? renderArea->getBonesSelector() : nullptr;
-    if (!bones)
-        return;
-    const std::vector<C2DVertex*> joints = renderArea->getAllBonesFromSelection();
-    if (joints.empty())
-        return;
-    C2DVertex* joint = joints.size() == 1 ? joints.front()
-                                           : chooseJoint(renderArea, bones, joints, tr("Choose a ex parent bone:"));
-    if (joint)
+    if (C2DVertex* joint = selectedParentJoint(renderArea, tr("Choose a ex parent bone:")))
         renderArea->unmakeBoneParentOfSelection(joint);
 }
 

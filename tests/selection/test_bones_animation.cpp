@@ -42,6 +42,25 @@ protected:
     {
         return CMathFunctions::pointAtAngle(from.x(), from.y(), length, degrees);
     }
+    // Arm: joints at (100, 300) and (200, 300), a skin point at (150, 320)
+    // carried by the root, keyframes 0..20, markers at 0 and 15, the
+    // current frame 10 and the live applier on.
+    struct Rig
+    {
+        C2DMesh* arm;
+        C2DMesh* body;
+    };
+    Rig rigArmForTheLiveApplier()
+    {
+        C2DMesh* arm = addSkeleton({{100, 300}, {200, 300}}, "Arm");
+        C2DMesh* body = addPenObject({{150, 320}});
+        skinOf(arm->get(0))->addPoint(body->get(0));
+        keyAll(20);
+        markers({{0, 0}, {15, 0}});
+        drawn()->currentFrame = 10;
+        bones()->setIsLiveApplierEnabled(true);
+        return {arm, body};
+    }
     void interpolate()
     {
         for (C2DMesh* object : frame()->meshes)
@@ -52,13 +71,7 @@ protected:
 
 TEST_F(BoneAnimation, ALiveMoveRampsInFromThePreviousKeyframeAndOutToTheNext)
 {
-    C2DMesh* arm = addSkeleton({{100, 300}, {200, 300}}, "Arm");
-    C2DMesh* body = addPenObject({{150, 320}});
-    skinOf(arm->get(0))->addPoint(body->get(0));
-    keyAll(20);
-    markers({{0, 0}, {15, 0}});
-    drawn()->currentFrame = 10;
-    bones()->setIsLiveApplierEnabled(true);
+    const auto [arm, body] = rigArmForTheLiveApplier();
 
     hover({100, 300});
     press({100, 300});
@@ -273,13 +286,7 @@ namespace {
 
 TEST_F(BoneAnimation, ALiveScaleRampsTheFactorInAndOutAboutTheSelectionCentre)
 {
-    C2DMesh* arm = addSkeleton({{100, 300}, {200, 300}}, "Arm");
-    C2DMesh* body = addPenObject({{150, 320}});
-    skinOf(arm->get(0))->addPoint(body->get(0));
-    keyAll(20);
-    markers({{0, 0}, {15, 0}});
-    drawn()->currentFrame = 10;
-    bones()->setIsLiveApplierEnabled(true);
+    const auto [arm, body] = rigArmForTheLiveApplier();
 
     // The root stands for the whole skeleton and its skins.
     area->addVertexToSelection(arm->get(0), false);

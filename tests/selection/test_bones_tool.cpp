@@ -5,6 +5,7 @@
 
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QPainter>
 
 #include "selection/CNewSkeletonDialog.h"
 
@@ -104,6 +105,38 @@ TEST_F(BonesTool, ACancelledNameLeavesTheSkeletonWithoutGroups)
     EXPECT_EQ(skeleton->getCount(), 3);
     EXPECT_TRUE(drawn()->groups.empty());
     EXPECT_TRUE(bones()->getSkeletonName().isEmpty());
+}
+
+TEST_F(BonesTool, ASkeletonEndedAfterOneJointKeepsOneVertexAndOneGroup)
+{
+    C2DMesh* skeleton = build(1, 100);
+    ASSERT_NE(skeleton, nullptr);
+    EXPECT_EQ(skeleton->getCount(), 1);
+    EXPECT_EQ(groupNames(), (QStringList{"Bone"}));
+}
+
+TEST_F(BonesTool, JointNamesAreWrittenOnlyInEditModeAndNeverInExports)
+{
+    C2DMesh* arm = addSkeleton({{100, 100}, {300, 100}}, "Arm");
+    auto inked = [&] {
+        QImage image(400, 200, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        bones()->renderText(arm, &painter);
+        painter.end();
+        int dark = 0;
+        for (int y = 60; y < 95; ++y)
+            for (int x = 95; x < 200; ++x)
+                dark += image.pixelColor(x, y).blue() > 80 && image.pixelColor(x, y).red() < 80 ? 1 : 0;
+        return dark;
+    };
+    area->setEditMode(true);
+    EXPECT_GT(inked(), 20);
+    area->isExporting = true;
+    EXPECT_EQ(inked(), 0);
+    area->isExporting = false;
+    area->setEditMode(false);
+    EXPECT_EQ(inked(), 0);
 }
 
 TEST_F(BonesTool, PressingTheFirstJointClosesTheSkeletonWithoutASecondGroup)
