@@ -45,6 +45,8 @@ void CBonesMeshRender::mouseDown(int x, int y, int button)
         groupsMade.clear();
         CNewSkeletonDialog dialog(renderArea, renderArea->getRenderWindow());
         const int result = renderArea->dialogHooks.run(&dialog);
+        // The release of this press went to the dialog.
+        renderArea->isMousePressed = false;
         const QString name = dialog.getSkeletonName();
         if (result == QDialog::Accepted && !name.isEmpty() && !skeleton->vertices.empty()) {
             skeletonName = name;

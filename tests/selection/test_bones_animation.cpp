@@ -94,6 +94,21 @@ TEST_F(BoneAnimation, ALiveMoveRampsInFromThePreviousKeyframeAndOutToTheNext)
     }
 }
 
+TEST_F(BoneAnimation, WithoutNeighbouringMarkersOnlyTheCurrentFrameChanges)
+{
+    const auto [arm, body] = rigArmForTheLiveApplier();
+    drawn()->keyFrames.clear();
+    hover({100, 300});
+    press({100, 300});
+    drag({130, 300});
+    release({130, 300});
+    for (long long f : {0, 5, 9, 11, 20}) {
+        EXPECT_EQ(key(arm->get(0), f), QPointF(100, 300)) << f;
+        EXPECT_EQ(key(body->get(0), f), QPointF(150, 320)) << f;
+    }
+    EXPECT_EQ(key(arm->get(0), 10), QPointF(130, 300));
+}
+
 TEST_F(BoneAnimation, ALiveMoveWithAMarkerBeyondTheKeyframesStaysInsideTheArrays)
 {
     C2DMesh* arm = addSkeleton({{100, 300}, {200, 300}}, "Arm");
