@@ -15,6 +15,12 @@
 
 namespace {
 
+QStringList& gatheredReports()
+{
+    static QStringList reports;
+    return reports;
+}
+
 // Opens a new file for writing without following a link at that name.
 bool createPrivateFile(QFile& file, const QString& path)
 {
@@ -35,6 +41,24 @@ bool createPrivateFile(QFile& file, const QString& path)
 #endif
 }
 
+// Copies a report's text into the dump in pieces, so a large report never
+// sits in memory whole. False when the report cannot be opened.
+bool appendReport(QFile& dump, const QString& path)
+{
+    QFile report(path);
+    if (!report.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    dump.write(QString("===== %1 =====\n").arg(QFileInfo(path).fileName()).toUtf8());
+    while (!report.atEnd()) {
+        const QByteArray piece = report.read(64 * 1024);
+        if (piece.isEmpty())
+            break;
+        dump.write(piece);
+    }
+    dump.write("\n\n");
+    return true;
+}
+
 } // namespace
 
 void WinCrashHandler::install(QString) {}
@@ -47,8 +71,8 @@ QStringList WinCrashHandler::ReportFiles(QString const& folder)
     if (!dir.exists())
         return {};
     QStringList files;
-    for (const QString& name :
-         dir.entryList({"Velumina64*.ips", "Velumina64*.crash"}, QDir::Files | QDir::NoSymLinks, QDir::Name))
+    for (const QString& name : dir.entryList({"Velumina64*.ips", "Velumina64*.crash"},
+                                             QDir::Files | QDir::NoSymLinks, QDir::Name))
         files << dir.absoluteFilePath(name);
     return files;
 }
@@ -60,21 +84,49 @@ bool WinCrashHandler::hasDumps(QString const&)
 
 bool WinCrashHandler::concatenateLogs(QString const& folder, QString const& dumpFile)
 {
-    QFile dump;
-    if (!createPrivateFile(dump, dumpFile)) {
-        qDebug("Could not create the crash dump file %s", qPrintable(dumpFile));
+    gatheredReports().clear();
+    const QString reportsFolder = CPlatform::CrashReportsFolder();
+    if (reportsFolder.isEmpty() || !QDir(reportsFolder).exists()) {
+        qDebug() << "Pasta não existe:" << folder;
         return false;
     }
-    dump.write(QString("Velumina %1 crash reports\n").arg(QCoreApplication::applicationVersion()).toUtf8());
-    for (const QString& path : ReportFiles(folder)) {
-        QFile report(path);
-        if (!report.open(QIODevice::ReadOnly))
-            continue;
-        dump.write(QString("\n===== %1 =====\n").arg(QFileInfo(path).fileName()).toUtf8());
-        // Reports are small text files; keep the dump bounded all the same.
-        dump.write(report.read(4 * 1024 * 1024));
-        report.close();
-        QFile::remove(path);
+    const QStringList reports = ReportFiles(reportsFolder);
+    if (reports.isEmpty()) {
+        qDebug() << "Nenhum arquivo encontrado.";
+        return false;
     }
-    return dump.error() == QFileDevice::NoError;
+    QFile dump;
+    if (!createPrivateFile(dump, dumpFile)) {
+        qDebug() << "Erro ao abrir arquivo de saída:" << dumpFile;
+        return false;
+    }
+    dump.write(CPlatform::SystemName().toUtf8() + "\n");
+    dump.write("Version:" + QCoreApplication::applicationVersion().toUtf8() + "\n");
+    for (const QString& path : reports) {
+        if (!appendReport(dump, path)) {
+            qDebug() << "Erro ao abrir:" << QFileInfo(path).fileName();
+            continue;
+        }
+        gatheredReports() << path;
+    }
+    dump.close();
+    if (dump.error() != QFileDevice::NoError) {
+        qDebug() << "Erro ao escrever:" << dumpFile;
+        QFile::remove(dumpFile);
+        gatheredReports().clear();
+        return false;
+    }
+    return true;
+}
+
+QStringList WinCrashHandler::GatheredReports()
+{
+    return gatheredReports();
+}
+
+void WinCrashHandler::DeleteGatheredReports()
+{
+    for (const QString& path : gatheredReports())
+        QFile::remove(path);
+    gatheredReports().clear();
 }

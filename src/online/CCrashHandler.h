@@ -4,24 +4,33 @@
 #include <QStringList>
 
 // Crash reports that the operating system left from earlier runs of the
-// program, gathered into one dump file that can be sent with consent.
+// program, gathered into one dump file that can be sent with consent. The
+// reports stay where they are until the dump was sent or the user declined
+// to send it (DeleteGatheredReports), so a failed upload offers them again
+// at the next start.
 class WinCrashHandler
 {
 public:
     // Nothing to install on this platform: the system writes the reports.
     static void install(QString folder);
 
-    // True when the system crash reports folder holds reports of the
-    // program ("Velumina64*.ips" or "Velumina64*.crash"). The argument is
-    // not used: the folder is the platform's.
+    // True when the system crash reports folder (CPlatform) holds reports
+    // of the program ("Velumina64*.ips" or "Velumina64*.crash"). The
+    // argument is not used.
     static bool hasDumps(QString const& folder);
 
-    // Writes a header with the program version and one section per report
-    // of that folder into dumpFile, and deletes every report it copied. The
-    // dump file is created afresh, readable by its owner only, and never
-    // through a link. False when the dump file cannot be written.
+    // Writes the system's name, "Version:" with the program version and one
+    // section per report of the system crash reports folder, in name order,
+    // into dumpFile. The dump is created afresh, readable by its owner only,
+    // and never through a link. folder only names the folder in the log.
+    // False when there is nothing to gather or the dump cannot be written.
     static bool concatenateLogs(QString const& folder, QString const& dumpFile);
 
-    // The program's report files in a folder, oldest name first.
+    // The program's report files in a folder, in name order.
     static QStringList ReportFiles(QString const& folder);
+
+    // The reports copied by the last concatenateLogs.
+    static QStringList GatheredReports();
+    // Deletes them: after a successful upload or the user's decline.
+    static void DeleteGatheredReports();
 };

@@ -1,10 +1,12 @@
 #include "platform/CPlatform.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QSysInfo>
 
 #include <sched.h>
@@ -31,6 +33,24 @@ QString CPlatform::SystemVersion()
 {
     const QString version = QSysInfo::productVersion();
     return version == QLatin1String("unknown") ? QString() : version;
+}
+
+QString CPlatform::SystemName()
+{
+    const QString name = QSysInfo::prettyProductName().trimmed();
+    return name.isEmpty() || name == QLatin1String("unknown") ? QStringLiteral("Linux") : name;
+}
+
+QString CPlatform::DownloadsFolder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (folder.isEmpty())
+        return QString();
+    if (!QDir().mkpath(folder)) {
+        qWarning("CPlatform::DownloadsFolder: cannot make %s", qPrintable(folder));
+        return QString();
+    }
+    return folder;
 }
 
 int CPlatform::MajorVersionOf(const QString& versionText)

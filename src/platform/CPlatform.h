@@ -18,6 +18,14 @@ public:
     // Version of the operating system as text ("12", "10.15.7"); read from the
     // system's release information, never by starting a process.
     static QString SystemVersion();
+    // The system's name and release as people know it ("Debian GNU/Linux
+    // 12 (bookworm)"); "Linux" when the system does not say.
+    static QString SystemName();
+    // The key of this platform in the update service's description.
+    static QString UpdatePlatformKey() { return QStringLiteral("linux"); }
+    // The user's Downloads folder, made when missing; empty when there is
+    // none to make.
+    static QString DownloadsFolder();
     // The leading decimal number of a version text, 0 when there is none.
     static int MajorVersionOf(const QString& versionText);
     static int SystemMajorVersion();

@@ -7,6 +7,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include "online/CVersionChecker.h"
 #include "shell/CResolutionWidgetItem.h"
 
 namespace {
@@ -96,8 +97,8 @@ void CNewProjectDialog::closeEvent(QCloseEvent* event)
     // The dialog was accepted or rejected before it closes; QDialog's own
     // close handling would reject it a second time.
     event->accept();
-    // shouldCheckVersionOnClose: the start screen's dialog is where the
-    // version check starts once the program has an update checker.
+    if (shouldCheckVersionOnClose)
+        CVersionChecker::StartForMainWindow();
 }
 
 void CNewProjectDialog::buildTableWidget()

@@ -182,6 +182,9 @@ public:
     bool isShiftDown = false;
 
 public slots:
+    // A version served by the web service: offers it when newer
+    // (CRenderWindow_online.cpp).
+    void onVersion(QString version);
     // Player and frame navigation (CRenderWindow_timeline.cpp).
     void play(double ms);
     void stop();
@@ -281,6 +284,7 @@ protected slots:
     void onAnimationTutorialsActionTriggered();
     void onAboutVeluminaActionTriggered();
     void onAboutQtActionTriggered();
+    void onWhatsNewInThisVersionActionTriggered();
     // Export commands (CRenderWindow_export.cpp).
     void onExportDrawingActionTriggered();
     void onExportAnimationActionTriggered();

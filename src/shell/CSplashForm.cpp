@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -15,6 +16,8 @@
 #include <QStandardPaths>
 
 #include "canvas/CRenderArea.h"
+#include "online/CCrashReporter.h"
+#include "online/CVersionChecker.h"
 #include "shell/CLastProjectLabel.h"
 #include "shell/CRenderWindow.h"
 #include "shell/CWebLinks.h"
@@ -137,6 +140,22 @@ void CSplashForm::showSplash()
     show();
     repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    offerCrashReport();
+}
+
+void CSplashForm::offerCrashReport()
+{
+    CRenderWindow* window = CRenderWindow::instance;
+    if (!window || !window->getWasThereADump() || !QFile::exists(window->getDumpFile()))
+        return;
+    const QString dumpFile = window->getDumpFile();
+    auto* reporter = new CCrashReporter(dumpFile, QCoreApplication::instance());
+    connect(reporter, &CCrashReporter::uploadFinished, reporter, [reporter, dumpFile](bool ok, QString message) {
+        qDebug() << "[CrashReporter] Finished ok=" << (ok ? "true" : "false") << message;
+        reporter->deleteLater();
+        QFile::remove(dumpFile);
+    });
+    reporter->run(nullptr);
 }
 
 void CSplashForm::setLoadingStatus(QString, bool loading)
@@ -294,6 +313,7 @@ void CSplashForm::startVersionCheck()
 {
     // The version checker asks the web service for the current version and
     // hands the answer to the main window.
+    CVersionChecker::StartForMainWindow();
     emit versionCheckRequested();
 }
 

@@ -68,6 +68,8 @@ private:
     // What closing starts: the online subsystem's version checker and the
     // help subsystem's what's-new dialog plug in here.
     void startVersionCheck();
+    // When the start gathered a crash dump: asks the user and uploads it.
+    void offerCrashReport();
     void showWhatsNew();
 
     bool shouldCheckVersionOnClose = true;

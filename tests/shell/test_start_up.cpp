@@ -81,7 +81,7 @@ TEST(CrashDump, LivesInAFolderOnlyTheUserCanEnter)
               QFileDevice::Permissions());
 }
 
-TEST(CrashDump, GatheringReportsCopiesAndDeletesThemAndNeverWritesThroughALink)
+TEST(CrashDump, GatheringReportsCopiesThemAndNeverWritesThroughALink)
 {
     QTemporaryDir reports;
     QTemporaryDir dumps;
@@ -104,10 +104,10 @@ TEST(CrashDump, GatheringReportsCopiesAndDeletesThemAndNeverWritesThroughALink)
     EXPECT_TRUE(text.contains("report of Velumina64_2024-01-01.crash"));
     EXPECT_TRUE(text.contains("report of Velumina64_2024-01-02.ips"));
     EXPECT_FALSE(text.contains("SomethingElse"));
-    EXPECT_FALSE(QFile::exists(first));
-    EXPECT_FALSE(QFile::exists(second));
+    // The reports stay until the dump was sent or declined.
+    EXPECT_TRUE(QFile::exists(first));
+    EXPECT_TRUE(QFile::exists(second));
     EXPECT_TRUE(QFile::exists(other));
-    EXPECT_FALSE(WinCrashHandler::hasDumps(QString()));
     EXPECT_EQ(QFileInfo(dump).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
               QFileDevice::Permissions());
 
@@ -125,6 +125,9 @@ TEST(CrashDump, GatheringReportsCopiesAndDeletesThemAndNeverWritesThroughALink)
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "keep me");
     EXPECT_FALSE(QFileInfo(dump).isSymLink());
+    WinCrashHandler::DeleteGatheredReports();
+    EXPECT_FALSE(WinCrashHandler::hasDumps(QString()));
+    EXPECT_TRUE(QFile::exists(other));
     CPlatform::SetCrashReportsFolder(QString());
 }
 

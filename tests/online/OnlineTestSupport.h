@@ -1,0 +1,70 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <memory>
+
+#include "colour/ColourTestSupport.h"
+#include "online/CWebService.h"
+#include "online/TestHttpsServer.h"
+
+// A local service the program is pointed at through "serviceHost".
+class OnlineFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        server = std::make_unique<TestHttpsServer>();
+        ASSERT_TRUE(server->isListening());
+        ASSERT_FALSE(TestHttpsServer::authority().isNull()) << "openssl made no test authority";
+        CWebService::SetHost(server->address());
+    }
+
+    void TearDown() override
+    {
+        CWebService::SetHost(QString());
+        server->release();
+        server.reset();
+    }
+
+    static QByteArray readFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static void writeFile(const QString& path, const QByteArray& data)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(data);
+    }
+
+    std::unique_ptr<TestHttpsServer> server;
+};
+
+// What a message box said; the box is answered with the given button.
+struct SeenBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool seen = false;
+};
+
+inline void answerNextBox(std::shared_ptr<SeenBox> seen, QMessageBox::StandardButton button = QMessageBox::Ok)
+{
+    onNextModal([seen, button](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr) << "expected a message box, got " << modal->windowTitle().toStdString();
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        seen->icon = box->icon();
+        seen->seen = true;
+        if (QAbstractButton* answer = box->button(button))
+            answer->click();
+    });
+}
