@@ -26,9 +26,20 @@ void nameThePreset(const QString& name)
             return;
         }
         auto* edit = dialog->findChild<QLineEdit*>("groupsLineEdit");
-        ASSERT_NE(edit, nullptr);
+        if (!edit) {
+            ADD_FAILURE() << "no name field";
+            dialog->reject();
+            return;
+        }
         edit->setText(name);
+        // Return is a window shortcut of the dialog: it fires only in the
+        // active window, which a loaded display may not have made it yet.
+        QApplication::setActiveWindow(dialog);
         QTest::keyClick(edit, Qt::Key_Return);
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "Return did not accept the name";
+            dialog->reject();
+        }
     });
 }
 
