@@ -339,6 +339,10 @@ public:
     void invertSelection(bool repaint);
     void selectAllObjects(bool alsoHidden);
     std::vector<C2DVertex*> getAllBonesFromSelection() const;
+    // Bone parenting (CRenderArea_bones.cpp): the selected vertices join the
+    // joint's skin (leaving other bones' skins), or leave it.
+    void makeBoneParentOfSelection(C2DVertex* bone);
+    void unmakeBoneParentOfSelection(C2DVertex* bone);
     std::vector<CBoneSkeleton*> getAllSkeletonsFromSelection() const;
     QRect getScreenSizeOfSelectedPoints(bool skipAbsent) const;
     C2DVertex getScreenMiddlePointOfSelectedMeshes(bool skipAbsent) const;

@@ -567,12 +567,3 @@ void CRenderArea::restoreGLState()
     glPopAttrib();
 }
 
-void CRenderArea::onBoneAsParentTimerTimeout()
-{
-    ++boneParentTick;
-    if (boneParentTick >= 4) {
-        boneParentTimer.stop();
-        boneParentTick = -1;
-    }
-    update();
-}

@@ -47,3 +47,9 @@ double CMathFunctions::segmentAngle(double ax, double ay, double bx, double by)
         degrees = 360.0 - degrees;
     return std::isfinite(degrees) ? degrees : 0;
 }
+
+QPointF CMathFunctions::pointAtAngle(double ax, double ay, double distance, double degrees)
+{
+    const double a = degrees * M_PI / 180.0;
+    return QPointF(ax + distance * std::cos(a), ay - distance * std::sin(a));
+}

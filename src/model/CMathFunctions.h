@@ -17,4 +17,8 @@ public:
     // degrees in [0, 360) counter-clockwise: acos((B.x - A.x) / |B - A|),
     // 360 minus that when B lies lower than A; 0 when A and B coincide.
     static double segmentAngle(double ax, double ay, double bx, double by);
+
+    // The point at `distance` from A in the direction `degrees` of the same
+    // convention: (A.x + d cos a, A.y - d sin a).
+    static QPointF pointAtAngle(double ax, double ay, double distance, double degrees);
 };

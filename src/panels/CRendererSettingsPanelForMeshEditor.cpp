@@ -15,6 +15,7 @@
 #include "model/C2DVertex.h"
 #include "model/CPen.h"
 #include "renderers/C2DMeshRender.h"
+#include "selection/CBonesMeshRender.h"
 #include "selection/CSelectionMeshRender.h"
 #include "shell/CPropertyExplainWidget.h"
 #include "shell/CSlider.h"
@@ -277,9 +278,9 @@ void CRendererSettingsPanelForMeshEditor::onSelectionModeCirclarAreaSliderValueC
 
 void CRendererSettingsPanelForMeshEditor::onBtnBoneLiveApplierModeButtonClick(bool checked)
 {
-    // The button shows the inverse of the bones tool's live applier, whose
-    // switch belongs to the bones tool once it offers one.
-    Q_UNUSED(checked)
+    // The button shows the inverse of the bones tool's live applier.
+    if (CBonesMeshRender* bones = render && render->renderArea ? render->renderArea->getBonesSelector() : nullptr)
+        bones->setIsLiveApplierEnabled(!checked);
 }
 
 void CRendererSettingsPanelForMeshEditor::onBtnBoneHighlightSkinMode(bool checked)

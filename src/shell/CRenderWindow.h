@@ -40,7 +40,8 @@ class QStatusBar;
 // copy, move, reverse, stretch), CRenderWindow_visibility.cpp (frame
 // insertion, removal, showing and hiding), CRenderWindow_interpolation.cpp,
 // CRenderWindow_edits.cpp (edit, drawing and object commands),
-// CRenderWindow_export.cpp.
+// CRenderWindow_export.cpp, CRenderWindow_bones.cpp (bone parents and the
+// in-betweening of skeletons).
 class CRenderWindow : public QWidget
 {
     Q_OBJECT
@@ -164,10 +165,17 @@ public:
     // The fully selected objects load or store one frame (copy and paste).
     void loadSelectedKeyFrame(long frameIndex);
     void saveSelectedKeyFrame(long frameIndex);
-    // The in-betweening of skeletons; interpolateToCurrentFrame runs it
-    // after the points. Built with the bones tool.
+    // The in-betweening of skeletons (CRenderWindow_bones.cpp): between
+    // consecutive keyframe markers every joint from the first selected one
+    // turns about its parent joint the shorter way, its length changes
+    // smoothly and the skins follow; interpolateToCurrentFrame runs it
+    // after the points. The listed joints keep their own keyframes.
     void interpolateBones(std::vector<C2DVertex*> bonesThatShouldBeSselected,
                           CMathCommon::ENonLinearInterpolationTypes interpolationType);
+    // Steps of interpolateToCurrentFrame before the points are in-betweened:
+    // the joints it adds to the selection, listed for taking out again.
+    void addSkeletonJointsForInterpolation(std::vector<C2DVertex*>& skinAddedJoints,
+                                           std::vector<C2DVertex*>& chainAddedJoints);
 
     // True while Control (Command on macOS) and Shift are held.
     bool isCtrlDown = false;
@@ -253,6 +261,11 @@ public slots:
     // The canvas's animated-segment hook and brush following.
     void hookSelectedObjectsToAnimatedSegment();
     void makeSelectedBrushesFollowParentObjects();
+    // Bone parents of the selection, "Ctrl+B" and "Shift+B"; with several
+    // joints selected a chooser lists their skins (CRenderWindow_bones.cpp).
+    void makeSelectBoneParentOfSelection();
+    void unmakeSelectBoneParentOfSelection();
+    void unselectAllSkinsFromSelectedBones();
 
 protected slots:
     void restoreStatusMessageTimerTimeout();

@@ -51,13 +51,13 @@ void CRenderWindow::interpolateToCurrentFrame()
     document->frameIn = in;
     document->frameOut = out;
 
-    // Bone steps, built with the bones tool: the joints of the skeletons
-    // whose skins hold selected points join the selection (skinAddedJoints),
-    // then the joints of skeletons chained to selected joints
-    // (chainAddedJoints), and every skeleton with selected joints stores its
-    // skins into the current frame.
+    // Skeletons take part whole: the joints of the skeletons whose skins
+    // hold selected points, and of skeletons hung on selected joints, join
+    // the selection for the command, and every skeleton with selected
+    // joints fixes its skins at the current frame first.
     std::vector<C2DVertex*> skinAddedJoints;
     std::vector<C2DVertex*> chainAddedJoints;
+    addSkeletonJointsForInterpolation(skinAddedJoints, chainAddedJoints);
 
     CFrame* objects = renderArea->getKeyFrame();
     if (!objects)
@@ -97,14 +97,6 @@ void CRenderWindow::interpolateToCurrentFrame()
         selection->remove(joint);
     for (C2DVertex* joint : chainAddedJoints)
         selection->remove(joint);
-}
-
-void CRenderWindow::interpolateBones(std::vector<C2DVertex*>, CMathCommon::ENonLinearInterpolationTypes)
-{
-    // The bone pass: joints turn about their parent joints between the
-    // keyframe markers and their skins follow. It comes with the bones
-    // tool's skeleton queries; until then skeletons are in-betweened like
-    // any other points.
 }
 
 void CRenderWindow::freezeSelectedMeshesBrushes()

@@ -9,6 +9,7 @@
 #include "panels/CRendererSettingsPanelForMeshEditor.h"
 #include "panels/PanelFixture.h"
 #include "renderers/CCubicMeshRender.h"
+#include "selection/CBonesMeshRender.h"
 #include "selection/CSelectionMeshRender.h"
 #include "shell/CPropertyExplainWidget.h"
 #include "shell/CSlider.h"
@@ -72,6 +73,13 @@ TEST_F(SelectionPanel, ModeButtonsSetTheToolsModesAndTheCircleSize)
 TEST_F(SelectionPanel, BoneButtonsShowAndStoreTheInverseOfTheirSettings)
 {
     EXPECT_TRUE(panel->getBtnBoneLiveApplierMode()->isChecked());
+    CBonesMeshRender* bones = area->getBonesSelector();
+    ASSERT_NE(bones, nullptr);
+    EXPECT_FALSE(bones->getIsLiveApplierEnabled());
+    panel->getBtnBoneLiveApplierMode()->click();
+    EXPECT_TRUE(bones->getIsLiveApplierEnabled());
+    panel->getBtnBoneLiveApplierMode()->click();
+    EXPECT_FALSE(bones->getIsLiveApplierEnabled());
     EXPECT_EQ(panel->getBtnBoneIKMode()->isChecked(), !settings->getEnableBoneIK());
     const bool ik = settings->getEnableBoneIK();
     panel->getBtnBoneIKMode()->click();

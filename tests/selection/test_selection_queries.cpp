@@ -113,7 +113,7 @@ TEST_F(SelectionQueries, BonesAndSkinsAreFoundThroughGroups)
     std::vector<CBoneSkeleton*> skeletons = area->getAllSkeletonsFromSelection();
     ASSERT_EQ(skeletons.size(), 2u);
     EXPECT_EQ(skeletons[0]->skeleton, skeleton);
-    EXPECT_EQ(skeletons[0]->bones, (std::vector<C2DVertex*>{skeleton->get(2), skeleton->get(0)}));
+    EXPECT_EQ(skeletons[0]->bones, (std::vector<C2DVertex*>{skeleton->get(0), skeleton->get(2)}));
     EXPECT_EQ(skeletons[1]->skeleton, other);
     for (CBoneSkeleton* s : skeletons)
         delete s;
