@@ -72,7 +72,8 @@ TEST_F(MainWindowTest, TheReadmeListsExactlyTheCommandsNotThereYet)
     for (QShortcut* key : window->findChildren<QShortcut*>())
         if (!key->isEnabled())
             greyed.insert(key->key().toString(QKeySequence::PortableText));
-    ASSERT_FALSE(greyed.isEmpty());
+    // Every command may be built by now; the menus themselves must be there.
+    ASSERT_FALSE(window->getMenuBar()->actions().isEmpty());
 
     const QSet<QString> listed = namesNotThereYetInTheReadme();
     for (const QString& name : greyed)
