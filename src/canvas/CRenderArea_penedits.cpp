@@ -63,18 +63,23 @@ void showAlphaStep(CRendererSettingsPanel* panel, float step)
 
 } // namespace
 
+std::pair<long long, long long> selectedKeyFrameRangeOf(CRenderArea* area, C2DVertex* v)
+{
+    CRenderWindow* window = area ? area->getRenderWindow() : nullptr;
+    CTimelinePanel* panel = window ? window->getTimelinePanel() : nullptr;
+    CTimelineWidget* ruler = panel ? panel->getTimeline() : nullptr;
+    if (ruler)
+        return ruler->getSelectionForVertex(v);
+    return {0, v ? (long long)(v->keyframes.size()) - 1 : -1};
+}
+
 void changeKeyFramesInSelectedRange(CRenderArea* area, C2DVertex* v,
                                     const std::function<void(C2DVertexKeyFrame&)>& change)
 {
     CSelectionMeshRender* selector = area ? area->getSelector() : nullptr;
     if (!v || !selector || selector->getMode() != CSelectionMeshRender::ModeKeyFrameRange)
         return;
-    CRenderWindow* window = area->getRenderWindow();
-    CTimelinePanel* panel = window ? window->getTimelinePanel() : nullptr;
-    CTimelineWidget* ruler = panel ? panel->getTimeline() : nullptr;
-    std::pair<long long, long long> range{0, (long long)(v->keyframes.size()) - 1};
-    if (ruler)
-        range = ruler->getSelectionForVertex(v);
+    const std::pair<long long, long long> range = selectedKeyFrameRangeOf(area, v);
     if (range.first < 0 || range.second < 0)
         return;
     for (long long frame = range.first; frame <= range.second; ++frame)

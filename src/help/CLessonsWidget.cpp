@@ -3,6 +3,10 @@
 #include "help/CContinueLessonWidget.h"
 #include "help/CHtmlLesson.h"
 #include "help/CLesson.h"
+#include "help/CSliderAlbum.h"
+#include "help/CSliderAlbumLoaderThread.h"
+#include "help/CSliderViewerWidget.h"
+#include "shell/CWaitingWidget.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -54,7 +58,10 @@ CLessonsWidget::CLessonsWidget(QWidget* parent, const QString& catalogueFile)
     build(catalogueFile);
 }
 
-CLessonsWidget::~CLessonsWidget() = default;
+CLessonsWidget::~CLessonsWidget()
+{
+    dropAlbum();
+}
 
 QString CLessonsWidget::LessonsFolder()
 {
@@ -137,7 +144,14 @@ void CLessonsWidget::build(const QString& catalogueFile)
     htmlLesson->setObjectName(QStringLiteral("htmlLesson"));
     htmlLesson->setOpenExternalLinks(true);
     stackedWidget->addWidget(pageHolding(lesson, "page1"));
-    stackedWidget->addWidget(pageHolding(nullptr, "page2"));
+    slider = new CSliderViewerWidget;
+    slider->setObjectName(QStringLiteral("slider"));
+    waiting = new CWaitingWidget(slider);
+    waiting->setObjectName(QStringLiteral("waiting"));
+    waiting->setGeometry(500, 160, 120, 31);
+    waiting->stop();
+    waiting->hide();
+    stackedWidget->addWidget(pageHolding(slider, "page2"));
     stackedWidget->addWidget(pageHolding(htmlLesson, "page3"));
     lessonLayout->addWidget(stackedWidget, 1);
     splitter->setStretchFactor(1, 1);
@@ -244,6 +258,23 @@ void CLessonsWidget::loadLessonFromCurrentItem()
         if (kind <= CLessonManager::SvgFrames) {
             lesson->loadFromFolder(entry->getPath());
             stackedWidget->setCurrentIndex(FramesPage);
+            dropAlbum();
+        } else if (kind == CLessonManager::SlideAlbum) {
+            setCursor(Qt::WaitCursor);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            dropAlbum();
+            setEnabled(false);
+            slider->setSlider(nullptr);
+            slider->repaint();
+            waiting->show();
+            waiting->start();
+            CSliderAlbumLoaderThread* loader = new CSliderAlbumLoaderThread(entry->getPath());
+            connect(loader, &CSliderAlbumLoaderThread::onAlbumLoaded, this, &CLessonsWidget::onAlbumLoaded);
+            loader->load();
+            stackedWidget->setCurrentIndex(AlbumPage);
+            resizeWaitingWidget();
+            setCursor(Qt::ArrowCursor);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         } else if (kind == CLessonManager::HtmlPage) {
             QString page = entry->getPath();
             page.replace(QLatin1String(".slide"), QLatin1String(".html"));
@@ -262,6 +293,8 @@ void CLessonsWidget::next()
 {
     if (stackedWidget->currentIndex() == FramesPage)
         lesson->next();
+    else if (stackedWidget->currentIndex() == AlbumPage && currentAlbum)
+        currentAlbum->next();
     updateTitle();
 }
 
@@ -269,7 +302,45 @@ void CLessonsWidget::prior()
 {
     if (stackedWidget->currentIndex() == FramesPage)
         lesson->prior();
+    else if (stackedWidget->currentIndex() == AlbumPage && currentAlbum)
+        currentAlbum->prior();
     updateTitle();
+}
+
+void CLessonsWidget::onAlbumLoaded(CSliderAlbum* album)
+{
+    // A window that started two loads keeps only the album that came last.
+    dropAlbum();
+    currentAlbum = album;
+    if (currentAlbum) {
+        currentAlbum->setViewer(slider);
+        currentAlbum->next();
+    }
+    setEnabled(true);
+    waiting->stop();
+    waiting->hide();
+    updateTitle();
+}
+
+void CLessonsWidget::dropAlbum()
+{
+    if (!currentAlbum)
+        return;
+    slider->setSlider(nullptr);
+    delete currentAlbum;
+    currentAlbum = nullptr;
+}
+
+void CLessonsWidget::resizeWaitingWidget()
+{
+    const int w = waiting->width();
+    waiting->setGeometry(slider->width() / 2 - w / 2, slider->height() / 2 - 80, w, 20);
+}
+
+void CLessonsWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    resizeWaitingWidget();
 }
 
 void CLessonsWidget::on_nextButton_clicked()
@@ -287,6 +358,8 @@ void CLessonsWidget::updateTitle()
     QString text = currentTitle;
     if (stackedWidget->currentIndex() == FramesPage)
         text += QStringLiteral("  %1/%2").arg(lesson->getCurrentFrameIndex() + 1).arg(lesson->count());
+    else if (stackedWidget->currentIndex() == AlbumPage && currentAlbum)
+        text += QStringLiteral("  %1/%2").arg(currentAlbum->getCurrentSlideIndex() + 1).arg(currentAlbum->count());
     titleLabel->setText(QStringLiteral("<html><head/><body><p><span style=\"font-weight:1000; font-size: 12pt;\">") +
                         text + QStringLiteral("</span></p></body></html>"));
 }

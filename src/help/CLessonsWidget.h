@@ -8,6 +8,9 @@
 
 class CHtmlLesson;
 class CLesson;
+class CSliderAlbum;
+class CSliderViewerWidget;
+class CWaitingWidget;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -15,7 +18,8 @@ class QPushButton;
 class QStackedWidget;
 
 // The "Help Lessons" window: a searchable list of the built-in lessons on
-// the left and the open lesson on the right (SVG frames on page 0, an HTML
+// the left and the open lesson on the right (SVG frames on page 0, a slide
+// album on page 1, read in the background behind the busy dots, an HTML
 // page on page 2), with a title line and prior/next stepping.
 class CLessonsWidget : public QWidget
 {
@@ -40,6 +44,10 @@ public:
     const CLessonManager& getCatalogue() const { return catalogue; }
     CLesson* getFramesPlayer() const { return lesson; }
     CHtmlLesson* getHtmlLesson() const { return htmlLesson; }
+    CSliderViewerWidget* getSlideViewer() const { return slider; }
+    CWaitingWidget* getWaitingWidget() const { return waiting; }
+    // The album on show, owned; null while none is (or while one loads).
+    CSliderAlbum* getCurrentAlbum() const { return currentAlbum; }
     QPushButton* getTryButton() const { return tryButton; }
     int getPage() const;
     QString getTitleText() const;
@@ -48,6 +56,8 @@ public:
     void next();
     void prior();
     void loadLessonFromCurrentItem();
+    // Centres the busy dots over the slide viewer.
+    void resizeWaitingWidget();
 
     // The catalogue's folder beside the executable.
     static QString LessonsFolder();
@@ -59,6 +69,11 @@ public:
 
 public slots:
     void updateTitle();
+    // Takes over an album read in the background and shows its first slide.
+    void onAlbumLoaded(CSliderAlbum* album);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private slots:
     void on_lessonLineEdit_textEdited(const QString& text);
@@ -71,6 +86,8 @@ private slots:
 
 private:
     void build(const QString& catalogueFile);
+    // Gives the viewer no slide and deletes the album on show.
+    void dropAlbum();
 
     CLessonManager catalogue;
     QString currentTitle;
@@ -83,4 +100,7 @@ private:
     QStackedWidget* stackedWidget = nullptr;
     CLesson* lesson = nullptr;
     CHtmlLesson* htmlLesson = nullptr;
+    CSliderViewerWidget* slider = nullptr;
+    CWaitingWidget* waiting = nullptr;
+    CSliderAlbum* currentAlbum = nullptr;
 };

@@ -8,4 +8,5 @@ void initVeluminaResources()
     Q_INIT_RESOURCE(drawingTools);
     Q_INIT_RESOURCE(colour);
     Q_INIT_RESOURCE(panels);
+    Q_INIT_RESOURCE(lessons);
 }

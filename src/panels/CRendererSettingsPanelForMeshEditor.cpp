@@ -244,10 +244,8 @@ void CRendererSettingsPanelForMeshEditor::showSelectionMode(int mode)
 #define MESH_EDITOR_MODE_SLOT(slot, value)                                                                             \
     void CRendererSettingsPanelForMeshEditor::slot(bool)                                                               \
     {                                                                                                                  \
-        if (CSelectionMeshRender* tool = selector()) {                                                                 \
+        if (CSelectionMeshRender* tool = selector())                                                                   \
             tool->setMode(CSelectionMeshRender::Mode(value));                                                          \
-            showMode(int(tool->getMode()));                                                                            \
-        }                                                                                                              \
     }
 MESH_EDITOR_MODE_SLOT(onSelectionModeButtonClick, 0)
 MESH_EDITOR_MODE_SLOT(onScissorModeButtonClick, 1)
@@ -259,10 +257,8 @@ MESH_EDITOR_MODE_SLOT(onSelectionInterpolatedKeyFrameModeButtonClick, 4)
 #define MESH_EDITOR_SELECTION_MODE_SLOT(slot, value)                                                                   \
     void CRendererSettingsPanelForMeshEditor::slot(bool)                                                               \
     {                                                                                                                  \
-        if (CSelectionMeshRender* tool = selector()) {                                                                 \
+        if (CSelectionMeshRender* tool = selector())                                                                   \
             tool->setSelectionMode(CSelectionMeshRender::SelectionMode(value));                                        \
-            showSelectionMode(value);                                                                                  \
-        }                                                                                                              \
     }
 MESH_EDITOR_SELECTION_MODE_SLOT(onSelectionModePointerButtonClick, 0)
 MESH_EDITOR_SELECTION_MODE_SLOT(onSelectionModeCircleAreaButtonClick, 1)

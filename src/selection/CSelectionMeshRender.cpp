@@ -1,6 +1,7 @@
 #include "selection/CSelectionMeshRender.h"
 
 #include <QPixmap>
+#include <QSignalBlocker>
 #include <cmath>
 #include <unordered_set>
 
@@ -14,6 +15,7 @@
 #include "panels/CRendererSettingsPanelForMeshEditor.h"
 #include "renderers/CPainter.h"
 #include "selection/CBonesMeshRender.h"
+#include "shell/CSlider.h"
 #include "shell/CRenderWindow.h"
 
 namespace {
@@ -72,6 +74,11 @@ CRendererSettingsPanel* CSelectionMeshRender::getSettingsPanel()
 void CSelectionMeshRender::setMode(const Mode& value)
 {
     mode = value;
+    // The panel shows the four modes it offers; the interpolated keyframe
+    // range has no button and leaves them as they are.
+    auto* panel = qobject_cast<CRendererSettingsPanelForMeshEditor*>(settingsPanel);
+    if (panel && value != ModeInterpolatedKeyFrameRange)
+        panel->showMode(int(value));
     if (renderArea && renderArea->editMode)
         updateCursor();
 }
@@ -79,12 +86,20 @@ void CSelectionMeshRender::setMode(const Mode& value)
 void CSelectionMeshRender::setSelectionMode(const SelectionMode& value)
 {
     selectionMode = value;
+    auto* panel = qobject_cast<CRendererSettingsPanelForMeshEditor*>(settingsPanel);
+    if (panel && value >= SelectionModePointer && value <= SelectionModeCircularMove)
+        panel->showSelectionMode(int(value));
 }
 
 void CSelectionMeshRender::setSelectionModeCircularRadius(float radius, bool updatePanel)
 {
-    Q_UNUSED(updatePanel)
     circularRadius = radius;
+    auto* panel = qobject_cast<CRendererSettingsPanelForMeshEditor*>(settingsPanel);
+    if (updatePanel && panel && panel->getSelectionModeCirclarAreaSlider()) {
+        CSlider* slider = panel->getSelectionModeCirclarAreaSlider();
+        const QSignalBlocker blocker(slider);
+        slider->setValue(int(radius));
+    }
 }
 
 void CSelectionMeshRender::onActivated()

@@ -6,6 +6,7 @@
 #include <QPolygonF>
 #include <functional>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "model/C2DVertex.h"
@@ -13,6 +14,7 @@
 
 class C2DMesh;
 class QPainter;
+struct ScreenTurn;
 
 // The selection and edit tool, current while the canvas is in edit mode. It
 // picks vertices (click, rubber band, circular brush) and whole objects,
@@ -24,6 +26,7 @@ class QPainter;
 // The implementation is split by concern:
 //   CSelectionMeshRender.cpp             state, modes, queries, pointer protocol
 //   CSelectionMeshRender_transform.cpp   move, rotate and scale
+//   CSelectionMeshRender_keyframes.cpp   the same over the ruler's frame range
 //   CSelectionMeshRender_edit.cpp        scissor and eraser presses
 //   CSelectionMeshRender_keys.cpp        keys and drawing order
 //   CSelectionMeshRender_paint.cpp       cursor, overlays and hover feedback
@@ -222,6 +225,41 @@ private:
     // rotation.
     bool rotationStep();
     void scaleStep();
+    // Keyframe-range modes: the same edits written into the keyframes of
+    // the ruler's frame range (CSelectionMeshRender_keyframes.cpp).
+    //
+    // The frames of a vertex's keyframes the ruler's selection covers, both
+    // included (negative when there are none).
+    std::pair<long long, long long> keyFrameRangeOf(C2DVertex* v) const;
+    bool isWritingKeyFrames() const;
+    // Visits each selected vertex whose keyframes the ruler's range covers,
+    // with the range's first and last frame.
+    void forEachSelectedKeyFrameRange(const std::function<void(C2DVertex*, long long, long long)>& visit) const;
+    // Turns a document point on the screen; false (and the point kept) when
+    // the result is not finite.
+    bool turnDocumentPoint(float& x, float& y, const ScreenTurn& turn) const;
+    static void resetFinalScaleFactor();
+    // The selection is one vertex and it is a bone: its moves stay live.
+    bool isLoneBoneSelection() const;
+    // The frames a ramp of the interpolated range runs over for a vertex:
+    // from the range's first frame up to the current frame (or the range's
+    // last); false when there are fewer than two of them.
+    bool rampOf(C2DVertex* v, long long& first, long long& last) const;
+    // Adds a document offset to every keyframe in range (keyframe range).
+    void offsetKeyFrames(float dx, float dy);
+    // One move step: the offset in the keyframe range, the pointer's screen
+    // travel ramped in the interpolated range.
+    void moveStepIntoKeyFrames(float dx, float dy);
+    // One rotation step of a vertex about a screen pivot; `penAngleChange`
+    // is what its live pen turned by.
+    void rotationStepIntoKeyFrames(C2DVertex* v, double pivotX, double pivotY, double step, float penAngleChange);
+    // One scale step of a vertex by `factor`, ramped in the interpolated
+    // range; `centre` and `pivot` are document points.
+    void scaleStepIntoKeyFrames(C2DVertex* v, float factor, const C2DVertex& centre, const C2DVertex& pivot);
+    // Whether the bounding box of the drawing changes over the animation
+    // (sets isSelectionBoundsAnimated).
+    void testSelectionBoundsAnimated();
+
     // Scissor and eraser presses; true when they acted.
     bool scissorPress(int x, int y);
     bool eraserPress(int x, int y);

@@ -14,6 +14,7 @@
 #include "model/C2DVertex.h"
 #include "model/CMathFunctions.h"
 #include "model/CPen.h"
+#include "selection/ScreenTurn.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ namespace {
 float accumScaleDelta = 0.0f;
 float finalScaleFactor = 1.0f;
 
-constexpr double DegreesPerRadian = 57.29577951308232;
+constexpr double DegreesPerRadian = ScreenTurn::DegreesPerRadian;
 // Rotation by horizontal travel, in degrees per screen pixel.
 constexpr double DegreesPerPixel = 0.3;
 // A direction-following rotation takes its start angle only this far from
@@ -31,29 +32,6 @@ constexpr double RotationStartDistance = 20.0;
 // One scale step: this much horizontal travel (screen pixels) scales by
 // 1.02 to the right and 0.98 to the left.
 constexpr float ScaleStepTravel = 10.0f;
-
-// A turn of the screen by `step` degrees, counter-clockwise (y grows
-// downwards), about a centre.
-struct Turn
-{
-    Turn(double cx, double cy, double step)
-        : cx(cx), cy(cy), c(std::cos(step / DegreesPerRadian)), s(std::sin(step / DegreesPerRadian))
-    {
-    }
-
-    void apply(double& x, double& y) const
-    {
-        const double dx = x - cx;
-        const double dy = y - cy;
-        x = cx + dx * c + dy * s;
-        y = cy - dx * s + dy * c;
-    }
-
-    double cx;
-    double cy;
-    double c;
-    double s;
-};
 
 bool finite(float x, float y)
 {
@@ -65,6 +43,11 @@ bool finite(float x, float y)
 float CSelectionMeshRender::getFinalScaleFactor()
 {
     return finalScaleFactor;
+}
+
+void CSelectionMeshRender::resetFinalScaleFactor()
+{
+    finalScaleFactor = 1.0f;
 }
 
 // ---------------------------------------------------------------------------
@@ -162,6 +145,8 @@ void CSelectionMeshRender::setMove(bool notify)
             if (translateSelection(dx, dy)) {
                 moveAnchor.x = grid.x;
                 moveAnchor.y = grid.y;
+                if (mode == ModeKeyFrameRange && !isLoneBoneSelection())
+                    offsetKeyFrames(dx, dy);
             }
         }
     }
@@ -208,6 +193,8 @@ void CSelectionMeshRender::setScale(bool vertically, bool horizontally, bool pen
     scaleVertically = vertically;
     scaleHorizontally = horizontally;
     scalePenWidth = penWidth;
+    if (mode == ModeKeyFrameRange)
+        testSelectionBoundsAnimated();
 }
 
 void CSelectionMeshRender::confirm()
@@ -237,13 +224,6 @@ void CSelectionMeshRender::cancel()
     applyKeyframesScalingOnSelectiedPoints();
 }
 
-bool CSelectionMeshRender::applyKeyframesScalingOnSelectiedPoints()
-{
-    // Scaling the keyframes of the ruler's frame range belongs to the
-    // keyframe-range mode; the live scale is all the other modes need.
-    return false;
-}
-
 // ---------------------------------------------------------------------------
 // Steps
 
@@ -258,6 +238,7 @@ void CSelectionMeshRender::moveStep()
     const float dx = anchor.x - moveAnchor.x;
     const float dy = anchor.y - moveAnchor.y;
     if (translateSelection(dx, dy)) {
+        moveStepIntoKeyFrames(dx, dy);
         moveAnchor.x = anchor.x;
         moveAnchor.y = anchor.y;
     }
@@ -300,23 +281,14 @@ bool CSelectionMeshRender::rotationStep()
     if (!std::isfinite(step))
         step = 0;
 
-    const Turn turn(px, py, step);
+    const ScreenTurn turn(px, py, step);
     for (C2DVertex* v : renderArea->selectionStore->vertices) {
         if (!v)
             continue;
-        rotateVertexTextureAroundPivotPoint(v, float(px), float(py), float(step), -1);
-        const QPointF screen = documentToScreen(v->x, v->y);
-        double x = screen.x();
-        double y = screen.y();
-        turn.apply(x, y);
-        float docX = 0;
-        float docY = 0;
-        screenToDocument(float(x), float(y), docX, docY);
-        if (finite(docX, docY)) {
-            v->x = docX;
-            v->y = docY;
-        }
+        const float penAngleChange = rotateVertexTextureAroundPivotPoint(v, float(px), float(py), float(step), -1);
+        turnDocumentPoint(v->x, v->y, turn);
         v->updateFollowingPoints();
+        rotationStepIntoKeyFrames(v, px, py, step, penAngleChange);
     }
     repaint();
     return true;
@@ -349,6 +321,7 @@ void CSelectionMeshRender::scaleStep()
                                     == CVeluminaSettings::ScalePivotAtSelectionCenter;
     const C2DVertex* pivotOnScreen = helper->get(aboutCentre ? 1 : 2);
     const C2DVertex pivot = renderArea->stow(pivotOnScreen->x, pivotOnScreen->y);
+    const C2DVertex centre = renderArea->stow(helper->get(1)->x, helper->get(1)->y);
     if (f != 1.0f && finite(pivot.x, pivot.y)) {
         for (C2DVertex* v : renderArea->selectionStore->vertices) {
             if (!v)
@@ -360,6 +333,7 @@ void CSelectionMeshRender::scaleStep()
             if (v->pen && scalePenWidth)
                 v->pen->width *= f;
             v->updateFollowingPoints();
+            scaleStepIntoKeyFrames(v, f, centre, pivot);
         }
     }
     repaint();
@@ -396,7 +370,7 @@ float CSelectionMeshRender::rotateVertexTextureAroundPivotPoint(C2DVertex* verte
     at(double(angle) + 45.0, ax, ay);
     at(double(angle) + 225.0, bx, by);
     const double before = CMathFunctions::segmentAngle(ax, ay, bx, by);
-    const Turn turn(pivotX, pivotY, step);
+    const ScreenTurn turn(pivotX, pivotY, step);
     turn.apply(ax, ay);
     turn.apply(bx, by);
     const double after = CMathFunctions::segmentAngle(ax, ay, bx, by);

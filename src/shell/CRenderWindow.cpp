@@ -17,6 +17,7 @@
 #include "document/CResolution.h"
 #include "document/CVeluminaSettings.h"
 #include "help/CLessonsWidget.h"
+#include "help/CWhatsNewDialog.h"
 #include "shell/CGlobalDefinitions.h"
 #include "shell/CMainToolBar.h"
 #include "shell/CSplashForm.h"
@@ -70,6 +71,9 @@ CRenderWindow::CRenderWindow(bool wasThereADump, QString dumpFile, QWidget* pare
     splashForm->showSplash();
 
     lessonsWidget = new CLessonsWidget(nullptr);
+    // This version's what's-new page when the start screen closes, while its
+    // settings flag asks for it.
+    connect(splashForm, &CSplashForm::whatsNewRequested, this, [this] { CWhatsNewDialog::Show(this, false); });
 
     zoomSpin = nullptr;
     setWindowTitle(tr("Velumina"));

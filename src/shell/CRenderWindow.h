@@ -271,6 +271,7 @@ protected slots:
     void onAnimationTutorialsActionTriggered();
     void onAboutVeluminaActionTriggered();
     void onAboutQtActionTriggered();
+    void onWhatsNewInThisVersionActionTriggered();
     // Export commands (CRenderWindow_export.cpp).
     void onExportDrawingActionTriggered();
     void onExportAnimationActionTriggered();

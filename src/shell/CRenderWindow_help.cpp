@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include "help/CLessonsWidget.h"
+#include "help/CWhatsNewDialog.h"
 #include "shell/CAboutBox.h"
 #include "shell/CWebLinks.h"
 
@@ -42,6 +43,11 @@ void CRenderWindow::onAboutVeluminaActionTriggered()
 void CRenderWindow::onAboutQtActionTriggered()
 {
     QMessageBox::aboutQt(this, QString());
+}
+
+void CRenderWindow::onWhatsNewInThisVersionActionTriggered()
+{
+    CWhatsNewDialog::Show(this, true);
 }
 
 void CRenderWindow::onCloseButtonClicked(bool)

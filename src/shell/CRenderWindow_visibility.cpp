@@ -61,6 +61,34 @@ bool beginFrameEdit(CRenderArea* area, CTimelineWidget* ruler, FrameSpan& span)
     return span.s >= 0 && span.count() > 0;
 }
 
+// Show to back and show to front start alike: a document with a current
+// frame and selected points (otherwise the status bar says there are none to
+// show), then the undo snapshot and the ruler's selection.
+struct ShowingStart
+{
+    CDrawn* document = nullptr;
+    C2DMesh* selection = nullptr;
+    Selection range;
+    unsigned long points = 0;
+};
+
+bool beginShowing(CRenderWindow* window, CTimelinePanel* timeline, const QString& nothingToShow, ShowingStart& start)
+{
+    CRenderArea* area = window->getRenderArea();
+    start.document = area ? area->getDrawn() : nullptr;
+    if (!start.document || !area->getKeyFrame())
+        return false;
+    start.selection = area->selectionStore;
+    if (start.selection->getCount() == 0) {
+        window->setStatusMessage(nothingToShow, 0, false);
+        return false;
+    }
+    start.document->commit();
+    start.range = selectionOf(timeline ? timeline->getTimeline() : nullptr);
+    start.points = (unsigned long)start.selection->getCount();
+    return true;
+}
+
 } // namespace
 
 void CRenderWindow::insertFrameOnCurrentFrameIndex()
@@ -136,17 +164,13 @@ void CRenderWindow::fixSelectedToFront()
 
 void CRenderWindow::fixSelectedToBackFrames(bool onlyObjectsFullySelect)
 {
-    CDrawn* document = renderArea ? renderArea->getDrawn() : nullptr;
-    if (!document || !renderArea->getKeyFrame())
+    ShowingStart start;
+    if (!beginShowing(this, timelinePanel, tr("Show objects to back: There is no selected points to be show"), start))
         return;
-    C2DMesh* selection = renderArea->selectionStore;
-    if (selection->getCount() == 0) {
-        setStatusMessage(tr("Show objects to back: There is no selected points to be show"), 0, false);
-        return;
-    }
-    document->commit();
-    const Selection range = selectionOf(timelinePanel ? timelinePanel->getTimeline() : nullptr);
-    const unsigned long points = (unsigned long)selection->getCount();
+    CDrawn* document = start.document;
+    C2DMesh* selection = start.selection;
+    const Selection& range = start.range;
+    const unsigned long points = start.points;
     // Earlier frames down to the first now show the selection.
     const auto showShownBackTo = [this, points](long long from) {
         setStatusMessage(QString::asprintf(qPrintable(tr("Show objects to back: %lu points now are shown from frame "
@@ -186,17 +210,13 @@ void CRenderWindow::fixSelectedToBackFrames(bool onlyObjectsFullySelect)
 
 void CRenderWindow::fixSelectedToFrontFrames(bool clearTo, bool onlyObjectsFullySelect)
 {
-    CDrawn* document = renderArea ? renderArea->getDrawn() : nullptr;
-    if (!document || !renderArea->getKeyFrame())
+    ShowingStart start;
+    if (!beginShowing(this, timelinePanel, tr("Show objects to front: There is no selected points to be show"), start))
         return;
-    C2DMesh* selection = renderArea->selectionStore;
-    if (selection->getCount() == 0) {
-        setStatusMessage(tr("Show objects to front: There is no selected points to be show"), 0, false);
-        return;
-    }
-    document->commit();
-    const Selection range = selectionOf(timelinePanel ? timelinePanel->getTimeline() : nullptr);
-    const unsigned long points = (unsigned long)selection->getCount();
+    CDrawn* document = start.document;
+    C2DMesh* selection = start.selection;
+    const Selection& range = start.range;
+    const unsigned long points = start.points;
     const long long current = document->currentFrame;
     selection->saveKeyFrame(current);
 

@@ -20,19 +20,7 @@ protected:
     void SetUp() override
     {
         CanvasFixture::SetUp();
-        area->resize(400, 300);
-        area->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(area));
-        if (!area->isValid() || !area->isRenderingReady())
-            GTEST_SKIP() << "no OpenGL framebuffers";
-        area->centerDrawn();
-    }
-
-    // Draws one frame and reads what reached the widget.
-    QImage frameImage()
-    {
-        area->draw();
-        return area->grabFrameBuffer();
+        showCentredCanvas(area);
     }
 
     C2DMeshRender* pen() const { return area->getMeshRenderByKind(100); }
@@ -51,7 +39,7 @@ protected:
 
 TEST_F(CanvasPaint, DrawsTheBackgroundThePageAndItsDottedContour)
 {
-    const QImage image = frameImage();
+    const QImage image = frameImage(area);
     ASSERT_EQ(image.size(), QSize(400, 300));
     // 1920 x 1080 in 400 x 300: scale 0.1875, page from (20, 48.75) to (380, 251.25).
     EXPECT_TRUE(colorNear(image.pixel(200, 150), qRgb(255, 255, 255)));
@@ -66,7 +54,7 @@ TEST_F(CanvasPaint, DrawsTheBackgroundThePageAndItsDottedContour)
     EXPECT_LT(dark, 300);
 
     settings->setDrawPageDottedContour(false);
-    const QImage plain = frameImage();
+    const QImage plain = frameImage(area);
     EXPECT_EQ(darkPixelsAlongTopEdge(plain), 0);
 }
 
@@ -74,7 +62,7 @@ TEST_F(CanvasPaint, ATransparentPageShowsTheCheckerboard)
 {
     drawn()->backgroundColor = QColor(255, 255, 255, 128);
     area->refresh(true);
-    const QImage image = frameImage();
+    const QImage image = frameImage(area);
     std::vector<int> greys;
     for (int x = 100; x < 140; ++x)
         greys.push_back(image.pixelColor(x, 150).red());
@@ -90,18 +78,18 @@ TEST_F(CanvasPaint, ATransparentPageShowsTheCheckerboard)
 
 TEST_F(CanvasPaint, ReusesTheFrozenLayerUntilItIsInvalidated)
 {
-    frameImage();
+    frameImage(area);
     // The page base lives in the frozen layer: a change the canvas is not
     // told about keeps the cached picture...
     drawn()->backgroundColor = QColor(200, 30, 30);
-    EXPECT_TRUE(colorNear(frameImage().pixel(200, 150), qRgb(255, 255, 255)));
+    EXPECT_TRUE(colorNear(frameImage(area).pixel(200, 150), qRgb(255, 255, 255)));
     // ...until the layer is invalidated.
     area->refresh(true);
-    EXPECT_TRUE(colorNear(frameImage().pixel(200, 150), qRgb(200, 30, 30)));
+    EXPECT_TRUE(colorNear(frameImage(area).pixel(200, 150), qRgb(200, 30, 30)));
     // Moving the view rebuilds it as well.
     drawn()->backgroundColor = QColor(30, 200, 30);
     area->offsetX += 1;
-    EXPECT_TRUE(colorNear(frameImage().pixel(200, 150), qRgb(30, 200, 30)));
+    EXPECT_TRUE(colorNear(frameImage(area).pixel(200, 150), qRgb(30, 200, 30)));
 }
 
 TEST_F(CanvasPaint, FrozenLayerIndexFollowsTheSelectionAndTheForcedIndex)
@@ -110,23 +98,23 @@ TEST_F(CanvasPaint, FrozenLayerIndexFollowsTheSelectionAndTheForcedIndex)
     for (int i = 0; i < 10; ++i)
         objects.push_back(addObject(pen(), {{float(10 * i), 10}, {float(10 * i + 5), 20}}));
 
-    frameImage();
+    frameImage(area);
     EXPECT_EQ(area->getLastFrozenLayerIndex(), 9);
     area->addMeshToSelection(objects[9], false, false, false);
-    frameImage();
+    frameImage(area);
     EXPECT_EQ(area->getLastFrozenLayerIndex(), 9);
     area->clearSelection();
     area->addVertexToSelection(objects[3]->get(1), false);
     area->addVertexToSelection(objects[7]->get(0), false);
-    frameImage();
+    frameImage(area);
     EXPECT_EQ(area->getLastFrozenLayerIndex(), 3);
 
     // refresh(true) draws everything live once, then the selection rules again.
     area->refresh(true);
-    frameImage();
+    frameImage(area);
     EXPECT_EQ(area->getLastFrozenLayerIndex(), 0);
     EXPECT_EQ(area->getMeshForcedRenderingIndex(), -1);
-    frameImage();
+    frameImage(area);
     EXPECT_EQ(area->getLastFrozenLayerIndex(), 3);
 }
 
@@ -135,16 +123,16 @@ TEST_F(CanvasPaint, DegenerateGridAndPageStillDraw)
     drawn()->isGridEnabled = true;
     drawn()->gridTileSize = QSize(0, -5);
     drawn()->gridColor = QColor(255, 0, 0);
-    frameImage();   // must return
+    frameImage(area);   // must return
     drawn()->gridTileSize = QSize(50, 50);
-    const QImage withGrid = frameImage();
+    const QImage withGrid = frameImage(area);
     // Vertical grid line at document x = 50 -> screen 20 + 9.375.
     const QColor line = withGrid.pixelColor(29, 150);
     EXPECT_GT(line.red(), line.green() + 40);
     drawn()->width = 0;
     drawn()->height = 0;
     area->centerDrawn();
-    frameImage();
+    frameImage(area);
 }
 
 TEST_F(CanvasPaint, SpotlightLocksEverythingElseAndComesBack)
@@ -159,7 +147,7 @@ TEST_F(CanvasPaint, SpotlightLocksEverythingElseAndComesBack)
     EXPECT_TRUE(b->get(0)->isLocked);
     EXPECT_TRUE(b->get(1)->isLocked);
     EXPECT_EQ(area->selectionStore->getCount(), 0);
-    frameImage();
+    frameImage(area);
 
     area->swapSpotlightState(true);
     EXPECT_FALSE(area->isInSpotlightMode());
@@ -195,7 +183,7 @@ TEST_F(CanvasPaint, DrawsAStrokeOnThePageThroughItsRenderer)
         stroke->addPoint(x, 540, &strokePen, -1);
     frame()->add(stroke);
     area->refresh(true);
-    const QImage image = frameImage();
+    const QImage image = frameImage(area);
     // Document y 540 is screen y 150; x 950 is screen 198.1.
     EXPECT_LT(image.pixelColor(198, 150).lightness(), 100);
     EXPECT_LT(image.pixelColor(100, 150).lightness(), 100);
@@ -208,7 +196,7 @@ TEST_F(CanvasPaint, DrawsAStrokeOnThePageThroughItsRenderer)
     // An absent object is not drawn.
     stroke->isInvalid = true;
     area->refresh(true);
-    EXPECT_TRUE(colorNear(frameImage().pixel(198, 150), qRgb(255, 255, 255)));
+    EXPECT_TRUE(colorNear(frameImage(area).pixel(198, 150), qRgb(255, 255, 255)));
 }
 
 // Every composition road (both rendering profiles, with and without glare
@@ -253,7 +241,7 @@ TEST_P(CanvasComposition, ShowsThePageAndAStroke)
         stroke->addPoint(x, 540, &strokePen, -1);
     frame()->add(stroke);
     area->refresh(true);
-    const QImage image = frameImage();
+    const QImage image = frameImage(area);
     EXPECT_LT(image.pixelColor(198, 150).lightness(), 110);
     EXPECT_GT(image.pixelColor(198, 100).lightness(), 200);
     EXPECT_LT(image.pixelColor(5, 5).lightness(), 130);
@@ -270,13 +258,13 @@ TEST_F(CanvasPaint, ThePlayingIconBlinksEvery500MillisecondsOfPlayerInterval)
     ASSERT_NE(first, nullptr);
     window->playTimer.start(33);
     for (int repaint = 1; repaint <= 15; ++repaint)
-        frameImage();
+        frameImage(area);
     EXPECT_EQ(area->shownPlayingTexture, first);
-    frameImage();   // 16 x 33 = 528 ms
+    frameImage(area);   // 16 x 33 = 528 ms
     EXPECT_NE(area->shownPlayingTexture, first);
     EXPECT_EQ(area->playingBlinkAccumulator, 0);
     window->playTimer.stop();
-    frameImage();
+    frameImage(area);
     EXPECT_EQ(area->playingBlinkAccumulator, 0);
 }
 
@@ -284,7 +272,7 @@ TEST_F(CanvasPaint, ReadsSceneColoursAtScreenPoints)
 {
     drawn()->backgroundColor = QColor(10, 200, 90);
     area->refresh(true);
-    frameImage();
+    frameImage(area);
     const QColor inside = area->getPixelColorAt(200, 150);
     EXPECT_NEAR(inside.red(), 10, 3);
     EXPECT_NEAR(inside.green(), 200, 3);
@@ -299,11 +287,9 @@ TEST(CanvasWithoutFramebuffers, StartsAndDrawsWithoutThem)
     CRenderArea* area = detachCanvas(&window);
     // No driver makes framebuffers this large.
     area->renderBackSize = QSize(1 << 20, 1 << 20);
-    area->resize(200, 100);
-    area->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(area));
-    if (!area->isValid())
-        GTEST_SKIP() << "no OpenGL";
+    showCanvas(area, QSize(200, 100), CanvasNeeds::OpenGl);
+    if (IsSkipped() || HasFatalFailure())
+        return;
     EXPECT_FALSE(area->isRenderingReady());
     area->draw();
     area->refresh(true);

@@ -112,11 +112,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CanvasInitialTool,
 
 TEST_F(CanvasRegistry, OpenGlStartMakesPaintersShadersIconsAndShowsTheInitialTool)
 {
-    area->resize(320, 240);
-    area->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(area));
-    if (!area->isValid())
-        GTEST_SKIP() << "no OpenGL";
+    showCanvas(area, QSize(320, 240), CanvasNeeds::OpenGl);
+    if (IsSkipped() || HasFatalFailure())
+        return;
     EXPECT_TRUE(area->isRenderingReady());
     EXPECT_EQ(area->currentPainter, area->screenPainter);
     for (CPainter* p : {area->screenPainter, area->secondaryPainter, area->brightPassPainter, area->effectsPainter,
@@ -164,9 +162,7 @@ QStringList finalizingSteps(const QStringList& messages)
 
 TEST_F(CanvasRegistry, ClosingLogsEveryStepInOrderWhileOpenGlLives)
 {
-    area->resize(320, 240);
-    area->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(area));
+    showCanvas(area, QSize(320, 240), CanvasNeeds::Window);
     ASSERT_TRUE(area->isValid());
     DebugCapture capture;
     releaseCanvas(window.get(), area);

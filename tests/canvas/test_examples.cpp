@@ -220,17 +220,14 @@ TEST_F(ExampleDocuments, TheAnimatedExamplesMoveOverTheirFrames)
 
 TEST_F(ExampleDocuments, EachExampleDrawsOnThePage)
 {
-    area->resize(400, 300);
-    area->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(area));
-    if (!area->isValid() || !area->isRenderingReady())
-        GTEST_SKIP() << "no OpenGL framebuffers";
+    showCanvas(area, QSize(400, 300));
+    if (IsSkipped() || HasFatalFailure())
+        return;
     for (const QString& file : exampleFiles()) {
         SCOPED_TRACE(qPrintable(file));
         area->loadDrawn(file);
         area->centerDrawn();
-        area->draw();
-        const QImage shown = area->grabFrameBuffer();
+        const QImage shown = frameImage(area);
         // The page's own colour fills most of it; the drawing adds colours
         // that are neither the page nor the canvas around it.
         const QColor page = drawn()->backgroundColor;

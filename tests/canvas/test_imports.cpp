@@ -46,12 +46,7 @@ protected:
     {
         CanvasFixture::SetUp();
         ASSERT_TRUE(dir.isValid());
-        area->resize(400, 300);
-        area->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(area));
-        if (!area->isValid() || !area->isRenderingReady())
-            GTEST_SKIP() << "no OpenGL framebuffers";
-        area->centerDrawn();
+        showCentredCanvas(area);
         area->dialogHooks.message = [this](int, const QString& title, const QString& text, int) {
             shown << title + ": " + text;
             return int(QMessageBox::Ok);
@@ -82,12 +77,6 @@ protected:
         for (C2DVertex* v : object->vertices)
             v->pen = new CPen();
         return object;
-    }
-
-    QImage frameImage()
-    {
-        area->draw();
-        return area->grabFrameBuffer();
     }
 
     QTemporaryDir dir;
@@ -125,7 +114,7 @@ TEST_F(CanvasImports, AnImageBecomesOneTexturedObjectOnTopAtThePageOrigin)
     expectDocumentInvariants(drawn());
 
     // 1920 x 1080 in 400 x 300 at scale 0.1875: the page starts at (20, 48.75).
-    const QImage shownFrame = frameImage();
+    const QImage shownFrame = frameImage(area);
     const QColor inside = shownFrame.pixelColor(60, 100);
     EXPECT_GT(inside.red(), 200);
     EXPECT_LT(inside.green(), 60);

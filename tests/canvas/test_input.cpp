@@ -20,9 +20,7 @@ protected:
     void SetUp() override
     {
         CanvasFixture::SetUp();
-        area->resize(1000, 600);
-        area->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(area));
+        ASSERT_NO_FATAL_FAILURE(showCanvas(area, QSize(1000, 600), CanvasNeeds::Window));
         ASSERT_EQ(area->width(), 1000);
         area->scale = 1;
         area->offsetX = 0;

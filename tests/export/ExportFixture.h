@@ -42,11 +42,9 @@ protected:
         // Objects are drawn live on screen, without the frozen layer's page.
         settings->setUseAutoFreezeRendering(false);
         area->renderBackSize = renderBack;
-        area->resize(320, 240);
-        area->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(area));
-        if (!area->isValid() || !area->isRenderingReady())
-            GTEST_SKIP() << "no OpenGL framebuffers";
+        showCanvas(area, QSize(320, 240));
+        if (IsSkipped() || HasFatalFailure())
+            return;
         drawn()->width = page.width();
         drawn()->height = page.height();
         area->dialogHooks.message = [this](int icon, const QString& title, const QString& text, int) {

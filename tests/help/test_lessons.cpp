@@ -18,6 +18,8 @@
 #include "help/CLesson.h"
 #include "help/CLessonManager.h"
 #include "help/CLessonsWidget.h"
+#include "help/CSliderAlbum.h"
+#include "help/CSliderItem.h"
 #include "support/TestPaths.h"
 
 namespace
@@ -296,6 +298,16 @@ TEST(ShippedLessons, EveryLessonHasItsContent)
             CLesson player;
             player.loadFromFolder(lesson.getPath());
             EXPECT_GE(player.count(), 2);
+        } else if (lesson.getRenderKindId() == CLessonManager::SlideAlbum) {
+            CSliderAlbum album;
+            EXPECT_TRUE(album.load(lesson.getPath()));
+            EXPECT_GE(album.count(), 2);
+            for (int s = 0; s < album.count(); ++s) {
+                ASSERT_FALSE(album.slideAt(s)->frames.isEmpty()) << s;
+                for (const QImage& frame : album.slideAt(s)->frames)
+                    EXPECT_FALSE(frame.isNull()) << s;
+                EXPECT_FALSE(album.slideAt(s)->elements.isEmpty()) << s;
+            }
         } else if (lesson.getRenderKindId() == CLessonManager::HtmlPage) {
             QString page = lesson.getPath();
             page.replace(".slide", ".html");
@@ -303,6 +315,7 @@ TEST(ShippedLessons, EveryLessonHasItsContent)
         }
     }
     EXPECT_TRUE(kinds.count(0));
+    EXPECT_TRUE(kinds.count(1));
     EXPECT_TRUE(kinds.count(2));
 }
 

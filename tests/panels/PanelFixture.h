@@ -146,10 +146,8 @@ protected:
     // Shows the canvas (it starts OpenGL), beside where panels are shown.
     void showCanvas()
     {
-        area->resize(300, 200);
         area->move(700, 0);
-        area->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(area));
+        ::showCanvas(area, QSize(300, 200), CanvasNeeds::Window);
     }
 
     static constexpr int PanelWidth = 345;

@@ -32,9 +32,7 @@ void ToolFixture::SetUp()
 
     window = std::make_unique<CRenderWindow>();
     area.reset(detachCanvas(window.get()));
-    area->resize(400, 300);
-    area->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(area.get()));
+    ASSERT_NO_FATAL_FAILURE(showCanvas(area.get(), QSize(400, 300), CanvasNeeds::Window));
     ASSERT_NE(area->drawn, nullptr);
     ASSERT_NE(area->currentPainter, nullptr);
     area->offsetX = 0;

@@ -45,9 +45,7 @@ protected:
     void SetUp() override
     {
         CanvasFixture::SetUp();
-        area->resize(800, 600);
-        area->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(area));
+        ASSERT_NO_FATAL_FAILURE(showCanvas(area, QSize(800, 600), CanvasNeeds::Window));
         area->scale = 1;
         area->offsetX = 0;
         area->offsetY = 0;

@@ -19,12 +19,6 @@ protected:
             GTEST_SKIP() << "no OpenGL framebuffers";
     }
 
-    QImage frameImage()
-    {
-        area->draw();
-        return area->grabFrameBuffer();
-    }
-
     // Pixels in the rectangle for which the test holds.
     template <typename Test>
     static int count(const QImage& image, QRect r, Test test)
@@ -51,7 +45,7 @@ TEST_F(SelectionPaint, RubberBandAndHandlesOfSelectedVertices)
     drag({300, 250});
     // (The press on empty space emptied the selection.)
     area->addVertexToSelection(a->get(0), false);
-    const QImage image = frameImage();
+    const QImage image = frameImage(area);
     // A dashed blue rectangle: its edges are partly blue, its inside white.
     EXPECT_GT(count(image, QRect(100, 99, 201, 3), blue), 40);
     EXPECT_GT(count(image, QRect(99, 100, 3, 151), blue), 20);
@@ -72,27 +66,27 @@ TEST_F(SelectionPaint, HoverShowsTheObjectTheCutOrTheVertexUnderThePointer)
     C2DMesh* line = addPenObject({{100, 300}, {700, 300}});
     line->get(0)->pen->width = 0.5f;
     line->get(1)->pen->width = 0.5f;
-    frameImage();   // the renderer records the outline
+    frameImage(area);   // the renderer records the outline
 
     // Pointer mode: the object under the pointer is outlined in green.
     area->drawCurrentMeshRenderPaintingInstructionsOn(QPoint(110, 305));
-    QImage image = frameImage();
+    QImage image = frameImage(area);
     EXPECT_GT(count(image, QRect(150, 297, 500, 7), green), 300);
 
     // Scissor: a disc on the cut point.
     selector()->setMode(CSelectionMeshRender::ModeScissor);
     area->drawCurrentMeshRenderPaintingInstructionsOn(QPoint(400, 305));
-    image = frameImage();
+    image = frameImage(area);
     EXPECT_GT(count(image, QRect(396, 296, 9, 9), slate), 30);
     EXPECT_EQ(count(image, QRect(150, 297, 200, 7), green), 0);
 
     // Eraser: a disc on the vertex within reach, none far from it.
     selector()->setMode(CSelectionMeshRender::ModeEraser);
     area->drawCurrentMeshRenderPaintingInstructionsOn(QPoint(690, 310));
-    image = frameImage();
+    image = frameImage(area);
     EXPECT_GT(count(image, QRect(696, 296, 9, 9), slate), 30);
     area->drawCurrentMeshRenderPaintingInstructionsOn(QPoint(400, 320));
-    image = frameImage();
+    image = frameImage(area);
     EXPECT_EQ(count(image, QRect(380, 290, 40, 40), slate), 0);
 
     // Circular selection: the brush disc and its yellow rim.
@@ -100,7 +94,7 @@ TEST_F(SelectionPaint, HoverShowsTheObjectTheCutOrTheVertexUnderThePointer)
     selector()->setSelectionMode(CSelectionMeshRender::SelectionModeCircularArea);
     selector()->setSelectionModeCircularRadius(60, false);
     area->drawCurrentMeshRenderPaintingInstructionsOn(QPoint(400, 150));
-    image = frameImage();
+    image = frameImage(area);
     auto yellow = [](const QColor& c) { return c.red() > 180 && c.green() > 180 && c.blue() < 100; };
     EXPECT_GT(count(image, QRect(368, 118, 65, 65), yellow), 60);
     EXPECT_LT(image.pixelColor(400, 150).lightness(), 240);
@@ -112,7 +106,7 @@ TEST_F(SelectionPaint, OneAxisScaleShowsItsAxisAndLetter)
     area->addMeshToSelection(a, false, false, false);
     hover({100, 500});
     key(Qt::Key_X);
-    QImage image = frameImage();
+    QImage image = frameImage(area);
     // A black square on the centre (400, 300) and a dashed dark green line
     // through it across the canvas.
     EXPECT_EQ(image.pixelColor(393, 294), QColor(Qt::black));
@@ -124,7 +118,7 @@ TEST_F(SelectionPaint, OneAxisScaleShowsItsAxisAndLetter)
 
     // Both axes draw no guide.
     key(Qt::Key_S);
-    image = frameImage();
+    image = frameImage(area);
     EXPECT_EQ(count(image, QRect(0, 299, 300, 3), darkGreen), 0);
 }
 

@@ -1,5 +1,11 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QSize>
+#include <QTest>
+
 #include "canvas/CRenderArea.h"
 #include "shell/CRenderWindow.h"
 #include "shell/CSplashForm.h"
@@ -29,4 +35,37 @@ inline void releaseCanvas(CRenderWindow* window, CRenderArea* area)
     if (window && window->getRenderArea() == area)
         window->setRenderArea(nullptr);
     delete area;
+}
+
+// What a test needs of a shown canvas; without it the test is skipped.
+enum class CanvasNeeds { Window, OpenGl, Framebuffers };
+
+// Sizes and shows a canvas and waits until the window system exposes it,
+// which runs its OpenGL start. Skips the test (callers in a test body then
+// return when IsSkipped()) when the canvas lacks what the test needs.
+inline void showCanvas(CRenderArea* area, QSize size, CanvasNeeds needs = CanvasNeeds::Framebuffers)
+{
+    area->resize(size);
+    area->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(area));
+    if (needs == CanvasNeeds::OpenGl && !area->isValid())
+        GTEST_SKIP() << "no OpenGL";
+    if (needs == CanvasNeeds::Framebuffers && (!area->isValid() || !area->isRenderingReady()))
+        GTEST_SKIP() << "no OpenGL framebuffers";
+}
+
+// A 400 x 300 canvas with framebuffers and the page centred in it: the view
+// the drawing tests read pixels from.
+inline void showCentredCanvas(CRenderArea* area)
+{
+    showCanvas(area, QSize(400, 300));
+    if (!::testing::Test::IsSkipped() && !::testing::Test::HasFatalFailure())
+        area->centerDrawn();
+}
+
+// Draws one frame of a shown canvas and reads back what reached the widget.
+inline QImage frameImage(CRenderArea* area)
+{
+    area->draw();
+    return area->grabFrameBuffer();
 }

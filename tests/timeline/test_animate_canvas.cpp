@@ -19,18 +19,7 @@ protected:
     void SetUp() override
     {
         TimelineTest::SetUp();
-        area->resize(400, 300);
-        area->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(area));
-        if (!area->isValid() || !area->isRenderingReady())
-            GTEST_SKIP() << "no OpenGL framebuffers";
-        area->centerDrawn();
-    }
-
-    QImage frameImage()
-    {
-        area->draw();
-        return area->grabFrameBuffer();
+        showCentredCanvas(area);
     }
 
     // A black horizontal pen stroke at document y, from x 200 to 1700
@@ -72,23 +61,23 @@ TEST_F(AnimateCanvas, AFrameStepRedrawsTheObjectsBelowTheEditedOne)
     // frozen layer.
     selectAll(edited);
     area->refresh(true);
-    frameImage();
-    QImage image = frameImage();
+    frameImage(area);
+    QImage image = frameImage(area);
     ASSERT_GE(area->getLastFrozenLayerIndex(), 1);
     EXPECT_TRUE(dark(image, 198, 105));
     EXPECT_FALSE(dark(image, 198, 199));
 
     window->onNextFrame();
-    image = frameImage();
+    image = frameImage(area);
     EXPECT_FALSE(dark(image, 198, 105));
     EXPECT_TRUE(dark(image, 198, 199));
     // Later frames, drawn from the rebuilt layer, agree.
-    image = frameImage();
+    image = frameImage(area);
     EXPECT_FALSE(dark(image, 198, 105));
     EXPECT_TRUE(dark(image, 198, 199));
 
     window->onPriorFrame();
-    image = frameImage();
+    image = frameImage(area);
     EXPECT_TRUE(dark(image, 198, 105));
     EXPECT_FALSE(dark(image, 198, 199));
 }
@@ -118,7 +107,7 @@ TEST_F(AnimateCanvas, AnEasedMoveBetweenMarkersPlaysUndoesAndIsSaved)
     // Frame 10 is a quarter of the way down (ease in).
     window->goToFrame(10, false, true, false, false);
     EXPECT_FLOAT_EQ(object->vertices[0]->y, 400);
-    QImage image = frameImage();
+    QImage image = frameImage(area);
     EXPECT_TRUE(dark(image, 198, 124));   // 48.75 + 400 x 0.1875
     EXPECT_FALSE(dark(image, 198, 105));
 
