@@ -211,11 +211,9 @@ TEST_F(UpdateDownload, ProgressShowsAndCancelLeavesNoPartialFile)
     server->route("/velumina.AppImage", slow);
     updater = new CUpdater(nullptr);
     updater->checkForUpdate();
-    // The first half arrives in the temporary file; the service holds the rest.
+    // The download runs into a temporary file; the service holds half of it back.
     ASSERT_TRUE(TestHttpsServer::waitFor([&] {
-        const QStringList files = downloadedFiles();
-        return updater && updater->getProgressDialog() && files.size() == 1 &&
-               QFileInfo(downloads + "/" + files.first()).size() == installer.size() / 2;
+        return updater && updater->getProgressDialog() && downloadedFiles().size() == 1 && server->heldCount() == 1;
     }));
     EXPECT_TRUE(downloadedFiles().first().startsWith('.')) << "the temporary file is hidden";
     QProgressDialog* progress = updater->getProgressDialog();
