@@ -38,15 +38,20 @@ int CNewVersionDialog::CompareVersions(const QString& a, const QString& b)
     return 0;
 }
 
+QString CNewVersionDialog::OfferedVersion(const QString& served)
+{
+    const QString version = CleanVersion(served);
+    if (version.isEmpty()) {
+        qDebug("The service's version text is not a version: nothing to offer");
+        return QString();
+    }
+    return CompareVersions(version, QCoreApplication::applicationVersion()) > 0 ? version : QString();
+}
+
 void CNewVersionDialog::ShowUpdateDialog(QString version, QWidget* parent)
 {
-    const QString served = CleanVersion(version);
-    const QString running = QCoreApplication::applicationVersion();
-    if (served.isEmpty()) {
-        qDebug("The service's version text is not a version: nothing to offer");
-        return;
-    }
-    if (CompareVersions(served, running) <= 0)
+    const QString served = OfferedVersion(version);
+    if (served.isEmpty())
         return;
     auto* dialog = new CNewVersionDialog(parent);
     dialog->setVersion(served);

@@ -19,6 +19,9 @@ public:
     // version, an older one, text that is no version) shows nothing.
     static void ShowUpdateDialog(QString version, QWidget* parent);
 
+    // The version to offer for a served text: the cleaned version when it
+    // is newer than the running one, otherwise empty.
+    static QString OfferedVersion(const QString& served);
     // The served text as a version to offer: trimmed, digits and dots only
     // ("2.7.3"); empty when it is not one.
     static QString CleanVersion(const QString& served);

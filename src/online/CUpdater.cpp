@@ -176,6 +176,7 @@ void CUpdater::onDataReady()
     const QByteArray data = download->readAll();
     digest.addData(data);
     targetFile->write(data);
+    targetFile->flush();
 }
 
 void CUpdater::onCancel()

@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -151,7 +150,7 @@ void CSplashForm::offerCrashReport()
     const QString dumpFile = window->getDumpFile();
     auto* reporter = new CCrashReporter(dumpFile, QCoreApplication::instance());
     connect(reporter, &CCrashReporter::uploadFinished, reporter, [reporter, dumpFile](bool ok, QString message) {
-        qDebug() << "[CrashReporter] Finished ok=" << (ok ? "true" : "false") << message;
+        qDebug("[CrashReporter] Finished ok=%s %s", ok ? "true" : "false", qPrintable(message));
         reporter->deleteLater();
         QFile::remove(dumpFile);
     });

@@ -18,6 +18,7 @@ class OnlineFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
+        QCoreApplication::setApplicationVersion(VELUMINA_VERSION);
         server = std::make_unique<TestHttpsServer>();
         ASSERT_TRUE(server->isListening());
         ASSERT_FALSE(TestHttpsServer::authority().isNull()) << "openssl made no test authority";
@@ -47,11 +48,39 @@ protected:
     std::unique_ptr<TestHttpsServer> server;
 };
 
+// Runs fn on the next modal widget of type T (polled every 20 ms, for up
+// to two minutes); other modal windows, such as the start screen, are
+// left alone. A dialog the handler leaves open is rejected.
+template <typename T>
+void onNextModalOf(std::function<void(T*)> fn)
+{
+    auto* timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, fn, tries] {
+        T* modal = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!modal) {
+            if (++*tries > 6000) {
+                timer->stop();
+                timer->deleteLater();
+            }
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        QPointer<T> guard(modal);
+        fn(modal);
+        if (guard && guard->isVisible())
+            guard->reject();
+    });
+    timer->start(20);
+}
+
 // What a message box said; the box is answered with the given button.
 struct SeenBox {
     QString title;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QWidget* parent = nullptr;
     bool seen = false;
 };
 
@@ -63,6 +92,7 @@ inline void answerNextBox(std::shared_ptr<SeenBox> seen, QMessageBox::StandardBu
         seen->title = box->windowTitle();
         seen->text = box->text();
         seen->icon = box->icon();
+        seen->parent = box->parentWidget();
         seen->seen = true;
         if (QAbstractButton* answer = box->button(button))
             answer->click();
