@@ -183,8 +183,11 @@ void CUpdater::onCancel()
 {
     cancelled = true;
     removeProgressDialog();
+    // Aborting ends the reply at once, and its ending shows a message box:
+    // that waits for the event loop, out of the Cancel button's click, which
+    // the closing progress dialog is about to take away.
     if (download)
-        download->abort();
+        QMetaObject::invokeMethod(download, &QNetworkReply::abort, Qt::QueuedConnection);
 }
 
 void CUpdater::removeProgressDialog()

@@ -211,11 +211,13 @@ TEST_F(UpdateDownload, ProgressShowsAndCancelLeavesNoPartialFile)
     server->route("/velumina.AppImage", slow);
     updater = new CUpdater(nullptr);
     updater->checkForUpdate();
-    // The download runs into a temporary file; the service holds half of it back.
-    ASSERT_TRUE(TestHttpsServer::waitFor([&] {
-        return updater && updater->getProgressDialog() && downloadedFiles().size() == 1 && server->heldCount() == 1;
-    }));
-    EXPECT_TRUE(downloadedFiles().first().startsWith('.')) << "the temporary file is hidden";
+    // The download runs into a temporary file; the service holds half of it
+    // back. The system may keep that file nameless until it is complete; if
+    // it has a name, the name is hidden.
+    ASSERT_TRUE(TestHttpsServer::waitFor(
+        [&] { return updater && updater->getProgressDialog() && server->heldCount() == 1; }));
+    for (const QString& name : downloadedFiles())
+        EXPECT_TRUE(name.startsWith('.')) << "the temporary file is hidden: " << qPrintable(name);
     QProgressDialog* progress = updater->getProgressDialog();
     EXPECT_EQ(progress->labelText(), "Downloading Velumina Update...");
     EXPECT_TRUE(progress->isVisible());
