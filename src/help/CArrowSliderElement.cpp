@@ -21,9 +21,7 @@ CArrowSliderElement::CArrowSliderElement(CSliderItem* parent, QPointF p1, QPoint
 
 CArrowSliderElement::~CArrowSliderElement()
 {
-    // The shared panel must not keep editing an element that is gone.
-    if (Panel && Panel->getElement() == this)
-        Panel->load(nullptr);
+    ReleasePanelOf(Panel.data(), this);
 }
 
 void CArrowSliderElement::paintOn(QPainter* painter)

@@ -35,9 +35,7 @@ QRect CRectangleSliderElement::pixelRect(const QSize& size) const
 
 CRectangleSliderElement::~CRectangleSliderElement()
 {
-    // The shared panel must not keep editing an element that is gone.
-    if (Panel && Panel->getElement() == this)
-        Panel->load(nullptr);
+    ReleasePanelOf(Panel.data(), this);
 }
 
 void CRectangleSliderElement::paintOn(QPainter* painter)

@@ -15,9 +15,7 @@ CShortCutSliderElement::CShortCutSliderElement(CSliderItem* parent, QPointF p1, 
 
 CShortCutSliderElement::~CShortCutSliderElement()
 {
-    // The shared panel must not keep editing an element that is gone.
-    if (Panel && Panel->getElement() == this)
-        Panel->load(nullptr);
+    ReleasePanelOf(Panel.data(), this);
 }
 
 void CShortCutSliderElement::paintOn(QPainter* painter)

@@ -48,6 +48,15 @@ protected:
             stacked->addWidget(panel);
     }
 
+    // Empties the shared panel if it is editing `element`, which is going:
+    // the panel must not keep editing an element that is gone.
+    template <class PanelType, class ElementType>
+    static void ReleasePanelOf(PanelType* panel, const ElementType* element)
+    {
+        if (panel && panel->getElement() == element)
+            panel->load(nullptr);
+    }
+
     // Makes the panel the stack's current page and shows `element` in it.
     template <class PanelType, class ElementType>
     static void ShowPanelOf(PanelType* panel, ElementType* element)
