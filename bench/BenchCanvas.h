@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 
+#include "BenchTiming.h"
 #include "canvas/CRenderArea.h"
 #include "document/CVeluminaSettings.h"
 #include "shell/CRenderWindow.h"
@@ -51,35 +52,6 @@ inline C2DMesh* addRandomPenStrokes(CRenderArea* area, int count)
     }
     return object;
 }
-
-// Settings, a main window and its canvas, shown at 1280 x 720 and ready to
-// render (when the display allows).
-struct BenchCanvas
-{
-    BenchCanvas()
-    {
-        settings = std::make_unique<CVeluminaSettings>();
-        window = std::make_unique<CRenderWindow>();
-        area = new CRenderArea(QGLFormat::defaultFormat(), window.get());
-        window->setRenderArea(area);
-        area->resize(1280, 720);
-        area->show();
-        waitForRenderingReady(area);
-    }
-
-    ~BenchCanvas()
-    {
-        delete area;
-        window.reset();
-        settings.reset();
-    }
-
-    bool ready() const { return area->isValid() && area->isRenderingReady(); }
-
-    std::unique_ptr<CVeluminaSettings> settings;
-    std::unique_ptr<CRenderWindow> window;
-    CRenderArea* area = nullptr;
-};
 
 // One fixture shared by the benchmarks of an executable, made on first use.
 // Widgets must go while the application object still exists, so it is
@@ -127,4 +99,13 @@ struct ShownCanvas
     std::unique_ptr<CVeluminaSettings> settings;
     std::unique_ptr<CRenderWindow> window;
     CRenderArea* area = nullptr;
+};
+
+// The canvas most benchmarks use: shown at 1280 x 720.
+struct BenchCanvas : ShownCanvas
+{
+    BenchCanvas()
+        : ShownCanvas(1280, 720)
+    {
+    }
 };

@@ -87,11 +87,6 @@ void BM_RepaintAfterOneStrokeChange(benchmark::State& state)
     }
 }
 
-double elapsedMs(const QElapsedTimer& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 void finish(Scene& s)
 {
     s.area->makeCurrent();

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "BenchMemory.h"
+#include "BenchTiming.h"
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
 #include "document/CKeyFrameRecord.h"
@@ -68,11 +69,6 @@ void onThreads(int threads, size_t count, F f)
     work(0);
     for (std::thread& thread : pool)
         thread.join();
-}
-
-double elapsedMs(const QElapsedTimer& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 class Workspace

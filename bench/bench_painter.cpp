@@ -21,6 +21,7 @@
 #include <random>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "renderers/CPainter.h"
 
 namespace {
@@ -249,7 +250,7 @@ void BM_StampsAgainstOneDraw(benchmark::State& state)
         glDisable(GL_TEXTURE_2D);
         scene.painter->end(true, QRect());
         glFinish();
-        return double(timer.nsecsElapsed()) / 1e6;
+        return elapsedMs(timer);
     };
     auto stamped = [&] {
         QElapsedTimer timer;
@@ -258,7 +259,7 @@ void BM_StampsAgainstOneDraw(benchmark::State& state)
         stampAll(scene);
         scene.painter->end(true, QRect());
         glFinish();
-        return double(timer.nsecsElapsed()) / 1e6;
+        return elapsedMs(timer);
     };
     bare();
     stamped();

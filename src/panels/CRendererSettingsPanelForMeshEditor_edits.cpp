@@ -32,6 +32,17 @@ float correctionScaleOf(const C2DVertex* v)
     return renderer ? renderer->getCorrectionScale() : 1.0f;
 }
 
+// The size legend, and the typed-in value unless it is being edited, show
+// the reference pen's width in canvas pixels; returns that width.
+double showPenSize(CSlider* slider, const C2DVertex* reference)
+{
+    const double shown = double(reference->pen->width * correctionScaleOf(reference));
+    slider->setLegend(QString::asprintf("Size %3.2f px", shown), true);
+    if (!slider->getLineEdit()->isVisible())
+        slider->getLineEdit()->silentSetText(shown);
+    return shown;
+}
+
 bool widthChangeAllowed(C2DVertex* v)
 {
     C2DMesh* object = v->owner;
@@ -73,10 +84,7 @@ void CRendererSettingsPanelForMeshEditor::onPenSliderBeforeMakingChanges(int)
         penWidthSlider->setLegend(tr("No pen or brush selected"), true);
         return;
     }
-    const double shown = double(reference->pen->width * correctionScaleOf(reference));
-    penWidthSlider->setLegend(QString::asprintf("Size %3.2f px", shown), true);
-    if (!penWidthSlider->getLineEdit()->isVisible())
-        penWidthSlider->getLineEdit()->silentSetText(shown);
+    showPenSize(penWidthSlider, reference);
 }
 
 // ---------------------------------------------------------------------------
@@ -147,11 +155,7 @@ void CRendererSettingsPanelForMeshEditor::changePenWidthValue(double value)
         v->pen->width += d;
         changeKeyFramesInSelectedRange(area, v, [d](C2DVertexKeyFrame& key) { key.penWidth += d; });
     }
-    const double shown = double(reference->pen->width * correctionScaleOf(reference));
-    penWidthSlider->setLegend(QString::asprintf("Size %3.2f px", shown), true);
-    penWidthSliderExplain->setCurrentSize(float(shown));
-    if (!penWidthSlider->getLineEdit()->isVisible())
-        penWidthSlider->getLineEdit()->silentSetText(shown);
+    penWidthSliderExplain->setCurrentSize(float(showPenSize(penWidthSlider, reference)));
     repaintCanvas();
 }
 

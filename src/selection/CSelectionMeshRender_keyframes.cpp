@@ -51,10 +51,8 @@ bool boundsDiffer(const QRectF& bounds, const QRectF& reference)
 
 std::pair<long long, long long> CSelectionMeshRender::keyFrameRangeOf(C2DVertex* v) const
 {
-    const std::pair<long long, long long> range = selectedKeyFrameRangeOf(renderArea, v);
-    // Never past the vertex's own keyframes, whatever the ruler says.
-    const long long count = v ? (long long)(v->keyframes.size()) : 0;
-    return {range.first, std::min(range.second, count - 1)};
+    // Already held within the vertex's own keyframes.
+    return selectedKeyFrameRangeOf(renderArea, v);
 }
 
 bool CSelectionMeshRender::isWritingKeyFrames() const
