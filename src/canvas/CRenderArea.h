@@ -622,6 +622,8 @@ private:
     };
     InterimSource interimSource;
     InterimView interimView;
+    // The last on-screen frame was an interim picture.
+    bool interimPictureShown = false;
     QTimer viewSettleTimer;
     QGLFramebufferObject* interimSnapshot = nullptr;
 };

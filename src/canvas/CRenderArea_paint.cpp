@@ -172,6 +172,8 @@ void CRenderArea::draw()
     }
     if (!isOffScreenRendering && !interimFrame)
         rememberInterimSource(startIndex, count);
+    if (!isOffScreenRendering)
+        interimPictureShown = interimFrame;
 
     if (!isOffScreenRendering)
         drawOverlays();
@@ -477,6 +479,11 @@ QColor CRenderArea::getPixelColorAt(int x, int y)
 {
     if (!scenePainter || !scenePainter->getTexture_fbo())
         return QColor();
+    // Colours are picked from the true frame, not from a moved picture.
+    if (interimPictureShown) {
+        settleView();
+        draw();
+    }
     makeCurrent();
     const QImage image = scenePainter->getTexture_fbo()->toImage();
     if (!image.rect().contains(x, y))

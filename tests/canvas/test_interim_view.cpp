@@ -230,6 +230,13 @@ INSTANTIATE_TEST_SUITE_P(
         Trigger{"EditMode", [](CRenderArea* a) { a->swapEditMode(); }, 0},
         Trigger{"FullRefresh", [](CRenderArea* a) { a->refresh(true); }, 0},
         Trigger{"Resize", [](CRenderArea* a) { a->resize(420, 310); }, 0},
+        // A colour picked from the canvas comes from the true frame.
+        Trigger{"ColourPick",
+                [](CRenderArea* a) {
+                    EXPECT_TRUE(a->getPixelColorAt(200, 150).isValid());
+                    EXPECT_EQ(a->getLastFrozenLayerIndex(), 0);
+                },
+                21},
         Trigger{"OffScreenRender", [](CRenderArea* a) { EXPECT_FALSE(a->renderMeshToImage({}).isNull()); }, 0},
         // Edits that only mark the frozen layer or force an index are seen
         // when the frame is drawn; a later forced index holds.
