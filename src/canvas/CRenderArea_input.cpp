@@ -299,6 +299,8 @@ void CRenderArea::tabletEvent(QTabletEvent* event)
             currentMeshRender->mouseMove(p.x(), p.y(), code);
         break;
     case QEvent::TabletRelease:
+        // A pan drag with the pen ends here.
+        settleView();
         isPenRunning = false;
         penPressure = event->pressure();
         penPos = p;
