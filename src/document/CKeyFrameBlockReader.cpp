@@ -99,7 +99,7 @@ private:
 CKeyFrameBlockReader::CKeyFrameBlockReader()
 {
     workerCount = CKeyFrameRecord::WorkerCount();
-    ring.resize(size_t(workerCount) * kBlocksPerWorker);
+    ring = std::vector<Slot>(size_t(workerCount) * kBlocksPerWorker);
 }
 
 CKeyFrameBlockReader::~CKeyFrameBlockReader()
@@ -118,11 +118,36 @@ std::vector<char>& CKeyFrameBlockReader::nextBuffer()
     if (outOfMemory)
         throw std::bad_alloc();
     Slot& slot = ring[filled % ring.size()];
-    if (workers.empty() && slot.state != SlotState::Free)
+    if (slot.state == SlotState::Free)
+        return slot.bytes;
+    if (workers.empty()) {
         startWorkers();
-    std::unique_lock<std::mutex> lock(mutex);
-    slotFreed.wait(lock, [&] { return slot.state == SlotState::Free; });
-    return slot.bytes;
+        if (slot.state == SlotState::Free)
+            return slot.bytes;
+    }
+    for (;;) {
+        Slot* waiting = nullptr;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (slot.state == SlotState::Free)
+                return slot.bytes;
+            if (claimed >= filled) {
+                awaited = &slot;
+                slotFreed.wait(lock, [&] { return slot.state == SlotState::Free; });
+                awaited = nullptr;
+                return slot.bytes;
+            }
+            waiting = &ring[claimed++ % ring.size()];
+            waiting->state = SlotState::Taken;
+        }
+        // Rather than sleep until its buffer is decoded, the reading thread
+        // decodes a block that waits.
+        if (!ownInflater)
+            ownInflater = std::make_unique<Inflater>();
+        if (!decode(*ownInflater, *waiting))
+            failed = true;
+        waiting->state = SlotState::Free;
+    }
 }
 
 void CKeyFrameBlockReader::submit(C2DVertexKeyFrame* target, int count)
@@ -137,7 +162,8 @@ void CKeyFrameBlockReader::submit(C2DVertexKeyFrame* target, int count)
         if (idleWorkers == 0 || filled - claimed < kWakeBatch)
             return;
     }
-    slotFilled.notify_all();
+    // One worker is woken; it wakes the next while enough blocks wait.
+    slotFilled.notify_one();
 }
 
 void CKeyFrameBlockReader::startWorkers()
@@ -173,6 +199,7 @@ void CKeyFrameBlockReader::work()
     Inflater inflater;
     for (;;) {
         Slot* slot = nullptr;
+        bool wakeNext = false;
         {
             std::unique_lock<std::mutex> lock(mutex);
             if (!stopping && claimed >= filled) {
@@ -184,14 +211,20 @@ void CKeyFrameBlockReader::work()
                 return;
             slot = &ring[claimed++ % ring.size()];
             slot->state = SlotState::Taken;
+            wakeNext = idleWorkers > 0 && filled - claimed >= kWakeBatch;
         }
+        if (wakeNext)
+            slotFilled.notify_one();
         if (!decode(inflater, *slot))
             failed = true;
-        {
+        slot->state = SlotState::Free;
+        // The reading thread names the slot it waits for under the mutex and
+        // checks the slot again before it sleeps; taking the mutex here
+        // makes sure it sleeps before it is woken.
+        if (awaited == slot) {
             std::lock_guard<std::mutex> lock(mutex);
-            slot->state = SlotState::Free;
+            slotFreed.notify_one();
         }
-        slotFreed.notify_all();
     }
 }
 

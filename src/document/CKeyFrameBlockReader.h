@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -46,7 +47,9 @@ private:
         std::vector<char> bytes;
         C2DVertexKeyFrame* target = nullptr;
         int count = 0;
-        SlotState state = SlotState::Free;
+        // Changed under the mutex, except that a worker frees its slot
+        // without it (only the reading thread waits for that).
+        std::atomic<SlotState> state{SlotState::Free};
     };
 
     void startWorkers();
@@ -54,6 +57,8 @@ private:
     bool decode(Inflater& inflater, const Slot& slot);
 
     std::vector<Slot> ring;
+    // The reading thread's own, for blocks it decodes while it waits.
+    std::unique_ptr<Inflater> ownInflater;
     size_t filled = 0;
     size_t claimed = 0;
     std::vector<std::thread> workers;
@@ -64,6 +69,9 @@ private:
     // Workers waiting for blocks; they are woken once enough blocks wait,
     // not for every block.
     int idleWorkers = 0;
+    // The slot the reading thread waits for, if any: only the worker that
+    // frees it wakes the reading thread.
+    std::atomic<Slot*> awaited{nullptr};
     bool stopping = false;
     std::atomic<bool> failed{false};
     std::atomic<bool> outOfMemory{false};
