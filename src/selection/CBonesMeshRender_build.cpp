@@ -66,6 +66,12 @@ void CBonesMeshRender::mouseDown(int x, int y, int button)
     const long n = skeleton->getCount();
     if (n < 2)
         return;
+    // The bone groups as the document has them now: an undo restores the
+    // groups as new objects, and the groups panel may have deleted one.
+    groupsMade.clear();
+    for (int i = 0; i < int(n - 2); ++i)
+        if (C2DMesh* group = getSkinFromThisBone(skeleton->get(i)))
+            groupsMade.push_back(group);
     C2DVertex* placed = skeleton->get(int(n - 2));
     groupsMade.push_back(makeBoneGroup(drawn, placed, skeletonName + "_" + QString::number(n - 2)));
     // Each group holds its joint and every later one: the skin of a joint

@@ -152,6 +152,44 @@ TEST_F(BonesTool, PressingTheFirstJointClosesTheSkeletonWithoutASecondGroup)
     EXPECT_EQ(groupNames(), (QStringList{"Bone", "Bone_1", "Bone_2"}));
 }
 
+// Undo while a skeleton is being built restores the document's groups as
+// new objects, and removing a bone group in the groups panel deletes it:
+// the joints placed afterwards still join the skins the document has, and
+// nothing writes into the groups that are gone.
+TEST_F(BonesTool, JointsPlacedAfterAnUndoOrARemovedGroupJoinTheSkinsTheDocumentHas)
+{
+    answer = "Arm";
+    toolPress({100, 100});
+    toolPress({200, 100});
+    toolPress({300, 100});
+    ASSERT_EQ(groupNames(), (QStringList{"Arm", "Arm_1", "Arm_2"}));
+    // The undo takes back the last press's group; drawing goes on.
+    ASSERT_TRUE(area->rollbackDrawn());
+    ASSERT_EQ(bones()->getStage(), 1);
+    C2DMesh* arm = bones()->getCurrentMesh();
+    ASSERT_NE(arm, nullptr);
+    ASSERT_EQ(arm->getCount(), 4);
+    ASSERT_EQ(groupNames(), (QStringList{"Arm", "Arm_1"}));
+
+    toolPress({400, 100});
+    ASSERT_EQ(arm->getCount(), 5);
+    C2DVertex* placed = arm->get(3);
+    ASSERT_EQ(groupNames(), (QStringList{"Arm", "Arm_1", "Arm_3"}));
+    const auto& groups = drawn()->groups;
+    EXPECT_EQ(groups[0]->vertices, (std::vector<C2DVertex*>{arm->get(0), arm->get(1), placed}));
+    EXPECT_EQ(groups[1]->vertices, (std::vector<C2DVertex*>{arm->get(1), placed}));
+    EXPECT_EQ(groups[2]->vertices, (std::vector<C2DVertex*>{placed}));
+
+    // The middle bone group goes: the next joint joins the rest.
+    drawn()->deleteGroup(groups[1]);
+    ASSERT_EQ(groupNames(), (QStringList{"Arm", "Arm_3"}));
+    toolPress({500, 100});
+    ASSERT_EQ(arm->getCount(), 6);
+    EXPECT_EQ(groupNames(), (QStringList{"Arm", "Arm_3", "Arm_4"}));
+    EXPECT_EQ(groups[0]->vertices, (std::vector<C2DVertex*>{arm->get(0), arm->get(1), placed, arm->get(4)}));
+    EXPECT_EQ(groups[1]->vertices, (std::vector<C2DVertex*>{placed, arm->get(4)}));
+}
+
 struct FreeNameCase
 {
     std::vector<const char*> existing;
