@@ -63,7 +63,11 @@ public:
             const size_t room = std::min(buffer.size() - pending, expected - produced + 1);
             stream.next_out = reinterpret_cast<Bytef*>(buffer.data() + pending);
             stream.avail_out = uInt(room);
-            result = inflate(&stream, Z_NO_FLUSH);
+            // When the rest of the block fits, the stream is told so: it then
+            // inflates straight into the buffer without keeping a copy of its
+            // window (inflateReset drops the window's size).
+            const bool lastCall = room > expected - produced;
+            result = inflate(&stream, lastCall ? Z_FINISH : Z_NO_FLUSH);
             if (result == Z_MEM_ERROR)
                 throw std::bad_alloc();
             // Anything else, Z_BUF_ERROR included (the input ended first),
