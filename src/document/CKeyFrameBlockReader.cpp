@@ -17,6 +17,8 @@ constexpr size_t kBlocksPerWorker = 256;
 // Blocks that wait before idle workers are woken: waking a thread costs a
 // system call, more than a small block takes to decode.
 constexpr size_t kWakeBatch = 32;
+// Blocks a worker takes at most at once.
+constexpr size_t kClaimBatch = 4;
 
 } // namespace
 
@@ -156,17 +158,21 @@ std::vector<char>& CKeyFrameBlockReader::nextBuffer()
 
 void CKeyFrameBlockReader::submit(C2DVertexKeyFrame* target, int count)
 {
+    // Handing a block over takes no lock: the count of blocks filled
+    // publishes the slot. A worker about to sleep counts itself idle before
+    // it looks at that count, so one of the two sees the other.
+    const size_t next = filled + 1;
     Slot& slot = ring[filled % ring.size()];
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        slot.target = target;
-        slot.count = count;
-        slot.state = SlotState::Filled;
-        ++filled;
-        if (idleWorkers == 0 || filled - claimed < kWakeBatch)
-            return;
-    }
-    // One worker is woken; it wakes the next while enough blocks wait.
+    slot.target = target;
+    slot.count = count;
+    slot.state = SlotState::Filled;
+    filled = next;
+    if (idleWorkers == 0 || next - claimed < kWakeBatch)
+        return;
+    // The mutex makes sure a worker that counted itself idle sleeps before
+    // it is woken. One worker is woken; it wakes the next while enough
+    // blocks wait.
+    { std::lock_guard<std::mutex> lock(mutex); }
     slotFilled.notify_one();
 }
 
@@ -182,7 +188,7 @@ void CKeyFrameBlockReader::startWorkers()
                 failed = true;
             slot.state = SlotState::Free;
         }
-        claimed = filled;
+        claimed = filled.load();
         return;
     }
     workers.reserve(size_t(workerCount));
@@ -202,7 +208,8 @@ void CKeyFrameBlockReader::work()
 {
     Inflater inflater;
     for (;;) {
-        Slot* slot = nullptr;
+        size_t first = 0;
+        size_t count = 0;
         bool wakeNext = false;
         {
             std::unique_lock<std::mutex> lock(mutex);
@@ -211,23 +218,32 @@ void CKeyFrameBlockReader::work()
                 slotFilled.wait(lock, [this] { return stopping || claimed < filled; });
                 --idleWorkers;
             }
-            if (claimed >= filled)
+            const size_t waiting = filled - claimed;
+            if (waiting == 0)
                 return;
-            slot = &ring[claimed++ % ring.size()];
-            slot->state = SlotState::Taken;
+            // A few blocks at once while many wait, so that the workers
+            // take the lock less often than there are blocks.
+            count = std::min(kClaimBatch, std::max<size_t>(1, waiting / size_t(workerCount)));
+            first = claimed;
+            claimed += count;
+            for (size_t i = first; i < first + count; ++i)
+                ring[i % ring.size()].state = SlotState::Taken;
             wakeNext = idleWorkers > 0 && filled - claimed >= kWakeBatch;
         }
         if (wakeNext)
             slotFilled.notify_one();
-        if (!decode(inflater, *slot))
-            failed = true;
-        slot->state = SlotState::Free;
-        // The reading thread names the slot it waits for under the mutex and
-        // checks the slot again before it sleeps; taking the mutex here
-        // makes sure it sleeps before it is woken.
-        if (awaited == slot) {
-            std::lock_guard<std::mutex> lock(mutex);
-            slotFreed.notify_one();
+        for (size_t i = first; i < first + count; ++i) {
+            Slot* slot = &ring[i % ring.size()];
+            if (!decode(inflater, *slot))
+                failed = true;
+            slot->state = SlotState::Free;
+            // The reading thread names the slot it waits for under the mutex
+            // and checks the slot again before it sleeps; taking the mutex
+            // here makes sure it sleeps before it is woken.
+            if (awaited == slot) {
+                std::lock_guard<std::mutex> lock(mutex);
+                slotFreed.notify_one();
+            }
         }
     }
 }
@@ -254,7 +270,7 @@ bool CKeyFrameBlockReader::finish()
                 failed = true;
             slot.state = SlotState::Free;
         }
-        claimed = filled;
+        claimed = filled.load();
     } else {
         {
             std::lock_guard<std::mutex> lock(mutex);

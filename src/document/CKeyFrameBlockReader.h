@@ -59,8 +59,10 @@ private:
     std::vector<Slot> ring;
     // The reading thread's own, for blocks it decodes while it waits.
     std::unique_ptr<Inflater> ownInflater;
-    size_t filled = 0;
-    size_t claimed = 0;
+    // Blocks handed over (changed by the reading thread alone) and blocks
+    // taken for decoding (changed under the mutex).
+    std::atomic<size_t> filled{0};
+    std::atomic<size_t> claimed{0};
     std::vector<std::thread> workers;
     int workerCount = 1;
     std::mutex mutex;
@@ -68,7 +70,7 @@ private:
     std::condition_variable slotFreed;
     // Workers waiting for blocks; they are woken once enough blocks wait,
     // not for every block.
-    int idleWorkers = 0;
+    std::atomic<int> idleWorkers{0};
     // The slot the reading thread waits for, if any: only the worker that
     // frees it wakes the reading thread.
     std::atomic<Slot*> awaited{nullptr};
