@@ -244,16 +244,22 @@ void BM_OpenAgainstBareDecompression(benchmark::State& state)
     Workspace& w = workspace();
     w.drawn->filePath = w.file;
     w.drawn->save();
+    // The blocks the bare side decompresses, compressed ahead on the
+    // coders' threads (one by one this takes half a minute).
     std::vector<std::vector<char>> packed;
     std::vector<size_t> rawSizes;
-    for (const std::vector<char>& raw : encodedBlocks(w.drawn)) {
-        uLongf length = compressBound(uLong(raw.size()));
-        std::vector<char> out(length);
-        compress2(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(raw.data()),
-                  uLong(raw.size()), 1);
-        out.resize(length);
-        packed.push_back(std::move(out));
-        rawSizes.push_back(raw.size());
+    {
+        const std::vector<std::vector<char>> raw = encodedBlocks(w.drawn);
+        packed.resize(raw.size());
+        rawSizes.resize(raw.size());
+        onThreads(CKeyFrameRecord::WorkerCount(), raw.size(), [&](int, size_t i) {
+            uLongf length = compressBound(uLong(raw[i].size()));
+            std::vector<char> out(length);
+            compress2(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(raw[i].data()),
+                      uLong(raw[i].size()), 1);
+            packed[i].assign(out.data(), out.data() + length);
+            rawSizes[i] = raw[i].size();
+        });
     }
     double openMs = 0;
     double bareMs = 0;

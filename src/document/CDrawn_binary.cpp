@@ -18,10 +18,12 @@
 #include <climits>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "audio/CAudioSample.h"
 #include "audio/CAudioSampleViewer.h"
 #include "canvas/CRenderArea.h"
+#include "document/CChunkedReader.h"
 #include "document/CKeyFrameBlockReader.h"
 #include "document/CKeyFrameBlockWriter.h"
 #include "document/CKeyFrameRecord.h"
@@ -73,8 +75,10 @@ int keyFrameRecordSize(int version)
 class BinaryReader
 {
 public:
-    BinaryReader(CDrawn& drawn, QIODevice& device, int version)
-        : heap(device.size() >= kLargeFileBytes), drawn(drawn), device(device), stream(&device), version(version),
+    BinaryReader(CDrawn& drawn, QIODevice& source, int version)
+        : heap(source.size() >= kLargeFileBytes), drawn(drawn),
+          chunked(source.isSequential() ? nullptr : std::make_unique<CChunkedReader>(source)),
+          device(chunked ? *chunked : source), stream(&device), version(version),
           deviceSize(device.isSequential() ? -1 : device.size())
     {
     }
@@ -129,6 +133,8 @@ private:
     CKeyFrameBlockReader blocks;
 
     CDrawn& drawn;
+    // A file is read through large chunks, not field by field.
+    std::unique_ptr<CChunkedReader> chunked;
     QIODevice& device;
     QDataStream stream;
     int version;

@@ -17,6 +17,8 @@ constexpr size_t kBlocksPerWorker = 256;
 // Blocks that wait before idle workers are woken: waking a thread costs a
 // system call, more than a small block takes to decode.
 constexpr size_t kWakeBatch = 32;
+// Blocks a worker takes at most at once.
+constexpr size_t kClaimBatch = 4;
 
 } // namespace
 
@@ -63,7 +65,11 @@ public:
             const size_t room = std::min(buffer.size() - pending, expected - produced + 1);
             stream.next_out = reinterpret_cast<Bytef*>(buffer.data() + pending);
             stream.avail_out = uInt(room);
-            result = inflate(&stream, Z_NO_FLUSH);
+            // When the rest of the block fits, the stream is told so: it then
+            // inflates straight into the buffer without keeping a copy of its
+            // window (inflateReset drops the window's size).
+            const bool lastCall = room > expected - produced;
+            result = inflate(&stream, lastCall ? Z_FINISH : Z_NO_FLUSH);
             if (result == Z_MEM_ERROR)
                 throw std::bad_alloc();
             // Anything else, Z_BUF_ERROR included (the input ended first),
@@ -99,7 +105,7 @@ private:
 CKeyFrameBlockReader::CKeyFrameBlockReader()
 {
     workerCount = CKeyFrameRecord::WorkerCount();
-    ring.resize(size_t(workerCount) * kBlocksPerWorker);
+    ring = std::vector<Slot>(size_t(workerCount) * kBlocksPerWorker);
 }
 
 CKeyFrameBlockReader::~CKeyFrameBlockReader()
@@ -118,26 +124,56 @@ std::vector<char>& CKeyFrameBlockReader::nextBuffer()
     if (outOfMemory)
         throw std::bad_alloc();
     Slot& slot = ring[filled % ring.size()];
-    if (workers.empty() && slot.state != SlotState::Free)
+    if (slot.state == SlotState::Free)
+        return slot.bytes;
+    if (workers.empty()) {
         startWorkers();
-    std::unique_lock<std::mutex> lock(mutex);
-    slotFreed.wait(lock, [&] { return slot.state == SlotState::Free; });
-    return slot.bytes;
+        if (slot.state == SlotState::Free)
+            return slot.bytes;
+    }
+    for (;;) {
+        Slot* waiting = nullptr;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (slot.state == SlotState::Free)
+                return slot.bytes;
+            if (claimed >= filled) {
+                awaited = &slot;
+                slotFreed.wait(lock, [&] { return slot.state == SlotState::Free; });
+                awaited = nullptr;
+                return slot.bytes;
+            }
+            waiting = &ring[claimed++ % ring.size()];
+            waiting->state = SlotState::Taken;
+        }
+        // Rather than sleep until its buffer is decoded, the reading thread
+        // decodes a block that waits.
+        if (!ownInflater)
+            ownInflater = std::make_unique<Inflater>();
+        if (!decode(*ownInflater, *waiting))
+            failed = true;
+        waiting->state = SlotState::Free;
+    }
 }
 
 void CKeyFrameBlockReader::submit(C2DVertexKeyFrame* target, int count)
 {
+    // Handing a block over takes no lock: the count of blocks filled
+    // publishes the slot. A worker about to sleep counts itself idle before
+    // it looks at that count, so one of the two sees the other.
+    const size_t next = filled + 1;
     Slot& slot = ring[filled % ring.size()];
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        slot.target = target;
-        slot.count = count;
-        slot.state = SlotState::Filled;
-        ++filled;
-        if (idleWorkers == 0 || filled - claimed < kWakeBatch)
-            return;
-    }
-    slotFilled.notify_all();
+    slot.target = target;
+    slot.count = count;
+    slot.state = SlotState::Filled;
+    filled = next;
+    if (idleWorkers == 0 || next - claimed < kWakeBatch)
+        return;
+    // The mutex makes sure a worker that counted itself idle sleeps before
+    // it is woken. One worker is woken; it wakes the next while enough
+    // blocks wait.
+    { std::lock_guard<std::mutex> lock(mutex); }
+    slotFilled.notify_one();
 }
 
 void CKeyFrameBlockReader::startWorkers()
@@ -152,7 +188,7 @@ void CKeyFrameBlockReader::startWorkers()
                 failed = true;
             slot.state = SlotState::Free;
         }
-        claimed = filled;
+        claimed = filled.load();
         return;
     }
     workers.reserve(size_t(workerCount));
@@ -172,7 +208,9 @@ void CKeyFrameBlockReader::work()
 {
     Inflater inflater;
     for (;;) {
-        Slot* slot = nullptr;
+        size_t first = 0;
+        size_t count = 0;
+        bool wakeNext = false;
         {
             std::unique_lock<std::mutex> lock(mutex);
             if (!stopping && claimed >= filled) {
@@ -180,18 +218,33 @@ void CKeyFrameBlockReader::work()
                 slotFilled.wait(lock, [this] { return stopping || claimed < filled; });
                 --idleWorkers;
             }
-            if (claimed >= filled)
+            const size_t waiting = filled - claimed;
+            if (waiting == 0)
                 return;
-            slot = &ring[claimed++ % ring.size()];
-            slot->state = SlotState::Taken;
+            // A few blocks at once while many wait, so that the workers
+            // take the lock less often than there are blocks.
+            count = std::min(kClaimBatch, std::max<size_t>(1, waiting / size_t(workerCount)));
+            first = claimed;
+            claimed += count;
+            for (size_t i = first; i < first + count; ++i)
+                ring[i % ring.size()].state = SlotState::Taken;
+            wakeNext = idleWorkers > 0 && filled - claimed >= kWakeBatch;
         }
-        if (!decode(inflater, *slot))
-            failed = true;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
+        if (wakeNext)
+            slotFilled.notify_one();
+        for (size_t i = first; i < first + count; ++i) {
+            Slot* slot = &ring[i % ring.size()];
+            if (!decode(inflater, *slot))
+                failed = true;
             slot->state = SlotState::Free;
+            // The reading thread names the slot it waits for under the mutex
+            // and checks the slot again before it sleeps; taking the mutex
+            // here makes sure it sleeps before it is woken.
+            if (awaited == slot) {
+                std::lock_guard<std::mutex> lock(mutex);
+                slotFreed.notify_one();
+            }
         }
-        slotFreed.notify_all();
     }
 }
 
@@ -217,7 +270,7 @@ bool CKeyFrameBlockReader::finish()
                 failed = true;
             slot.state = SlotState::Free;
         }
-        claimed = filled;
+        claimed = filled.load();
     } else {
         {
             std::lock_guard<std::mutex> lock(mutex);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -46,7 +47,9 @@ private:
         std::vector<char> bytes;
         C2DVertexKeyFrame* target = nullptr;
         int count = 0;
-        SlotState state = SlotState::Free;
+        // Changed under the mutex, except that a worker frees its slot
+        // without it (only the reading thread waits for that).
+        std::atomic<SlotState> state{SlotState::Free};
     };
 
     void startWorkers();
@@ -54,8 +57,12 @@ private:
     bool decode(Inflater& inflater, const Slot& slot);
 
     std::vector<Slot> ring;
-    size_t filled = 0;
-    size_t claimed = 0;
+    // The reading thread's own, for blocks it decodes while it waits.
+    std::unique_ptr<Inflater> ownInflater;
+    // Blocks handed over (changed by the reading thread alone) and blocks
+    // taken for decoding (changed under the mutex).
+    std::atomic<size_t> filled{0};
+    std::atomic<size_t> claimed{0};
     std::vector<std::thread> workers;
     int workerCount = 1;
     std::mutex mutex;
@@ -63,7 +70,10 @@ private:
     std::condition_variable slotFreed;
     // Workers waiting for blocks; they are woken once enough blocks wait,
     // not for every block.
-    int idleWorkers = 0;
+    std::atomic<int> idleWorkers{0};
+    // The slot the reading thread waits for, if any: only the worker that
+    // frees it wakes the reading thread.
+    std::atomic<Slot*> awaited{nullptr};
     bool stopping = false;
     std::atomic<bool> failed{false};
     std::atomic<bool> outOfMemory{false};

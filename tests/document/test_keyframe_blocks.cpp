@@ -114,3 +114,37 @@ TEST(KeyFrameBlocks, ABlockThatIsNotExactlyItsRecordsFails)
         EXPECT_TRUE(decodeAll({good, good}, {600, 600}, targets)) << c.name;
     }
 }
+
+TEST(KeyFrameBlocks, MoreBlocksThanCanWaitAreSharedByTheWorkersAndTheReadingThread)
+{
+    // More blocks than the reader lets wait at once, so that the workers
+    // start, the reading thread waits for buffers (decoding blocks itself
+    // meanwhile), and the last blocks are left to finish().
+    constexpr int kBlocks = 6000;
+    std::vector<std::vector<char>> distinct;
+    std::vector<int> distinctCounts;
+    for (int count = 1; count <= 40; ++count) {
+        distinct.push_back(deflated(records(keyframes(count))));
+        distinctCounts.push_back(count);
+    }
+    std::vector<std::vector<char>> blocks;
+    std::vector<int> counts;
+    for (int i = 0; i < kBlocks; ++i) {
+        blocks.push_back(distinct[size_t(i) % distinct.size()]);
+        counts.push_back(distinctCounts[size_t(i) % distinct.size()]);
+    }
+    std::vector<std::vector<C2DVertexKeyFrame>> targets;
+    ASSERT_TRUE(decodeAll(blocks, counts, targets));
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const std::vector<C2DVertexKeyFrame> expected = keyframes(counts[i]);
+        for (size_t f = 0; f < expected.size(); ++f)
+            ASSERT_TRUE(targets[i][f] == expected[f]) << "block " << i << " frame " << f;
+    }
+
+    // One damaged block among them, early, late or last, fails the whole.
+    for (size_t bad : {size_t(10), size_t(kBlocks / 2), size_t(kBlocks - 1)}) {
+        std::vector<std::vector<char>> damaged = blocks;
+        damaged[bad].resize(damaged[bad].size() / 2);
+        EXPECT_FALSE(decodeAll(damaged, counts, targets)) << "damaged block " << bad;
+    }
+}
