@@ -47,8 +47,7 @@ public:
 
 Scene& scene()
 {
-    static Scene instance;
-    return instance;
+    return sharedBenchFixture<Scene>();
 }
 
 void BM_FullRedraw(benchmark::State& state)
