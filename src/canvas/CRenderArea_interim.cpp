@@ -10,8 +10,6 @@
 #include "canvas/CRenderArea.h"
 
 #include <QGLFramebufferObject>
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
 #include <QTimer>
 #include <QtDebug>
 
@@ -164,29 +162,9 @@ long long CRenderArea::drawInterimPicture()
     const bool exact = k == 1.0f && tx == float(int(tx)) && ty == float(int(ty));
     const GLint filter = exact ? GL_NEAREST : GL_LINEAR;
 
-    // The same state as the frozen layer's copy into the scene.
-    QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
-    glDisable(GL_LIGHTING);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glColor4f(1, 1, 1, 1);
-    glEnable(GL_BLEND);
-    f->glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
-    f->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, picture->texture());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 1);
-    glVertex2f(tx, ty);
-    glTexCoord2f(1, 1);
-    glVertex2f(tx + shownW * k, ty);
-    glTexCoord2f(1, 0);
-    glVertex2f(tx + shownW * k, ty + shownH * k);
-    glTexCoord2f(0, 0);
-    glVertex2f(tx, ty + shownH * k);
-    glEnd();
+    // Drawn as the frozen layer's copy into the scene is.
+    CPainter::drawPremultipliedTexture(picture->texture(), filter,
+                                       {tx, ty, tx + shownW * k, ty + shownH * k, 0, 1, 1, 0});
     // The frozen layer's own copies sample it without blur.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);

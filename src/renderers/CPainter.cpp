@@ -9,6 +9,8 @@
 #include <QGLWidget>
 #include <QGuiApplication>
 #include <QList>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QScreen>
 
 #include <cmath>
@@ -365,32 +367,39 @@ void CPainter::drawTo(QRect rect)
     if (!valid)
         return;
     breakBatch();
+    setProfileSmoothing();
+    const float l = float(rect.left());
+    const float t = float(rect.top());
+    const float r = float(rect.right());
+    const float b = float(rect.bottom());
+    drawPremultipliedTexture(texture_fbo->texture(), drawToTextureFilter,
+                             {l, t, r + 2, b + 2, l / fboWidth, 1 - t / fboHeight, (r + 1) / fboWidth,
+                              1 - (b + 1) / fboHeight});
+}
+
+void CPainter::drawPremultipliedTexture(GLuint texture, GLint filter, const TexturedQuad& quad)
+{
+    QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
     glDisable(GL_LIGHTING);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glColor4f(1, 1, 1, 1);
     glEnable(GL_BLEND);
-    setProfileSmoothing();
-    glFunctions->glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
-    glFunctions->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
+    f->glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
+    f->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture_fbo->texture());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, drawToTextureFilter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, drawToTextureFilter);
-
-    const float l = float(rect.left());
-    const float t = float(rect.top());
-    const float r = float(rect.right());
-    const float b = float(rect.bottom());
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glBegin(GL_QUADS);
-    glTexCoord2f(l / fboWidth, 1 - t / fboHeight);
-    glVertex2f(l, t);
-    glTexCoord2f((r + 1) / fboWidth, 1 - t / fboHeight);
-    glVertex2f(r + 2, t);
-    glTexCoord2f((r + 1) / fboWidth, 1 - (b + 1) / fboHeight);
-    glVertex2f(r + 2, b + 2);
-    glTexCoord2f(l / fboWidth, 1 - (b + 1) / fboHeight);
-    glVertex2f(l, b + 2);
+    glTexCoord2f(quad.sLeft, quad.tTop);
+    glVertex2f(quad.left, quad.top);
+    glTexCoord2f(quad.sRight, quad.tTop);
+    glVertex2f(quad.right, quad.top);
+    glTexCoord2f(quad.sRight, quad.tBottom);
+    glVertex2f(quad.right, quad.bottom);
+    glTexCoord2f(quad.sLeft, quad.tBottom);
+    glVertex2f(quad.left, quad.bottom);
     glEnd();
 }
 

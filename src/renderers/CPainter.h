@@ -70,6 +70,17 @@ public:
     void begin(bool clear, bool clearToBlack);
     void end(bool resolve, QRect rect);
     void drawTo(QRect rect);
+    // A quad on the bound target, from its top-left to its bottom-right
+    // corner, and the texture coordinates those two corners take.
+    struct TexturedQuad
+    {
+        float left, top, right, bottom;
+        float sLeft, tTop, sRight, tBottom;
+    };
+    // Draws a premultiplied texture over the bound target on `quad`, sampled
+    // with `filter`, in the target's current projection; the texture stays
+    // bound with that filter. The context must be current.
+    static void drawPremultipliedTexture(GLuint texture, GLint filter, const TexturedQuad& quad);
     void drawPainter(float x, float y, CPainter* source, bool alphaBlend, bool premultiplied);
     void drawTo(float x, float y, bool clear, float scale, bool premultiplied);
     void runShader(int unused);
