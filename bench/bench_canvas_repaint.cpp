@@ -3,13 +3,15 @@
 // objects below the changed one come from the frozen layer. Two benchmarks
 // report a ratio measured in the same run: the full redraw against the bare
 // draw of as many triangles, covering the same lines, from one vertex
-// buffer; and one wheel-zoom notch (with the objects' kept geometry and
-// without) and one pan step against a repaint with nothing changed.
+// buffer; and one wheel-zoom notch and one pan step, each as the frame the
+// user sees after it, against a repaint with nothing changed, with the cost
+// of the true frame drawn when the gesture rests beside it.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
 #include <QGLFormat>
 #include <QGLFunctions>
+#include <QWheelEvent>
 #include <memory>
 #include <random>
 
@@ -187,11 +189,16 @@ void BM_FullRedrawAgainstBareTriangles(benchmark::State& state)
 }
 
 // Times `change` followed by a repaint against a repaint with nothing
-// changed, alternately, and reports the ratio measured in this run.
-template <typename Change>
-void changeAgainstRepaint(benchmark::State& state, Scene& s, Change change)
+// changed, alternately, and reports the ratio measured in this run. After
+// each change `settle` runs untimed by the ratio: the gesture comes to rest
+// and its true frame is drawn (reported as settle_ms), then one more
+// repaint, which rebuilds the frozen layer at the new view when the settled
+// frame drew every object live (rebuild_ms).
+template <typename Change, typename Settle>
+void changeAgainstRepaint(benchmark::State& state, Scene& s, Change change, Settle settle)
 {
     s.area->clearSelection();
+    s.area->draw();
     s.area->draw();
     auto timed = [&](auto step) {
         QElapsedTimer timer;
@@ -203,18 +210,30 @@ void changeAgainstRepaint(benchmark::State& state, Scene& s, Change change)
     };
     double changeMs = 0;
     double repaintMs = 0;
+    double settleMs = 0;
+    double rebuildMs = 0;
     for (auto _ : state) {
         const double ms = timed(change);
         changeMs += ms;
         state.SetIterationTime(ms / 1000);
+        settleMs += timed(settle);
+        rebuildMs += timed([] {});
         repaintMs += timed([] {});
     }
-    state.counters["repaint_ms"] = repaintMs / double(state.iterations());
+    const double n = double(state.iterations());
+    state.counters["repaint_ms"] = repaintMs / n;
     state.counters["ratio"] = changeMs / repaintMs;
+    state.counters["settle_ms"] = settleMs / n;
+    state.counters["settle_ratio"] = settleMs / repaintMs;
+    state.counters["rebuild_ms"] = rebuildMs / n;
 }
 
-// Argument 1: the objects' kept geometry serves the new view; 0: every
-// object is tessellated afresh, as before the geometry was kept.
+// One wheel notch as the user gets it: the wheel event at the canvas's
+// centre and the frame shown after it, against a repaint with nothing
+// changed. The notch frame moves and scales the last picture; the wheel's
+// full redraw (every object live at the new view) follows when the wheel
+// pauses and is reported as the settle. Argument 1: the objects' kept
+// geometry serves the settle; 0: every object is tessellated afresh.
 void BM_WheelNotchAgainstRepaint(benchmark::State& state)
 {
     Scene& s = scene();
@@ -223,18 +242,24 @@ void BM_WheelNotchAgainstRepaint(benchmark::State& state)
         return;
     }
     CStrokeGeometryCache::setEnabled(state.range(0) == 1);
-    // What one wheel notch does: zoom by its step, alternately in and out.
-    bool in = true;
-    changeAgainstRepaint(state, s, [&] {
-        const float scale = in ? s.area->scale * 1.15f : s.area->scale / 1.15f;
-        in = !in;
-        s.area->setZoomInOrOut(scale, true);
-    });
+    // Alternately in and out.
+    int delta = 120;
+    changeAgainstRepaint(
+        state, s,
+        [&] {
+            const QPointF at(s.area->width() / 2, s.area->height() / 2);
+            QWheelEvent event(at, s.area->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(s.area, &event);
+            delta = -delta;
+        },
+        [&] { s.area->settleView(); });
     CStrokeGeometryCache::setEnabled(true);
 }
 
-// One pan step (the view moved by a few pixels, as a drag with the pan
-// tool does at each pointer move) against a repaint with nothing changed.
+// One pan step (the view moved by a few pixels, as each pointer move of a
+// middle-button or pan-tool drag does) against a repaint with nothing
+// changed; the settle is the drag's release.
 void BM_PanStepAgainstRepaint(benchmark::State& state)
 {
     Scene& s = scene();
@@ -242,12 +267,14 @@ void BM_PanStepAgainstRepaint(benchmark::State& state)
         state.SkipWithError("no OpenGL framebuffers");
         return;
     }
-    float dx = 7;
-    changeAgainstRepaint(state, s, [&] {
-        s.area->offsetX += dx;
-        s.area->offsetY -= dx / 2;
-        dx = -dx;
-    });
+    int dx = 7;
+    changeAgainstRepaint(
+        state, s,
+        [&] {
+            s.area->panViewBy(dx, -dx / 2);
+            dx = -dx;
+        },
+        [&] { s.area->settleView(); });
 }
 
 } // namespace

@@ -182,6 +182,7 @@ void CRenderArea::deleteGLResources()
             delete framebuffers[i];
     }
     framebuffers.clear();
+    releaseInterimResources();
     delete exportFramebuffer;
     exportFramebuffer = nullptr;
 }
@@ -439,6 +440,7 @@ void CRenderArea::setCurrentMeshRender(C2DMeshRender* renderer)
 {
     if (!renderer)
         return;
+    settleView();
     currentMeshRender = renderer;
     renderer->onActivated();
 }

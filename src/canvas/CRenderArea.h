@@ -323,6 +323,18 @@ public:
     // on-screen frame (-1 before the first).
     long long getLastFrozenLayerIndex() const { return frozenLayerCache.lastAutoFreezeIndex; }
 
+    // ---- Interim picture while the view moves (CRenderArea_interim.cpp) --
+    // A wheel notch or a pan step moves the view at once and shows the
+    // picture of the objects the last true frame left, moved and scaled to
+    // the new view, with the live objects, overlays and page drawn anew.
+    // The true frame follows when the gesture rests (the wheel pauses, the
+    // drag ends) or as soon as anything needs one; settleView() brings it
+    // now, and does nothing while no interim picture is shown.
+    bool isShowingInterimPicture() const { return interimView.active; }
+    void settleView();
+    // Moves the view by a drag step of the pan gestures.
+    void panViewBy(int dx, int dy);
+
     // ---- Selection store and edit mode ----------------------------------
     void addVertexToSelection(C2DVertex* v, bool repaint);
     void removeVertexFromSelection(C2DVertex* v, bool repaint);
@@ -559,6 +571,13 @@ private:
     void composeToScreen();
     void renderTextPass();
     void drawIcon(CTexture* texture, float x, float y, int w, int h, float angle);
+    // Interim picture (CRenderArea_interim.cpp). beginInterimView is false
+    // when there is no picture to move and the true frame must be drawn.
+    bool beginInterimView(bool wheel);
+    bool interimSourceUsable() const;
+    long long drawInterimPicture();
+    void rememberInterimSource(long long liveFrom, long long count);
+    void releaseInterimResources();
 
     CRenderWindow* renderWindow = nullptr;
     long long meshForcedRenderingIndex = -1;
@@ -578,4 +597,33 @@ private:
     CTexture* playingTexture1 = nullptr;
     CTexture* playingTexture2 = nullptr;
     CTexture* transparencyTexture = nullptr;
+
+    // What an interim picture is made from: the frozen layer with the live
+    // objects above it, or, after a frame that drew many objects live, a
+    // copy of that frame's objects; with the view, object list and frozen
+    // layer state of the true frame that left it.
+    struct InterimSource
+    {
+        bool valid = false;
+        bool fromSnapshot = false;
+        long long liveFrom = 0;
+        long long count = 0;
+        const CFrame* frame = nullptr;
+        float scale = 1;
+        float offsetX = 0;
+        float offsetY = 0;
+        FrozenLayerCache cache;
+    };
+    struct InterimView
+    {
+        bool active = false;
+        // The wheel's full redraw is owed when the view settles.
+        bool wheelPending = false;
+    };
+    InterimSource interimSource;
+    InterimView interimView;
+    // The last on-screen frame was an interim picture.
+    bool interimPictureShown = false;
+    QTimer viewSettleTimer;
+    QGLFramebufferObject* interimSnapshot = nullptr;
 };

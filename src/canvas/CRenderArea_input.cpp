@@ -81,6 +81,8 @@ bool altHeld(const CRenderWindow* window)
 
 void CRenderArea::mousePressEvent(QMouseEvent* event)
 {
+    // Whatever the press starts works on the true frame.
+    settleView();
     if (isMousePressed)
         return;
     isMousePressed = true;
@@ -143,15 +145,17 @@ void CRenderArea::mouseMoveEvent(QMouseEvent* event)
             // The step follows where the pointer was across the widget, not
             // how far it moved.
             const float across = width() > 0 ? float(previousX) / float(width()) : 0.0f;
-            if (previousX < p.x())
+            if (previousX < p.x()) {
                 setZoomInOrOut(scale + across * 0.02f, true);
-            else if (p.x() < previousX && scale - 0.2f > 0.05f)
+                beginInterimView(false);
+            } else if (p.x() < previousX && scale - 0.2f > 0.05f) {
                 setZoomInOrOut(scale - across * 0.03f, true);
+                beginInterimView(false);
+            }
         } else {
-            offsetX += float(p.x() - mousePressPos.x());
-            offsetY += float(p.y() - mousePressPos.y());
+            const QPoint step = p - mousePressPos;
             mousePressPos = p;
-            update();
+            panViewBy(step.x(), step.y());
         }
     }
 
@@ -170,6 +174,8 @@ void CRenderArea::mouseMoveEvent(QMouseEvent* event)
 
 void CRenderArea::mouseReleaseEvent(QMouseEvent* event)
 {
+    // A pan or Alt-zoom drag ends here.
+    settleView();
     isMousePressed = false;
     const int code = buttonCode(event->button());
     mouseButtonCode = -1;
@@ -240,9 +246,14 @@ void CRenderArea::wheelEvent(QWheelEvent* event)
     else if (vertical <= -WheelNotch && scale / 1.15f > 0.01f)
         setZoomInOrOut(scale / 1.15f, false);
 
-    // Also when the step was too small to zoom (trackpads).
-    setMeshForcedRenderingIndex(0);
-    frozenLayerCache.lastScale += 0.001f;
+    // Also when the step was too small to zoom (trackpads), every object is
+    // drawn anew at the new view: once the wheel pauses, the moved picture
+    // of the last frame standing in until then, or at once when there is
+    // none.
+    if (!beginInterimView(true)) {
+        setMeshForcedRenderingIndex(0);
+        invalidateFrozenLayer();
+    }
     update();
 }
 
@@ -253,6 +264,7 @@ void CRenderArea::tabletEvent(QTabletEvent* event)
 
     switch (event->type()) {
     case QEvent::TabletPress: {
+        settleView();
         bool doublePress = false;
         if (editMode) {
             // The stopwatch is the one of the mouse presses.

@@ -79,6 +79,7 @@ void CRenderArea::dokeyDown(QKeyEvent* event)
 {
     if (!event)
         return;
+    settleView();
     const int k = event->key();
     const Modifiers mods = modifiersFor(renderWindow, event);
 

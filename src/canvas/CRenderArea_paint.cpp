@@ -47,6 +47,7 @@ void CRenderArea::paintEvent(QPaintEvent* event)
 void CRenderArea::refresh(bool full)
 {
     if (full) {
+        settleView();
         meshForcedRenderingIndex = 0;
         invalidateFrozenLayer();
     }
@@ -111,7 +112,12 @@ void CRenderArea::draw()
     const long long count = static_cast<long long>(objects.size());
 
     long long startIndex = 0;
+    bool interimFrame = false;
     if (isOffScreenRendering) {
+        // An export draws the true objects, and the view it leaves behind is
+        // drawn anew.
+        settleView();
+        interimSource = InterimSource();
         currentPainter->begin(false, false);
         const QColor clear = renderBackgroundColor.isValid() ? renderBackgroundColor : QColor(0, 0, 0, 255);
         glClearColor(float(clear.redF()), float(clear.greenF()), float(clear.blueF()), float(clear.alphaF()));
@@ -119,7 +125,13 @@ void CRenderArea::draw()
     } else {
         currentPainter = scenePainter;
         const bool autoFreeze = !CVeluminaSettings::Instance || CVeluminaSettings::Instance->getUseAutoFreezeRendering();
-        if (!autoFreeze) {
+        if (interimView.active && !interimSourceUsable())
+            settleView();
+        if (interimView.active) {
+            interimFrame = true;
+            scenePainter->begin(true, true);
+            startIndex = drawInterimPicture();
+        } else if (!autoFreeze) {
             scenePainter->begin(true, true);
         } else {
             const long long index = frozenLayerIndex();
@@ -158,6 +170,10 @@ void CRenderArea::draw()
             renderObject(objects[size_t(i)]);
         currentPainter->setBatchesJoin(false);
     }
+    if (!isOffScreenRendering && !interimFrame)
+        rememberInterimSource(startIndex, count);
+    if (!isOffScreenRendering)
+        interimPictureShown = interimFrame;
 
     if (!isOffScreenRendering)
         drawOverlays();
@@ -463,6 +479,11 @@ QColor CRenderArea::getPixelColorAt(int x, int y)
 {
     if (!scenePainter || !scenePainter->getTexture_fbo())
         return QColor();
+    // Colours are picked from the true frame, not from a moved picture.
+    if (interimPictureShown) {
+        settleView();
+        draw();
+    }
     makeCurrent();
     const QImage image = scenePainter->getTexture_fbo()->toImage();
     if (!image.rect().contains(x, y))

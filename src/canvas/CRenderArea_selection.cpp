@@ -348,6 +348,7 @@ CBonesMeshRender* CRenderArea::getBonesSelector() const
 
 void CRenderArea::swapEditMode()
 {
+    settleView();
     if (!editMode) {
         editMode = true;
         // The selection tool made current by its own activation is no tool
@@ -379,6 +380,8 @@ void CRenderArea::swapEditMode()
 
 void CRenderArea::setEditMode(bool on)
 {
+    // A tool's activation passes here too.
+    settleView();
     if (on == editMode)
         return;
     if (on) {

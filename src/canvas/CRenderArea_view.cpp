@@ -108,6 +108,7 @@ void CRenderArea::centerDrawn()
 
 void CRenderArea::resizeGL(int w, int h)
 {
+    settleView();
     glViewport(0, 0, w, h);
     centerDrawn();
 }

@@ -29,8 +29,7 @@ void CPanMeshRender::mouseMove(int x, int y, int button)
 {
     if (button != LeftButton || !renderArea)
         return;
-    renderArea->offsetX += float(x - lastDragPoint.x());
-    renderArea->offsetY += float(y - lastDragPoint.y());
+    const QPoint step = QPoint(x, y) - lastDragPoint;
     lastDragPoint = QPoint(x, y);
-    renderArea->update();
+    renderArea->panViewBy(step.x(), step.y());
 }

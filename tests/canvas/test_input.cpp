@@ -266,6 +266,13 @@ TEST_P(WheelZoom, StepsByANotchAndRebuildsTheFrozenLayer)
     const float lastScale = area->frozenLayerCache.lastScale;
     wheel(GetParam().angle);
     EXPECT_NEAR(area->scale, GetParam().expected, GetParam().expected * 1e-5);
+    // While the moved picture stands in, the full redraw waits for the
+    // wheel to pause.
+    if (area->isShowingInterimPicture()) {
+        EXPECT_EQ(area->getMeshForcedRenderingIndex(), -1);
+        EXPECT_FLOAT_EQ(area->frozenLayerCache.lastScale, lastScale);
+    }
+    area->settleView();
     EXPECT_EQ(area->getMeshForcedRenderingIndex(), 0);
     EXPECT_FLOAT_EQ(area->frozenLayerCache.lastScale, lastScale + 0.001f);
 }
