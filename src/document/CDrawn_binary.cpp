@@ -27,6 +27,7 @@
 #include "document/CKeyFrameBlockReader.h"
 #include "document/CKeyFrameBlockWriter.h"
 #include "document/CKeyFrameRecord.h"
+#include "document/CWriteBehind.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
@@ -685,6 +686,7 @@ bool CDrawn::writeBinary(QIODevice& device)
             for (C2DVertex* v : object->vertices)
                 animated.push_back(&v->keyframes);
     CKeyFrameBlockWriter blocks(std::move(animated));
+    CWriteBehind writeBehind(device);
 
     s << qint64(objects.size());
     for (size_t i = 0; i < objects.size(); ++i) {
@@ -726,6 +728,7 @@ bool CDrawn::writeBinary(QIODevice& device)
         s << qint64(object->brushes.size());
         for (C2DMesh* brush : object->brushes)
             s << writtenIndex(brush);
+        writeBehind.written();
     }
 
     s << qint64(groups.size());

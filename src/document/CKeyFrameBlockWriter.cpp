@@ -17,7 +17,7 @@ namespace {
 // Fewer blocks than this are compressed on the writing thread.
 constexpr size_t kThreadedBlocks = 512;
 // Blocks compressed ahead of the writer, per worker.
-constexpr size_t kBlocksAheadPerWorker = 256;
+constexpr size_t kBlocksAheadPerWorker = 1024;
 
 } // namespace
 
@@ -60,20 +60,22 @@ public:
         if (deflateReset(&stream) != Z_OK)
             return false;
         const uLong bound = deflateBound(&stream, uLong(rawSize));
-        out.resize(8 + bound);
+        packed.resize(8 + bound);
         stream.next_in = reinterpret_cast<Bytef*>(raw.data());
         stream.avail_in = uInt(rawSize);
-        stream.next_out = reinterpret_cast<Bytef*>(out.data() + 8);
+        stream.next_out = reinterpret_cast<Bytef*>(packed.data() + 8);
         stream.avail_out = uInt(bound);
         const int result = deflate(&stream, Z_FINISH);
         if (result == Z_MEM_ERROR)
             throw std::bad_alloc();
         if (result != Z_STREAM_END)
             return false;
-        const quint32 packed = quint32(stream.total_out);
-        out.resize(8 + packed);
-        qToBigEndian(quint32(4 + packed), out.data());
-        qToBigEndian(quint32(rawSize), out.data() + 4);
+        // The block is handed over in a buffer of its own size, so the blocks
+        // waiting for the writer take little more memory than their bytes.
+        const quint32 length = quint32(stream.total_out);
+        qToBigEndian(quint32(4 + length), packed.data());
+        qToBigEndian(quint32(rawSize), packed.data() + 4);
+        out.assign(packed.data(), packed.data() + 8 + length);
         return true;
     }
 
@@ -81,6 +83,7 @@ private:
     z_stream stream{};
     bool ready = false;
     std::vector<char> raw;
+    std::vector<char> packed;
 };
 
 CKeyFrameBlockWriter::CKeyFrameBlockWriter(std::vector<const QVector<C2DVertexKeyFrame>*> blockArrays)

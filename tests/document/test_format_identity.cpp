@@ -3,11 +3,13 @@
 // change of the writer or the reader must leave them exactly as they were.
 #include "DocumentFixture.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QFile>
 
 #include <sched.h>
 
+#include <random>
 #include <string>
 
 #include "support/TestPaths.h"
@@ -77,6 +79,42 @@ TEST_F(FormatIdentity, SavesAnAnimatedDocumentToTheRecordedBytesAndOpensItBackTo
     EXPECT_FLOAT_EQ(k.x, 123.0f + 5 * 0.37f);
     EXPECT_FLOAT_EQ(k.alpha, 5.0f / 9.0f);
     EXPECT_EQ(saveTo(path("again.vel")), first);
+}
+
+TEST_F(FormatIdentity, ALargeFileSavedWhileTheDiskStartsOnItHoldsTheSameBytesAsMemory)
+{
+    // Keyframes of noise compress poorly, so the file grows to tens of
+    // megabytes and the disk is asked to start on it several times while the
+    // save goes on.
+    std::mt19937 noise(17);
+    std::uniform_real_distribution<float> value(-1000.0f, 1000.0f);
+    for (int o = 0; o < 100; ++o) {
+        C2DMesh* object = addPenObject({{float(o), 0}, {float(o), 5}});
+        for (int v = 0; v < 2; ++v) {
+            QVector<C2DVertexKeyFrame>& keys = object->get(v)->keyframes;
+            keys.resize(2000);
+            for (C2DVertexKeyFrame& k : keys) {
+                k.x = value(noise);
+                k.y = value(noise);
+                k.cp1x = value(noise);
+                k.cp1y = value(noise);
+                k.cp2x = value(noise);
+                k.cp2y = value(noise);
+                k.penWidth = value(noise);
+                k.penAngle = value(noise);
+                k.alpha = value(noise);
+            }
+        }
+    }
+    const QByteArray saved = saveTo(path("large.vel"));
+    EXPECT_GT(saved.size(), 16 << 20);
+    QBuffer memory;
+    memory.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(drawn->writeBinary(memory));
+    EXPECT_TRUE(saved == memory.data());
+    ASSERT_TRUE(drawn->load(path("large.vel"), true)) << qPrintable(drawn->getLastError());
+    expectDocumentInvariants(drawn);
+    EXPECT_TRUE(saveTo(path("again.vel")) == saved);
 }
 
 // Runs `body` with the calling thread allowed on its first processor only,
