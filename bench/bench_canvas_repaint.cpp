@@ -171,19 +171,10 @@ void BM_FullRedrawAgainstBareTriangles(benchmark::State& state)
     // One of each first: the software renderer compiles code for new state.
     bare();
     redraw();
-    double bareMs = 0;
-    double redrawMs = 0;
-    for (auto _ : state) {
-        bareMs += bare();
-        const double ms = redraw();
-        redrawMs += ms;
-        state.SetIterationTime(ms / 1000);
-    }
+    timeAgainstBare(state, bare, redraw);
     s.area->makeCurrent();
     f.glDeleteBuffers(1, &buffer);
     state.counters["triangles"] = double(count / 3);
-    state.counters["bare_ms"] = bareMs / double(state.iterations());
-    state.counters["ratio"] = redrawMs / bareMs;
     CStrokeGeometryCache::setEnabled(true);
 }
 

@@ -220,22 +220,17 @@ void BM_SaveAgainstBareCompression(benchmark::State& state)
     w.drawn->filePath = w.file;
     std::vector<std::vector<char>> raw = encodedBlocks(w.drawn);
     const QString barePath = w.dir.path() + "/bare.bin";
-    double saveMs = 0;
-    double bareMs = 0;
-    for (auto _ : state) {
-        bareMs += bareSaveMs(raw, barePath);
-        QElapsedTimer timer;
-        timer.start();
-        benchmark::DoNotOptimize(w.drawn->save());
-        const double ms = elapsedMs(timer);
-        saveMs += ms;
-        state.SetIterationTime(ms / 1000);
-    }
+    timeAgainstBare(
+        state, [&] { return bareSaveMs(raw, barePath); },
+        [&] {
+            QElapsedTimer timer;
+            timer.start();
+            benchmark::DoNotOptimize(w.drawn->save());
+            return elapsedMs(timer);
+        });
     QFile::remove(barePath);
     state.counters["threads"] = CKeyFrameRecord::WorkerCount();
     state.counters["file_MiB"] = double(QFile(w.file).size()) / (1024.0 * 1024.0);
-    state.counters["bare_ms"] = bareMs / double(state.iterations());
-    state.counters["ratio"] = saveMs / bareMs;
 }
 BENCHMARK(BM_SaveAgainstBareCompression)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
@@ -261,21 +256,16 @@ void BM_OpenAgainstBareDecompression(benchmark::State& state)
             rawSizes[i] = raw[i].size();
         });
     }
-    double openMs = 0;
-    double bareMs = 0;
-    for (auto _ : state) {
-        bareMs += bareOpenMs(packed, rawSizes, w.file);
-        QElapsedTimer timer;
-        timer.start();
-        if (!w.drawn->load(w.file, true))
-            state.SkipWithError("open failed");
-        const double ms = elapsedMs(timer);
-        openMs += ms;
-        state.SetIterationTime(ms / 1000);
-    }
+    timeAgainstBare(
+        state, [&] { return bareOpenMs(packed, rawSizes, w.file); },
+        [&] {
+            QElapsedTimer timer;
+            timer.start();
+            if (!w.drawn->load(w.file, true))
+                state.SkipWithError("open failed");
+            return elapsedMs(timer);
+        });
     state.counters["threads"] = CKeyFrameRecord::WorkerCount();
-    state.counters["bare_ms"] = bareMs / double(state.iterations());
-    state.counters["ratio"] = openMs / bareMs;
 }
 BENCHMARK(BM_OpenAgainstBareDecompression)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

@@ -263,17 +263,8 @@ void BM_StampsAgainstOneDraw(benchmark::State& state)
     };
     bare();
     stamped();
-    double bareMs = 0;
-    double stampMs = 0;
-    for (auto _ : state) {
-        bareMs += bare();
-        const double ms = stamped();
-        stampMs += ms;
-        state.SetIterationTime(ms / 1000);
-    }
+    timeAgainstBare(state, bare, stamped);
     f.glDeleteBuffers(1, &buffer);
-    state.counters["bare_ms"] = bareMs / double(state.iterations());
-    state.counters["ratio"] = stampMs / bareMs;
 }
 
 } // namespace

@@ -33,6 +33,13 @@ bool autoFreezeOn()
     return !CVeluminaSettings::Instance || CVeluminaSettings::Instance->getUseAutoFreezeRendering();
 }
 
+// Playback draws a new frame of the animation every time, so nothing of a
+// frame serves the next.
+bool playing(const CRenderWindow* window)
+{
+    return window && window->isPlaying();
+}
+
 } // namespace
 
 void CRenderArea::panViewBy(int dx, int dy)
@@ -99,15 +106,14 @@ bool CRenderArea::interimSourceUsable() const
         return false;
     if (source.fromSnapshot && !interimSnapshot)
         return false;
-    // Playback draws a new frame of the animation every time.
-    return !(renderWindow && renderWindow->isPlaying());
+    return !playing(renderWindow);
 }
 
 void CRenderArea::rememberInterimSource(long long liveFrom, long long count)
 {
     InterimSource& source = interimSource;
     source = InterimSource();
-    if (!autoFreezeOn() || !offScreenRenderList.empty())
+    if (!autoFreezeOn() || !offScreenRenderList.empty() || playing(renderWindow))
         return;
     if (count - liveFrom > MostLiveObjectsWithoutSnapshot) {
         QGLFramebufferObject* scene = framebuffers.size() > 7 ? framebuffers[6] : nullptr;

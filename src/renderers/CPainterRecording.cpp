@@ -2,6 +2,7 @@
 
 #include "renderers/CPainter.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -22,19 +23,20 @@ void CPainterRecording::clear()
     stamps = false;
 }
 
-CPainterRecording::Op& CPainterRecording::add(Kind kind)
+CPainterRecording::Op& CPainterRecording::add(Kind kind, std::initializer_list<float> values, const QColor& color)
 {
     ops.emplace_back();
     Op& op = ops.back();
     op.kind = kind;
+    std::copy(values.begin(), values.end(), op.v);
+    op.color = color;
     return op;
 }
 
 void CPainterRecording::beginStep(double x1, double y1, double x2, double y2)
 {
     openStep = ops.size();
-    Op& op = add(Kind::Step);
-    op.v[0] = float(stepEnds.size() / 4);
+    add(Kind::Step, {float(stepEnds.size() / 4)});
     stepEnds.insert(stepEnds.end(), {x1, y1, x2, y2});
 }
 
@@ -68,13 +70,7 @@ void CPainterRecording::endLines(bool closed)
 
 void CPainterRecording::drawLine(float x1, float y1, float x2, float y2, float width, const QColor& color)
 {
-    Op& op = add(Kind::Line);
-    op.v[0] = x1;
-    op.v[1] = y1;
-    op.v[2] = x2;
-    op.v[3] = y2;
-    op.v[4] = width;
-    op.color = color;
+    add(Kind::Line, {x1, y1, x2, y2, width}, color);
     if (width >= JointWidth) {
         if (smallestJointLine < 0 || width < smallestJointLine)
             smallestJointLine = width;
@@ -85,11 +81,7 @@ void CPainterRecording::drawLine(float x1, float y1, float x2, float y2, float w
 
 void CPainterRecording::drawRoundJoint(float x, float y, float diameter, const QColor& color)
 {
-    Op& op = add(Kind::Joint);
-    op.v[0] = x;
-    op.v[1] = y;
-    op.v[2] = diameter;
-    op.color = color;
+    add(Kind::Joint, {x, y, diameter}, color);
 }
 
 void CPainterRecording::prepareSoftDiscs()
@@ -99,20 +91,13 @@ void CPainterRecording::prepareSoftDiscs()
 
 void CPainterRecording::drawSoftDisc(float x, float y, float radius, const QColor& color, float alpha)
 {
-    Op& op = add(Kind::SoftDisc);
-    op.v[0] = x;
-    op.v[1] = y;
-    op.v[2] = radius;
-    op.v[3] = alpha;
-    op.color = color;
+    add(Kind::SoftDisc, {x, y, radius, alpha}, color);
     softDiscs = true;
 }
 
 void CPainterRecording::beginTexture(unsigned int textureId, int width, int height)
 {
-    Op& op = add(Kind::TextureBegin);
-    op.v[0] = float(width);
-    op.v[1] = float(height);
+    Op& op = add(Kind::TextureBegin, {float(width), float(height)});
     // The id as its bits: a float cannot hold every id exactly.
     static_assert(sizeof(unsigned int) == sizeof(float), "ids are stored in a float slot");
     std::memcpy(&op.v[2], &textureId, sizeof textureId);
@@ -121,14 +106,9 @@ void CPainterRecording::beginTexture(unsigned int textureId, int width, int heig
 void CPainterRecording::continueTexture(float x, float y, const QColor& color, float scale, float angle, bool flipX,
                                         bool flipY)
 {
-    Op& op = add(Kind::Stamp);
-    op.v[0] = x;
-    op.v[1] = y;
-    op.v[2] = scale;
-    op.v[3] = angle;
+    Op& op = add(Kind::Stamp, {x, y, scale, angle}, color);
     op.flagA = flipX;
     op.flagB = flipY;
-    op.color = color;
     stamps = true;
 }
 
@@ -139,10 +119,7 @@ void CPainterRecording::endTexture()
 
 void CPainterRecording::drawFilledWindingPolygon(const QPolygonF& polygon, const QColor& color, bool winding)
 {
-    Op& op = add(Kind::Fill);
-    op.v[0] = float(polygons.size());
-    op.flagA = winding;
-    op.color = color;
+    add(Kind::Fill, {float(polygons.size())}, color).flagA = winding;
     polygons.push_back(polygon);
 }
 

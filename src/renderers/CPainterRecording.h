@@ -4,6 +4,7 @@
 #include <QPolygonF>
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 class CPainter;
@@ -88,7 +89,8 @@ private:
         float v[5] = {0, 0, 0, 0, 0};
         QColor color;
     };
-    Op& add(Kind kind);
+    // Appends an operation with its first values (at most five) and colour.
+    Op& add(Kind kind, std::initializer_list<float> values = {}, const QColor& color = QColor());
 
     std::vector<Op> ops;
     std::vector<QPolygonF> polygons;

@@ -131,6 +131,22 @@ void discModel(float x, float y, float radius, float* m)
     scale(m, radius, radius);
 }
 
+// The points of a unit circle from 0 degrees on, one every `stepDegrees`,
+// worked out once: discs are drawn at every step of a stroke.
+template <int Count>
+struct UnitCircle {
+    float x[Count];
+    float y[Count];
+    explicit UnitCircle(double stepDegrees)
+    {
+        for (int k = 0; k < Count; ++k) {
+            const double angle = stepDegrees * k * kPi / 180.0;
+            x[k] = float(std::cos(angle));
+            y[k] = float(std::sin(angle));
+        }
+    }
+};
+
 } // namespace
 
 template <typename Apply>
@@ -365,10 +381,9 @@ void CPainter::drawRoundJoint(float x, float y, float diameter, const QColor& c)
     BatchVertex fan[33];
     const float r = float(c.redF()), g = float(c.greenF()), b = float(c.blueF()), a = float(c.alphaF());
     fan[0] = BatchVertex{0, 0, 0, 0, 0, r, g, b, a};
-    for (int k = 0; k < 30; ++k) {
-        const double angle = 12.0 * k * kPi / 180.0;
-        fan[1 + k] = BatchVertex{float(std::cos(angle)), float(std::sin(angle)), 0, 0, 0, r, g, b, a};
-    }
+    static const UnitCircle<30> circle(12.0);
+    for (int k = 0; k < 30; ++k)
+        fan[1 + k] = BatchVertex{circle.x[k], circle.y[k], 0, 0, 0, r, g, b, a};
     fan[31] = BatchVertex{1.0f, 0.0f, 0, 0, 0, r, g, b, a};
     fan[32] = fan[31];
     appendFan(fan, 33, model);
@@ -416,10 +431,9 @@ void CPainter::drawSoftDisc(float x, float y, float radius, const QColor& c, flo
     BatchVertex fan[12];
     const float r = float(c.redF()), g = float(c.greenF()), b = float(c.blueF());
     fan[0] = BatchVertex{0, 0, 0, 0, 0, r, g, b, alpha};
-    for (int k = 0; k <= 10; ++k) {
-        const double angle = 36.0 * k * kPi / 180.0;
-        fan[1 + k] = BatchVertex{float(std::cos(angle)), float(std::sin(angle)), 0, 0, 0, r, g, b, alpha / 8};
-    }
+    static const UnitCircle<11> decagon(36.0);
+    for (int k = 0; k <= 10; ++k)
+        fan[1 + k] = BatchVertex{decagon.x[k], decagon.y[k], 0, 0, 0, r, g, b, alpha / 8};
     appendFan(fan, 12, model);
     identity(modelviewMatrix);
     afterAppend();
