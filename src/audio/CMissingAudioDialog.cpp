@@ -1,7 +1,7 @@
 #include "audio/CMissingAudioDialog.h"
+#include "prompt/CPromptService.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,8 +70,8 @@ void CMissingAudioDialog::onBrowse()
 {
     const QFileInfo missing(missingPath);
     const QString start = QDir(missing.path()).filePath(missing.fileName());
-    const QString chosen = QFileDialog::getOpenFileName(this, tr("Select Replacement Audio"), start,
-                                                        tr("Audio Files (*.wav *.mp3 *.ogg *.flac);;All Files (*)"));
+    const QString chosen = CPromptService::instance().askOpenFile(
+        this, tr("Select Replacement Audio"), start, tr("Audio Files (*.wav *.mp3 *.ogg *.flac);;All Files (*)"));
     if (chosen.isEmpty())
         return;
     chosenAction = UseBrowsedFile;

@@ -36,7 +36,6 @@ class CShaderEffect;
 class CTexture;
 class QGLFramebufferObject;
 class CResolution;
-class QDialog;
 class QKeyEvent;
 class QMenu;
 class QMouseEvent;
@@ -57,7 +56,6 @@ class QMouseEvent;
 //   _penedits.cpp, _hooks.cpp, _clipboard.cpp   edits of the selection
 //   CRenderArea_svg.cpp        SVG import
 //   CRenderArea_import.cpp     image, audio and document imports
-//   CRenderArea_dialogs.cpp    the dialog hooks
 //   export/CRenderArea_export.cpp     the still-image export, objects
 //                                     rendered alone; the tile loop of every
 //                                     export is export/CExportRendering
@@ -107,29 +105,6 @@ public:
     // one colour. False, with the reason in error, when the file cannot be
     // read or the drawing is beyond what a document holds.
     bool importSvgFile(QString path, bool& hasGradient, QString* error = nullptr);
-
-    // The file dialogs and message boxes of the document commands. A hook
-    // that is set answers in place of its modal dialog; unset hooks show the
-    // real dialogs.
-    struct DialogHooks
-    {
-        // (caption, start folder) -> chosen name; null when cancelled.
-        std::function<QString(const QString&, const QString&)> openFileName;
-        std::function<QString(const QString&, const QString&)> saveFileName;
-        // (QMessageBox::Icon, title, text, QMessageBox::StandardButtons) ->
-        // the QMessageBox::StandardButton chosen.
-        std::function<int(int, const QString&, const QString&, int)> message;
-        // Runs a modal dialog; returns its result code.
-        std::function<int(QDialog*)> exec;
-
-        // The questions themselves, through the hook when it is set
-        // (CRenderArea_dialogs.cpp). options are QFileDialog::Options.
-        QString askOpenFileName(QWidget* parent, const QString& caption, const QString& folder,
-                                const QString& filter, int options = 0) const;
-        int showMessage(QWidget* parent, int icon, const QString& title, const QString& text, int buttons) const;
-        int run(QDialog* dialog) const;
-    };
-    DialogHooks dialogHooks;
 
     // ---- Context menu (CRenderArea_contextmenu.cpp, _submenus.cpp) -------
     void showContextMenu(QPoint pos);

@@ -4,7 +4,6 @@
 // document folder and the reset of tools, selection, view and timeline.
 #include "canvas/CRenderArea.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -22,6 +21,7 @@
 #include "model/CFrame.h"
 #include "panels/CEffectsWidget.h"
 #include "panels/CRendererSettingsPanel.h"
+#include "prompt/CPromptService.h"
 #include "renderers/C2DMeshRender.h"
 #include "selection/CGroupsWidget.h"
 #include "shell/CRenderWindow.h"
@@ -62,54 +62,40 @@ QString withReason(const QString& text, const QString& why)
 } // namespace
 
 // ---------------------------------------------------------------------------
-// Dialogs (answered by the hooks when they are set)
+// Dialogs
 
 namespace {
 
 QString askOpenFileName(CRenderArea* area, const QString& caption, const QString& folder)
 {
-    if (area->dialogHooks.openFileName)
-        return area->dialogHooks.openFileName(caption, folder);
-    return QFileDialog::getOpenFileName(area, caption, folder, CRenderArea::tr(DocumentFilter), nullptr,
-                                        QFileDialog::DontUseNativeDialog);
+    return CPromptService::instance().askOpenFile(area, caption, folder, CRenderArea::tr(DocumentFilter),
+                                                  QFileDialog::DontUseNativeDialog);
 }
 
 QString askSaveFileName(CRenderArea* area, const QString& caption, const QString& folder)
 {
-    if (area->dialogHooks.saveFileName)
-        return area->dialogHooks.saveFileName(caption, folder);
     // The overwrite question is the canvas's own.
-    return QFileDialog::getSaveFileName(area, caption, folder, CRenderArea::tr(DocumentFilter), nullptr,
-                                        QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    return CPromptService::instance().askSaveFile(area, caption, folder, CRenderArea::tr(DocumentFilter),
+                                                  QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
 }
 
-int showMessage(CRenderArea* area, QWidget* parent, QMessageBox::Icon icon, const QString& title,
-                const QString& text, QMessageBox::StandardButtons buttons)
+int showMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+                QMessageBox::StandardButtons buttons)
 {
-    if (area->dialogHooks.message)
-        return area->dialogHooks.message(int(icon), title, text, int(buttons));
-    QMessageBox box(icon, title, text, buttons, parent);
-    return box.exec();
-}
-
-int runDialog(CRenderArea* area, QDialog* dialog)
-{
-    if (area->dialogHooks.exec)
-        return area->dialogHooks.exec(dialog);
-    return dialog->exec();
+    return CPromptService::instance().showMessage(parent, icon, title, text, buttons);
 }
 
 bool confirmOverwrite(CRenderArea* area, const QString& path)
 {
     const QString text = CRenderArea::tr("The file ") + path + CRenderArea::tr(" already exists. Do you want to override it?");
-    return showMessage(area, area, QMessageBox::Question, CRenderArea::tr("Confirm"), text,
+    return showMessage(area, QMessageBox::Question, CRenderArea::tr("Confirm"), text,
                        QMessageBox::Yes | QMessageBox::No)
            == QMessageBox::Yes;
 }
 
-void showSaveFailure(CRenderArea* area, const QString& why)
+void showSaveFailure(const QString& why)
 {
-    showMessage(area, nullptr, QMessageBox::Critical, CRenderArea::tr("Nooooo!"),
+    showMessage(nullptr, QMessageBox::Critical, CRenderArea::tr("Nooooo!"),
                 withReason(CRenderArea::tr("It seems that your OS dosent let you save this file. Maybe you should "
                                            "review your write permissions"),
                            why),
@@ -184,7 +170,7 @@ void CRenderArea::loadDrawn(QString filename)
             renderWindow->setStatusMessage(tr("Error while openning"), 0, false);
             renderWindow->repaint();
         }
-        showMessage(this, this, QMessageBox::Warning, tr("This is not my day!"),
+        showMessage(this, QMessageBox::Warning, tr("This is not my day!"),
                     withReason(tr("There was a problem when Velumina was loading this file. It could be permission "
                                   "issues or this file was created with some new Velumina version"),
                                drawn->getLastError()),
@@ -217,15 +203,15 @@ void CRenderArea::loadDrawn(QString filename)
     // The document names audio that could not be loaded.
     const QString stored = drawn->getAudioFileNameDuringError();
     if (QFile::exists(stored)) {
-        showMessage(this, nullptr, QMessageBox::Critical, tr("Audio error while loading"),
-                    drawn->getAudioErrorMessage(), QMessageBox::Ok);
+        showMessage(nullptr, QMessageBox::Critical, tr("Audio error while loading"), drawn->getAudioErrorMessage(),
+                    QMessageBox::Ok);
         return;
     }
     QString candidate = CMissingAudioDialog::ReplaceFileName(filename, stored);
     if (!QFile::exists(candidate))
         candidate = QString();
     CMissingAudioDialog dialog(stored, candidate, renderWindow);
-    if (runDialog(this, &dialog) != QDialog::Accepted)
+    if (CPromptService::instance().run(&dialog) != QDialog::Accepted)
         return;
     bool imported = false;
     if (dialog.action() == CMissingAudioDialog::UseCandidate)
@@ -263,7 +249,7 @@ bool CRenderArea::saveDrawn()
 
     if (!drawn->save()) {
         qWarning("CRenderArea::saveDrawn() - %s", qPrintable(drawn->getLastError()));
-        showSaveFailure(this, drawn->getLastError());
+        showSaveFailure(drawn->getLastError());
         return false;
     }
     rememberDocumentFolder(drawn->filePath);
@@ -274,7 +260,7 @@ bool CRenderArea::saveAsDrawn()
 {
     if (!drawn)
         return false;
-    const QString start = drawn->filePath.isNull() ? QDir::currentPath() : drawn->filePath;
+    const QString start = drawn->filePath.isNull() ? lastDocumentFolder() : drawn->filePath;
     const QString name = askSaveFileName(this, tr("Save drawn as"), start);
     if (name.trimmed().isEmpty())
         return false;
@@ -290,7 +276,7 @@ bool CRenderArea::saveAsDrawn()
 
     if (!drawn->saveAs()) {
         qWarning("CRenderArea::saveAsDrawn() - %s", qPrintable(drawn->getLastError()));
-        showSaveFailure(this, drawn->getLastError());
+        showSaveFailure(drawn->getLastError());
         return false;
     }
     if (QFile::exists(drawn->filePath)) {
@@ -312,7 +298,7 @@ bool CRenderArea::askToSaveChanges(const QString& question)
 {
     if (!hasUnsavedChanges())
         return true;
-    if (showMessage(this, nullptr, QMessageBox::Question, tr("Confirm"), question, QMessageBox::Yes | QMessageBox::No)
+    if (showMessage(nullptr, QMessageBox::Question, tr("Confirm"), question, QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return true;
     // A cancelled or failed save keeps the drawing open and changed.

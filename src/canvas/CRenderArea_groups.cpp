@@ -11,6 +11,7 @@
 #include "model/C2DMesh.h"
 #include "model/CFrame.h"
 #include "model/CPen.h"
+#include "prompt/CPromptService.h"
 #include "renderers/C2DMeshRender.h"
 #include "selection/CGroupsDialog.h"
 #include "selection/CGroupsTree.h"
@@ -32,7 +33,7 @@ GroupChoice askForGroup(CRenderArea* area, const QStringList& names, bool startL
 {
     CGroupsDialog dialog(CRenderArea::tr("Select or type a name for this group"), names, true, startLocked, area);
     dialog.setWindowTitle(CRenderArea::tr("Groups"));
-    const int result = area->dialogHooks.exec ? area->dialogHooks.exec(&dialog) : dialog.exec();
+    const int result = CPromptService::instance().run(&dialog);
     GroupChoice choice;
     choice.accepted = result == QDialog::Accepted;
     choice.name = dialog.getSelectedGroup();

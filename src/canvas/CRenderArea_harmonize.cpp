@@ -3,12 +3,13 @@
 
 #include "colour/CColorHarmonizerDialog.h"
 #include "colour/CColorPaletteWidget.h"
+#include "prompt/CPromptService.h"
 #include "shell/CRenderWindow.h"
 
 void CRenderArea::onColorHarmoizeActionTriggered()
 {
     CColorHarmonizerDialog dialog(CRenderWindow::instance);
-    const int result = dialogHooks.exec ? dialogHooks.exec(&dialog) : dialog.exec();
+    const int result = CPromptService::instance().run(&dialog);
     if (result != QDialog::Accepted)
         return;
     CColorPaletteWidget::HarmonizeCurrentDrawn(

@@ -4,7 +4,6 @@
 
 #include <QDialog>
 #include <QFile>
-#include <QFileDialog>
 #include <QImageReader>
 #include <QMessageBox>
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include "model/CFrame.h"
 #include "model/CPen.h"
 #include "model/CTexture.h"
+#include "prompt/CPromptService.h"
 #include "renderers/C2DMeshRender.h"
 #include "selection/CBonesMeshRender.h"
 #include "selection/CMergeTargetSelectionDialog.h"
@@ -45,8 +45,7 @@ bool chooseMergeSources(CRenderArea* area, bool merge, std::vector<C2DVertex*>& 
         return true;
 
     CMergeTargetSelectionDialog dialog(area->getRenderWindow());
-    const int result = area->dialogHooks.exec ? area->dialogHooks.exec(&dialog) : dialog.exec();
-    if (result != QDialog::Accepted)
+    if (CPromptService::instance().run(&dialog) != QDialog::Accepted)
         return false;
     if (!dialog.isOnlySelection()) {
         bones.clear();
@@ -59,14 +58,8 @@ bool chooseMergeSources(CRenderArea* area, bool merge, std::vector<C2DVertex*>& 
         const QString text = CRenderArea::tr(
             "You selected some bones that doesn't have their entire skeletons selected to be source of this merge. "
             "<b>Are you sure you doing right thing and not forgot to select the entire skeleton?</b>");
-        int answer = QMessageBox::No;
-        if (area->dialogHooks.message) {
-            answer = area->dialogHooks.message(int(QMessageBox::Question), title, text,
-                                               int(QMessageBox::Yes | QMessageBox::No));
-        } else {
-            QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, nullptr);
-            answer = box.exec();
-        }
+        const int answer = CPromptService::instance().showMessage(nullptr, QMessageBox::Question, title, text,
+                                                                  QMessageBox::Yes | QMessageBox::No);
         return answer != QMessageBox::No;
     }
     return true;
@@ -202,7 +195,8 @@ bool CRenderArea::importAudioFile(QString path)
 void CRenderArea::importDrawn()
 {
     const QString folder = CVeluminaSettings::Instance ? CVeluminaSettings::Instance->getLastDocumentFolder() : QString();
-    const QString name = dialogHooks.askOpenFileName(this, tr("Import drawn"), folder, tr("Velumina drawn (*.vel)"));
+    const QString name =
+        CPromptService::instance().askOpenFile(this, tr("Import drawn"), folder, tr("Velumina drawn (*.vel)"));
     importDrawn(name, false, -1, false, false, true);
 }
 
@@ -236,8 +230,7 @@ void CRenderArea::importDrawn(QString path, bool merge, long long frame, bool in
                           "issues or this file was created with some new Velumina version");
         if (!drawn->getLastError().isEmpty())
             text += "\n\n" + drawn->getLastError();
-        dialogHooks.showMessage(this, int(QMessageBox::Warning), tr("This is not my day!"), text,
-                                int(QMessageBox::Ok));
+        CPromptService::instance().showMessage(this, QMessageBox::Warning, tr("This is not my day!"), text);
         // The document read nothing in: no undo step and no selection change.
         drawn->discardNewestCommit();
         return;

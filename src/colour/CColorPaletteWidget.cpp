@@ -3,9 +3,7 @@
 #include <QColorDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -18,6 +16,7 @@
 #include "colour/CPaletteImporterDialog.h"
 #include "document/CVeluminaSettings.h"
 #include "panels/CRendererSettingsPanel.h"
+#include "prompt/CPromptService.h"
 #include "shell/CRenderWindow.h"
 
 QVector<CColorPaletteWidget*> CColorPaletteWidget::AllColorPaletteWidgets;
@@ -357,7 +356,7 @@ void CColorPaletteWidget::mouseDoubleClickEvent(QMouseEvent* event)
             QColorDialog::setCustomColor(index, source ? source->color : QColor());
         }
     dialog.setCurrentColor(cell->color.isValid() ? cell->color : QColor(Qt::black));
-    if (dialog.exec() != QDialog::Accepted)
+    if (CPromptService::instance().run(&dialog) != QDialog::Accepted)
         return;
     // The dialog ran an event loop: the cell may have left this grid.
     cell = getColorAtXY(event->pos());
@@ -427,7 +426,7 @@ void CColorPaletteWidget::onRenameColorAction(bool)
     const QString preset = selectedCell->name.isEmpty() ? selectedCell->color.name() : selectedCell->name;
     bool ok = false;
     const QString text =
-        QInputDialog::getText(parent, tr("Rename this color"), tr("New name:"), QLineEdit::Normal, preset, &ok);
+        CPromptService::instance().askText(parent, tr("Rename this color"), tr("New name:"), preset, &ok);
     if (!ok || text.isEmpty() || !selectedCell)
         return;
     selectedCell->name = text;
@@ -459,9 +458,9 @@ void CColorPaletteWidget::onUseAsBackgroundAction(bool)
 void CColorPaletteWidget::onLoadColorsFromImageAction(bool)
 {
     CVeluminaSettings* settings = CVeluminaSettings::Instance;
-    const QString file = QFileDialog::getOpenFileName(CRenderWindow::instance, tr("Select an Image"),
-                                                      settings ? settings->getLastImageFolder() : QString(),
-                                                      tr("Images (*.png *.jpg *.bmp *.gif)"));
+    const QString file = CPromptService::instance().askOpenFile(CRenderWindow::instance, tr("Select an Image"),
+                                                                settings ? settings->getLastImageFolder() : QString(),
+                                                                tr("Images (*.png *.jpg *.bmp *.gif)"));
     if (file.isEmpty())
         return;
     QImage image;
@@ -474,7 +473,7 @@ void CColorPaletteWidget::onLoadColorsFromImageAction(bool)
         settings->saveToFile();
     }
     CPaletteImporterDialog dialog(image, getItemCount(), this);
-    if (dialog.exec() == QDialog::Accepted)
+    if (CPromptService::instance().run(&dialog) == QDialog::Accepted)
         loadColorsFromList(dialog.getResult());
 }
 
@@ -489,7 +488,7 @@ void CColorPaletteWidget::onSelectColorsFromImageAction(bool)
 void CColorPaletteWidget::onHarmonizeColorsAction(bool)
 {
     CColorHarmonizerDialog dialog(CRenderWindow::instance);
-    if (dialog.exec() != QDialog::Accepted)
+    if (CPromptService::instance().run(&dialog) != QDialog::Accepted)
         return;
     HarmonizeCurrentDrawn(CColorHarmonizerDialog::HarmonizeAlgorithm(dialog.getHarmonizerOption()),
                           CColorHarmonizerDialog::HarmonizeByColorRulesOption(dialog.getHarmonizerByColorRulesOtion()),

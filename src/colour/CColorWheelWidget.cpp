@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "colour/CLightShadowWidget.h"
+#include "prompt/CPromptService.h"
 #include "shell/CWidgetUtils.h"
 
 namespace {
@@ -159,7 +160,7 @@ void CColorWheelWidget::mouseDoubleClickEvent(QMouseEvent* event)
     QColorDialog dialog(this);
     dialog.setOptions(QColorDialog::ShowAlphaChannel | QColorDialog::DontUseNativeDialog);
     dialog.setCurrentColor(color);
-    if (dialog.exec() != QDialog::Accepted)
+    if (CPromptService::instance().run(&dialog) != QDialog::Accepted)
         return;
     color = dialog.currentColor();
     update();

@@ -1,6 +1,5 @@
 #include "colour/CImageColorPickerDialog.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,6 +10,7 @@
 #include "colour/CColorInfoWidget.h"
 #include "colour/CImagePreviewWidget.h"
 #include "document/CVeluminaSettings.h"
+#include "prompt/CPromptService.h"
 
 CImageColorPickerDialog::CImageColorPickerDialog(QWidget* parent)
     : QDialog(parent)
@@ -38,9 +38,9 @@ CImageColorPickerDialog::CImageColorPickerDialog(QWidget* parent)
 void CImageColorPickerDialog::openImage()
 {
     CVeluminaSettings* settings = CVeluminaSettings::Instance;
-    const QString file = QFileDialog::getOpenFileName(this, tr("Open Image"),
-                                                      settings ? settings->getLastImageFolder() : QString(),
-                                                      tr("Images (*.png *.jpg *.bmp)"));
+    const QString file = CPromptService::instance().askOpenFile(this, tr("Open Image"),
+                                                                settings ? settings->getLastImageFolder() : QString(),
+                                                                tr("Images (*.png *.jpg *.bmp)"));
     if (file.isEmpty()) {
         close();
         return;

@@ -1,4 +1,5 @@
 #include "colour/CSimpleColorSelector.h"
+#include "prompt/CPromptService.h"
 
 #include <QColorDialog>
 #include <QIcon>
@@ -47,7 +48,7 @@ void CSimpleColorSelector::pickColor()
         dialog.accept();
     });
 
-    if (dialog.exec() != QDialog::Accepted)
+    if (CPromptService::instance().run(&dialog) != QDialog::Accepted)
         return;
     const QColor picked = dialog.currentColor();
     if (!picked.isValid())

@@ -1,8 +1,8 @@
 #include "colour/ColorSelector.h"
 
-#include <QColorDialog>
 #include <QPainter>
 
+#include "prompt/CPromptService.h"
 #include "shell/CRenderWindow.h"
 #include "shell/CToolWindow.h"
 
@@ -25,7 +25,7 @@ void ColorSelector::paintEvent(QPaintEvent*)
 
 void ColorSelector::mousePressEvent(QMouseEvent*)
 {
-    const QColor picked = QColorDialog::getColor(color, CRenderWindow::instance);
+    const QColor picked = CPromptService::instance().askColour(CRenderWindow::instance, color, QString());
     if (!picked.isValid())
         return;
     color = picked;

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -22,6 +21,7 @@
 #include "document/CDrawn.h"
 #include "document/CVeluminaSettings.h"
 #include "export/CSpriteSheetPreviewer.h"
+#include "prompt/CPromptService.h"
 
 namespace {
 
@@ -233,10 +233,7 @@ void CAnimationExportDialog::enableUI(bool on)
 
 bool CAnimationExportDialog::refuse(const QString& title, const QString& text, QWidget* field)
 {
-    if (canvas && canvas->dialogHooks.message)
-        canvas->dialogHooks.message(int(QMessageBox::Critical), title, text, int(QMessageBox::Ok));
-    else
-        QMessageBox::critical(this, title, text, QMessageBox::Ok);
+    CPromptService::instance().showMessage(this, QMessageBox::Critical, title, text);
     field->setFocus();
     return false;
 }
@@ -313,16 +310,12 @@ void CAnimationExportDialog::on_cancelButton2_clicked()
 
 QString CAnimationExportDialog::chooseFolder(const QString& caption, const QString& start)
 {
-    if (canvas && canvas->dialogHooks.openFileName)
-        return canvas->dialogHooks.openFileName(caption, start);
-    return QFileDialog::getExistingDirectory(this, caption, start, QFileDialog::ShowDirsOnly);
+    return CPromptService::instance().askFolder(this, caption, start);
 }
 
 QString CAnimationExportDialog::chooseSaveFile(const QString& caption, const QString& start, const QString& filter)
 {
-    if (canvas && canvas->dialogHooks.saveFileName)
-        return canvas->dialogHooks.saveFileName(caption, start);
-    return QFileDialog::getSaveFileName(this, caption, start, filter);
+    return CPromptService::instance().askSaveFile(this, caption, start, filter);
 }
 
 // A cancelled chooser leaves its field as it was.

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLinearGradient>
@@ -18,6 +17,7 @@
 #include "canvas/CRenderArea.h"
 #include "colour/CColorListEditor.h"
 #include "colour/CSimpleColorSelector.h"
+#include "prompt/CPromptService.h"
 #include "shell/CRenderWindow.h"
 
 namespace {
@@ -40,12 +40,7 @@ CRenderArea* canvasFor(QWidget* parent)
 
 void warn(QWidget* parent, const QString& title, const QString& text)
 {
-    CRenderArea* canvas = canvasFor(parent);
-    if (canvas && canvas->dialogHooks.message) {
-        canvas->dialogHooks.message(int(QMessageBox::Warning), title, text, int(QMessageBox::Ok));
-        return;
-    }
-    QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+    CPromptService::instance().showMessage(parent, QMessageBox::Warning, title, text);
 }
 
 QLabel* label(QWidget* parent, const QString& text, const QRect& geometry)
@@ -165,12 +160,8 @@ void CDrawnExporterDialog::onBrowseButtonClicked()
     const QString start = !pathEdit->text().isEmpty()
                               ? pathEdit->text()
                               : QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    CRenderArea* canvas = canvasFor(parentWidget());
-    QString chosen;
-    if (canvas && canvas->dialogHooks.saveFileName)
-        chosen = canvas->dialogHooks.saveFileName(tr("Export project"), start);
-    else
-        chosen = QFileDialog::getSaveFileName(this, tr("Export project"), start, tr("Png image file (*.png)"));
+    const QString chosen =
+        CPromptService::instance().askSaveFile(this, tr("Export project"), start, tr("Png image file (*.png)"));
     if (!chosen.isEmpty())
         pathEdit->setText(chosen);
 }

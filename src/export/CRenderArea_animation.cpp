@@ -29,6 +29,7 @@
 #include "export/CExportRendering.h"
 #include "export/CImageExporter.h"
 #include "export/CVideoWriter.h"
+#include "prompt/CPromptService.h"
 #include "renderers/CImageFilters.h"
 #include "shell/CRenderWindow.h"
 #include "timeline/CTimelinePanel.h"
@@ -64,10 +65,7 @@ void CRenderArea::showExportAnimationDialog()
     if (!drawn)
         return;
     QPointer<CAnimationExportDialog> dialog = new CAnimationExportDialog(this);
-    if (dialogHooks.exec)
-        dialogHooks.exec(dialog);
-    else
-        dialog->exec();
+    CPromptService::instance().run(dialog);
     if (dialog)
         delete dialog;
 }
@@ -75,10 +73,7 @@ void CRenderArea::showExportAnimationDialog()
 void CRenderArea::reportAnimationExportFailure(QWidget* parent, const QString& text)
 {
     const QString title = tr("Animation Render");
-    if (dialogHooks.message)
-        dialogHooks.message(int(QMessageBox::Warning), title, text, int(QMessageBox::Ok));
-    else
-        QMessageBox::warning(parent ? parent : this, title, text, QMessageBox::Ok);
+    CPromptService::instance().showMessage(parent ? parent : this, QMessageBox::Warning, title, text);
 }
 
 bool CRenderArea::exportAnimationFrames(CAnimationExportDialog* dialog, float factor, bool scrubAudio,

@@ -15,6 +15,7 @@
 #include "export/CDrawnExporterDialog.h"
 #include "export/CExportRendering.h"
 #include "export/CImageExporter.h"
+#include "prompt/CPromptService.h"
 #include "renderers/CImageFilters.h"
 #include "shell/CRenderWindow.h"
 #include "shell/CWidgetUtils.h"
@@ -40,10 +41,7 @@ void CRenderArea::showExportDrawnDialog()
     QWidget* parent = renderWindow ? static_cast<QWidget*>(renderWindow) : static_cast<QWidget*>(this);
     QPointer<CDrawnExporterDialog> dialog =
         new CDrawnExporterDialog(parent, drawn->targetPath, drawn->backgroundColor, drawn->isTargetOnlySelection);
-    if (dialogHooks.exec)
-        dialogHooks.exec(dialog);
-    else
-        dialog->exec();
+    CPromptService::instance().run(dialog);
     // A dialog closed without exporting goes as well.
     if (dialog)
         dialog->deleteLater();
@@ -114,10 +112,7 @@ bool CRenderArea::exportDrawnToFile(QString path, CDrawnExporterDialog* dialog)
         update();
         const QString title = tr("Export");
         const QString text = tr("The picture could not be exported to %1.\n\n%2").arg(path, error);
-        if (dialogHooks.message)
-            dialogHooks.message(int(QMessageBox::Warning), title, text, int(QMessageBox::Ok));
-        else
-            QMessageBox::warning(dialog, title, text, QMessageBox::Ok);
+        CPromptService::instance().showMessage(dialog, QMessageBox::Warning, title, text);
         return false;
     }
 

@@ -6,9 +6,9 @@
 #include "help/CShortCutSliderElement.h"
 #include "help/CSliderItem.h"
 #include "help/CTextSliderElement.h"
+#include "prompt/CPromptService.h"
 
 #include <QDebug>
-#include <QInputDialog>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -24,7 +24,7 @@ void setQualityHints(QPainter& painter)
 bool askText(QWidget* parent, const QString& title, const QString& label, QString& text)
 {
     bool accepted = false;
-    text = QInputDialog::getText(parent, title, label, QLineEdit::Normal, QString(), &accepted);
+    text = CPromptService::instance().askText(parent, title, label, QString(), &accepted);
     return accepted;
 }
 } // namespace

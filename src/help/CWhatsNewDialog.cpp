@@ -10,6 +10,7 @@
 #include "help/CSliderAlbum.h"
 #include "help/CSliderAlbumLoaderThread.h"
 #include "help/CSliderViewerWidget.h"
+#include "prompt/CPromptService.h"
 
 QString CWhatsNewDialog::whatsNewKey;
 QString CWhatsNewDialog::lessonName;
@@ -84,7 +85,7 @@ void CWhatsNewDialog::Show(QWidget* parent, bool force)
     if (!force && !FlagOf(whatsNewKey))
         return;
     CWhatsNewDialog* dialog = new CWhatsNewDialog(whatsNewKey, lessonName, message, parent);
-    dialog->exec();
+    CPromptService::instance().run(dialog);
     delete dialog;
 }
 
@@ -95,7 +96,7 @@ bool CWhatsNewDialog::ShowWhatsNew(QString key, QString newLessonName, QString n
         return false;
     }
     CWhatsNewDialog* dialog = new CWhatsNewDialog(key, newLessonName, newMessage, parent);
-    dialog->exec();
+    CPromptService::instance().run(dialog);
     delete dialog;
     return true;
 }

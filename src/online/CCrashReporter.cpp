@@ -15,6 +15,7 @@
 #include "online/CCrashHandler.h"
 #include "online/CCrashUserInfoDialog.h"
 #include "online/CWebService.h"
+#include "prompt/CPromptService.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ bool CCrashReporter::run(QWidget* parent)
 {
     {
         CCrashDetectedDialog detected(parent);
-        detected.exec();
+        CPromptService::instance().run(&detected);
         if (!detected.shouldSend()) {
             // The user chose not to send these reports: they are not offered again.
             WinCrashHandler::DeleteGatheredReports();
@@ -45,7 +46,7 @@ bool CCrashReporter::run(QWidget* parent)
         }
     }
     CCrashUserInfoDialog details(parent);
-    if (details.exec() != QDialog::Accepted) {
+    if (CPromptService::instance().run(&details) != QDialog::Accepted) {
         WinCrashHandler::DeleteGatheredReports();
         return false;
     }
@@ -125,7 +126,7 @@ void CCrashReporter::onReplyFinished(QNetworkReply* reply)
                         tr("Unable to send the error report at this time.\n\n") + errorText, QMessageBox::Ok,
                         nullptr);
         box.setObjectName("crashReportFailed");
-        box.exec();
+        CPromptService::instance().run(&box);
         emit uploadFinished(false, errorText);
         return;
     }
@@ -136,6 +137,6 @@ void CCrashReporter::onReplyFinished(QNetworkReply* reply)
                        "contact you if necessary."),
                     QMessageBox::Ok, nullptr);
     box.setObjectName("crashReportSent");
-    box.exec();
+    CPromptService::instance().run(&box);
     emit uploadFinished(true, "OK");
 }

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include "online/CUpdater.h"
+#include "prompt/CPromptService.h"
 
 CNewVersionDialog::CNewVersionDialog(QWidget* parent)
     : QDialog(parent), ui(new Ui_CNewVersionDialog)
@@ -57,7 +58,7 @@ void CNewVersionDialog::ShowUpdateDialog(QString version, QWidget* parent)
     dialog->setVersion(served);
     // Closing deletes the dialog; Escape only hides it.
     QPointer<CNewVersionDialog> guard(dialog);
-    dialog->exec();
+    CPromptService::instance().run(dialog);
     if (guard && !guard->isVisible())
         guard->deleteLater();
 }

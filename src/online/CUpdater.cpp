@@ -15,6 +15,7 @@
 #include "canvas/CRenderArea.h"
 #include "online/CWebService.h"
 #include "platform/CPlatform.h"
+#include "prompt/CPromptService.h"
 #include "shell/CRenderWindow.h"
 
 std::function<bool()> CUpdater::CloseRequest;
@@ -57,7 +58,7 @@ void CUpdater::showError(const QString& title, const QString& text)
 {
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parentWidget);
     box.setObjectName("updateError");
-    box.exec();
+    CPromptService::instance().run(&box);
 }
 
 void CUpdater::end()
@@ -266,7 +267,7 @@ void CUpdater::onUpdateDownloaded()
                          tr("Update download is done. Would you like to install it now?"),
                          QMessageBox::Yes | QMessageBox::No, parentWidget);
     question.setObjectName("updateQuestion");
-    if (question.exec() == QMessageBox::Yes)
+    if (CPromptService::instance().run(&question) == QMessageBox::Yes)
         runUpdaterAndExit(finalPath);
     end();
 }

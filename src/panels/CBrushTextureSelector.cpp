@@ -24,6 +24,7 @@
 #include "panels/CPreviewFileDialog.h"
 #include "panels/CRendererSettingsPanel.h"
 #include "panels/CTextureViewerDialog.h"
+#include "prompt/CPromptService.h"
 #include "renderers/C2DMeshRender.h"
 #include "shell/CWidgetUtils.h"
 
@@ -43,7 +44,8 @@ bool usesTexture(const std::vector<C2DMesh*>& objects, const CTexture* texture)
 
 void refuse(const QString& text)
 {
-    QMessageBox::critical(nullptr, CBrushTextureSelector::tr("Not this time"), text, QMessageBox::Ok);
+    CPromptService::instance().showMessage(nullptr, QMessageBox::Critical, CBrushTextureSelector::tr("Not this time"),
+                                           text);
 }
 
 } // namespace
@@ -262,7 +264,7 @@ void CBrushTextureSelector::onViewActionTriggered()
     if (!texture)
         return;
     CTextureViewerDialog viewer(this, texture);
-    viewer.exec();
+    CPromptService::instance().run(&viewer);
 }
 
 void CBrushTextureSelector::onReplaceActionTriggered()
@@ -280,9 +282,10 @@ void CBrushTextureSelector::onReplaceActionTriggered()
     const QImage image = reader.read();
     if (image.isNull()) {
         qDebug() << "Brush texture not replaced:" << path << reader.errorString();
-        QMessageBox::warning(this, tr("Replace brush texture"),
-                             tr("'%1' could not be read as an image (%2). The texture was not changed.")
-                                 .arg(QFileInfo(path).fileName(), reader.errorString()));
+        CPromptService::instance().showMessage(
+            this, QMessageBox::Warning, tr("Replace brush texture"),
+            tr("'%1' could not be read as an image (%2). The texture was not changed.")
+                .arg(QFileInfo(path).fileName(), reader.errorString()));
         return;
     }
 
@@ -310,9 +313,10 @@ void CBrushTextureSelector::onDeleteActionTriggered()
         refuse(tr("You can't delete this texture cause there is tools that need one texture at least"));
         return;
     }
-    if (QMessageBox::question(nullptr, tr("Confirm"),
-                              tr("Are you really sure you want remove this texture? This can't be undone."),
-                              QMessageBox::Yes | QMessageBox::No)
+    if (CPromptService::instance().showMessage(
+            nullptr, QMessageBox::Question, tr("Confirm"),
+            tr("Are you really sure you want remove this texture? This can't be undone."),
+            QMessageBox::Yes | QMessageBox::No)
         == QMessageBox::No)
         return;
 

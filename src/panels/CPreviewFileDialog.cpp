@@ -11,6 +11,7 @@
 #include "document/CVeluminaSettings.h"
 #include "model/CTexture.h"
 #include "panels/CTextureWidget.h"
+#include "prompt/CPromptService.h"
 
 namespace {
 
@@ -74,8 +75,9 @@ void CPreviewFileDialog::OnCurrentChanged(const QString& path)
 QString CPreviewFileDialog::chooseImageFile(QWidget* parent, const QString& caption)
 {
     CVeluminaSettings* settings = CVeluminaSettings::Instance;
-    CPreviewFileDialog dialog(parent, caption, settings ? settings->getLastImageFolder() : QString(), QString());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    CPreviewFileDialog dialog(
+        parent, caption, CPromptService::startFolder(settings ? settings->getLastImageFolder() : QString()), QString());
+    if (CPromptService::instance().run(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     const QString path = dialog.selectedFiles().first();
     return QFileInfo(path).isFile() ? path : QString();

@@ -12,6 +12,7 @@
 
 #include "canvas/CRenderArea.h"
 #include "colour/CHSVColorWidget.h"
+#include "prompt/CPromptService.h"
 #include "shell/CToolBox.h"
 #include "shell/ToolItem.h"
 #include "document/CVeluminaSettings.h"
@@ -121,8 +122,9 @@ void CRendererSettingsPanelForImporter::onTableCustomContextMenuRequested(QPoint
 
 void CRendererSettingsPanelForImporter::onDeleteItem(bool)
 {
-    if (QMessageBox::question(this, tr("Delete shape"), tr("Are you really sure you want to delete this shape?"),
-                              QMessageBox::Yes | QMessageBox::No)
+    if (CPromptService::instance().showMessage(this, QMessageBox::Question, tr("Delete shape"),
+                                               tr("Are you really sure you want to delete this shape?"),
+                                               QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
     auto* cell = qobject_cast<CShapeThumbWidgetItem*>(

@@ -11,6 +11,7 @@
 
 #include "colour/CHSVColorWidget.h"
 #include "model/CPen.h"
+#include "prompt/CPromptService.h"
 #include "renderers/C2DMeshRender.h"
 
 QPushButton* CRendererSettingsPanel::makeColourButton(QWidget* parent, const QString& icon, const QString& toolTip)
@@ -117,8 +118,8 @@ namespace {
 // when it was cancelled.
 QColor askColour(const QColor& start, QWidget* parent, const QString& title)
 {
-    return QColorDialog::getColor(start, parent, title,
-                                  QColorDialog::ShowAlphaChannel | QColorDialog::DontUseNativeDialog);
+    return CPromptService::instance().askColour(parent, start, title,
+                                                QColorDialog::ShowAlphaChannel | QColorDialog::DontUseNativeDialog);
 }
 
 } // namespace

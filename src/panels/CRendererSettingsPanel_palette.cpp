@@ -13,6 +13,7 @@
 #include "colour/CColorWheelWidget.h"
 #include "colour/CHSVColorWidget.h"
 #include "colour/CNewColorPaletteDialog.h"
+#include "prompt/CPromptService.h"
 #include "renderers/C2DMeshRender.h"
 #include "shell/CRenderWindow.h"
 
@@ -91,14 +92,14 @@ void CRendererSettingsPanel::onColorPaletteComboboxChanged(int index)
 void CRendererSettingsPanel::onAddColorPaletteButtonClick(bool)
 {
     CNewColorPaletteDialog dialog(CRenderWindow::instance);
-    if (dialog.exec() == QDialog::Accepted && !dialog.getName().isEmpty() && PaletteManager)
+    if (CPromptService::instance().run(&dialog) == QDialog::Accepted && !dialog.getName().isEmpty() && PaletteManager)
         PaletteManager->addNewColorPalette(dialog.getName(), dialog.isNewFreshPalette());
 }
 
 void CRendererSettingsPanel::onRemoveColorPaletteButtonClick(bool)
 {
-    const QMessageBox::StandardButton answer = QMessageBox::warning(
-        this, tr("Delete Color Palette"),
+    const int answer = CPromptService::instance().showMessage(
+        this, QMessageBox::Warning, tr("Delete Color Palette"),
         tr("Are you really sure you want to delete color palette '") + colorPaletteCombobox->currentText() + "'?",
         QMessageBox::Yes | QMessageBox::No);
     if (answer == QMessageBox::Yes && PaletteManager)

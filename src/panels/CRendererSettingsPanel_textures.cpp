@@ -16,6 +16,7 @@
 #include "model/CTexture.h"
 #include "panels/CBrushTextureSelector.h"
 #include "panels/CPreviewFileDialog.h"
+#include "prompt/CPromptService.h"
 #include "renderers/C2DMeshRender.h"
 
 #if __has_include("selection/CGroupsDialog.h")
@@ -48,7 +49,7 @@ QString askPresetName(QWidget* parent, const QStringList& names)
 #ifdef VELUMINA_HAS_GROUPS_DIALOG
     CGroupsDialog dialog(label, names, false, false, parent);
     dialog.setWindowTitle(title);
-    if (dialog.exec() != QDialog::Accepted)
+    if (CPromptService::instance().run(&dialog) != QDialog::Accepted)
         return QString();
     return dialog.getSelectedGroup();
 #else
@@ -58,7 +59,7 @@ QString askPresetName(QWidget* parent, const QStringList& names)
     dialog.setComboBoxItems(names);
     dialog.setComboBoxEditable(true);
     dialog.setTextValue(QString());
-    if (dialog.exec() != QDialog::Accepted)
+    if (CPromptService::instance().run(&dialog) != QDialog::Accepted)
         return QString();
     return dialog.textValue();
 #endif
@@ -67,7 +68,7 @@ QString askPresetName(QWidget* parent, const QStringList& names)
 void warnAboutTexture(const QString& text)
 {
     QMessageBox box(QMessageBox::Warning, CRendererSettingsPanel::tr("Be aware!"), text, QMessageBox::Ok);
-    box.exec();
+    CPromptService::instance().run(&box);
 }
 
 } // namespace
@@ -135,16 +136,17 @@ void CRendererSettingsPanel::onSaveBrushToFileButtonClick(bool)
     if (name.isEmpty())
         return;
     if (names.contains(name)) {
-        const int answer = QMessageBox::information(
-            nullptr, tr("Are you sure?"), tr("This brush already exists. Are you really sure you want to override it?"),
+        const int answer = CPromptService::instance().showMessage(
+            nullptr, QMessageBox::Information, tr("Are you sure?"),
+            tr("This brush already exists. Are you really sure you want to override it?"),
             QMessageBox::Yes | QMessageBox::No);
         if (answer == QMessageBox::No)
             return;
     }
     const QString path = render->getPathForThisPen(name);
     if (path.isEmpty() || !render->exportPenSettingsToFile(path))
-        QMessageBox::warning(this, tr("Save your brush to library"),
-                             tr("The brush could not be saved under the name '%1'.").arg(name));
+        CPromptService::instance().showMessage(this, QMessageBox::Warning, tr("Save your brush to library"),
+                                               tr("The brush could not be saved under the name '%1'.").arg(name));
 }
 
 void CRendererSettingsPanel::onLoadBrushToFileButtonClick(bool)

@@ -23,6 +23,7 @@
 #include "panels/CPenSampleWidget.h"
 #include "panels/CPenSelectionDialog.h"
 #include "panels/CRendererSettingsPanel.h"
+#include "prompt/CPromptService.h"
 #include "selection/CGroupsWidget.h"
 #include "shell/CRenderWindow.h"
 #include "shell/CWidgetUtils.h"
@@ -237,7 +238,7 @@ void C2DMeshRender::showPenSelectionDialog()
         const QPoint corner = properties ? properties->mapToGlobal(QPoint(0, 0)) : window->geometry().topRight();
         dialog.move(corner.x() - dialog.width(), corner.y());
     }
-    dialog.exec();
+    CPromptService::instance().run(&dialog);
     if (CPenSampleWidget* chosen = dialog.getPenSampleWidget())
         importPenSettingsFromFile(getPathForThisPen(chosen->getName()));
 }

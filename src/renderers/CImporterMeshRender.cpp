@@ -6,6 +6,7 @@
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
 #include "panels/CRendererSettingsPanelForImporter.h"
+#include "prompt/CPromptService.h"
 #include "renderers/CShapeThumbWidgetItem.h"
 #include "selection/CMergedImportingDialog.h"
 #include "selection/CSelectionMeshRender.h"
@@ -81,7 +82,7 @@ void CImporterMeshRender::mouseDown(int x, int y, int button)
     }
 
     CMergedImportingDialog dialog(0, 2147483647u, CRenderWindow::instance);
-    const int answer = renderArea->dialogHooks.exec ? renderArea->dialogHooks.exec(&dialog) : dialog.exec();
+    const int answer = CPromptService::instance().run(&dialog);
     if (answer == QDialog::Accepted) {
         renderArea->importDrawn(path, true, dialog.getFrame(), dialog.getShouldInvalidateOldSkins(),
                                 dialog.getShouldInvalidateOldObjects(), dialog.shouldMorph());

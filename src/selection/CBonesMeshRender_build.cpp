@@ -9,6 +9,7 @@
 #include "document/CDrawn.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
+#include "prompt/CPromptService.h"
 #include "renderers/CPainter.h"
 #include "selection/CNewSkeletonDialog.h"
 #include "shell/CRenderWindow.h"
@@ -44,7 +45,7 @@ void CBonesMeshRender::mouseDown(int x, int y, int button)
     if (stageBefore == 0) {
         groupsMade.clear();
         CNewSkeletonDialog dialog(renderArea, renderArea->getRenderWindow());
-        const int result = renderArea->dialogHooks.run(&dialog);
+        const int result = CPromptService::instance().run(&dialog);
         // The release of this press went to the dialog.
         renderArea->isMousePressed = false;
         const QString name = dialog.getSkeletonName();

@@ -4,6 +4,7 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 
+#include "prompt/CPromptService.h"
 #include "selection/CGroupsTree.h"
 #include "ui_CGroupsDialog.h"
 
@@ -156,7 +157,7 @@ QString CGroupsDialog::ShowGroupsDialog(QString title, QStringList names, QStrin
 {
     CGroupsDialog dialog(text, names, false, false, parent);
     dialog.setWindowTitle(title);
-    if (CGroupsTree::RunModal(&dialog) != QDialog::Accepted)
+    if (CPromptService::instance().run(&dialog) != QDialog::Accepted)
         return QString();
     return dialog.getSelectedGroup();
 }

@@ -83,24 +83,6 @@ CDrawn* CGroupsTree::document()
     return CRenderArea::renderArea ? CRenderArea::renderArea->getDrawn() : nullptr;
 }
 
-int CGroupsTree::RunModal(QDialog* dialog)
-{
-    CRenderArea* area = canvas();
-    if (area && area->dialogHooks.exec)
-        return area->dialogHooks.exec(dialog);
-    return dialog->exec();
-}
-
-int CGroupsTree::Ask(QMessageBox::Icon icon, const QString& title, const QString& text,
-                     QMessageBox::StandardButtons buttons)
-{
-    CRenderArea* area = canvas();
-    if (area && area->dialogHooks.message)
-        return area->dialogHooks.message(int(icon), title, text, int(buttons));
-    QMessageBox box(icon, title, text, buttons, nullptr);
-    return box.exec();
-}
-
 // ---------------------------------------------------------------------------
 // Rows
 

@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QList>
-#include <QMessageBox>
 #include <QPointer>
 #include <QTreeWidget>
 #include <QVector>
@@ -15,7 +14,6 @@ class CDrawn;
 class CGroupTreeItem;
 class CRenderArea;
 class QAbstractButton;
-class QDialog;
 class QMenu;
 class QPushButton;
 
@@ -95,12 +93,6 @@ public:
 
     QMenu* getContextMenu() const { return contextMenu; }
     QList<QTreeWidgetItem*> getDraggedItems() const { return draggedItems; }
-
-    // The modal dialogs and questions of the groups panel: answered by the
-    // canvas's dialog hooks when they are set, shown otherwise.
-    static int RunModal(QDialog* dialog);
-    static int Ask(QMessageBox::Icon icon, const QString& title, const QString& text,
-                   QMessageBox::StandardButtons buttons);
 
 signals:
     void onAddButtonClick(CGroupTreeItem* item);

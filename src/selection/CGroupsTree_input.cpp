@@ -12,6 +12,7 @@
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
 #include "model/C2DMesh.h"
+#include "prompt/CPromptService.h"
 #include "selection/CGroupItemPanel.h"
 #include "selection/CGroupTreeItem.h"
 #include "shell/CRenderWindow.h"
@@ -34,7 +35,7 @@ QString askForText(QWidget* parent, const QString& title, const QString& label, 
     dialog.setLabelText(label);
     dialog.setTextEchoMode(QLineEdit::Normal);
     dialog.setTextValue(preset);
-    if (CGroupsTree::RunModal(&dialog) != QDialog::Accepted)
+    if (CPromptService::instance().run(&dialog) != QDialog::Accepted)
         return QString();
     return dialog.textValue();
 }
@@ -110,7 +111,7 @@ void CGroupsTree::onJoinSelectedGroupsActionTriggered()
     dialog.setLabelText(tr("Select resulting group:"));
     dialog.setComboBoxItems(names);
     dialog.setComboBoxEditable(false);
-    if (RunModal(&dialog) != QDialog::Accepted)
+    if (CPromptService::instance().run(&dialog) != QDialog::Accepted)
         return;
     const QString name = dialog.textValue();
     if (name.isEmpty())

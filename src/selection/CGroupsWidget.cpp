@@ -13,6 +13,7 @@
 #include "document/CDrawn.h"
 #include "model/C2DMesh.h"
 #include "panels/CEffectsWidget.h"
+#include "prompt/CPromptService.h"
 #include "selection/CGroupItemPanel.h"
 #include "selection/CGroupTreeItem.h"
 #include "selection/CGroupsTree.h"
@@ -265,8 +266,8 @@ bool CGroupsWidget::confirmTrackGroups(const QString& question)
     for (C2DMesh* group : currentTree->getSelectedGroups())
         for (const CKeyFrameTrack& track : drawn->tracks)
             if (track.group == group)
-                return CGroupsTree::Ask(QMessageBox::Information, tr("Are you sure?"), question,
-                                        QMessageBox::Yes | QMessageBox::No)
+                return CPromptService::instance().showMessage(nullptr, QMessageBox::Information, tr("Are you sure?"),
+                                                              question, QMessageBox::Yes | QMessageBox::No)
                        != QMessageBox::No;
     return true;
 }
@@ -298,9 +299,9 @@ void CGroupsWidget::onTreeItemRemoveGroupButtonClick(CGroupTreeItem* item)
     if (anyBoundToTrack(drawn, currentTree->getSelectedGroups())) {
         if (!confirmTrackGroups(tr("Some of these groups belongs to a track. Are you sure you want to remove them?")))
             return;
-    } else if (CGroupsTree::Ask(QMessageBox::Information, tr("Are you sure?"),
-                                tr("Are you really sure you want to remove this group?"),
-                                QMessageBox::Yes | QMessageBox::No)
+    } else if (CPromptService::instance().showMessage(nullptr, QMessageBox::Information, tr("Are you sure?"),
+                                                      tr("Are you really sure you want to remove this group?"),
+                                                      QMessageBox::Yes | QMessageBox::No)
                != QMessageBox::Yes) {
         return;
     }

@@ -13,6 +13,7 @@
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
 #include "model/C2DMesh.h"
+#include "prompt/CPromptService.h"
 #include "selection/CGroupsTree.h"
 
 CListWidget::CListWidget(QWidget* parent)
@@ -170,8 +171,9 @@ void CListWidget::onEraseButtonClick(bool)
     C2DMesh* group = groupOfSender();
     if (!group)
         return;
-    if (CGroupsTree::Ask(QMessageBox::Information, tr("Are you sure?"),
-                         tr("Are you really sure you want to erase this group?"), QMessageBox::Yes | QMessageBox::No)
+    if (CPromptService::instance().showMessage(nullptr, QMessageBox::Information, tr("Are you sure?"),
+                                               tr("Are you really sure you want to erase this group?"),
+                                               QMessageBox::Yes | QMessageBox::No)
         == QMessageBox::Yes)
         emit onItemDeleted(group);
 }
@@ -226,7 +228,7 @@ void CListWidget::onRenameGroupActionTriggered()
     dialog.setWindowTitle(tr("Rename this group"));
     dialog.setLabelText(tr("New name:"));
     dialog.setTextValue(name->text());
-    if (CGroupsTree::RunModal(&dialog) != QDialog::Accepted)
+    if (CPromptService::instance().run(&dialog) != QDialog::Accepted)
         return;
     const QString text = dialog.textValue();
     if (!text.isEmpty())

@@ -4,6 +4,7 @@
 #include <QSignalBlocker>
 
 #include "document/CVeluminaSettings.h"
+#include "prompt/CPromptService.h"
 #include "ui_CGPUSettingsPanel.h"
 
 namespace {
@@ -163,6 +164,6 @@ void CGPUSettingsPanel::apply()
                            "time you open Velumina application. So, i'm afraid you have to close Velumina now and "
                            "open it again. Don't forget to save your project before close Velumina."),
                         QMessageBox::Ok, nullptr);
-        box.exec();
+        CPromptService::instance().run(&box);
     }
 }

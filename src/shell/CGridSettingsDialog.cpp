@@ -1,4 +1,5 @@
 #include "shell/CGridSettingsDialog.h"
+#include "prompt/CPromptService.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -122,8 +123,8 @@ float CGridSettingsDialog::getSnapDivisor() const
 
 void CGridSettingsDialog::onChooseColor()
 {
-    const QColor chosen = QColorDialog::getColor(color, this, tr("Choose a color for Grid"),
-                                                 QColorDialog::ShowAlphaChannel | QColorDialog::DontUseNativeDialog);
+    const QColor chosen = CPromptService::instance().askColour(
+        this, color, tr("Choose a color for Grid"), QColorDialog::ShowAlphaChannel | QColorDialog::DontUseNativeDialog);
     if (!chosen.isValid())
         return;
     color = chosen;

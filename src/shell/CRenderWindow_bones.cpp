@@ -15,6 +15,7 @@
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
 #include "model/CMathFunctions.h"
+#include "prompt/CPromptService.h"
 #include "selection/CBoneSkeleton.h"
 #include "selection/CBonesMeshRender.h"
 
@@ -36,7 +37,7 @@ C2DVertex* chooseJoint(CRenderArea* area, CBonesMeshRender* bones, const std::ve
     dialog.setOptions(QInputDialog::UseListViewForComboBoxItems);
     dialog.setComboBoxItems(items);
     dialog.setComboBoxEditable(false);
-    if (area->dialogHooks.run(&dialog) != QDialog::Accepted)
+    if (CPromptService::instance().run(&dialog) != QDialog::Accepted)
         return nullptr;
     const QString picked = dialog.textValue();
     if (picked.isEmpty())

@@ -6,20 +6,11 @@
 
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
+#include "prompt/CPromptService.h"
 #include "shell/CGridSettingsDialog.h"
 #include "shell/CMainToolBar.h"
 #include "shell/CPreferencesDialog.h"
 #include "shell/CResizeDialog.h"
-
-namespace {
-
-// Runs a modal dialog, through the canvas's hook when a test set one.
-int runModal(CRenderArea* area, QDialog* dialog)
-{
-    return area ? area->dialogHooks.run(dialog) : dialog->exec();
-}
-
-} // namespace
 
 void CRenderWindow::showResizeDialog()
 {
@@ -27,7 +18,7 @@ void CRenderWindow::showResizeDialog()
     if (!drawn)
         return;
     CResizeDialog dialog(drawn->width, drawn->height, this);
-    if (runModal(renderArea, &dialog) != QDialog::Accepted)
+    if (CPromptService::instance().run(&dialog) != QDialog::Accepted)
         return;
     const QSize size = dialog.getResolution();
     renderArea->resizeDrawing(size.width(), size.height(), dialog.shouldResizeMeshesToo());
@@ -40,7 +31,7 @@ void CRenderWindow::showGridSettingsDialog()
         return;
     CGridSettingsDialog dialog(drawn->gridColor, drawn->gridTileSize.width(), drawn->gridTileSize.height(),
                                drawn->isGridEnabled, drawn->gridLineThickness, drawn->snapDivisor, this);
-    if (runModal(renderArea, &dialog) != QDialog::Accepted)
+    if (CPromptService::instance().run(&dialog) != QDialog::Accepted)
         return;
 
     renderArea->commitDrawn();
@@ -62,7 +53,7 @@ void CRenderWindow::showGridSettingsDialog()
 void CRenderWindow::onPreferencesActionTriggered()
 {
     CPreferencesDialog dialog(this);
-    runModal(renderArea, &dialog);
+    CPromptService::instance().run(&dialog);
     if (renderArea)
         renderArea->update();
 }

@@ -16,6 +16,7 @@
 #include "help/CLessonsWidget.h"
 #include "model/C2DMesh.h"
 #include "model/CFrame.h"
+#include "prompt/CPromptService.h"
 #include "shell/CNewProjectDialog.h"
 
 namespace {
@@ -49,7 +50,7 @@ void CRenderWindow::onNewDrawingActionTriggered()
 void CRenderWindow::startNewDrawing(bool checkVersionOnClose)
 {
     CNewProjectDialog dialog(this, checkVersionOnClose);
-    dialog.exec();
+    CPromptService::instance().run(&dialog);
     if (!dialog.isValidSize() || !renderArea)
         return;
     const QSize size = dialog.getSize();
@@ -110,7 +111,7 @@ bool CRenderWindow::shouldClose()
     QMessageBox exitBox(QMessageBox::Question, tr("Confirm"), tr("Are you sure you want to exit Velumina?"),
                         QMessageBox::Yes | QMessageBox::No, this);
     exitBox.setObjectName("exitQuestion");
-    if (exitBox.exec() != QMessageBox::Yes)
+    if (CPromptService::instance().run(&exitBox) != QMessageBox::Yes)
         return false;
 
     if (renderArea && renderArea->hasUnsavedChanges()) {
@@ -120,7 +121,7 @@ bool CRenderWindow::shouldClose()
                             QMessageBox::Yes | QMessageBox::No, this);
         saveBox.setObjectName("saveChangesQuestion");
         // A save that was cancelled or failed keeps the program running.
-        if (saveBox.exec() == QMessageBox::Yes && !renderArea->saveDrawn())
+        if (CPromptService::instance().run(&saveBox) == QMessageBox::Yes && !renderArea->saveDrawn())
             return false;
     }
     return true;

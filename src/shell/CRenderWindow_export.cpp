@@ -14,18 +14,16 @@
 #include "model/CFrame.h"
 #include "model/CFrameArray.h"
 #include "panels/CRendererSettingsPanelForImporter.h"
+#include "prompt/CPromptService.h"
 #include "renderers/C2DMeshRender.h"
 #include "shell/CWidgetUtils.h"
 
 namespace {
 
-void warnShapeExport(CRenderArea* canvas, QWidget* parent, const QString& text)
+void warnShapeExport(QWidget* parent, const QString& text)
 {
-    const QString title = CRenderWindow::tr("Export to shape library");
-    if (canvas->dialogHooks.message)
-        canvas->dialogHooks.message(int(QMessageBox::Warning), title, text, int(QMessageBox::Ok));
-    else
-        QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+    CPromptService::instance().showMessage(parent, QMessageBox::Warning, CRenderWindow::tr("Export to shape library"),
+                                           text);
 }
 
 bool sameFile(const QString& a, const QString& b)
@@ -56,10 +54,8 @@ void CRenderWindow::onExportShape()
 
     const QString caption = tr("Export drawn as shape");
     const QString folder = CVeluminaSettings::Instance ? CVeluminaSettings::Instance->getShapesFolder() : QString();
-    const QString name = renderArea->dialogHooks.saveFileName
-                             ? renderArea->dialogHooks.saveFileName(caption, folder)
-                             : QFileDialog::getSaveFileName(this, caption, folder, tr("Velumina drawn (*.vel)"),
-                                                            nullptr, QFileDialog::DontUseNativeDialog);
+    const QString name = CPromptService::instance().askSaveFile(this, caption, folder, tr("Velumina drawn (*.vel)"),
+                                                                QFileDialog::DontUseNativeDialog);
     if (name.isNull() || name.trimmed().isEmpty())
         return;
 
@@ -69,13 +65,12 @@ void CRenderWindow::onExportShape()
     if (!documentPath.toLower().endsWith(".vel"))
         documentPath += ".vel";
     if (sameFile(documentPath, drawn->filePath)) {
-        warnShapeExport(renderArea, this,
-                        tr("%1 is the file of the open drawing; choose another name for the shape.")
-                            .arg(documentPath));
+        warnShapeExport(this,
+                        tr("%1 is the file of the open drawing; choose another name for the shape.").arg(documentPath));
         return;
     }
     if (!drawn->saveCopy(documentPath)) {
-        warnShapeExport(renderArea, this, tr("The shape could not be saved.\n\n%1").arg(drawn->getLastError()));
+        warnShapeExport(this, tr("The shape could not be saved.\n\n%1").arg(drawn->getLastError()));
         return;
     }
 
@@ -96,8 +91,7 @@ void CRenderWindow::onExportShape()
     else
         CImageExporter::exportImage(&picture, picturePath, nullptr, &error);
     if (!error.isEmpty()) {
-        warnShapeExport(renderArea, this,
-                        tr("The picture of the shape could not be saved to %1.\n\n%2").arg(picturePath, error));
+        warnShapeExport(this, tr("The picture of the shape could not be saved to %1.\n\n%2").arg(picturePath, error));
         return;
     }
 

@@ -6,6 +6,7 @@
 
 #include "help/CLessonsWidget.h"
 #include "help/CWhatsNewDialog.h"
+#include "prompt/CPromptService.h"
 #include "shell/CAboutBox.h"
 #include "shell/CWebLinks.h"
 
@@ -37,7 +38,7 @@ void CRenderWindow::onAnimationTutorialsActionTriggered()
 void CRenderWindow::onAboutVeluminaActionTriggered()
 {
     CAboutBox box(this);
-    box.exec();
+    CPromptService::instance().run(&box);
 }
 
 void CRenderWindow::onAboutQtActionTriggered()

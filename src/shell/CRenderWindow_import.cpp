@@ -10,6 +10,7 @@
 #include "audio/CAudioSampleViewer.h"
 #include "canvas/CRenderArea.h"
 #include "document/CVeluminaSettings.h"
+#include "prompt/CPromptService.h"
 #include "timeline/CTimelinePanel.h"
 
 namespace {
@@ -42,7 +43,7 @@ void CRenderWindow::onImportImage()
 {
     if (!renderArea)
         return;
-    const QString path = renderArea->dialogHooks.askOpenFileName(
+    const QString path = CPromptService::instance().askOpenFile(
         this, tr("Import image"), rememberedFolder(&CVeluminaSettings::getLastImageFolder),
         tr("Image files (*.png *.jpg)"));
     if (!QFile::exists(path))
@@ -50,27 +51,25 @@ void CRenderWindow::onImportImage()
     rememberFolder(&CVeluminaSettings::setLastImageFolder, path);
     QString why;
     if (!renderArea->importImageFile(path, &why))
-        renderArea->dialogHooks.showMessage(
-            this, int(QMessageBox::Warning), tr("Import image"),
-            tr("Velumina could not import %1.").arg(QFileInfo(path).fileName()) + "\n\n" + why,
-            int(QMessageBox::Ok));
+        CPromptService::instance().showMessage(this, QMessageBox::Warning, tr("Import image"),
+                                               tr("Velumina could not import %1.").arg(QFileInfo(path).fileName())
+                                                   + "\n\n" + why);
 }
 
 void CRenderWindow::onImportAudioFile()
 {
     if (!renderArea)
         return;
-    const QString path = renderArea->dialogHooks.askOpenFileName(
+    const QString path = CPromptService::instance().askOpenFile(
         this, tr("Import Audio File"), rememberedFolder(&CVeluminaSettings::getLastAudioFolder),
         tr("Audio files (*.wav *.mp3 *.flac)"));
     if (!QFile::exists(path))
         return;
     rememberFolder(&CVeluminaSettings::setLastAudioFolder, path);
     if (!renderArea->importAudioFile(path))
-        renderArea->dialogHooks.showMessage(
-            this, int(QMessageBox::Warning), tr("Import Audio File"),
-            tr("Velumina could not decode %1. The current audio stays as it was.").arg(QFileInfo(path).fileName()),
-            int(QMessageBox::Ok));
+        CPromptService::instance().showMessage(
+            this, QMessageBox::Warning, tr("Import Audio File"),
+            tr("Velumina could not decode %1. The current audio stays as it was.").arg(QFileInfo(path).fileName()));
 }
 
 void CRenderWindow::onUnloadAudioFile()
@@ -84,8 +83,8 @@ void CRenderWindow::onUnloadAudioFile()
     const QString text = tr("Are you sure you really want to clear current audio sample");
     int answer = QMessageBox::No;
     if (renderArea)
-        answer = renderArea->dialogHooks.showMessage(nullptr, int(QMessageBox::Question), title, text,
-                                                     int(QMessageBox::Yes | QMessageBox::No));
+        answer = CPromptService::instance().showMessage(nullptr, QMessageBox::Question, title, text,
+                                                        QMessageBox::Yes | QMessageBox::No);
     if (answer == QMessageBox::No)
         return;
     if (renderArea)

@@ -17,6 +17,7 @@
 #include "canvas/CRenderArea.h"
 #include "online/CCrashReporter.h"
 #include "online/CVersionChecker.h"
+#include "prompt/CPromptService.h"
 #include "shell/CLastProjectLabel.h"
 #include "shell/CRenderWindow.h"
 #include "shell/CWebLinks.h"
@@ -271,19 +272,12 @@ void CSplashForm::onExamplesLabelClick(QString)
     if (folder.isEmpty()) {
         const QString text = tr("Examples folder was not found in your computer. Maybe your installation is not "
                                 "feeling very well.");
-        if (area) {
-            area->dialogHooks.showMessage(nullptr, int(QMessageBox::Warning), tr("Damn' it!"), text,
-                                          int(QMessageBox::Ok));
-        } else {
-            QMessageBox box(QMessageBox::Warning, tr("Damn' it!"), text, QMessageBox::Ok, nullptr);
-            box.exec();
-        }
+        CPromptService::instance().showMessage(nullptr, QMessageBox::Warning, tr("Damn' it!"), text);
         return;
     }
     if (area) {
-        const QString path = area->dialogHooks.askOpenFileName(this, tr("Open drawn"), folder,
-                                                               tr("Velumina drawn (*.vel)"),
-                                                               int(QFileDialog::DontUseNativeDialog));
+        const QString path = CPromptService::instance().askOpenFile(
+            this, tr("Open drawn"), folder, tr("Velumina drawn (*.vel)"), QFileDialog::DontUseNativeDialog);
         if (QFileInfo(path).isFile())
             area->loadDrawn(path);
     }

@@ -3,7 +3,6 @@
 #include "timeline/CTimelinePanel.h"
 
 #include <QIcon>
-#include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTabWidget>
@@ -13,6 +12,7 @@
 #include "document/CDrawn.h"
 #include "model/C2DMesh.h"
 #include "model/CKeyFrameTrack.h"
+#include "prompt/CPromptService.h"
 #include "selection/CGroupTreeItem.h"
 #include "selection/CGroupsTree.h"
 #include "timeline/CTimelineWidget.h"
@@ -152,8 +152,8 @@ void CTimelinePanel::onAddTrackButtonClick(bool)
     if (!drawn)
         return;
     bool accepted = false;
-    const QString name = QInputDialog::getText(this, tr(TrackDialogTitle), tr(TrackDialogLabel), QLineEdit::Normal,
-                                               "Default", &accepted);
+    const QString name =
+        CPromptService::instance().askText(this, tr(TrackDialogTitle), tr(TrackDialogLabel), "Default", &accepted);
     if (!accepted || name.isEmpty())
         return;
     commitDocument();
@@ -179,8 +179,8 @@ void CTimelinePanel::onTabTrackRenameActionTriggered(bool)
     if (!track)
         return;
     bool accepted = false;
-    const QString name = QInputDialog::getText(this, tr(TrackDialogTitle), tr(TrackDialogLabel), QLineEdit::Normal,
-                                               track->name, &accepted);
+    const QString name =
+        CPromptService::instance().askText(this, tr(TrackDialogTitle), tr(TrackDialogLabel), track->name, &accepted);
     if (!accepted || name.isEmpty())
         return;
     commitDocument();
@@ -202,11 +202,13 @@ void CTimelinePanel::onTabTacksCloseRequested(int index)
     if (!validIndex(drawn, index))
         return;
     if (drawn->tracks.size() == 1) {
-        QMessageBox::warning(this, tr("Wait a minute!"), tr("You can't delete your only track."), QMessageBox::Ok);
+        CPromptService::instance().showMessage(this, QMessageBox::Warning, tr("Wait a minute!"),
+                                               tr("You can't delete your only track."), QMessageBox::Ok);
         return;
     }
-    if (QMessageBox::question(this, tr("Hold on!"), tr("Are you really sure you want to delete this track?"),
-                              QMessageBox::Yes | QMessageBox::No)
+    if (CPromptService::instance().showMessage(this, QMessageBox::Question, tr("Hold on!"),
+                                               tr("Are you really sure you want to delete this track?"),
+                                               QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
     commitDocument();

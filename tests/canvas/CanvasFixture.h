@@ -17,6 +17,7 @@
 #include "renderers/CDummyMeshRender.h"
 #include "shell/CRenderWindow.h"
 #include "support/MainWindowCanvas.h"
+#include "support/FakePromptService.h"
 
 // The main window's canvas, on its own, with settings and a document, not
 // shown: enough for the registry, the view transform and the selection store.
@@ -60,6 +61,7 @@ protected:
         return object;
     }
 
+    FakePromptService prompts;
     std::unique_ptr<CVeluminaSettings> settings;
     CVeluminaSettings* savedSettings = nullptr;
     std::unique_ptr<CRenderWindow> window;

@@ -110,7 +110,7 @@ TEST_F(BoneParenting, SeveralJointsAskWhichSkinWithAChooser)
     skinOf(leg->get(1))->name = "leg";
     QStringList listed;
     QString pick;
-    area->dialogHooks.exec = [&](QDialog* dialog) {
+    prompts.exec = [&](QDialog* dialog) {
         auto* chooser = qobject_cast<QInputDialog*>(dialog);
         if (!chooser)
             return int(QDialog::Rejected);

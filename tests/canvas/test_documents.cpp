@@ -1,14 +1,19 @@
 // Document commands of the canvas: new, open, save, save as and undo, with
-// their dialogs answered through the canvas's dialog hooks.
+// their dialogs answered by the tests' prompt service.
+#include <QApplication>
 #include <QBuffer>
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <deque>
 
 #include "CanvasFixture.h"
@@ -38,15 +43,15 @@ protected:
     {
         CanvasFixture::SetUp();
         ASSERT_TRUE(dir.isValid());
-        area->dialogHooks.openFileName = [this](const QString& caption, const QString&) {
+        prompts.openFile = [this](const QString& caption, const QString&) {
             dialogs << caption;
             return takeName(openNames);
         };
-        area->dialogHooks.saveFileName = [this](const QString& caption, const QString&) {
+        prompts.saveFile = [this](const QString& caption, const QString&) {
             dialogs << caption;
             return takeName(saveNames);
         };
-        area->dialogHooks.message = [this](int icon, const QString& title, const QString& text, int buttons) {
+        prompts.message = [this](int icon, const QString& title, const QString& text, int buttons) {
             messages.push_back({icon, title, text});
             if (!answers.empty()) {
                 const int answer = answers.front();
@@ -203,6 +208,28 @@ TEST_F(DocumentCommands, SaveAsAnswerNoKeepsTheOldPath)
     EXPECT_FALSE(area->saveAsDrawn());
     EXPECT_EQ(titles(), QStringList{"Confirm"});
     EXPECT_EQ(drawn()->filePath, path("first.vel"));
+}
+
+// With no folder remembered, the first Save and Save As of a new document
+// show the user's Documents folder, not wherever the program was started.
+TEST_F(CanvasFixture, TheFirstSaveDialogsOpenInTheDocumentsFolder)
+{
+    ASSERT_TRUE(settings->getLastDocumentFolder().isEmpty());
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    for (bool (CRenderArea::*save)() : {&CRenderArea::saveDrawn, &CRenderArea::saveAsDrawn}) {
+        QString shown;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&shown] {
+            if (auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                shown = chooser->directory().absolutePath();
+                chooser->reject();
+            }
+        });
+        watcher.start(20);
+        EXPECT_FALSE((area->*save)());
+        EXPECT_EQ(shown, documents);
+        EXPECT_NE(shown, QDir::currentPath());
+    }
 }
 
 TEST_F(DocumentCommands, AFailedSaveSaysSoAndKeepsTheChanges)
@@ -425,7 +452,7 @@ TEST_F(DocumentCommands, MovedAudioBesideTheDocumentIsOfferedAndLoadedAtItsStart
     area->newDrawn(CResolution("NewResolution", 100, 100, 0), QColor(Qt::white));
 
     QString offered;
-    area->dialogHooks.exec = [&](QDialog* dialog) {
+    prompts.exec = [&](QDialog* dialog) {
         auto* missing = qobject_cast<CMissingAudioDialog*>(dialog);
         EXPECT_NE(missing, nullptr);
         auto* accept = dialog->findChild<QPushButton*>("acceptCandidateButton");
@@ -460,7 +487,7 @@ TEST_F(DocumentCommands, AudioThatExistsButCannotBeDecodedIsReported)
     broken.close();
 
     bool dialogRan = false;
-    area->dialogHooks.exec = [&](QDialog*) {
+    prompts.exec = [&](QDialog*) {
         dialogRan = true;
         return int(QDialog::Rejected);
     };

@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         CanvasFixture::SetUp();
-        area->dialogHooks.message = [this](int, const QString& title, const QString& text, int) {
+        prompts.message = [this](int, const QString& title, const QString& text, int) {
             messages << title + ": " + text;
             return int(QMessageBox::Ok);
         };

@@ -23,7 +23,7 @@ protected:
     // name cancels it. What the dialog showed is kept.
     void answer(const QString& name, int lock = -1, bool staple = false)
     {
-        area->dialogHooks.exec = [this, name, lock, staple](QDialog* dialog) {
+        prompts.exec = [this, name, lock, staple](QDialog* dialog) {
             shownTitle = dialog->windowTitle();
             QCheckBox* lockBox = dialog->findChild<QCheckBox*>("lockedCheckBox");
             shownLocked = lockBox && lockBox->isChecked();

@@ -324,7 +324,7 @@ TEST_F(Clipboard, TheBufferNeverKeepsATextureThatIsGone)
     ASSERT_EQ(buffered->texture, drawn()->getTextureByName("brush2"));
 
     // Opening a document brings textures of its own.
-    area->dialogHooks.message = [](int, const QString&, const QString&, int) { return int(QMessageBox::Ok); };
+    prompts.message = [](int, const QString&, const QString&, int) { return int(QMessageBox::Ok); };
     QTemporaryDir dir;
     drawn()->filePath = dir.filePath("textures.vel");
     ASSERT_TRUE(drawn()->save());

@@ -47,7 +47,7 @@ protected:
         CanvasFixture::SetUp();
         ASSERT_TRUE(dir.isValid());
         showCentredCanvas(area);
-        area->dialogHooks.message = [this](int, const QString& title, const QString& text, int) {
+        prompts.message = [this](int, const QString& title, const QString& text, int) {
             shown << title + ": " + text;
             return int(QMessageBox::Ok);
         };
@@ -237,7 +237,7 @@ TEST_F(CanvasImports, AnUnreadableDocumentSaysSoAndAddsNothing)
 TEST_F(CanvasImports, TheImportDialogStartsInTheDocumentFolderAndACancelDoesNothing)
 {
     QStringList asked;
-    area->dialogHooks.openFileName = [&](const QString& caption, const QString& folder) {
+    prompts.openFile = [&](const QString& caption, const QString& folder) {
         asked << caption << folder;
         return QString();
     };
@@ -267,11 +267,11 @@ protected:
         CanvasImports::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        area->dialogHooks.openFileName = [this](const QString& caption, const QString& folder) {
+        prompts.openFile = [this](const QString& caption, const QString& folder) {
             asked << caption << folder;
             return answer;
         };
-        area->dialogHooks.message = [this](int icon, const QString& title, const QString& text, int) {
+        prompts.message = [this](int icon, const QString& title, const QString& text, int) {
             shown << title + ": " + text;
             icons << icon;
             return answerButton;

@@ -70,7 +70,7 @@ protected:
 TEST_F(CanvasKeys, ControlSSavesAndKeepsTheKeyFromTheTool)
 {
     QTemporaryDir dir;
-    area->dialogHooks.saveFileName = [&](const QString&, const QString&) { return dir.filePath("keys"); };
+    prompts.saveFile = [&](const QString&, const QString&) { return dir.filePath("keys"); };
     keyDown(Qt::Key_S, true);
     EXPECT_TRUE(QFile::exists(dir.filePath("keys.vel")));
     EXPECT_FALSE(toolSawKey(Qt::Key_S));
@@ -83,7 +83,7 @@ TEST_F(CanvasKeys, ControlSSavesAndKeepsTheKeyFromTheTool)
 TEST_F(CanvasKeys, ControlOOpensAndThenTheToolSeesO)
 {
     QStringList asked;
-    area->dialogHooks.openFileName = [&](const QString& caption, const QString&) {
+    prompts.openFile = [&](const QString& caption, const QString&) {
         asked << caption;
         return QString();
     };
@@ -95,7 +95,7 @@ TEST_F(CanvasKeys, ControlOOpensAndThenTheToolSeesO)
 TEST_F(CanvasKeys, ControlGAsksForTheExportAndKeepsTheKeyFromTheTool)
 {
     QStringList opened;
-    area->dialogHooks.exec = [&opened](QDialog* dialog) {
+    prompts.exec = [&opened](QDialog* dialog) {
         opened << dialog->metaObject()->className();
         return 0;
     };

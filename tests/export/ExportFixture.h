@@ -47,7 +47,7 @@ protected:
             return;
         drawn()->width = page.width();
         drawn()->height = page.height();
-        area->dialogHooks.message = [this](int icon, const QString& title, const QString& text, int) {
+        prompts.message = [this](int icon, const QString& title, const QString& text, int) {
             messages.push_back({icon, title, text});
             return 0;
         };

@@ -379,7 +379,7 @@ TEST_F(AnimationExport, RenderCommandOpensTheDialogAndExports)
     EXPECT_TRUE(render->isEnabled());
     int result = -1;
     const int undoBefore = int(drawn()->getChanges().size());
-    area->dialogHooks.exec = [&](QDialog* dialog) {
+    prompts.exec = [&](QDialog* dialog) {
         auto* exporter = qobject_cast<CAnimationExportDialog*>(dialog);
         EXPECT_NE(exporter, nullptr);
         if (exporter) {

@@ -43,13 +43,13 @@ protected:
     void SetUp() override
     {
         startCanvas(false, QSize(128, 96), QSize(300, 200));
-        area->dialogHooks.exec = [this](QDialog* dialog) {
+        prompts.exec = [this](QDialog* dialog) {
             if (auto* exporter = qobject_cast<CDrawnExporterDialog*>(dialog))
                 opened.push_back({exporter->getPathEdit()->text(), exporter->getColorSelector()->getColor(),
                                   exporter->isExportOnlySelection(), exporter->parentWidget()});
             return 0;
         };
-        area->dialogHooks.saveFileName = [this](const QString& caption, const QString& folder) {
+        prompts.saveFile = [this](const QString& caption, const QString& folder) {
             askedCaption = caption;
             askedFolder = folder;
             return shapeAnswer;

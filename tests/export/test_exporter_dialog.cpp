@@ -139,7 +139,7 @@ TEST_F(ExporterDialog, BrowseCancelAndTheTitleStrip)
 {
     QStringList asked;
     QString answer = dir.filePath("chosen.png");
-    area->dialogHooks.saveFileName = [&](const QString& caption, const QString& folder) {
+    prompts.saveFile = [&](const QString& caption, const QString& folder) {
         asked << caption << folder;
         return answer;
     };

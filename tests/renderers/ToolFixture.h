@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "document/CVeluminaSettings.h"
+#include "support/FakePromptService.h"
 
 class C2DMesh;
 class C2DMeshRender;
@@ -67,6 +68,7 @@ protected:
 
     static constexpr int PictureSize = 200;
 
+    FakePromptService prompts;
     std::unique_ptr<CRenderWindow> window;
     std::unique_ptr<CRenderArea> area;
     CVeluminaSettings settings;

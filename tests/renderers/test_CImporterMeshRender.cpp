@@ -126,7 +126,7 @@ TEST_F(ShapeImporter, ShiftClickWhoseMergeDialogIsCancelledChangesNothing)
     activate(importer);
     panel()->reloadAllShapes();
     bool asked = false;
-    area->dialogHooks.exec = [&](QDialog* dialog) {
+    prompts.exec = [&](QDialog* dialog) {
         asked = dynamic_cast<CMergedImportingDialog*>(dialog) != nullptr;
         return int(QDialog::Rejected);
     };

@@ -55,11 +55,11 @@ protected:
     {
         CanvasFixture::SetUp();
         panel = window->getGroupsWidget();
-        area->dialogHooks.message = [this](int icon, const QString& title, const QString& text, int) {
+        prompts.message = [this](int icon, const QString& title, const QString& text, int) {
             questions.push_back({icon, title, text});
             return answer;
         };
-        area->dialogHooks.exec = [this](QDialog* dialog) {
+        prompts.exec = [this](QDialog* dialog) {
             return onDialog ? onDialog(dialog) : int(QDialog::Rejected);
         };
     }

@@ -21,7 +21,7 @@ protected:
         ASSERT_EQ(area->getCurrentMeshRender(), bones());
         // The new-skeleton dialog answers with the name the case gives
         // (null: cancel); the name it saw proposed is kept.
-        area->dialogHooks.exec = [this](QDialog* dialog) {
+        prompts.exec = [this](QDialog* dialog) {
             auto* skeletonDialog = qobject_cast<CNewSkeletonDialog*>(dialog);
             if (!skeletonDialog)
                 return int(QDialog::Rejected);

@@ -78,7 +78,7 @@ TEST_F(EffectsPage, ReopenedDocumentsReloadThePageWithoutASnapshot)
     drawn()->postEffects.setGlareBrightLevel(0.25f);
     drawn()->postEffects.setGlareBlurSize(7);
     const QString path = dir.filePath("effects.vel");
-    area->dialogHooks.saveFileName = [&](const QString&, const QString&) { return path; };
+    prompts.saveFile = [&](const QString&, const QString&) { return path; };
     ASSERT_TRUE(area->saveAsDrawn());
     page->getSaturateSlider()->setLegend("kept", false);
 

@@ -217,7 +217,7 @@ TEST_F(MergeImport, ImportingADocumentMergesItWithThreeSnapshots)
     const QString path = dir.filePath("hat.vel");
     C2DMesh* saved = addObject(pen(), {{50, 5}, {60, 5}});
     drawn()->createGroup(nullptr, "hat", false)->addMesh(saved, false);
-    area->dialogHooks.saveFileName = [&](const QString&, const QString&) { return path; };
+    prompts.saveFile = [&](const QString&, const QString&) { return path; };
     ASSERT_TRUE(area->saveAsDrawn());
 
     area->newDrawn(CResolution("NewResolution", 640, 480, 0), QColor(Qt::white));

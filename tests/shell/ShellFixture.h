@@ -14,6 +14,7 @@
 #include "shell/CGlobalDefinitions.h"
 #include "shell/CRenderWindow.h"
 #include "shell/CSplashForm.h"
+#include "support/FakePromptService.h"
 
 // A main window built as the program builds it, with its start screen
 // already closed so that nothing modal stands in front of it.
@@ -39,6 +40,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    FakePromptService prompts;
     std::unique_ptr<CRenderWindow> window;
 };
 

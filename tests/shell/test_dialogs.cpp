@@ -164,7 +164,7 @@ TEST_F(MainWindowTest, TheResizeCommandHandsTheDialogsAnswerToTheCanvas)
     const int before = drawn->changes.size();
 
     QSize opened;
-    area->dialogHooks.exec = [&](QDialog* dialog) {
+    prompts.exec = [&](QDialog* dialog) {
         auto* resize = qobject_cast<CResizeDialog*>(dialog);
         EXPECT_NE(resize, nullptr);
         if (resize)
@@ -176,7 +176,7 @@ TEST_F(MainWindowTest, TheResizeCommandHandsTheDialogsAnswerToTheCanvas)
     EXPECT_EQ(QSize(drawn->width, drawn->height), QSize(1920, 1080));
     EXPECT_EQ(drawn->changes.size(), before);
 
-    area->dialogHooks.exec = [](QDialog* dialog) {
+    prompts.exec = [](QDialog* dialog) {
         dialog->findChild<QSpinBox*>("widthSpinBox")->setValue(960);
         dialog->findChild<QCheckBox*>("resizeMeshesTooComboBox")->setChecked(false);
         return int(QDialog::Accepted);
@@ -198,11 +198,11 @@ TEST_F(MainWindowTest, TheGridCommandStoresTheDialogWithOneUndoPoint)
     const int before = drawn->changes.size();
 
     // Cancel changes nothing.
-    area->dialogHooks.exec = [](QDialog*) { return int(QDialog::Rejected); };
+    prompts.exec = [](QDialog*) { return int(QDialog::Rejected); };
     QMetaObject::invokeMethod(window.get(), "showGridSettingsDialog");
     EXPECT_EQ(drawn->changes.size(), before);
 
-    area->dialogHooks.exec = [](QDialog* dialog) {
+    prompts.exec = [](QDialog* dialog) {
         auto* grid = qobject_cast<CGridSettingsDialog*>(dialog);
         EXPECT_NE(grid, nullptr);
         if (!grid)

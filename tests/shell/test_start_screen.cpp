@@ -59,11 +59,11 @@ protected:
         CRenderArea* area = window->getRenderArea();
         if (!area->getDrawn())
             area->setDrawn(new CDrawn(area));
-        area->dialogHooks.message = [this](int, const QString& title, const QString& text, int) {
+        prompts.message = [this](int, const QString& title, const QString& text, int) {
             messages << title + ": " + text;
             return int(QMessageBox::Ok);
         };
-        area->dialogHooks.openFileName = [this](const QString& caption, const QString& folder) {
+        prompts.openFile = [this](const QString& caption, const QString& folder) {
             asked << caption << folder;
             return QString();
         };

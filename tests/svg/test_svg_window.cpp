@@ -25,12 +25,12 @@ protected:
     {
         CanvasFixture::SetUp();
         ASSERT_TRUE(dir.isValid());
-        area->dialogHooks.openFileName = [this](const QString& caption, const QString& folder) {
+        prompts.openFile = [this](const QString& caption, const QString& folder) {
             captions << caption;
             folders << folder;
             return answer;
         };
-        area->dialogHooks.message = [this](int icon, const QString& title, const QString& text, int) {
+        prompts.message = [this](int icon, const QString& title, const QString& text, int) {
             shown.push_back({icon, title, text});
             return int(QMessageBox::Ok);
         };

@@ -166,7 +166,7 @@ TEST_F(Waveform, TheViewerMenuStoresTheLookInTheSettings)
     // The import item runs the window's import, whose file question is
     // answered here (cancelled).
     QStringList asked;
-    area->dialogHooks.openFileName = [&](const QString& caption, const QString&) {
+    prompts.openFile = [&](const QString& caption, const QString&) {
         asked << caption;
         return QString();
     };

@@ -1,0 +1,100 @@
+#include "prompt/CPromptService.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QStandardPaths>
+
+namespace {
+
+CPromptService* installed = nullptr;
+
+QString documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir().mkpath(documents))
+        return documents;
+    return QDir::homePath();
+}
+
+} // namespace
+
+CPromptService& CPromptService::instance()
+{
+    static CPromptService desktop;
+    return installed ? *installed : desktop;
+}
+
+CPromptService* CPromptService::install(CPromptService* service)
+{
+    CPromptService* previous = installed;
+    installed = service;
+    return previous;
+}
+
+QString CPromptService::startFolder(const QString& start)
+{
+    if (start.isEmpty())
+        return documentsFolder();
+    if (QFileInfo(start).isAbsolute())
+        return start;
+    return QDir(documentsFolder()).filePath(start);
+}
+
+QString CPromptService::askOpenFile(QWidget* parent, const QString& caption, const QString& start,
+                                    const QString& filter, QFileDialog::Options options)
+{
+    return QFileDialog::getOpenFileName(parent, caption, startFolder(start), filter, nullptr, options);
+}
+
+QString CPromptService::askSaveFile(QWidget* parent, const QString& caption, const QString& start,
+                                    const QString& filter, QFileDialog::Options options)
+{
+    return QFileDialog::getSaveFileName(parent, caption, startFolder(start), filter, nullptr, options);
+}
+
+QString CPromptService::askFolder(QWidget* parent, const QString& caption, const QString& start,
+                                  QFileDialog::Options options)
+{
+    return QFileDialog::getExistingDirectory(parent, caption, startFolder(start), options);
+}
+
+int CPromptService::showMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+                                QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    return box.exec();
+}
+
+int CPromptService::run(QDialog* dialog)
+{
+    return dialog->exec();
+}
+
+QColor CPromptService::askColour(QWidget* parent, const QColor& initial, const QString& title,
+                                 QColorDialog::ColorDialogOptions options)
+{
+    QColorDialog dialog(parent);
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
+    dialog.setOptions(options);
+    dialog.setCurrentColor(initial);
+    run(&dialog);
+    return dialog.selectedColor();
+}
+
+QString CPromptService::askText(QWidget* parent, const QString& title, const QString& label, const QString& preset,
+                                bool* accepted)
+{
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setTextValue(preset);
+    const bool ok = run(&dialog) == QDialog::Accepted;
+    if (accepted)
+        *accepted = ok;
+    return ok ? dialog.textValue() : QString();
+}

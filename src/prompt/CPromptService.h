@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QColor>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+// Every question the program puts to the user goes through one service: the
+// file choosers, the message boxes and the modal dialogs of every layer.
+// The program runs the desktop's own dialogs (this class); a test installs a
+// fake in its place that answers without a window.
+class CPromptService {
+public:
+    virtual ~CPromptService() = default;
+
+    // The service in use: the installed one, else the desktop's.
+    static CPromptService& instance();
+    // Makes service the one in use and returns the one it replaces (null for
+    // the desktop's); installing null brings the desktop's back. The caller
+    // keeps ownership.
+    static CPromptService* install(CPromptService* service);
+
+    // A file to open, a file to save, an existing folder: the chosen path,
+    // empty when cancelled. start is the folder (or file) the chooser opens
+    // at; options are QFileDialog::Options.
+    virtual QString askOpenFile(QWidget* parent, const QString& caption, const QString& start, const QString& filter,
+                                QFileDialog::Options options = {});
+    virtual QString askSaveFile(QWidget* parent, const QString& caption, const QString& start, const QString& filter,
+                                QFileDialog::Options options = {});
+    virtual QString askFolder(QWidget* parent, const QString& caption, const QString& start,
+                              QFileDialog::Options options = QFileDialog::ShowDirsOnly);
+    // A message box; returns the QMessageBox::StandardButton chosen.
+    virtual int showMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+                            QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    // Runs a modal dialog the caller has built; returns its result code.
+    virtual int run(QDialog* dialog);
+
+    // Questions built on run(): a colour (invalid when cancelled) and a line
+    // of text (accepted, when given, tells whether it was confirmed).
+    QColor askColour(QWidget* parent, const QColor& initial, const QString& title,
+                     QColorDialog::ColorDialogOptions options = {});
+    QString askText(QWidget* parent, const QString& title, const QString& label, const QString& preset,
+                    bool* accepted = nullptr);
+
+    // Where a file chooser opens: start when it is an absolute path; with no
+    // remembered place (empty) the user's Documents folder, made when
+    // missing (the home folder when it cannot be made); a relative start is
+    // taken inside that folder rather than wherever the program was started.
+    static QString startFolder(const QString& start);
+};

@@ -1,0 +1,174 @@
+// The one service every dialog goes through: where its file choosers open,
+// the questions it builds on modal dialogs, and the tests' fake standing in
+// for it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "prompt/CPromptService.h"
+#include "support/FakePromptService.h"
+
+namespace {
+
+// Points the home folder at a fresh temporary one while it lives, so that
+// the Documents folder can be missing, made or blocked.
+class FreshHome
+{
+public:
+    FreshHome() : savedHome(qgetenv("HOME")), savedConfig(qgetenv("XDG_CONFIG_HOME"))
+    {
+        qputenv("HOME", home.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
+    }
+    ~FreshHome()
+    {
+        qputenv("HOME", savedHome);
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+    }
+    QString path(const QString& name = QString()) const { return name.isEmpty() ? home.path() : home.filePath(name); }
+
+private:
+    QTemporaryDir home;
+    QByteArray savedHome;
+    QByteArray savedConfig;
+};
+
+// The folder the next file chooser shows when it opens; the chooser is
+// cancelled.
+class ChooserWatcher
+{
+public:
+    ChooserWatcher()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                shownFolder = chooser->directory().absolutePath();
+                chooser->reject();
+            }
+        });
+        timer.start(20);
+    }
+    QString shownFolder;
+
+private:
+    QTimer timer;
+};
+
+} // namespace
+
+TEST(PromptStartFolder, WithoutARememberedFolderIsTheDocumentsFolderMadeWhenMissing)
+{
+    FreshHome home;
+    const QString documents = home.path("Documents");
+    ASSERT_FALSE(QFileInfo::exists(documents));
+
+    struct Case
+    {
+        QString start;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QString(), documents},
+        {"Untitled.vel", documents + "/Untitled.vel"},
+        {home.path("elsewhere"), home.path("elsewhere")},
+        {home.path("elsewhere/picture.png"), home.path("elsewhere/picture.png")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CPromptService::startFolder(c.start), c.expected) << c.start.toStdString();
+    EXPECT_TRUE(QFileInfo(documents).isDir());
+}
+
+TEST(PromptStartFolder, FallsBackToHomeWhenDocumentsCannotBeMade)
+{
+    FreshHome home;
+    QFile blocker(home.path("Documents"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_EQ(CPromptService::startFolder(QString()), QDir::homePath());
+}
+
+TEST(PromptFileChoosers, OpenInTheDocumentsFolderWithoutARememberedOne)
+{
+    FreshHome home;
+    CPromptService& desktop = CPromptService::instance();
+    using Ask = QString (*)(CPromptService&);
+    const Ask asks[] = {
+        [](CPromptService& s) {
+            return s.askOpenFile(nullptr, "Open", QString(), "*.vel", QFileDialog::DontUseNativeDialog);
+        },
+        [](CPromptService& s) {
+            return s.askSaveFile(nullptr, "Save", QString(), "*.vel", QFileDialog::DontUseNativeDialog);
+        },
+        [](CPromptService& s) {
+            return s.askFolder(nullptr, "Folder", QString(),
+                               QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+        },
+    };
+    for (Ask ask : asks) {
+        ChooserWatcher watcher;
+        EXPECT_TRUE(ask(desktop).isEmpty());
+        EXPECT_EQ(watcher.shownFolder, home.path("Documents"));
+    }
+}
+
+TEST(PromptQuestions, ColourAndTextAreAnsweredThroughTheDialogTheyRun)
+{
+    FakePromptService fake;
+    QStringList ran;
+    bool accept = true;
+    fake.exec = [&](QDialog* dialog) {
+        ran << dialog->windowTitle();
+        if (auto* colours = qobject_cast<QColorDialog*>(dialog)) {
+            EXPECT_EQ(colours->currentColor(), QColor(Qt::red));
+            EXPECT_TRUE(colours->testOption(QColorDialog::ShowAlphaChannel));
+            colours->setCurrentColor(QColor(10, 20, 30, 40));
+        }
+        if (auto* input = qobject_cast<QInputDialog*>(dialog)) {
+            EXPECT_EQ(input->labelText(), "Name:");
+            EXPECT_EQ(input->textValue(), "Default");
+            input->setTextValue("Walk");
+        }
+        if (accept)
+            dialog->accept();
+        else
+            dialog->reject();
+        return dialog->result();
+    };
+
+    CPromptService& prompts = CPromptService::instance();
+    EXPECT_EQ(prompts.askColour(nullptr, Qt::red, "Grid", QColorDialog::ShowAlphaChannel), QColor(10, 20, 30, 40));
+    bool accepted = false;
+    EXPECT_EQ(prompts.askText(nullptr, "Track", "Name:", "Default", &accepted), "Walk");
+    EXPECT_TRUE(accepted);
+
+    accept = false;
+    EXPECT_FALSE(prompts.askColour(nullptr, Qt::red, "Grid", QColorDialog::ShowAlphaChannel).isValid());
+    EXPECT_EQ(prompts.askText(nullptr, "Track", "Name:", "Default", &accepted), QString());
+    EXPECT_FALSE(accepted);
+    EXPECT_EQ(ran, (QStringList{"Grid", "Track", "Grid", "Track"}));
+}
+
+TEST(PromptFake, StandsInWhileItLivesAndNestedFakesGiveWayInTurn)
+{
+    CPromptService* desktop = &CPromptService::instance();
+    {
+        FakePromptService outer;
+        outer.message = [](int, const QString&, const QString&, int) { return int(QMessageBox::Yes); };
+        EXPECT_EQ(&CPromptService::instance(), &outer);
+        {
+            FakePromptService inner;
+            inner.message = [](int, const QString&, const QString&, int) { return int(QMessageBox::No); };
+            EXPECT_EQ(CPromptService::instance().showMessage(nullptr, QMessageBox::Question, "Q", "?"),
+                      int(QMessageBox::No));
+        }
+        EXPECT_EQ(CPromptService::instance().showMessage(nullptr, QMessageBox::Question, "Q", "?"),
+                  int(QMessageBox::Yes));
+    }
+    EXPECT_EQ(&CPromptService::instance(), desktop);
+}

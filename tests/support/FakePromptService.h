@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+#include "prompt/CPromptService.h"
+
+// The tests' stand-in for the program's dialogs: installed while it lives
+// (the one it replaced comes back when it goes). Each question set here is
+// answered by it; a question left unset shows the real dialog, which a test
+// can drive through QApplication::activeModalWidget().
+class FakePromptService : public CPromptService {
+public:
+    FakePromptService() : previous(CPromptService::install(this)) { }
+    ~FakePromptService() override { CPromptService::install(previous); }
+    FakePromptService(const FakePromptService&) = delete;
+    FakePromptService& operator=(const FakePromptService&) = delete;
+
+    // (caption, start) -> chosen path; empty for a cancelled chooser.
+    std::function<QString(const QString&, const QString&)> openFile;
+    std::function<QString(const QString&, const QString&)> saveFile;
+    std::function<QString(const QString&, const QString&)> folder;
+    // (QMessageBox::Icon, title, text, QMessageBox::StandardButtons) -> the
+    // QMessageBox::StandardButton chosen.
+    std::function<int(int, const QString&, const QString&, int)> message;
+    // A modal dialog the program built -> its result code.
+    std::function<int(QDialog*)> exec;
+
+    QString askOpenFile(QWidget* parent, const QString& caption, const QString& start, const QString& filter,
+                        QFileDialog::Options options = {}) override
+    {
+        return openFile ? openFile(caption, start)
+                        : CPromptService::askOpenFile(parent, caption, start, filter, options);
+    }
+    QString askSaveFile(QWidget* parent, const QString& caption, const QString& start, const QString& filter,
+                        QFileDialog::Options options = {}) override
+    {
+        return saveFile ? saveFile(caption, start)
+                        : CPromptService::askSaveFile(parent, caption, start, filter, options);
+    }
+    QString askFolder(QWidget* parent, const QString& caption, const QString& start,
+                      QFileDialog::Options options = QFileDialog::ShowDirsOnly) override
+    {
+        return folder ? folder(caption, start) : CPromptService::askFolder(parent, caption, start, options);
+    }
+    int showMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+                    QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) override
+    {
+        return message ? message(int(icon), title, text, int(buttons))
+                       : CPromptService::showMessage(parent, icon, title, text, buttons, defaultButton);
+    }
+    int run(QDialog* dialog) override { return exec ? exec(dialog) : CPromptService::run(dialog); }
+
+private:
+    CPromptService* previous;
+};
