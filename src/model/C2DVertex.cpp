@@ -473,6 +473,32 @@ bool C2DVertex::createNecessaryKeyFramesFor(long long frame, bool markInvalid)
     return true;
 }
 
+bool C2DVertex::insertFrames(long long first, long long last)
+{
+    const long long n = last - first + 1;
+    // The array grows first so that it holds both the moved frames and the
+    // whole inserted span.
+    if (!createNecessaryKeyFramesFor(std::max<long long>(keyframes.size() - 1 + n, last), false))
+        return false;
+    C2DVertexKeyFrame* data = keyframes.data();
+    for (long long i = keyframes.size() - 1; i >= last + 1; --i)
+        data[i] = data[i - n];
+    for (long long i = first + 1; i <= last; ++i)
+        data[i] = data[i - 1];
+    return true;
+}
+
+void C2DVertex::removeFrames(long long first, long long last)
+{
+    const long long n = last - first + 1;
+    const long long size = keyframes.size();
+    if (last + 1 >= size)
+        return;
+    C2DVertexKeyFrame* data = keyframes.data();
+    for (long long i = last + 1; i < size; ++i)
+        data[i - n] = data[i];
+}
+
 void C2DVertex::destroyUnecessaryFramesFor(long long frame)
 {
     if (frame < 0)

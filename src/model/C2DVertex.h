@@ -79,6 +79,13 @@ public:
     void invalidateKeyFrame(long long frame);
     void applyToAllKeyFrames(bool force);
     void copyAllKeyFramesFrom(C2DVertex* source, bool compress);
+    // Frame insertion and removal over first..last (first <= last).
+    // insertFrames moves the keyframes after first back by the span's length,
+    // the new frames repeating the one at first; false when the array cannot
+    // grow that far (nothing changed). removeFrames moves the keyframes after
+    // last forward over the span; the array keeps its length.
+    bool insertFrames(long long first, long long last);
+    void removeFrames(long long first, long long last);
 
     // The colour whose alpha the keyframes carry: the owner's fill colour
     // for pen-nature objects, otherwise the pen colour (null when neither).

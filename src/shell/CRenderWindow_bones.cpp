@@ -5,7 +5,6 @@
 
 #include <QInputDialog>
 #include <algorithm>
-#include <cmath>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -14,7 +13,7 @@
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
-#include "model/CMathFunctions.h"
+#include "model/CSkeletonInbetween.h"
 #include "prompt/CPromptService.h"
 #include "selection/CBoneSkeleton.h"
 #include "selection/CBonesMeshRender.h"
@@ -45,17 +44,6 @@ C2DVertex* chooseJoint(CRenderArea* area, CBonesMeshRender* bones, const std::ve
     const int index = items.indexOf(picked);
     return index >= 0 ? joints[size_t(index)] : nullptr;
 }
-
-struct MarkerSpan
-{
-    long long from;
-    long long to;
-    CMathCommon::ENonLinearInterpolationTypes easing;
-};
-
-} // namespace
-
-namespace {
 
 // The joint the bone-parent commands work on: the one selected joint, or
 // the one picked in the chooser when several are selected; null for none.
@@ -175,85 +163,14 @@ void CRenderWindow::interpolateBones(std::vector<C2DVertex*> bonesThatShouldBeSs
         first = document->frameIn;
         last = document->frameOut;
     }
-    const QVector<CKeyFrame> markers = document->getKeyframesInOrder();
-    if (markers.size() >= 2 && !skeletons.empty()) {
-        std::vector<MarkerSpan> spans;
-        for (int i = 0; i + 1 < markers.size(); ++i)
-            spans.push_back({markers[i].frame, markers[i + 1].frame,
-                             CMathCommon::ENonLinearInterpolationTypes(markers[i].interpolationType)});
-        const long long lastMarker = markers.last().frame;
+    CSkeletonInbetween inbetween(document->getKeyframesInOrder(), first, last);
+    inbetween.followSkin = &CBoneSkeleton::applyInterpolationToBoneSkin;
+    if (inbetween.hasSpans()) {
         const std::unordered_set<C2DVertex*> keepOwn(bonesThatShouldBeSselected.begin(),
                                                     bonesThatShouldBeSselected.end());
-
-        for (CBoneSkeleton* entry : skeletons) {
-            C2DMesh* skeleton = entry->skeleton;
-            if (!skeleton || entry->bones.empty())
-                continue;
-            const int firstJoint = std::max(0, entry->bones.front()->getIndex());
-            for (int k = firstJoint; k < skeleton->getCount(); ++k) {
-                C2DVertex* joint = skeleton->get(k);
-                const bool own = keepOwn.count(joint) > 0;
-                for (const MarkerSpan& span : spans) {
-                    if (k == 0) {
-                        joint->createNecessaryKeyFramesFor(lastMarker, false);
-                        for (long long f = span.from + 1; f < span.to && f <= last; ++f)
-                            if (f >= first)
-                                CBoneSkeleton::applyInterpolationToBoneSkin(joint, long(f), long(span.from),
-                                                                            long(span.to), false, span.easing);
-                        continue;
-                    }
-                    C2DVertex* parent = skeleton->get(k - 1);
-                    // Both ends must exist before they are read.
-                    if (!joint->createNecessaryKeyFramesFor(span.to, false)
-                        || !parent->createNecessaryKeyFramesFor(span.to, false))
-                        continue;
-                    const C2DVertexKeyFrame pa = parent->keyframes[int(span.from)];
-                    const C2DVertexKeyFrame ja = joint->keyframes[int(span.from)];
-                    const C2DVertexKeyFrame pb = parent->keyframes[int(span.to)];
-                    const C2DVertexKeyFrame jb = joint->keyframes[int(span.to)];
-                    const double thetaA = CMathFunctions::segmentAngle(pa.x, pa.y, ja.x, ja.y);
-                    const double thetaB = CMathFunctions::segmentAngle(pb.x, pb.y, jb.x, jb.y);
-                    const double radiusA = std::hypot(double(ja.x) - double(pa.x), double(ja.y) - double(pa.y));
-                    const double radiusB = std::hypot(double(jb.x) - double(pb.x), double(jb.y) - double(pb.y));
-                    for (int later = k + 1; later < skeleton->getCount(); ++later)
-                        skeleton->get(later)->createNecessaryKeyFramesFor(span.to, false);
-
-                    for (long long f = span.from + 1; f < span.to; ++f) {
-                        if (f > last)
-                            break;
-                        if (f < first)
-                            continue;
-                        const double u = double(CMathCommon::ease(
-                            float(double(f - span.from) / double(span.to - span.from)), span.easing));
-                        const double theta = CMathCommon::blendAngles(thetaA, thetaB, u);
-                        const double radius = radiusA + (radiusB - radiusA) * u;
-                        const C2DVertexKeyFrame pf = parent->keyframes[int(f)];
-                        if (!own) {
-                            const QPointF at = CMathFunctions::pointAtAngle(pf.x, pf.y, radius, theta);
-                            if (std::isfinite(at.x()) && std::isfinite(at.y())) {
-                                joint->keyframes[int(f)].x = float(at.x());
-                                joint->keyframes[int(f)].y = float(at.y());
-                            }
-                        }
-                        CBoneSkeleton::applyInterpolationToBoneSkin(joint, long(f), long(span.from), long(span.to),
-                                                                    own, span.easing);
-                        if (own)
-                            continue;
-                        // The rest of the chain turns with the bone.
-                        for (int later = k + 1; later < skeleton->getCount(); ++later) {
-                            C2DVertexKeyFrame& key = skeleton->get(later)->keyframes[int(f)];
-                            const double s = std::hypot(double(key.x) - double(pf.x), double(key.y) - double(pf.y));
-                            const double phi = CMathFunctions::segmentAngle(pf.x, pf.y, key.x, key.y);
-                            const QPointF at = CMathFunctions::pointAtAngle(pf.x, pf.y, s, phi + (theta - thetaA));
-                            if (std::isfinite(at.x()) && std::isfinite(at.y())) {
-                                key.x = float(at.x());
-                                key.y = float(at.y());
-                            }
-                        }
-                    }
-                }
-            }
-        }
+        for (CBoneSkeleton* entry : skeletons)
+            if (entry->skeleton && !entry->bones.empty())
+                inbetween.apply(entry->skeleton, entry->bones.front()->getIndex(), keepOwn);
     }
     for (CBoneSkeleton* entry : skeletons)
         delete entry;

@@ -9,6 +9,7 @@
 #include "document/CDrawn.h"
 #include "model/C2DMesh.h"
 #include "model/CFrame.h"
+#include "model/CKeyFrameMarkers.h"
 #include "timeline/CTimelinePanel.h"
 #include "timeline/CTimelineWidget.h"
 
@@ -98,25 +99,11 @@ void CRenderWindow::insertFrameOnCurrentFrameIndex()
     if (!beginFrameEdit(renderArea, ruler, span))
         return;
     CDrawn* document = renderArea->getDrawn();
-    const long long n = span.count();
 
-    for (C2DVertex* v : renderArea->selectionStore->vertices) {
-        // The array grows first so that it holds both the shifted frames and
-        // the whole inserted range.
-        const long long last = std::max<long long>(v->keyframes.size() - 1 + n, span.e);
-        if (!v->createNecessaryKeyFramesFor(last, false))
-            continue;
-        C2DVertexKeyFrame* data = v->keyframes.data();
-        for (long long i = v->keyframes.size() - 1; i >= span.e + 1; --i)
-            data[i] = data[i - n];
-        if (span.s < span.e && n > 1)
-            for (long long i = span.s + 1; i <= span.e; ++i)
-                data[i] = data[i - 1];
-        v->loadFromKeyFrame(document->currentFrame);
-    }
-    for (CKeyFrame& marker : document->keyFrames)
-        if (marker.frame >= span.s)
-            marker.frame += n;
+    for (C2DVertex* v : renderArea->selectionStore->vertices)
+        if (v->insertFrames(span.s, span.e))
+            v->loadFromKeyFrame(document->currentFrame);
+    CKeyFrameMarkers::insertFrames(document->keyFrames, span.s, span.e);
     if (ruler)
         ruler->resetSelection();
     renderArea->refresh(true);
@@ -129,21 +116,12 @@ void CRenderWindow::removeFrameOnCurrentFrameIndex()
     if (!beginFrameEdit(renderArea, ruler, span))
         return;
     CDrawn* document = renderArea->getDrawn();
-    const long long n = span.count();
 
     for (C2DVertex* v : renderArea->selectionStore->vertices) {
-        const long long size = v->keyframes.size();
-        if (span.e + 1 < size) {
-            C2DVertexKeyFrame* data = v->keyframes.data();
-            for (long long i = span.e + 1; i < size; ++i)
-                data[i - n] = data[i];
-        }
+        v->removeFrames(span.s, span.e);
         v->loadFromKeyFrame(document->currentFrame);
     }
-    document->removeKeyFrameRange(span.s, span.e);
-    for (CKeyFrame& marker : document->keyFrames)
-        if (marker.frame > span.e)
-            marker.frame -= n;
+    CKeyFrameMarkers::removeFrames(document->keyFrames, span.s, span.e);
     if (ruler)
         ruler->resetSelection();
     renderArea->refresh(true);
