@@ -76,178 +76,260 @@ void putColor(QJsonObject& object, const QString& prefix, const QColor& c)
     object.insert(prefix + "a", c.alpha());
 }
 
-} // namespace
+// Reads one legacy text document into a document, step by step; a step
+// that fails leaves its reason in `error` (empty when there is none to give).
+class TextReader
+{
+public:
+    TextReader(CDrawn& drawn, bool opening) : drawn(drawn), opening(opening) {}
 
-bool CDrawn::setContentAsText(QString text, bool opening)
+    bool readRoot(const QString& text);
+    // The page, target and effects (only when opening) and the version.
+    bool readHeader();
+    // The frame the objects go to, and where the new ones start in it.
+    bool findFrame();
+    bool hasTextures() const { return !arrayOf(root, "texture_data").isEmpty(); }
+    void readTextures();
+    bool readObjects();
+    void linkBrushes();
+    // Handle objects read aside (version 101) go after the others.
+    void placeHandles();
+    void readGroups();
+    void readFrameRange();
+
+    QString error;
+
+private:
+    C2DMeshRender* rendererOf(int kind) const;
+    C2DMesh* readObject(const QJsonObject& record, C2DMeshRender* renderer);
+    bool readVertex(QJsonObject point, C2DMesh* object);
+    void readHandles(const QJsonObject& point, C2DVertex* v, C2DMesh* object);
+    bool readKeyFrames(const QJsonArray& keys, C2DVertex* v);
+
+    CDrawn& drawn;
+    const bool opening;
+    QJsonObject root;
+    int version = 100;
+    CFrame* frame = nullptr;
+    int base = 0;
+    CDummyMeshRender* handleRenderer = nullptr;
+    std::vector<C2DMesh*> setAsideHandles;
+    qint64 keyFramesRead = 0;
+    qint64 keyFrameBudget = 0;
+};
+
+bool TextReader::readRoot(const QString& text)
 {
     QJsonParseError parseError;
     QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &parseError);
     if (document.isEmpty() || document.isNull()) {
         qDebug("CDrawn::setContentAsText() Error while loading document [isEmpty]");
-        lastError = tr("The file is not a Velumina document.");
+        error = CDrawn::tr("The file is not a Velumina document.");
         return false;
     }
-    QJsonObject root = document.object();
+    root = document.object();
     if (!document.isObject() || root.isEmpty()) {
         qDebug("CDrawn::setContentAsText() Error while loading document [root isEmpty]");
-        lastError = tr("The file is not a Velumina document.");
+        error = CDrawn::tr("The file is not a Velumina document.");
         return false;
     }
+    return true;
+}
 
-    int version = intOf(root, "drawn_version", 100);
-    if (opening) {
-        width = intOf(root, "drawn_width", 1920);
-        height = intOf(root, "drawn_height", 1080);
-        if (width <= 0 || height <= 0) {
-            lastError = tr("The file is truncated or damaged.");
-            return false;
-        }
-        targetPath = stringOf(root, "drawn_target_path");
-        isTargetOnlySelection = boolOf(root, "drawn_target_only_selection", false);
-        backgroundColor = colorOf(root, "drawn_color_", 255, 255);
-        postEffects = CDrawnPostEffects();
-        postEffects.setIsSaturate(boolOf(root, "drawn_effects_saturation_on", false));
-        postEffects.setSaturation(float(doubleOf(root, "drawn_effects_saturation_value", 1.0)));
-        postEffects.setIsExposure(boolOf(root, "drawn_effects_exposure_on", false));
-        postEffects.setExposureValue(float(doubleOf(root, "drawn_effects_exposure_value", 1.0)));
-        postEffects.setExposureGamma(float(doubleOf(root, "drawn_effects_exposure_gamma", 1.0)));
+bool TextReader::readHeader()
+{
+    version = intOf(root, "drawn_version", 100);
+    if (!opening)
+        return true;
+    drawn.width = intOf(root, "drawn_width", 1920);
+    drawn.height = intOf(root, "drawn_height", 1080);
+    if (drawn.width <= 0 || drawn.height <= 0) {
+        error = CDrawn::tr("The file is truncated or damaged.");
+        return false;
     }
+    drawn.targetPath = stringOf(root, "drawn_target_path");
+    drawn.isTargetOnlySelection = boolOf(root, "drawn_target_only_selection", false);
+    drawn.backgroundColor = colorOf(root, "drawn_color_", 255, 255);
+    CDrawnPostEffects& effects = drawn.postEffects;
+    effects = CDrawnPostEffects();
+    effects.setIsSaturate(boolOf(root, "drawn_effects_saturation_on", false));
+    effects.setSaturation(float(doubleOf(root, "drawn_effects_saturation_value", 1.0)));
+    effects.setIsExposure(boolOf(root, "drawn_effects_exposure_on", false));
+    effects.setExposureValue(float(doubleOf(root, "drawn_effects_exposure_value", 1.0)));
+    effects.setExposureGamma(float(doubleOf(root, "drawn_effects_exposure_gamma", 1.0)));
+    return true;
+}
 
-    CFrame* frame = getFrame();
+bool TextReader::findFrame()
+{
+    frame = drawn.getFrame();
     if (!frame)
         return false;
-    int base = frame->getCount();
+    base = frame->getCount();
+    return true;
+}
 
-    QJsonArray textureData = arrayOf(root, "texture_data");
-    textTexturesKept = opening && textureData.isEmpty();
+void TextReader::readTextures()
+{
+    const QJsonArray textureData = arrayOf(root, "texture_data");
     if (opening && !textureData.isEmpty())
-        clearTextures();
+        drawn.clearTextures();
     for (const QJsonValue& entry : textureData) {
         QJsonObject record = entry.toObject();
         QString name = stringOf(record, "name");
-        if (containTextureByName(name)) {
+        if (drawn.containTextureByName(name)) {
             qDebug("CDrawn::setContentAsText() - texture already exists [%s]", qPrintable(name));
             continue;
         }
         auto* texture = new CTexture(name);
-        texture->setImage(DecodeTextureText(stringOf(record, "data")));
+        texture->setImage(CDrawn::DecodeTextureText(stringOf(record, "data")));
         texture->setPreviewRegularColor(boolOf(record, "regularColor", false));
-        replaceOrAddTexture(texture);
+        drawn.replaceOrAddTexture(texture);
         qDebug("CDrawn::setContentAsText() - loading text [%s] [%d][%d]", qPrintable(name), int(texture->glTexture),
                int(texture->glEraserTexture));
     }
+}
 
-    QJsonArray frames = arrayOf(root, "frames_data");
-    QJsonArray objects = frames.isEmpty() ? QJsonArray() : arrayOf(frames.first().toObject(), "objs_data");
-    std::vector<C2DMesh*> setAsideHandles;
-    CDummyMeshRender* handleRenderer = renderArea ? renderArea->getDummyMeshRender() : nullptr;
-    qint64 keyFramesRead = 0;
-    const qint64 keyFrameBudget = KeyFrameBudget();
+C2DMeshRender* TextReader::rendererOf(int kind) const
+{
+    if (drawn.renderArea)
+        for (C2DMeshRender* r : drawn.renderArea->workMeshRenders)
+            if (r && r->kind == kind)
+                return r;
+    return nullptr;
+}
+
+bool TextReader::readObjects()
+{
+    const QJsonArray frames = arrayOf(root, "frames_data");
+    const QJsonArray objects = frames.isEmpty() ? QJsonArray() : arrayOf(frames.first().toObject(), "objs_data");
+    handleRenderer = drawn.renderArea ? drawn.renderArea->getDummyMeshRender() : nullptr;
+    keyFrameBudget = CDrawn::KeyFrameBudget();
 
     for (const QJsonValue& entry : objects) {
-        QJsonObject record = entry.toObject();
-        int kind = intOf(record, "obj_kind", 0);
-        C2DMeshRender* renderer = nullptr;
-        if (renderArea)
-            for (C2DMeshRender* r : renderArea->workMeshRenders)
-                if (r && r->kind == kind) {
-                    renderer = r;
-                    break;
-                }
+        const QJsonObject record = entry.toObject();
+        C2DMeshRender* renderer = rendererOf(intOf(record, "obj_kind", 0));
         if (!renderer)
             continue;
-
-        C2DMesh* object = renderer->createMesh();
-        object->isClosed = boolOf(record, "obj_closed", false);
-        object->isOpaque = boolOf(record, "obj_opaque", true);
-        object->hasBrushCorrection = boolOf(record, "obj_brushcorrection", false);
-        object->positionNoiseWidthScaling = 0;
-        if (version <= 102 && kind == C2DMeshRender::KindBrush)
-            object->isOpaque = false;
-        frame->add(object);
-        object->fillColor = colorOf(record, "obj_fill_", 0, 255);
-        object->foregroundColor = colorOf(record, "obj_foreground_", 0, 255);
-        QJsonArray brushes = arrayOf(record, "obj_brushes");
-        if (!brushes.isEmpty())
-            object->pendingBrushesJson = brushes;
-        if (version == 102 && renderer->hasDummyNature()) {
-            object->properties.insert("obj_join_parent_index", intOf(record, "obj_join_parent_index", -1));
-            object->properties.insert("obj_join_vertex_index", intOf(record, "obj_join_vertex_index", -1));
-        }
-
-        for (const QJsonValue& pointValue : arrayOf(record, "obj_points")) {
-            QJsonObject point = pointValue.toObject();
-            auto* v = new C2DVertex(object);
-            v->isLine = false;
-            v->x = float(doubleOf(point, "x", 0));
-            v->y = float(doubleOf(point, "y", 0));
-            v->color = colorOf(point, "foreground_", 0, 255);
-            v->pen = new CPen();
-            v->pen->loadFrom(&point);
-            v->pen->texture = getTextureByName(v->pen->textureName);
-            if (v->pen->texture)
-                v->pen->applyColorToTexture(v->pen->color);
-
-            if (version > 101) {
-                v->isControlPointsEditables = false;
-                object->hasEditableControlPoints = false;
-            } else if (boolOf(point, "isControlPointsEditables", false) && handleRenderer) {
-                v->isControlPointsEditables = true;
-                v->cp1x = float(doubleOf(point, "cp1x", 0));
-                v->cp1y = float(doubleOf(point, "cp1y", 0));
-                v->cp2x = float(doubleOf(point, "cp2x", 0));
-                v->cp2y = float(doubleOf(point, "cp2y", 0));
-                C2DMesh* handle = handleRenderer->createMesh();
-                if (version == 101)
-                    setAsideHandles.push_back(handle);
-                else
-                    frame->add(handle);
-                handle->addPoint(v->cp1x, v->cp1y, nullptr, -1)->makePointsFollowMe(&v->cp1x, &v->cp1y);
-                handle->addPoint(v->cp2x, v->cp2y, nullptr, -1)->makePointsFollowMe(&v->cp2x, &v->cp2y);
-                handle->makesVertexFollowMe(v);
-                object->hasEditableControlPoints = true;
-            }
-            object->addPoint(v);
-
-            QJsonArray keys = arrayOf(point, "keyframes");
-            if (keys.size() > C2DVertex::MaxFrameCount || keyFramesRead + keys.size() > keyFrameBudget) {
+        C2DMesh* object = readObject(record, renderer);
+        for (const QJsonValue& pointValue : arrayOf(record, "obj_points"))
+            if (!readVertex(pointValue.toObject(), object)) {
                 qDeleteAll(setAsideHandles);
-                lastError = keys.size() > C2DVertex::MaxFrameCount
-                                ? tr("The file holds a vertex with an impossible number of frames.")
-                                : KeyFrameBudgetMessage(keyFrameBudget);
                 return false;
             }
-            keyFramesRead += keys.size();
-            v->keyframes.clear();
-            v->keyframes.resize(keys.size());
-            C2DVertexKeyFrame* records = v->keyframes.data();
-            for (int i = 0; i < keys.size(); ++i) {
-                QJsonObject key = keys.at(i).toObject();
-                C2DVertexKeyFrame& k = records[i];
-                k.x = float(doubleOf(key, "x", -1));
-                k.y = float(doubleOf(key, "y", -1));
-                k.cp1x = float(doubleOf(key, "cp1x", -1));
-                k.cp1y = float(doubleOf(key, "cp1y", -1));
-                k.cp2x = float(doubleOf(key, "cp2x", -1));
-                k.cp2y = float(doubleOf(key, "cp2y", -1));
-                k.invalid = false;
-                // The format keeps no pen state per frame: every frame takes
-                // the vertex pen's, so outlines keep their width elsewhere.
-                k.penWidth = v->pen->width;
-                k.penAngle = v->pen->angle;
-                k.alpha = float(v->pen->color.alphaF());
-                if (i == 0) {
-                    v->x = k.x;
-                    v->y = k.y;
-                    v->cp1x = k.cp1x;
-                    v->cp1y = k.cp1y;
-                    v->cp2x = k.cp2x;
-                    v->cp2y = k.cp2y;
-                }
-            }
+    }
+    return true;
+}
+
+// The object's own fields; it joins the frame before its points are read.
+C2DMesh* TextReader::readObject(const QJsonObject& record, C2DMeshRender* renderer)
+{
+    const int kind = renderer->kind;
+    C2DMesh* object = renderer->createMesh();
+    object->isClosed = boolOf(record, "obj_closed", false);
+    object->isOpaque = boolOf(record, "obj_opaque", true);
+    object->hasBrushCorrection = boolOf(record, "obj_brushcorrection", false);
+    object->positionNoiseWidthScaling = 0;
+    if (version <= 102 && kind == C2DMeshRender::KindBrush)
+        object->isOpaque = false;
+    frame->add(object);
+    object->fillColor = colorOf(record, "obj_fill_", 0, 255);
+    object->foregroundColor = colorOf(record, "obj_foreground_", 0, 255);
+    QJsonArray brushes = arrayOf(record, "obj_brushes");
+    if (!brushes.isEmpty())
+        object->pendingBrushesJson = brushes;
+    if (version == 102 && renderer->hasDummyNature()) {
+        object->properties.insert("obj_join_parent_index", intOf(record, "obj_join_parent_index", -1));
+        object->properties.insert("obj_join_vertex_index", intOf(record, "obj_join_vertex_index", -1));
+    }
+    return object;
+}
+
+bool TextReader::readVertex(QJsonObject point, C2DMesh* object)
+{
+    auto* v = new C2DVertex(object);
+    v->isLine = false;
+    v->x = float(doubleOf(point, "x", 0));
+    v->y = float(doubleOf(point, "y", 0));
+    v->color = colorOf(point, "foreground_", 0, 255);
+    v->pen = new CPen();
+    v->pen->loadFrom(&point);
+    v->pen->texture = drawn.getTextureByName(v->pen->textureName);
+    if (v->pen->texture)
+        v->pen->applyColorToTexture(v->pen->color);
+    readHandles(point, v, object);
+    object->addPoint(v);
+    return readKeyFrames(arrayOf(point, "keyframes"), v);
+}
+
+// Editable control points (before version 102) come with a handle object
+// that drives them.
+void TextReader::readHandles(const QJsonObject& point, C2DVertex* v, C2DMesh* object)
+{
+    if (version > 101) {
+        v->isControlPointsEditables = false;
+        object->hasEditableControlPoints = false;
+        return;
+    }
+    if (!boolOf(point, "isControlPointsEditables", false) || !handleRenderer)
+        return;
+    v->isControlPointsEditables = true;
+    v->cp1x = float(doubleOf(point, "cp1x", 0));
+    v->cp1y = float(doubleOf(point, "cp1y", 0));
+    v->cp2x = float(doubleOf(point, "cp2x", 0));
+    v->cp2y = float(doubleOf(point, "cp2y", 0));
+    C2DMesh* handle = handleRenderer->createMesh();
+    if (version == 101)
+        setAsideHandles.push_back(handle);
+    else
+        frame->add(handle);
+    handle->addPoint(v->cp1x, v->cp1y, nullptr, -1)->makePointsFollowMe(&v->cp1x, &v->cp1y);
+    handle->addPoint(v->cp2x, v->cp2y, nullptr, -1)->makePointsFollowMe(&v->cp2x, &v->cp2y);
+    handle->makesVertexFollowMe(v);
+    object->hasEditableControlPoints = true;
+}
+
+bool TextReader::readKeyFrames(const QJsonArray& keys, C2DVertex* v)
+{
+    if (keys.size() > C2DVertex::MaxFrameCount || keyFramesRead + keys.size() > keyFrameBudget) {
+        error = keys.size() > C2DVertex::MaxFrameCount
+                    ? CDrawn::tr("The file holds a vertex with an impossible number of frames.")
+                    : CDrawn::KeyFrameBudgetMessage(keyFrameBudget);
+        return false;
+    }
+    keyFramesRead += keys.size();
+    v->keyframes.clear();
+    v->keyframes.resize(keys.size());
+    C2DVertexKeyFrame* records = v->keyframes.data();
+    for (int i = 0; i < keys.size(); ++i) {
+        QJsonObject key = keys.at(i).toObject();
+        C2DVertexKeyFrame& k = records[i];
+        k.x = float(doubleOf(key, "x", -1));
+        k.y = float(doubleOf(key, "y", -1));
+        k.cp1x = float(doubleOf(key, "cp1x", -1));
+        k.cp1y = float(doubleOf(key, "cp1y", -1));
+        k.cp2x = float(doubleOf(key, "cp2x", -1));
+        k.cp2y = float(doubleOf(key, "cp2y", -1));
+        k.invalid = false;
+        // The format keeps no pen state per frame: every frame takes the
+        // vertex pen's, so outlines keep their width elsewhere.
+        k.penWidth = v->pen->width;
+        k.penAngle = v->pen->angle;
+        k.alpha = float(v->pen->color.alphaF());
+        if (i == 0) {
+            v->x = k.x;
+            v->y = k.y;
+            v->cp1x = k.cp1x;
+            v->cp1y = k.cp1y;
+            v->cp2x = k.cp2x;
+            v->cp2y = k.cp2y;
         }
     }
+    return true;
+}
 
+void TextReader::linkBrushes()
+{
     for (int i = base; i < frame->getCount(); ++i) {
         C2DMesh* object = frame->get(i);
         std::vector<int> indexes;
@@ -256,32 +338,39 @@ bool CDrawn::setContentAsText(QString text, bool opening)
             indexes.push_back(index < 0 ? -1 : index + base);
         }
         object->pendingBrushesJson = QJsonArray();
-        linkBrushIndexes(object, indexes);
+        drawn.linkBrushIndexes(object, indexes);
     }
+}
 
+void TextReader::placeHandles()
+{
     if (version == 102) {
-        tieHandleObjects(base);
-    } else if (version == 101) {
-        std::vector<C2DMesh*> reordered(frame->meshes.begin(), frame->meshes.begin() + base);
-        std::vector<C2DMesh*> dropped;
-        for (size_t i = size_t(base); i < frame->meshes.size(); ++i) {
-            C2DMesh* object = frame->meshes[i];
-            if (object->renderer && object->renderer->hasDummyNature())
-                dropped.push_back(object);
-            else
-                reordered.push_back(object);
-        }
-        reordered.insert(reordered.end(), setAsideHandles.begin(), setAsideHandles.end());
-        setAsideHandles.clear();
-        frame->meshes = reordered;
-        frame->ownAllMeshes();
-        for (C2DMesh* object : dropped)
-            delete object;
+        drawn.tieHandleObjects(base);
+        return;
     }
+    if (version != 101)
+        return;
+    std::vector<C2DMesh*> reordered(frame->meshes.begin(), frame->meshes.begin() + base);
+    std::vector<C2DMesh*> dropped;
+    for (size_t i = size_t(base); i < frame->meshes.size(); ++i) {
+        C2DMesh* object = frame->meshes[i];
+        if (object->renderer && object->renderer->hasDummyNature())
+            dropped.push_back(object);
+        else
+            reordered.push_back(object);
+    }
+    reordered.insert(reordered.end(), setAsideHandles.begin(), setAsideHandles.end());
+    setAsideHandles.clear();
+    frame->meshes = reordered;
+    frame->ownAllMeshes();
+    for (C2DMesh* object : dropped)
+        delete object;
+}
 
+void TextReader::readGroups()
+{
     if (opening)
-        clearGroups();
-    int groupBase = int(groups.size());
+        drawn.clearGroups();
     for (const QJsonValue& entry : arrayOf(root, "groups_data")) {
         QJsonObject record = entry.toObject();
         auto* group = new C2DMesh(nullptr);
@@ -298,16 +387,41 @@ bool CDrawn::setContentAsText(QString text, bool opening)
             group->addPoint(object->get(vertexIndex));
         }
         group->isLocked = boolOf(record, "locked", false);
-        groups.push_back(group);
-        groupsTree.append(CGroupTreeListItem(qint32(groups.size() - 1), false));
+        drawn.groups.push_back(group);
+        drawn.groupsTree.append(CGroupTreeListItem(qint32(drawn.groups.size() - 1), false));
     }
-    Q_UNUSED(groupBase);
-    for (C2DMesh* group : groups)
-        group->refreshVerticesLockState(groups);
+    for (C2DMesh* group : drawn.groups)
+        group->refreshVerticesLockState(drawn.groups);
+}
 
-    frameStart = qBound<qint64>(0, intOf(root, "drawn_frame_start", 0), C2DVertex::MaxFrameCount - 1);
-    frameEnd = qBound<qint64>(frameStart, intOf(root, "drawn_frame_end", 100), C2DVertex::MaxFrameCount - 1);
-    frameRate = qMax(1, intOf(root, "drawn_frame_rate", 30));
+void TextReader::readFrameRange()
+{
+    drawn.frameStart = qBound<qint64>(0, intOf(root, "drawn_frame_start", 0), C2DVertex::MaxFrameCount - 1);
+    drawn.frameEnd =
+        qBound<qint64>(drawn.frameStart, intOf(root, "drawn_frame_end", 100), C2DVertex::MaxFrameCount - 1);
+    drawn.frameRate = qMax(1, intOf(root, "drawn_frame_rate", 30));
+}
+
+} // namespace
+
+bool CDrawn::setContentAsText(QString text, bool opening)
+{
+    TextReader reader(*this, opening);
+    const auto failed = [&] {
+        if (!reader.error.isEmpty())
+            lastError = reader.error;
+        return false;
+    };
+    if (!reader.readRoot(text) || !reader.readHeader() || !reader.findFrame())
+        return failed();
+    textTexturesKept = opening && !reader.hasTextures();
+    reader.readTextures();
+    if (!reader.readObjects())
+        return failed();
+    reader.linkBrushes();
+    reader.placeHandles();
+    reader.readGroups();
+    reader.readFrameRange();
     return true;
 }
 
