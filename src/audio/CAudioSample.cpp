@@ -26,6 +26,23 @@ constexpr qint64 kMaxDataBytes = (qint64(std::numeric_limits<int>::max()) - 4096
 // Frames converted at a time by copy when the rate changes.
 constexpr long kCopyChunkFrames = 4096;
 
+// The file kinds a track is read from, told by the file's content (the
+// decoder reads the header), never by its name: WAV (plain, extensible or
+// 64-bit RIFF), FLAC and MP3.
+bool isTrackFormat(int format)
+{
+    switch (format & SF_FORMAT_TYPEMASK) {
+    case SF_FORMAT_WAV:
+    case SF_FORMAT_WAVEX:
+    case SF_FORMAT_RF64:
+    case SF_FORMAT_FLAC:
+    case SF_FORMAT_MPEG:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Folds any channel layout into stereo: mono is doubled, more than two
 // channels keep the first two.
 void appendAsStereo(std::vector<float>& out, const float* in, sf_count_t frames, int channels)
@@ -349,6 +366,12 @@ bool CAudioSample::load()
         qDebug("An error occurred %d", file ? -1 : sf_error(nullptr));
         if (file)
             sf_close(file);
+        return false;
+    }
+    if (!isTrackFormat(info.format)) {
+        qDebug("CAudioSample::load() [%s] is not a WAV, FLAC or MP3 file", qPrintable(fileName));
+        qDebug("An error occurred %d", -3);
+        sf_close(file);
         return false;
     }
 

@@ -23,6 +23,7 @@
 #include "prompt/CPromptService.h"
 #include "renderers/C2DMeshRender.h"
 #include "selection/CBonesMeshRender.h"
+#include "selection/CGroupsTree.h"
 #include "selection/CMergeTargetSelectionDialog.h"
 #include "shell/CRenderWindow.h"
 #include "timeline/CTimelinePanel.h"
@@ -213,6 +214,9 @@ void CRenderArea::importDrawn(QString path, bool merge, long long frame, bool in
             meshRenders.front()->onActivated();
     }
     drawn->commit();
+    // Merging deletes imported groups with their rows; this snapshot alone
+    // stands before the import.
+    const CGroupsTree::CoveredChange covered;
     CFrame* frameList = getKeyFrame();
     const int objectCount = frameList ? frameList->getCount() : 0;
     const unsigned int groupCount = unsigned(drawn->groups.size());

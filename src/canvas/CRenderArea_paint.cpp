@@ -502,6 +502,7 @@ void CRenderArea::swapSpotlightState(bool repaint)
         return;
     C2DMesh* spotlight = drawn->getGroupByName("Spotlight");
     drawn->commit();
+    const CGroupsTree::CoveredChange covered;
     if (spotlight) {
         spotlight->isLocked = false;
         spotlight->refreshVerticesLockState();

@@ -369,17 +369,21 @@ C2DMesh* CDrawn::addSelectionToExistingGroup(C2DMesh* selection, QString name)
 
 void CDrawn::deleteGroup(C2DMesh* group)
 {
+    auto it = std::find(groups.begin(), groups.end(), group);
+    // The row goes first: its removal may take the undo snapshot, which
+    // must see the document as it was.
+    if (it != groups.end() && group)
+        if (CGroupsTree* tree = getGroupsTree())
+            tree->removeGroup(group);
     for (CKeyFrameTrack& track : tracks) {
         if (track.group == group) {
             track.group = nullptr;
             track.groupIndex = -1;
         }
     }
-    auto it = std::find(groups.begin(), groups.end(), group);
+    it = std::find(groups.begin(), groups.end(), group);
     if (it == groups.end() || !group)
         return;
-    if (CGroupsTree* tree = getGroupsTree())
-        tree->removeGroup(group);
     groups.erase(it);
     group->removeAll();
     delete group;

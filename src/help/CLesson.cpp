@@ -12,6 +12,7 @@ CLesson::CLesson(QWidget* parent)
 void CLesson::loadFromFolder(const QString& folder)
 {
     frameFiles.clear();
+    frameAnnotations.clear();
     loadedFrame = -1;
     currentFrame = 0;
     QDir dir(folder);
@@ -19,10 +20,19 @@ void CLesson::loadFromFolder(const QString& folder)
         const QStringList names = dir.entryList({QStringLiteral("*.svg")},
                                                 QDir::Files | QDir::NoSymLinks,
                                                 QDir::Name | QDir::IgnoreCase);
-        for (const QString& name : names)
+        for (const QString& name : names) {
             frameFiles.append(dir.absolutePath() + QLatin1Char('/') + name);
+            frameAnnotations.emplace_back();
+        }
     }
     update();
+}
+
+CLessonFrames* CLesson::getFrameAnnotations(int index)
+{
+    if (index < 0 || size_t(index) >= frameAnnotations.size())
+        return nullptr;
+    return &frameAnnotations[size_t(index)];
 }
 
 void CLesson::next()

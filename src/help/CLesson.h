@@ -5,9 +5,15 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <vector>
+
+#include "help/CLessonFrames.h"
+
 // Plays a lesson made of a folder of SVG pictures, one per step, each
 // stretched over the whole widget. Frames are ordered by file name without
-// regard to case; a frame's file is parsed when it comes on show.
+// regard to case; a frame's file is parsed when it comes on show. Each frame
+// has a list of annotations, empty when the folder is read; the pictures
+// alone are drawn.
 class CLesson : public QWidget
 {
     Q_OBJECT
@@ -26,6 +32,8 @@ public:
     int count() const { return frameFiles.size(); }
     qint64 getCurrentFrameIndex() const { return currentFrame; }
     QStringList getFrameFiles() const { return frameFiles; }
+    // The annotations of a frame; null outside the frames.
+    CLessonFrames* getFrameAnnotations(int index);
 
 public slots:
     void onTimeout();
@@ -34,6 +42,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    std::vector<CLessonFrames> frameAnnotations;
     QTimer timer;
     QSvgRenderer renderer;
     qint64 loadedFrame = -1;

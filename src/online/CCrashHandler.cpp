@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/CCrashSignalHandler.h"
 #include "platform/CPlatform.h"
 
 #ifdef Q_OS_UNIX
@@ -61,7 +62,18 @@ bool appendReport(QFile& dump, const QString& path)
 
 } // namespace
 
-void WinCrashHandler::install(QString) {}
+void WinCrashHandler::install(QString folder)
+{
+    if (folder.isEmpty())
+        return;
+    CCrashSignalHandler::Install(folder, QCoreApplication::applicationName().toUtf8(),
+                                 QCoreApplication::applicationVersion().toUtf8());
+}
+
+void WinCrashHandler::uninstall()
+{
+    CCrashSignalHandler::Uninstall();
+}
 
 QStringList WinCrashHandler::ReportFiles(QString const& folder)
 {

@@ -426,8 +426,8 @@ void CRendererSettingsPanel::updateSettings()
     if (!skipPenWidthUpdate) {
         setQuietly(penWidthSlider, double(pen->width) * 100);
         penWidthSliderExplain->setCurrentSize(scale * pen->width / 1.5f);
-        const QSignalBlocker blocker(penWidthSlider->getLineEdit());
-        penWidthSlider->getLineEdit()->setText(double(scale * pen->width));
+        // An open number field keeps what the user is typing.
+        penWidthSlider->getLineEdit()->silentSetText(double(scale * pen->width));
     }
 
     if (render->showldShowDynamicsMenu()) {

@@ -94,10 +94,21 @@ void CPlatform::SetOpenProgram(const QString& program)
     openProgram() = program;
 }
 
+QString CPlatform::DataFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    return folder.isEmpty() ? QDir::homePath() + "/.velumina" : folder;
+}
+
+QString CPlatform::DefaultCrashReportsFolder()
+{
+    return DataFolder() + "/crash-reports";
+}
+
 QString CPlatform::CrashReportsFolder()
 {
     QSettings settings(CVeluminaSettings::GetApplicationSettingsFileName(), QSettings::IniFormat);
-    return settings.value(crashReportsFolderKey, QString()).toString();
+    return settings.value(crashReportsFolderKey, DefaultCrashReportsFolder()).toString();
 }
 
 void CPlatform::SetCrashReportsFolder(const QString& folder)

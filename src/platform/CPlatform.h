@@ -37,9 +37,18 @@ public:
     static QString OpenProgram();
     static void SetOpenProgram(const QString& program);
 
-    // Folder where the system leaves the program's crash reports: the setting
-    // "crashReportsFolder" of the settings file, empty (none) by default.
+    // The program's own folder in the user's data location (made by those
+    // who write into it).
+    static QString DataFolder();
+
+    // Folder where the program's crash reports are left and gathered from:
+    // the setting "crashReportsFolder" of the settings file, by default
+    // DefaultCrashReportsFolder, where the program's own fatal-signal
+    // handler writes (CCrashSignalHandler). Set empty, no report is written
+    // or gathered.
     static QString CrashReportsFolder();
+    // "crash-reports" in DataFolder.
+    static QString DefaultCrashReportsFolder();
     static void SetCrashReportsFolder(const QString& folder);
 
     // Document named on the command line: the first argument after the

@@ -416,6 +416,8 @@ void CGroupsTree::fromList(QVector<CGroupTreeListItem> list, bool clearFirst)
 // ---------------------------------------------------------------------------
 // Locks and the undo snapshot of row removals
 
+int CGroupsTree::coveredChanges = 0;
+
 void CGroupsTree::recursivelyApplyLockFor(QTreeWidgetItem* item, bool lock)
 {
     auto* row = dynamic_cast<CGroupTreeItem*>(item);
@@ -430,11 +432,9 @@ void CGroupsTree::recursivelyApplyLockFor(QTreeWidgetItem* item, bool lock)
 
 void CGroupsTree::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
 {
-    // Only a drop's moves take a snapshot here: commands that remove rows
-    // take their own before they change anything.
     if (!dragging) {
         dragging = true;
-        if (dropping)
+        if (coveredChanges == 0)
             if (CRenderArea* area = canvas())
                 area->commitDrawn();
     }

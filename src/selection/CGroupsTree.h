@@ -75,11 +75,25 @@ public:
     // changes (which carries the state further down).
     void recursivelyApplyLockFor(QTreeWidgetItem* item, bool lock);
 
-    // The move flag: set by the first row removal while it is clear, and
-    // cleared at the end of a drop. While it is set, the panel takes no
-    // undo snapshot for a change of the selected rows. A drop takes one
-    // snapshot before it moves its first row.
+    // The move flag: set by the first row removal while it is clear, which
+    // takes an undo snapshot, and cleared at the end of a drop. While it is
+    // set, no other removal takes a snapshot and the panel takes none for a
+    // change of the selected rows. A drop always takes one snapshot before
+    // it moves its first row.
     bool isDragging() const { return dragging; }
+
+    // Row removals made while one of these lives belong to a change that
+    // took its own undo snapshot before it began (a command of the panel or
+    // the canvas): they set the move flag but take no snapshot, so the
+    // change stays one undo step and no snapshot shows it half done.
+    class CoveredChange
+    {
+    public:
+        CoveredChange() { ++coveredChanges; }
+        ~CoveredChange() { --coveredChanges; }
+        CoveredChange(const CoveredChange&) = delete;
+        CoveredChange& operator=(const CoveredChange&) = delete;
+    };
 
     // A drag: beginDrag records the selected rows (startDrag calls it
     // before the toolkit's drag runs); dropDraggedRows moves them, with
@@ -135,5 +149,6 @@ private:
     QList<QTreeWidgetItem*> draggedItems;
     QTreeWidgetItem* dropTarget = nullptr;
     bool dragging = false;
-    bool dropping = false;
+    // Open CoveredChange scopes; one count for both trees of the panel.
+    static int coveredChanges;
 };

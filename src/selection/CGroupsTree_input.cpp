@@ -72,6 +72,7 @@ void CGroupsTree::onGroupSelectedGroupsActionTriggered()
         return;
 
     drawn->commit();
+    const CoveredChange covered;
     removeSelection(false);
     drawn->createGroup(nullptr, name, true);
     QTreeWidgetItem* parentRow = topLevelItemCount() > 0 ? topLevelItem(topLevelItemCount() - 1) : nullptr;
@@ -118,6 +119,7 @@ void CGroupsTree::onJoinSelectedGroupsActionTriggered()
         return;
 
     drawn->commit();
+    const CoveredChange covered;
     C2DMesh* joined = drawn->createGroup(nullptr, name, true);
     QTreeWidgetItem* joinedRow = findGroupItem(joined);
 
@@ -284,13 +286,14 @@ void CGroupsTree::dropDraggedRows(QTreeWidgetItem* target, DropPlace where)
         before = at < owner->childCount() ? owner->child(at) : nullptr;
     }
 
-    // The first row taken out takes the undo snapshot (rowsAboutToBeRemoved).
-    dropping = true;
+    // The first row taken out takes the undo snapshot (rowsAboutToBeRemoved),
+    // even when an earlier removal left the move flag set: every drop can be
+    // undone by itself.
+    dragging = false;
     for (QTreeWidgetItem* item : moving) {
         QTreeWidgetItem* owner = item->parent() ? item->parent() : invisibleRootItem();
         owner->takeChild(owner->indexOfChild(item));
     }
-    dropping = false;
     dragging = false;
     QTreeWidgetItem* owner = parentRow ? parentRow : invisibleRootItem();
     owner->insertChildren(before ? owner->indexOfChild(before) : owner->childCount(), moving);

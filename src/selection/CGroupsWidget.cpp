@@ -307,6 +307,7 @@ void CGroupsWidget::onTreeItemRemoveGroupButtonClick(CGroupTreeItem* item)
     }
 
     area->commitDrawn();
+    const CGroupsTree::CoveredChange covered;
     for (C2DMesh* group : currentTree->getSelectedGroups())
         drawn->deleteGroup(group);
     currentTree->removeSelection(true);

@@ -54,6 +54,8 @@ void CRenderWindow::onPreferencesActionTriggered()
 {
     CPreferencesDialog dialog(this);
     CPromptService::instance().run(&dialog);
+    // Whatever the answer: strokes kept in the frozen layer are drawn again
+    // with the quality settings now in force.
     if (renderArea)
-        renderArea->update();
+        renderArea->refresh(true);
 }

@@ -50,10 +50,7 @@ void CStartUp::ApplySystemVersion(const QString& versionText)
 
 QString CStartUp::CrashDumpFilePath()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath() + "/.velumina";
-    folder += "/crash";
+    const QString folder = CPlatform::DataFolder() + "/crash";
     QDir().mkpath(folder);
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return folder + "/fulldump.txt";

@@ -32,14 +32,15 @@ int main(int argc, char* argv[])
     initVeluminaResources();
 
     const QString dumpFile = CStartUp::CrashDumpFilePath();
-    WinCrashHandler::install(CPlatform::CrashReportsFolder());
+    const QString crashReportsFolder = CPlatform::CrashReportsFolder();
+    WinCrashHandler::install(crashReportsFolder);
 
     CStartUp::OpenLog(CStartUp::LogFilePath());
 
     bool wasThereADump = false;
-    if (WinCrashHandler::hasDumps(CPlatform::CrashReportsFolder())) {
+    if (WinCrashHandler::hasDumps(crashReportsFolder)) {
         QFile::remove(dumpFile);
-        WinCrashHandler::concatenateLogs(CPlatform::CrashReportsFolder(), dumpFile);
+        WinCrashHandler::concatenateLogs(crashReportsFolder, dumpFile);
         wasThereADump = true;
     }
 
@@ -82,6 +83,7 @@ int main(int argc, char* argv[])
 
         QFile::remove(dumpFile);
     }
+    WinCrashHandler::uninstall();
     CStartUp::CloseLog();
     qInstallMessageHandler(nullptr);
     return result;

@@ -80,6 +80,42 @@ INSTANTIATE_TEST_SUITE_P(
         return QString(info.param.name).replace(' ', '_').toStdString();
     });
 
+struct FileKind {
+    const char* name;
+    const char* fileName; // names that say nothing true of the content
+    int format;
+    bool loads;
+};
+
+class AudioSampleFileKind : public AudioTest, public ::testing::WithParamInterface<FileKind> {};
+
+TEST_P(AudioSampleFileKind, OnlyWavFlacAndMp3ContentLoads)
+{
+    ASSERT_TRUE(writeToneWav(path(GetParam().fileName), 48000, 2, 0.5, 441.0, GetParam().format));
+    CAudioSample sample(path(GetParam().fileName), 48000);
+    EXPECT_EQ(sample.error(), !GetParam().loads);
+    if (GetParam().loads) {
+        EXPECT_EQ(sample.getSampleRate(), 48000);
+        // Lossy coding keeps the length within its frame padding.
+        EXPECT_NEAR(sample.getDurationInSeconds(), 0.5, 0.1);
+    } else {
+        EXPECT_TRUE(sample.getData().isEmpty());
+        EXPECT_EQ(sample.getDurationInSeconds(), 0.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, AudioSampleFileKind,
+    ::testing::Values(FileKind{"Wav", "tone.ogg", SF_FORMAT_WAV | SF_FORMAT_PCM_16, true},
+                      FileKind{"WavExtensible", "tone.aiff", SF_FORMAT_WAVEX | SF_FORMAT_FLOAT, true},
+                      FileKind{"Flac", "tone.wav", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, true},
+                      FileKind{"Mp3", "tone.flac", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, true},
+                      FileKind{"OggVorbis", "tone.wav", SF_FORMAT_OGG | SF_FORMAT_VORBIS, false},
+                      FileKind{"Aiff", "tone.wav", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, false},
+                      FileKind{"SunAu", "tone.mp3", SF_FORMAT_AU | SF_FORMAT_FLOAT, false},
+                      FileKind{"Caf", "tone.flac", SF_FORMAT_CAF | SF_FORMAT_PCM_16, false}),
+    [](const ::testing::TestParamInfo<FileKind>& info) { return std::string(info.param.name); });
+
 TEST_F(AudioSampleTest, TruncatedDataDecodesWhatIsThere)
 {
     ASSERT_TRUE(writeToneWav(path("cut.wav"), 48000, 2, 1.0));

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QSettings>
 #include <QTest>
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <vector>
 
@@ -90,6 +92,27 @@ TEST_F(CanvasPaint, ReusesTheFrozenLayerUntilItIsInvalidated)
     drawn()->backgroundColor = QColor(30, 200, 30);
     area->offsetX += 1;
     EXPECT_TRUE(colorNear(frameImage(area).pixel(200, 150), qRgb(30, 200, 30)));
+}
+
+TEST_F(CanvasPaint, ClosingThePreferencesDrawsTheFrozenLayerAgain)
+{
+    frameImage(area);
+    // Cancelled or accepted, the next frame is drawn in full: a change the
+    // canvas was not told about shows.
+    const std::pair<int, QRgb> closings[] = {{int(QDialog::Rejected), qRgb(200, 30, 30)},
+                                             {int(QDialog::Accepted), qRgb(30, 200, 30)}};
+    for (const auto& closing : closings) {
+        drawn()->backgroundColor = QColor(closing.second);
+        QStringList shown;
+        area->dialogHooks.exec = [&](QDialog* dialog) {
+            shown << dialog->windowTitle();
+            return closing.first;
+        };
+        ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onPreferencesActionTriggered"));
+        EXPECT_EQ(shown, QStringList{"Preferences"});
+        const QRgb pixel = frameImage(area).pixel(200, 150);
+        EXPECT_TRUE(colorNear(pixel, closing.second)) << closing.first << " " << std::hex << pixel;
+    }
 }
 
 TEST_F(CanvasPaint, FrozenLayerIndexFollowsTheSelectionAndTheForcedIndex)

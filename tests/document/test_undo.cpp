@@ -9,6 +9,7 @@
 #include "model/CFrame.h"
 #include "model/CPen.h"
 #include "model/CTexture.h"
+#include "selection/CGroupsTree.h"
 #include "shell/CRenderWindow.h"
 
 class UndoSnapshots : public DocumentFixture
@@ -54,15 +55,19 @@ TEST_F(UndoSnapshots, UndoRestoresObjectsGroupsTracksAndTreeButNotPageOrRange)
     EXPECT_TRUE(drawn->hasChanges());
     EXPECT_EQ(window->windowTitle(), "Velumina - *" + drawn->filePath);
 
-    // Edit after the snapshot: move, delete, regroup, change page and range.
-    drawn->getFrame()->get(0)->get(0)->x += 500;
-    drawn->deleteGroup(drawn->groups[0]);
-    drawn->getFrame()->deleteMesh(drawn->getFrame()->get(1));
-    drawn->tracks.clear();
-    setGroupsTree({});
-    drawn->backgroundColor = Qt::red;
-    drawn->width = 10;
-    drawn->frameEnd = 7;
+    // Edit after the snapshot: move, delete, regroup, change page and range,
+    // as one change that took its snapshot first.
+    {
+        const CGroupsTree::CoveredChange covered;
+        drawn->getFrame()->get(0)->get(0)->x += 500;
+        drawn->deleteGroup(drawn->groups[0]);
+        drawn->getFrame()->deleteMesh(drawn->getFrame()->get(1));
+        drawn->tracks.clear();
+        setGroupsTree({});
+        drawn->backgroundColor = Qt::red;
+        drawn->width = 10;
+        drawn->frameEnd = 7;
+    }
 
     drawn->rollback();
     expectDocumentInvariants(drawn);

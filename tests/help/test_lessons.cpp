@@ -8,18 +8,23 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 #include <set>
 
 #include "help/CContinueLessonWidget.h"
 #include "help/CHtmlLesson.h"
 #include "help/CLesson.h"
+#include "help/CLessonAnnotation.h"
+#include "help/CLessonFrames.h"
 #include "help/CLessonManager.h"
 #include "help/CLessonsWidget.h"
 #include "help/CSliderAlbum.h"
 #include "help/CSliderItem.h"
+#include "help/CTextAnnotation.h"
 #include "support/TestPaths.h"
 
 namespace
@@ -193,6 +198,95 @@ TEST(LessonPlayer, StepsStayWithinTheFramesAndEmptyFoldersPaintBlack)
         EXPECT_EQ(player.getCurrentFrameIndex(), 0);
         EXPECT_EQ(player.grab().toImage().pixelColor(20, 15), QColor(0, 0, 0));
     }
+}
+
+// An annotation that counts how many of its kind are alive.
+class CountedAnnotation : public CLessonAnnotation
+{
+public:
+    explicit CountedAnnotation(CLesson* lesson)
+        : CLessonAnnotation(lesson)
+    {
+        ++alive;
+    }
+    ~CountedAnnotation() override { --alive; }
+    static int alive;
+};
+int CountedAnnotation::alive = 0;
+
+TEST(LessonPlayer, EachFrameHasAnAnnotationListThatOwnsWhatItHolds)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("1.svg"), solidSvg("#ff0000"));
+    writeFile(dir.filePath("2.svg"), solidSvg("#ff0000"));
+    CLesson player;
+    player.resize(40, 30);
+    EXPECT_EQ(player.getFrameAnnotations(0), nullptr);
+    player.loadFromFolder(dir.path());
+    for (int frame : {0, 1}) {
+        ASSERT_NE(player.getFrameAnnotations(frame), nullptr);
+        EXPECT_TRUE(player.getFrameAnnotations(frame)->isEmpty());
+    }
+    EXPECT_EQ(player.getFrameAnnotations(2), nullptr);
+    EXPECT_EQ(player.getFrameAnnotations(-1), nullptr);
+
+    CLessonFrames* first = player.getFrameAnnotations(0);
+    first->append(new CountedAnnotation(&player));
+    first->append(new CTextAnnotation(&player, "Drag here"));
+    first->append(nullptr);
+    ASSERT_EQ(first->count(), 2);
+    EXPECT_EQ(first->at(0)->getLesson(), &player);
+    EXPECT_EQ(static_cast<CTextAnnotation*>(first->at(1))->getText(), "Drag here");
+    EXPECT_EQ(first->at(2), nullptr);
+    EXPECT_EQ(CountedAnnotation::alive, 1);
+    // The player shows the pictures alone.
+    EXPECT_EQ(player.grab().toImage().pixelColor(20, 15), QColor(255, 0, 0));
+
+    // Reading the folder again starts empty lists; the old annotations go.
+    player.loadFromFolder(dir.path());
+    EXPECT_EQ(CountedAnnotation::alive, 0);
+    EXPECT_TRUE(player.getFrameAnnotations(0)->isEmpty());
+    player.getFrameAnnotations(1)->append(new CountedAnnotation(&player));
+    player.loadFromFolder(dir.filePath("absent"));
+    EXPECT_EQ(CountedAnnotation::alive, 0);
+    EXPECT_EQ(player.getFrameAnnotations(0), nullptr);
+}
+
+TEST(LessonAnnotation, TheTextBoxCoversTwoHundredByFiftyPixelsAboveAndBelowItsBaseLine)
+{
+    const QColor ground(128, 128, 128);
+    QImage picture(400, 200, QImage::Format_ARGB32);
+    picture.fill(ground);
+    {
+        QPainter painter(&picture);
+        CLessonAnnotation(nullptr).paint(&painter, 100, 100);
+    }
+    EXPECT_EQ(picture.pixelColor(150, 100), ground) << "the base draws nothing";
+    {
+        QPainter painter(&picture);
+        CTextAnnotation(nullptr, "Drag the handle").paint(&painter, 100, 100);
+    }
+    // The outline is the box's border: (100, 80) to (299, 129) inclusive.
+    for (const QPoint& corner : {QPoint(100, 80), QPoint(299, 80), QPoint(100, 129), QPoint(299, 129)})
+        EXPECT_EQ(picture.pixelColor(corner), QColor(Qt::white)) << corner.x() << "," << corner.y();
+    for (const QPoint& outside : {QPoint(99, 80), QPoint(300, 129), QPoint(150, 79), QPoint(150, 130)})
+        EXPECT_EQ(picture.pixelColor(outside), ground) << outside.x() << "," << outside.y();
+    // Inside, black at alpha 100 over the ground: 128 * 155 / 255.
+    const QColor inside = picture.pixelColor(250, 120);
+    EXPECT_NEAR(inside.red(), 78, 1);
+    EXPECT_EQ(inside.alpha(), 255);
+    // White text on its base line, starting 10 pixels in.
+    int brightText = 0;
+    int textLeft = 400;
+    for (int y = 84; y < 100; ++y)
+        for (int x = 101; x < 299; ++x)
+            if (picture.pixelColor(x, y).red() > 200) {
+                ++brightText;
+                textLeft = std::min(textLeft, x);
+            }
+    EXPECT_GT(brightText, 20);
+    EXPECT_GE(textLeft, 110);
+    EXPECT_LE(textLeft, 113);
 }
 
 class LessonsWindowTest : public ::testing::Test

@@ -137,6 +137,30 @@ TEST_F(ToolPanel, LegendsAndTypedNumbersUseTheToolsCorrectionScale)
     EXPECT_EQ(brushPanel->penWidthSlider->getLegend(), "Size 32.00 px");
 }
 
+TEST_F(ToolPanel, ASizeChangeWritesTheNumberFieldOnlyWhileItIsClosed)
+{
+    CRendererSettingsPanel* panel = panelOf(pen());   // correction scale 1.5
+    CSliderLineEdit* field = panel->penWidthSlider->getLineEdit();
+    ASSERT_TRUE(field->isHidden());
+    panel->changePenWidthValue(2.0);
+    EXPECT_EQ(field->text(), "3.00");
+
+    // Open, with the user's typing in it: the pen, legend and preview follow,
+    // the text stays.
+    field->show();
+    field->setText("12.5");
+    panel->changePenWidthValue(4.0);
+    EXPECT_FLOAT_EQ(pen()->pen->width, 4.0f);
+    EXPECT_EQ(panel->penWidthSlider->value(), 400);
+    EXPECT_EQ(field->text(), "12.5");
+    panel->updateSettings();
+    EXPECT_EQ(field->text(), "12.5");
+
+    field->hide();
+    panel->changePenWidthValue(1.0);
+    EXPECT_EQ(field->text(), "1.50");
+}
+
 TEST_F(ToolPanel, TypedNumbersOutsideTheSliderRangeAreStoredAsTyped)
 {
     CRendererSettingsPanel* panel = panelOf(pen());

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileOpenEvent>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -103,10 +104,12 @@ TEST_F(PlatformOpen, RefusesMissingFilesAndMissingOpener)
     EXPECT_FALSE(QFile::exists(recorder + ".args"));
 }
 
-TEST(Platform, CrashReportsFolderIsASettingEmptyByDefault)
+TEST(Platform, CrashReportsFolderIsASettingThatDefaultsToTheHandlersPrivateFolder)
 {
     QFile::remove(CVeluminaSettings::GetApplicationSettingsFileName());
-    EXPECT_TRUE(CPlatform::CrashReportsFolder().isEmpty());
+    EXPECT_EQ(CPlatform::CrashReportsFolder(), CPlatform::DefaultCrashReportsFolder());
+    EXPECT_EQ(CPlatform::DefaultCrashReportsFolder(),
+              QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/crash-reports");
 
     CPlatform::SetCrashReportsFolder("/var/crash/velumina");
     EXPECT_EQ(CPlatform::CrashReportsFolder(), QString("/var/crash/velumina"));
@@ -116,6 +119,9 @@ TEST(Platform, CrashReportsFolderIsASettingEmptyByDefault)
         settings.saveToFile();
     }
     EXPECT_EQ(CPlatform::CrashReportsFolder(), QString("/var/crash/velumina"));
+    // Set empty, there is none.
+    CPlatform::SetCrashReportsFolder(QString());
+    EXPECT_TRUE(CPlatform::CrashReportsFolder().isEmpty());
     QFile::remove(CVeluminaSettings::GetApplicationSettingsFileName());
 }
 

@@ -116,6 +116,42 @@ TEST_F(BonePose, InverseKinematicsReachesForThePointerWithTheRootFixedAndLengths
     EXPECT_TRUE(allFinite());
 }
 
+// Joint 3 of the arm dragged to the target in one pointer event. The
+// positions were worked out by hand from the posing steps: without inverse
+// kinematics only the last bone turns to the pointer at its length; with
+// it, joint 1 and then joint 2 turn the rest of the chain towards the
+// target, the root fixed, before the last bone is aimed again.
+struct ChainCase {
+    const char* name;
+    QPointF target;
+    bool ik;
+    QPointF joints[3]; // joints 1 to 3; the root stays at (100, 300)
+};
+
+class BonePoseChain : public BonePose, public ::testing::WithParamInterface<ChainCase> {};
+
+TEST_P(BonePoseChain, OneDragEventPlacesTheJointsAsWorkedOut)
+{
+    settings->setEnableBoneIK(GetParam().ik);
+    dragJoint(3, {GetParam().target});
+    EXPECT_FLOAT_EQ(arm->get(0)->x, 100);
+    EXPECT_FLOAT_EQ(arm->get(0)->y, 300);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_NEAR(arm->get(i)->x, GetParam().joints[i - 1].x(), 0.1) << "joint " << i;
+        EXPECT_NEAR(arm->get(i)->y, GetParam().joints[i - 1].y(), 0.1) << "joint " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, BonePoseChain,
+    ::testing::Values(
+        ChainCase{"UpLeftWithoutIk", {250, 150}, false, {{200, 300}, {300, 300}, {268.377, 205.132}}},
+        ChainCase{"UpLeftWithIk", {250, 150}, true, {{199.453, 289.554}, {291.268, 249.930}, {253.098, 157.502}}},
+        ChainCase{"BackOverTheChainWithoutIk", {150, 200}, false, {{200, 300}, {300, 300}, {216.795, 244.530}}},
+        ChainCase{"BackOverTheChainWithIk", {150, 200}, true,
+                  {{187.921, 252.357}, {219.051, 157.326}, {133.985, 209.897}}}),
+    [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
+
 TEST_F(BonePose, TheLiveApplierTurnsInverseKinematicsOffAndSaysSo)
 {
     settings->setEnableBoneIK(true);

@@ -195,6 +195,51 @@ protected:
     }
 };
 
+TEST_F(GroupsDrop, TheFirstRowRemovalTakesOneSnapshotUntilTheNextDrop)
+{
+    buildTree();
+    for (const char* name : {"D", "E", "F"})
+        group(name);
+    ASSERT_FALSE(tree()->isDragging());
+    const int start = snapshots();
+
+    // The first removal takes the snapshot and sets the move flag; while it
+    // is set, neither a removal nor a change of the selected rows takes one.
+    drawn()->deleteGroup(g("D"));
+    EXPECT_EQ(snapshots(), start + 1);
+    EXPECT_TRUE(tree()->isDragging());
+    drawn()->deleteGroup(g("E"));
+    row(g("C"))->setSelected(true);
+    EXPECT_EQ(snapshots(), start + 1);
+    // One undo goes back before the first removal.
+    ASSERT_TRUE(area->rollbackDrawn());
+    EXPECT_EQ(TreeShape(tree(), false), "A[B],C,D,E,F");
+    EXPECT_EQ(drawn()->groups.size(), 6u);
+
+    // A drop takes its one snapshot even with the flag set, and clears it.
+    drawn()->deleteGroup(g("E"));
+    ASSERT_TRUE(tree()->isDragging());
+    tree()->clearSelection();
+    row(g("A"))->setSelected(true);
+    tree()->setCurrentItem(row(g("A")));
+    int before = snapshots();
+    dragSelectedOnto(row(g("C")));
+    EXPECT_EQ(TreeShape(tree(), false), "C[A[B]],D,F");
+    EXPECT_EQ(snapshots(), before + 1);
+    EXPECT_FALSE(tree()->isDragging());
+
+    // A command that took its own snapshot first stays one undo step; its
+    // removals set the flag.
+    before = snapshots();
+    emit tree()->onRemoveGroupButtonClick(row(g("F")));
+    EXPECT_EQ(g("F"), nullptr);
+    EXPECT_EQ(snapshots(), before + 1);
+    EXPECT_TRUE(tree()->isDragging());
+    before = snapshots();
+    drawn()->deleteGroup(g("D"));
+    EXPECT_EQ(snapshots(), before);
+}
+
 TEST_F(GroupsDrop, DroppedRowsTakeTheTargetsLockAndOneSnapshot)
 {
     buildTree();

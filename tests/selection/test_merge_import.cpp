@@ -216,13 +216,16 @@ TEST_F(MergeImport, ImportingADocumentMergesItWithThreeSnapshots)
     QTemporaryDir dir;
     const QString path = dir.filePath("hat.vel");
     C2DMesh* saved = addObject(pen(), {{50, 5}, {60, 5}});
-    drawn()->createGroup(nullptr, "hat", false)->addMesh(saved, false);
+    // With rows in the groups panel: the merge deletes the imported group's
+    // row, which takes no snapshot of the half-merged document.
+    drawn()->createGroup(nullptr, "hat", true)->addMesh(saved, false);
     prompts.saveFile = [&](const QString&, const QString&) { return path; };
     ASSERT_TRUE(area->saveAsDrawn());
 
     area->newDrawn(CResolution("NewResolution", 640, 480, 0), QColor(Qt::white));
     C2DMesh* old = addObject(pen(), {{0, 0}, {10, 0}});
-    drawn()->createGroup(nullptr, "hat", false)->addMesh(old, false);
+    drawn()->createGroup(nullptr, "hat", true)->addMesh(old, false);
+    ASSERT_EQ(drawn()->currentGroupsTree().size(), 1);
     const int before = drawn()->getChanges().size();
     area->importDrawn(path, true, 0, true, true, true);
 
@@ -230,4 +233,5 @@ TEST_F(MergeImport, ImportingADocumentMergesItWithThreeSnapshots)
     ASSERT_EQ(drawn()->groups.size(), 1u);
     EXPECT_FLOAT_EQ(old->get(0)->x, 50);
     EXPECT_EQ(frame()->getCount(), 1);
+    EXPECT_EQ(drawn()->currentGroupsTree().size(), 1);
 }

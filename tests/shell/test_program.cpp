@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -13,6 +15,7 @@
 
 #include <csignal>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include "support/TestPaths.h"
 
@@ -53,6 +56,7 @@ protected:
         document = home.filePath("drawing.vel");
         ASSERT_TRUE(QFile::copy(testDataPath("doc_v21.vel"), document));
 
+        binaryPath = binary;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", home.path());
         environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
@@ -73,23 +77,26 @@ protected:
         program.waitForFinished(5000);
     }
 
-    // The title of the program's main window once it shows the document,
-    // empty when it did not within two minutes (a loaded machine is slow).
-    QString waitForDocumentWindow()
+    // The title once the program shows a window of that title, empty when
+    // it did not within two minutes (a loaded machine is slow).
+    QString waitForWindow(const QString& title)
     {
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < 120000 && program.state() == QProcess::Running) {
-            for (const QString& name : windowNames())
-                // Other test programs may have windows on the same display.
-                if (name == "Velumina - " + document)
-                    return name;
+            // Other test programs may have windows on the same display.
+            if (windowNames().contains(title))
+                return title;
             QThread::msleep(200);
         }
         return QString();
     }
 
+    // The title of the program's main window once it shows the document.
+    QString waitForDocumentWindow() { return waitForWindow("Velumina - " + document); }
+
     QTemporaryDir home;
+    QString binaryPath;
     QString document;
     QProcess program;
 };
@@ -113,4 +120,38 @@ TEST_F(Program, EndsOnATerminateSignal)
     ASSERT_FALSE(waitForDocumentWindow().isEmpty());
     program.terminate();
     EXPECT_TRUE(program.waitForFinished(60000));
+}
+
+TEST_F(Program, WritesAReportWhenItDiesOfASegmentationFaultAndOffersItAtTheNextStart)
+{
+    ASSERT_FALSE(waitForDocumentWindow().isEmpty());
+    const qint64 pid = program.processId();
+    ASSERT_EQ(::kill(pid_t(pid), SIGSEGV), 0);
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitStatus(), QProcess::CrashExit);
+
+    // The user's data location: XDG_DATA_HOME, then organisation and program.
+    const QDir folder(home.filePath("data/Velumina/Velumina/crash-reports"));
+    // Ours alone (the owner's flags show twice, as owner and as user).
+    const auto ours = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+    EXPECT_EQ(QFileInfo(folder.path()).permissions(), ours | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    const QStringList reports = folder.entryList({"Velumina64_*.crash"}, QDir::Files);
+    ASSERT_EQ(reports.size(), 1) << folder.path().toStdString();
+    const QString report = folder.filePath(reports.first());
+    EXPECT_EQ(QFileInfo(report).permissions(), ours);
+    QFile file(report);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.startsWith("Velumina " VELUMINA_VERSION " ended by a fatal signal\nProcess: " +
+                                QByteArray::number(pid)))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("Signal: 11 (SIGSEGV)\nSent by process: " + QByteArray::number(::getpid()) +
+                              "\nBacktrace:\n"))
+        << text.toStdString();
+
+    // The next start offers the report for sending.
+    program.start(binaryPath, {document});
+    ASSERT_TRUE(program.waitForStarted(60000));
+    EXPECT_EQ(waitForWindow(QString::fromUtf8("Velumina \u2013 Unexpected Shutdown")),
+              QString::fromUtf8("Velumina \u2013 Unexpected Shutdown"));
 }

@@ -1,0 +1,246 @@
+#include "platform/CCrashSignalHandler.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <execinfo.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const int fatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+constexpr int fatalSignalCount = int(sizeof(fatalSignals) / sizeof(fatalSignals[0]));
+
+const char* const pendingPrefix = ".pending-";
+
+// What the handler needs, made before any signal can come. The handler
+// reads it only; Install and Uninstall change it with the handler off.
+struct Prepared {
+    int fd = -1;
+    QByteArray pendingPath;
+    QByteArray reportPath;
+    QByteArray header;
+    struct sigaction previous[fatalSignalCount];
+    bool installed = false;
+};
+
+Prepared prepared;
+volatile sig_atomic_t handling = 0;
+
+// A stack for the handler of its own, so that a stack overflow is reported
+// too.
+alignas(16) char handlerStack[64 * 1024];
+
+// Async-signal-safe writing: no allocation, no locks, no stdio.
+
+void writeAll(int fd, const char* text, size_t length)
+{
+    while (length > 0) {
+        const ssize_t written = ::write(fd, text, length);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        text += written;
+        length -= size_t(written);
+    }
+}
+
+void writeText(int fd, const char* text)
+{
+    size_t length = 0;
+    while (text[length] != '\0')
+        ++length;
+    writeAll(fd, text, length);
+}
+
+void writeNumber(int fd, unsigned long value, unsigned base)
+{
+    char digits[32];
+    int at = int(sizeof(digits));
+    do {
+        const unsigned digit = unsigned(value % base);
+        digits[--at] = char(digit < 10 ? '0' + digit : 'a' + digit - 10);
+        value /= base;
+    } while (value != 0 && at > 0);
+    writeAll(fd, digits + at, sizeof(digits) - size_t(at));
+}
+
+const char* signalName(int number)
+{
+    switch (number) {
+    case SIGSEGV:
+        return "SIGSEGV";
+    case SIGBUS:
+        return "SIGBUS";
+    case SIGILL:
+        return "SIGILL";
+    case SIGFPE:
+        return "SIGFPE";
+    case SIGABRT:
+        return "SIGABRT";
+    default:
+        return "signal";
+    }
+}
+
+void onFatalSignal(int number, siginfo_t* info, void*)
+{
+    if (!handling) {
+        handling = 1;
+        const int savedErrno = errno;
+        const int fd = prepared.fd;
+        if (fd >= 0) {
+            writeAll(fd, prepared.header.constData(), size_t(prepared.header.size()));
+            writeText(fd, "Signal: ");
+            writeNumber(fd, unsigned(number), 10);
+            writeText(fd, " (");
+            writeText(fd, signalName(number));
+            writeText(fd, ")\n");
+            if (info && info->si_code <= 0) {
+                writeText(fd, "Sent by process: ");
+                writeNumber(fd, unsigned(info->si_pid), 10);
+                writeText(fd, "\n");
+            } else if (info && number != SIGABRT) {
+                writeText(fd, "Address: 0x");
+                writeNumber(fd, reinterpret_cast<unsigned long>(info->si_addr), 16);
+                writeText(fd, "\n");
+            }
+            writeText(fd, "Backtrace:\n");
+            void* frames[64];
+            const int count = backtrace(frames, 64);
+            backtrace_symbols_fd(frames, count, fd);
+            ::fsync(fd);
+            ::close(fd);
+            ::rename(prepared.pendingPath.constData(), prepared.reportPath.constData());
+        }
+        errno = savedErrno;
+    }
+    // The handler ran once (SA_RESETHAND): the signal now ends the process
+    // as it would have without it.
+    ::signal(number, SIG_DFL);
+    ::raise(number);
+}
+
+bool processIsAlive(qint64 pid)
+{
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+// Unused report files of earlier runs that did not end normally and are no
+// longer running.
+void removeStalePendingFiles(const QDir& folder)
+{
+    const QStringList names =
+        folder.entryList({QString(pendingPrefix) + "*"}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        bool ok = false;
+        const qint64 pid = name.mid(int(std::strlen(pendingPrefix))).toLongLong(&ok);
+        if (ok && !processIsAlive(pid))
+            QFile::remove(folder.filePath(name));
+    }
+}
+
+// The folder, made private when this call makes it; an existing folder must
+// be a real folder of the user's own and keeps its permissions.
+bool prepareFolder(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat status;
+    if (::lstat(native.constData(), &status) != 0) {
+        const QString parent = QFileInfo(path).absolutePath();
+        if (!QDir().mkpath(parent))
+            return false;
+        if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (::lstat(native.constData(), &status) != 0)
+            return false;
+    }
+    return S_ISDIR(status.st_mode) && status.st_uid == ::getuid();
+}
+
+} // namespace
+
+bool CCrashSignalHandler::Install(const QString& folder, const QByteArray& programName, const QByteArray& version)
+{
+    Uninstall();
+    if (folder.isEmpty() || !prepareFolder(folder)) {
+        qWarning("CCrashSignalHandler: no crash reports folder at [%s]", qPrintable(folder));
+        return false;
+    }
+    const QDir dir(folder);
+    removeStalePendingFiles(dir);
+
+    const qint64 pid = qint64(::getpid());
+    const QDateTime started = QDateTime::currentDateTimeUtc();
+    const QString reportName =
+        QString("Velumina64_%1_%2.crash").arg(started.toString("yyyy-MM-dd-HHmmss")).arg(pid);
+    prepared.pendingPath = QFile::encodeName(dir.absoluteFilePath(pendingPrefix + QString::number(pid)));
+    prepared.reportPath = QFile::encodeName(dir.absoluteFilePath(reportName));
+    ::unlink(prepared.pendingPath.constData());
+    const int fd = ::open(prepared.pendingPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          0600);
+    if (fd < 0) {
+        qWarning("CCrashSignalHandler: cannot make [%s]: %s", prepared.pendingPath.constData(),
+                 std::strerror(errno));
+        return false;
+    }
+    ::fchmod(fd, 0600);
+    prepared.fd = fd;
+    prepared.header = programName + " " + version + " ended by a fatal signal\n" +
+                      "Process: " + QByteArray::number(pid) + "\n" +
+                      "Started: " + started.toString("yyyy-MM-dd HH:mm:ss").toLatin1() + " UTC\n";
+
+    // backtrace loads its unwinder on first use, which allocates: that
+    // happens here, not in the handler.
+    void* frame[1];
+    backtrace(frame, 1);
+
+    stack_t stack;
+    std::memset(&stack, 0, sizeof(stack));
+    stack.ss_sp = handlerStack;
+    stack.ss_size = sizeof(handlerStack);
+    ::sigaltstack(&stack, nullptr);
+
+    struct sigaction action;
+    std::memset(&action, 0, sizeof(action));
+    action.sa_sigaction = onFatalSignal;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    for (int i = 0; i < fatalSignalCount; ++i)
+        ::sigaction(fatalSignals[i], &action, &prepared.previous[i]);
+    handling = 0;
+    prepared.installed = true;
+    return true;
+}
+
+void CCrashSignalHandler::Uninstall()
+{
+    if (!prepared.installed)
+        return;
+    for (int i = 0; i < fatalSignalCount; ++i)
+        ::sigaction(fatalSignals[i], &prepared.previous[i], nullptr);
+    ::close(prepared.fd);
+    ::unlink(prepared.pendingPath.constData());
+    prepared.fd = -1;
+    prepared.installed = false;
+}
+
+bool CCrashSignalHandler::IsInstalled()
+{
+    return prepared.installed;
+}
+
+QString CCrashSignalHandler::ReportFilePath()
+{
+    return prepared.installed ? QFile::decodeName(prepared.reportPath) : QString();
+}
