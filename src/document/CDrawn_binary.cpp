@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -35,6 +34,7 @@
 #include "model/CPen.h"
 #include "model/CTexture.h"
 #include "platform/CHeapPrefault.h"
+#include "platform/CPlatform.h"
 #include "renderers/C2DMeshRender.h"
 
 
@@ -882,9 +882,7 @@ bool CDrawn::saveBinary()
     const int writeErrno = errno;
     if (!written) {
         if (reason.isEmpty())
-            reason = file.errorString();
-        if (reason == QFile().errorString() && writeErrno != 0)
-            reason = QString::fromLocal8Bit(std::strerror(writeErrno));
+            reason = CPlatform::WriteFailureReason(file.errorString(), writeErrno);
         lastError = tr("The file %1 could not be written: %2").arg(filePath, reason);
         file.cancelWriting();
         qWarning() << lastError;

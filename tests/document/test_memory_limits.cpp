@@ -7,13 +7,13 @@
 #include <QFile>
 #include <QRandomGenerator>
 
-#include <csignal>
 #include <sys/resource.h>
 
 #include "document/CDrawn.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
+#include "support/FileSizeLimit.h"
 
 namespace {
 
@@ -211,15 +211,12 @@ TEST_F(MemoryLimits, AFailedWriteReportsItsOwnCauseAndKeepsTheOldFile)
         for (C2DVertexKeyFrame& k : v->keyframes)
             k.x = float(random.generateDouble());
     }
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved_ok = drawn->save();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    bool saved_ok = true;
+    {
+        FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.applied);
+        saved_ok = drawn->save();
+    }
 
     EXPECT_FALSE(saved_ok);
     // The system's reason (here "File too large"; "No space left on device"
