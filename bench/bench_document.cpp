@@ -11,6 +11,8 @@
 // where it started, against the bytes of the keyframes it read. Snapshots
 // share the keyframe arrays with the document; BM_HundredSnapshots reports
 // the memory that 100 of them take (resident set growth and peak).
+// BM_ReopenPeakMemory opens the file again over the document it gave and
+// compares that peak with the first open's.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -307,6 +309,51 @@ void BM_OpenPeakMemory(benchmark::State& state)
     state.counters["ratio"] = growth / keyframeMiB;
 }
 BENCHMARK(BM_OpenPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Opens the saved file into an empty document (the baseline), then opens it
+// again over the document it gave, as after a save; reports the peak of the
+// resident set during each, above where it stood before the first open
+// (`ratio` is the reopen's peak against the open's), and the time of the
+// reopen against the open's (`time_ratio`).
+void BM_ReopenPeakMemory(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/reopen.vel";
+    {
+        Workspace& w = workspace();
+        w.drawn->filePath = file;
+        w.drawn->save();
+    }
+    double openPeak = 0, reopenPeak = 0, openMs = 0, reopenMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        releaseWorkspace();
+        sharedWorkspace = new Workspace(false);
+        malloc_trim(0);
+        if (!resetPeak())
+            state.SkipWithError("cannot reset the peak resident set size");
+        const double before = statusMiB("VmRSS:");
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        if (!sharedWorkspace->drawn->load(file, true))
+            state.SkipWithError("open failed");
+        openMs = elapsedMs(timer);
+        openPeak = statusMiB("VmHWM:") - before;
+        resetPeak();
+        timer.restart();
+        if (!sharedWorkspace->drawn->load(file, true))
+            state.SkipWithError("reopen failed");
+        reopenMs = elapsedMs(timer);
+        reopenPeak = statusMiB("VmHWM:") - before;
+    }
+    state.counters["open_peak_MiB"] = openPeak;
+    state.counters["reopen_peak_MiB"] = reopenPeak;
+    state.counters["ratio"] = reopenPeak / openPeak;
+    state.counters["open_ms"] = openMs;
+    state.counters["time_ratio"] = reopenMs / openMs;
+}
+BENCHMARK(BM_ReopenPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_UndoSnapshot(benchmark::State& state)
 {

@@ -115,6 +115,9 @@ private:
     // it asks the system every time).
     qint64 bytesLeft() const { return deviceSize >= 0 ? deviceSize - device.pos() : device.bytesAvailable(); }
 
+    // Sums the keyframes the vertices declare without unpacking any, then
+    // goes back to where it started; -1 when the device cannot go back.
+    qint64 declaredKeyFrames();
     bool readTextures();
     bool readObjects();
     bool readVertex(C2DMesh* object);
@@ -153,6 +156,10 @@ bool BinaryReader::read()
     drawn.gridLineThickness = 1.0;
     drawn.gridTileSize = QSize(50, 50);
 
+    // A file is measured against the budget before anything of it is
+    // unpacked, so a refused file costs little more than its own size.
+    if (declaredKeyFrames() > keyFrameBudget)
+        return fail(CDrawn::KeyFrameBudgetMessage(keyFrameBudget));
     if (!readTextures() || !readObjects() || !decompressKeyFrames())
         return false;
     linkBrushes();
@@ -160,6 +167,108 @@ bool BinaryReader::read()
     if (!readGroups() || !readHeader())
         return false;
     return true;
+}
+
+namespace {
+
+// Skips a string as a data stream stores it: its byte count (all ones for a
+// null string), then the bytes.
+bool skipString(QDataStream& s)
+{
+    quint32 length = 0;
+    s >> length;
+    if (s.status() != QDataStream::Ok)
+        return false;
+    return length == 0xffffffffu || s.skipRawData(int(std::min<quint32>(length, INT_MAX))) == int(length);
+}
+
+bool skipBytes(QDataStream& s, qint64 count)
+{
+    return count >= 0 && count <= INT_MAX && s.skipRawData(int(count)) == int(count);
+}
+
+} // namespace
+
+// Walks the objects as readObjects() does, reading only counts and skipping
+// everything else; where the file is damaged it stops with what it counted
+// so far, which bounds what the read allocates before it fails there.
+qint64 BinaryReader::declaredKeyFrames()
+{
+    const qint64 start = device.pos();
+    if (device.isSequential())
+        return -1;
+    QDataStream s(&device);
+    s.setVersion(stream.version());
+    s.setFloatingPointPrecision(stream.floatingPointPrecision());
+    const qint64 valueBytes = s.floatingPointPrecision() == QDataStream::DoublePrecision ? 8 : 4;
+    qint64 total = 0;
+    auto fits = [&](qint64 count, qint64 minBytes) {
+        return s.status() == QDataStream::Ok && count >= 0 && count <= (deviceSize - device.pos()) / minBytes;
+    };
+
+    qint64 textures = 0;
+    s >> textures;
+    bool ok = fits(textures, 9);
+    for (qint64 i = 0; ok && i < textures; ++i)
+        ok = skipString(s) && skipString(s) && skipBytes(s, 1);
+
+    qint64 objects = 0;
+    if (ok)
+        s >> objects;
+    ok = ok && fits(objects, 1);
+    const int recordSize = keyFrameRecordSize(version);
+    const int minVertexBytes = 43 + (version >= 12 ? 5 : 0) + (version >= 14 ? 4 : 0);
+    for (qint64 i = 0; ok && i < objects; ++i) {
+        bool present = false, isHandle = false;
+        s >> present;
+        ok = s.status() == QDataStream::Ok;
+        if (!ok || !present)
+            continue;
+        ok = skipBytes(s, 4 + 4 + 3 + 32 + (version >= 10 ? 4 : 0));
+        s >> isHandle;
+        if (isHandle)
+            ok = ok && skipBytes(s, 8);
+        qint64 vertices = 0;
+        s >> vertices;
+        ok = ok && fits(vertices, minVertexBytes);
+        for (qint64 v = 0; ok && v < vertices; ++v) {
+            bool editable = false, hasPen = false;
+            ok = skipBytes(s, 2 * valueBytes + 1 + 16);
+            s >> editable;
+            if (editable)
+                ok = ok && skipBytes(s, 4 * valueBytes);
+            s >> hasPen;
+            if (ok && hasPen) {
+                CPen pen;
+                ok = pen.loadFromDataStream(s, version);
+            }
+            if (ok && version >= 12) {
+                qint32 stamps = 0;
+                ok = skipBytes(s, 1);
+                s >> stamps;
+                ok = ok && fits(stamps, 4) && skipBytes(s, 4 * qint64(stamps));
+            }
+            qint64 keyFrames = 0;
+            s >> keyFrames;
+            ok = ok && s.status() == QDataStream::Ok && keyFrames >= 0 && keyFrames <= C2DVertex::MaxFrameCount;
+            if (!ok)
+                break;
+            total += keyFrames;
+            if (version >= 14) {
+                quint32 length = 0;
+                s >> length;
+                ok = s.status() == QDataStream::Ok && (length == 0xffffffffu || skipBytes(s, length));
+            } else {
+                ok = fits(keyFrames, recordSize) && skipBytes(s, keyFrames * recordSize);
+            }
+        }
+        qint64 brushes = 0;
+        if (ok)
+            s >> brushes;
+        ok = ok && fits(brushes, 4) && skipBytes(s, 4 * brushes);
+    }
+    device.seek(start);
+    return total;
 }
 
 bool BinaryReader::readTextures()
