@@ -271,6 +271,18 @@ void BM_OpenAgainstBareDecompression(benchmark::State& state)
 }
 BENCHMARK(BM_OpenAgainstBareDecompression)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
+// Puts an empty document in place of the shared one, hands the heap's free
+// memory back and forgets the peak; returns the resident set then, in MiB.
+double emptyWorkspaceResident(benchmark::State& state)
+{
+    releaseWorkspace();
+    sharedWorkspace = new Workspace(false);
+    malloc_trim(0);
+    if (!resetPeak())
+        state.SkipWithError("cannot reset the peak resident set size");
+    return statusMiB("VmRSS:");
+}
+
 // Opens the saved file into an empty document, with nothing else of size in
 // memory, and compares the peak growth of the resident set with the bytes
 // of the keyframes read. The opened document is the shared one afterwards.
@@ -288,12 +300,7 @@ void BM_OpenPeakMemory(benchmark::State& state)
     double keyframeMiB = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        releaseWorkspace();
-        sharedWorkspace = new Workspace(false);
-        malloc_trim(0);
-        if (!resetPeak())
-            state.SkipWithError("cannot reset the peak resident set size");
-        const double before = statusMiB("VmRSS:");
+        const double before = emptyWorkspaceResident(state);
         state.ResumeTiming();
         if (!sharedWorkspace->drawn->load(file, true))
             state.SkipWithError("open failed");
@@ -327,12 +334,7 @@ void BM_ReopenPeakMemory(benchmark::State& state)
     double openPeak = 0, reopenPeak = 0, openMs = 0, reopenMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        releaseWorkspace();
-        sharedWorkspace = new Workspace(false);
-        malloc_trim(0);
-        if (!resetPeak())
-            state.SkipWithError("cannot reset the peak resident set size");
-        const double before = statusMiB("VmRSS:");
+        const double before = emptyWorkspaceResident(state);
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();

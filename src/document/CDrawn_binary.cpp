@@ -238,10 +238,11 @@ qint64 BinaryReader::declaredKeyFrames()
             if (editable)
                 ok = ok && skipBytes(s, 4 * valueBytes);
             s >> hasPen;
-            if (ok && hasPen) {
-                CPen pen;
-                ok = pen.loadFromDataStream(s, version);
-            }
+            // A pen: width, colour, texture name, angle, colour switch,
+            // spacing, noise, position noise, and from format 8 the flips.
+            if (ok && hasPen)
+                ok = skipBytes(s, valueBytes + 16) && skipString(s) &&
+                     skipBytes(s, 4 * valueBytes + 1 + (version >= 8 ? 2 : 0));
             if (ok && version >= 12) {
                 qint32 stamps = 0;
                 ok = skipBytes(s, 1);

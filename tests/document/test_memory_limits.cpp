@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include "document/CDrawn.h"
@@ -16,6 +17,7 @@
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
 #include "support/FileSizeLimit.h"
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -104,12 +106,15 @@ qint64 peakResident()
 }
 
 // Measures how far the peak of resident memory rises above what the process
-// holds when it is made; the system's record of the peak is reset first.
+// holds when it is made. Memory the heap holds free is handed back first, so
+// that what follows cannot hide in it, and the system's record of the peak
+// is reset.
 class PeakGrowth
 {
 public:
     PeakGrowth()
     {
+        malloc_trim(0);
         QFile reset("/proc/self/clear_refs");
         applied = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
         reset.close();
@@ -190,6 +195,35 @@ TEST_F(MemoryLimits, TheBudgetIsTheDocumentCapOrHalfThePhysicalMemory)
     CDrawn::MaxKeyFramesPerDocument = saved;
     ASSERT_EQ(drawn->getFrame()->getCount(), 1);
     EXPECT_EQ(drawn->getFrame()->get(0)->get(1)->keyframes.size(), 50);
+}
+
+TEST_F(MemoryLimits, TheKeyframesAFileDeclaresAreCountedExactlyInEveryFormat)
+{
+    // A budget of exactly the keyframes a file holds opens it; one fewer
+    // refuses it. Files of every format, with and without pens, handles,
+    // stamps and compressed blocks.
+    const qint64 saved = CDrawn::MaxKeyFramesPerDocument;
+    QStringList files;
+    for (const char* name : {"doc_v1.vel", "doc_v8.vel", "doc_v10.vel", "doc_v11.vel", "doc_v13.vel", "doc_v18.vel",
+                             "doc_v19.vel", "doc_v21.vel", "doc_bad_links.vel"})
+        files << testDataPath(name);
+    files << fuzzInputs("corpus/binary").filter("many_objects");
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        CDrawn::MaxKeyFramesPerDocument = saved;
+        ASSERT_TRUE(drawn->load(file, true)) << qPrintable(drawn->getLastError());
+        qint64 held = 0;
+        for (C2DMesh* object : drawn->getFrame()->meshes)
+            for (C2DVertex* v : object->vertices)
+                held += v->keyframes.size();
+        ASSERT_GT(held, 0);
+        CDrawn::MaxKeyFramesPerDocument = held;
+        EXPECT_TRUE(drawn->load(file, true)) << qPrintable(drawn->getLastError());
+        CDrawn::MaxKeyFramesPerDocument = held - 1;
+        EXPECT_FALSE(drawn->load(file, true));
+        EXPECT_TRUE(drawn->getLastError().contains("more animation data")) << qPrintable(drawn->getLastError());
+    }
+    CDrawn::MaxKeyFramesPerDocument = saved;
 }
 
 TEST_F(MemoryLimits, RunningOutOfMemoryFailsTheOpenAndKeepsTheDocument)
