@@ -70,6 +70,10 @@ run_target() {
   [ "$seconds" -gt 0 ] && args+=(-max_total_time="$seconds")
   [ -n "$RUNS" ] && args+=(-runs="$RUNS")
   [ "$kind" = svg ] && args+=(-dict="$ROOT/fuzz/svg.dict")
+  # Qt 5's JSON parser leaks a few hundred bytes for every repeated key
+  # (fuzz/regressions/palette/duplicate_keys.json); leaks would stop the
+  # palette fuzzer at once.
+  [ "$kind" = palette ] && args+=(-detect_leaks=0)
   # New inputs go to the first folder; the committed and large seeds are
   # read from the others.
   QT_QPA_PLATFORM=offscreen "$BUILD/fuzz/$target" "${args[@]}" "$work" "$ROOT/fuzz/corpus/$kind" \
