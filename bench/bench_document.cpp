@@ -11,6 +11,8 @@
 // where it started, against the bytes of the keyframes it read. Snapshots
 // share the keyframe arrays with the document; BM_HundredSnapshots reports
 // the memory that 100 of them take (resident set growth and peak).
+// BM_ReopenPeakMemory opens the file again over the document it gave and
+// compares that peak with the first open's.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -269,6 +271,18 @@ void BM_OpenAgainstBareDecompression(benchmark::State& state)
 }
 BENCHMARK(BM_OpenAgainstBareDecompression)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
+// Puts an empty document in place of the shared one, hands the heap's free
+// memory back and forgets the peak; returns the resident set then, in MiB.
+double emptyWorkspaceResident(benchmark::State& state)
+{
+    releaseWorkspace();
+    sharedWorkspace = new Workspace(false);
+    malloc_trim(0);
+    if (!resetPeak())
+        state.SkipWithError("cannot reset the peak resident set size");
+    return statusMiB("VmRSS:");
+}
+
 // Opens the saved file into an empty document, with nothing else of size in
 // memory, and compares the peak growth of the resident set with the bytes
 // of the keyframes read. The opened document is the shared one afterwards.
@@ -286,12 +300,7 @@ void BM_OpenPeakMemory(benchmark::State& state)
     double keyframeMiB = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        releaseWorkspace();
-        sharedWorkspace = new Workspace(false);
-        malloc_trim(0);
-        if (!resetPeak())
-            state.SkipWithError("cannot reset the peak resident set size");
-        const double before = statusMiB("VmRSS:");
+        const double before = emptyWorkspaceResident(state);
         state.ResumeTiming();
         if (!sharedWorkspace->drawn->load(file, true))
             state.SkipWithError("open failed");
@@ -307,6 +316,46 @@ void BM_OpenPeakMemory(benchmark::State& state)
     state.counters["ratio"] = growth / keyframeMiB;
 }
 BENCHMARK(BM_OpenPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Opens the saved file into an empty document (the baseline), then opens it
+// again over the document it gave, as after a save; reports the peak of the
+// resident set during each, above where it stood before the first open
+// (`ratio` is the reopen's peak against the open's), and the time of the
+// reopen against the open's (`time_ratio`).
+void BM_ReopenPeakMemory(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/reopen.vel";
+    {
+        Workspace& w = workspace();
+        w.drawn->filePath = file;
+        w.drawn->save();
+    }
+    double openPeak = 0, reopenPeak = 0, openMs = 0, reopenMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double before = emptyWorkspaceResident(state);
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        if (!sharedWorkspace->drawn->load(file, true))
+            state.SkipWithError("open failed");
+        openMs = elapsedMs(timer);
+        openPeak = statusMiB("VmHWM:") - before;
+        resetPeak();
+        timer.restart();
+        if (!sharedWorkspace->drawn->load(file, true))
+            state.SkipWithError("reopen failed");
+        reopenMs = elapsedMs(timer);
+        reopenPeak = statusMiB("VmHWM:") - before;
+    }
+    state.counters["open_peak_MiB"] = openPeak;
+    state.counters["reopen_peak_MiB"] = reopenPeak;
+    state.counters["ratio"] = reopenPeak / openPeak;
+    state.counters["open_ms"] = openMs;
+    state.counters["time_ratio"] = reopenMs / openMs;
+}
+BENCHMARK(BM_ReopenPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_UndoSnapshot(benchmark::State& state)
 {

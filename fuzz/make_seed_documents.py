@@ -14,8 +14,12 @@ documents with many objects instead of only the small test fixtures:
                                        more than the fuzzers' keyframe budget
                                        allows, in 210 KB
   corpus/text/many_objects_v102.vel    48 objects as a legacy text document
+  corpus/binary/objects_300_v22.vel    300 objects on one frame
 
 Run it from this folder: python3 make_seed_documents.py
+With --large FOLDER it writes documents of 1,500 and 2,500 objects and a
+text document of 400 into FOLDER/<kind>/ instead (scripts/fuzz.sh makes
+them; they are not committed).
 """
 import json
 import os
@@ -30,7 +34,7 @@ OBJECTS = 48
 FRAMES = 30
 
 
-def header_and_tail(s, version, group_count, track_count):
+def header_and_tail(s, version, group_count, track_count, frames=None):
     """Groups are written by the caller; this writes the groups tree and
     everything after it."""
     if version >= 13:
@@ -57,7 +61,7 @@ def header_and_tail(s, version, group_count, track_count):
         s.i32(50)
     s.bool(False); s.dbl(1.0)
     s.bool(False); s.dbl(1.0); s.dbl(1.0)
-    s.i64(0); s.i64(FRAMES - 1); s.i64(24)
+    s.i64(0); s.i64((frames or FRAMES) - 1); s.i64(24)
     s.string('seq'); s.string('/tmp/seq')
     if version >= 6:
         s.string('/tmp/sheet.png'); s.i32(4); s.i32(0)
@@ -83,7 +87,7 @@ def header_and_tail(s, version, group_count, track_count):
         s.bool(False); s.dbl(0.9); s.dbl(3.0); s.dbl(0.5)
 
 
-def many_objects(version):
+def many_objects(version, objects=OBJECTS, frames=FRAMES):
     s = Stream()
     s.i64(1)
     s.string('brush')
@@ -92,9 +96,9 @@ def many_objects(version):
 
     # Objects come in threes: a pen object, a brush painting on it and a
     # handle driving the pen object's second vertex.
-    s.i64(OBJECTS)
+    s.i64(objects)
     vertex_counts = []
-    for index in range(OBJECTS):
+    for index in range(objects):
         role = index % 3
         base = 40.0 * (index // 3)
         if role == 0:
@@ -102,9 +106,9 @@ def many_objects(version):
             count = 4 + index % 5
             s.i64(count)
             for i in range(count):
-                frames = [(base + 10 * i + f, 100.0 + 7 * i - f, f % 17 == 16, 1.0 + f % 4, 3.0 * f, 0.25 + (f % 3) / 4)
-                          for f in range(FRAMES)]
-                vertex(s, version, base + 10 * i, 100.0 + 7 * i, True, frames)
+                keys = [(base + 10 * i + f, 100.0 + 7 * i - f, f % 17 == 16, 1.0 + f % 4, 3.0 * f, 0.25 + (f % 3) / 4)
+                          for f in range(frames)]
+                vertex(s, version, base + 10 * i, 100.0 + 7 * i, True, keys)
             s.i64(1)
             s.i32(index + 1)
         elif role == 1:
@@ -112,8 +116,8 @@ def many_objects(version):
             count = 2 + index % 3
             s.i64(count)
             for i in range(count):
-                frames = [(base + 5 + i, 105.0 + f, False, 2.0, 0.0, 1.0) for f in range(FRAMES)]
-                vertex(s, version, base + 5 + i, 105.0, True, frames)
+                keys = [(base + 5 + i, 105.0 + f, False, 2.0, 0.0, 1.0) for f in range(frames)]
+                vertex(s, version, base + 5 + i, 105.0, True, keys)
             s.i64(0)
         else:
             object_header(s, version, index, 1001, False, True, handle=(index - 2, 1))
@@ -133,7 +137,7 @@ def many_objects(version):
         for vertex_index, object_index in members:
             s.i32(vertex_index)
             s.i32(object_index)
-    header_and_tail(s, version, groups, 3)
+    header_and_tail(s, version, groups, 3, frames)
     return ('VEL%d' % version).encode('ascii') + bytes(s.data)
 
 
@@ -159,9 +163,9 @@ def keyframes_over_budget():
     return b'VEL22' + bytes(s.data)
 
 
-def many_objects_text():
+def many_objects_text(count=OBJECTS):
     objects = []
-    for index in range(OBJECTS):
+    for index in range(count):
         if index % 2 == 0:
             objects.append({'obj_index': index, 'obj_kind': 100, 'obj_closed': True, 'obj_opaque': True,
                             'obj_fill_r': index, 'obj_fill_g': 2, 'obj_fill_b': 3, 'obj_fill_a': 200,
@@ -182,12 +186,25 @@ def many_objects_text():
 
 if __name__ == '__main__':
     here = os.path.dirname(os.path.abspath(__file__))
-    outputs = {
-        'corpus/binary/many_objects_v22.vel': many_objects(22),
-        'corpus/binary/many_objects_v13.vel': many_objects(13),
-        'corpus/binary/keyframes_over_budget_v22.vel': keyframes_over_budget(),
-        'corpus/text/many_objects_v102.vel': many_objects_text(),
-    }
+    if len(sys.argv) == 3 and sys.argv[1] == '--large':
+        # The larger documents scripts/fuzz.sh makes (not committed).
+        folder = sys.argv[2]
+        outputs = {
+            'binary/objects_2500_v22.vel': many_objects(22, 2500, 1),
+            'binary/objects_1500_v13.vel': many_objects(13, 1500, 1),
+            'text/objects_400_v102.vel': many_objects_text(400),
+        }
+    else:
+        folder = os.path.join(here, 'corpus')
+        outputs = {
+            'binary/many_objects_v22.vel': many_objects(22),
+            'binary/many_objects_v13.vel': many_objects(13),
+            'binary/objects_300_v22.vel': many_objects(22, 300, 1),
+            'binary/keyframes_over_budget_v22.vel': keyframes_over_budget(),
+            'text/many_objects_v102.vel': many_objects_text(),
+        }
     for name, data in outputs.items():
-        with open(os.path.join(here, name), 'wb') as f:
+        path = os.path.join(folder, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, 'wb') as f:
             f.write(data)

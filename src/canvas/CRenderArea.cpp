@@ -8,6 +8,8 @@
 #include <QStackedWidget>
 #include <QLayout>
 #include <QOpenGLContext>
+#include <QMessageBox>
+#include <QTimer>
 #include <climits>
 #include <cstring>
 
@@ -297,8 +299,15 @@ void CRenderArea::initializeGL()
         currentMeshRender->onActivated();
     if (renderWindow)
         renderWindow->loadAllMeshRendersToolButtons();
-    if (CRendererSettingsPanel::PaletteManager)
+    if (CRendererSettingsPanel::PaletteManager) {
         CRendererSettingsPanel::PaletteManager->loadColorPalettes();
+        // Told once the window is up, not from inside the GL set-up.
+        const QString problem = CRendererSettingsPanel::PaletteManager->takeFileProblem();
+        if (!problem.isEmpty())
+            QTimer::singleShot(0, this, [this, problem] {
+                dialogHooks.showMessage(this, int(QMessageBox::Warning), tr("Palettes"), problem, int(QMessageBox::Ok));
+            });
+    }
 }
 
 bool CRenderArea::createFramebuffers()

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -204,16 +205,17 @@ bool CColorPaletteUIManager::loadColorPalettes()
     // palette; meanwhile the default palette is offered.
     if (file.size() > MaxPaletteFileSize || !file.open(QIODevice::ReadOnly)) {
         qDebug("CColorPaletteUIManager::loadColorPalettes() - cannot read [%s]", qPrintable(paletteFileName));
-        buildDefaultPalette(false);
+        standInForUnreadableFile();
         return false;
     }
     const QByteArray text = file.readAll();
     file.close();
     if (!ParsePaletteFile(text, grid->getColumnCount(), grid->getRowCount(), palettes)) {
         qDebug("CRendererSettingsPanel::loadColorPalettes()() Error while loading document [isEmpty]");
-        buildDefaultPalette(false);
+        standInForUnreadableFile();
         return false;
     }
+    fileUnreadable = false;
     if (palettes.isEmpty()) {
         qDebug("CColorPaletteUIManager::loadColorPalettes() - no palette in [%s]", qPrintable(paletteFileName));
         buildDefaultPalette(false);
@@ -223,6 +225,22 @@ bool CColorPaletteUIManager::loadColorPalettes()
         addRowToComboBoxes(palette->name);
     loadColorPaletteToWidget(0);
     return true;
+}
+
+void CColorPaletteUIManager::standInForUnreadableFile()
+{
+    fileUnreadable = true;
+    buildDefaultPalette(false);
+}
+
+QString CColorPaletteUIManager::takeFileProblem()
+{
+    if (!fileUnreadable || fileProblemTold)
+        return QString();
+    fileProblemTold = true;
+    return tr("The palette file %1 could not be read. Velumina shows its default palette and keeps the file as "
+              "it is until you change a palette.")
+        .arg(QDir::toNativeSeparators(paletteFileName));
 }
 
 bool CColorPaletteUIManager::saveColorPalettes()

@@ -39,6 +39,10 @@ public:
 
     const QVector<CColorInPaletteCollection*>& getPalettes() const { return palettes; }
     QString getPaletteFileName() const { return paletteFileName; }
+    // What the user is to be told about a palette file that exists but
+    // could not be read: given once per run, empty after that and while the
+    // file reads well.
+    QString takeFileProblem();
 
     // Parses the palette file's text into palettes of columns x rows cells,
     // in the order of their numbered keys. False, with nothing read, for a
@@ -57,9 +61,14 @@ private:
     // Fills the first grid with the named colours and lists one palette
     // "Default Palette"; written to the file only when asked.
     void buildDefaultPalette(bool write);
+    // The default palette stands in for a file that could not be read; the
+    // file stays as it is until a palette is changed.
+    void standInForUnreadableFile();
 
     QVector<CColorInPaletteCollection*> palettes;
     QVector<QPointer<QComboBox>> comboBoxes;
     QVector<QPointer<CColorPaletteWidget>> grids;
     QString paletteFileName;
+    bool fileUnreadable = false;
+    bool fileProblemTold = false;
 };

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -35,6 +34,7 @@
 #include "model/CPen.h"
 #include "model/CTexture.h"
 #include "platform/CHeapPrefault.h"
+#include "platform/CPlatform.h"
 #include "renderers/C2DMeshRender.h"
 
 
@@ -115,6 +115,9 @@ private:
     // it asks the system every time).
     qint64 bytesLeft() const { return deviceSize >= 0 ? deviceSize - device.pos() : device.bytesAvailable(); }
 
+    // Sums the keyframes the vertices declare without unpacking any, then
+    // goes back to where it started; -1 when the device cannot go back.
+    qint64 declaredKeyFrames();
     bool readTextures();
     bool readObjects();
     bool readVertex(C2DMesh* object);
@@ -153,6 +156,10 @@ bool BinaryReader::read()
     drawn.gridLineThickness = 1.0;
     drawn.gridTileSize = QSize(50, 50);
 
+    // A file is measured against the budget before anything of it is
+    // unpacked, so a refused file costs little more than its own size.
+    if (declaredKeyFrames() > keyFrameBudget)
+        return fail(CDrawn::KeyFrameBudgetMessage(keyFrameBudget));
     if (!readTextures() || !readObjects() || !decompressKeyFrames())
         return false;
     linkBrushes();
@@ -160,6 +167,109 @@ bool BinaryReader::read()
     if (!readGroups() || !readHeader())
         return false;
     return true;
+}
+
+namespace {
+
+// Skips a string as a data stream stores it: its byte count (all ones for a
+// null string), then the bytes.
+bool skipString(QDataStream& s)
+{
+    quint32 length = 0;
+    s >> length;
+    if (s.status() != QDataStream::Ok)
+        return false;
+    return length == 0xffffffffu || s.skipRawData(int(std::min<quint32>(length, INT_MAX))) == int(length);
+}
+
+bool skipBytes(QDataStream& s, qint64 count)
+{
+    return count >= 0 && count <= INT_MAX && s.skipRawData(int(count)) == int(count);
+}
+
+} // namespace
+
+// Walks the objects as readObjects() does, reading only counts and skipping
+// everything else; where the file is damaged it stops with what it counted
+// so far, which bounds what the read allocates before it fails there.
+qint64 BinaryReader::declaredKeyFrames()
+{
+    const qint64 start = device.pos();
+    if (device.isSequential())
+        return -1;
+    QDataStream s(&device);
+    s.setVersion(stream.version());
+    s.setFloatingPointPrecision(stream.floatingPointPrecision());
+    const qint64 valueBytes = s.floatingPointPrecision() == QDataStream::DoublePrecision ? 8 : 4;
+    qint64 total = 0;
+    auto fits = [&](qint64 count, qint64 minBytes) {
+        return s.status() == QDataStream::Ok && count >= 0 && count <= (deviceSize - device.pos()) / minBytes;
+    };
+
+    qint64 textures = 0;
+    s >> textures;
+    bool ok = fits(textures, 9);
+    for (qint64 i = 0; ok && i < textures; ++i)
+        ok = skipString(s) && skipString(s) && skipBytes(s, 1);
+
+    qint64 objects = 0;
+    if (ok)
+        s >> objects;
+    ok = ok && fits(objects, 1);
+    const int recordSize = keyFrameRecordSize(version);
+    const int minVertexBytes = 43 + (version >= 12 ? 5 : 0) + (version >= 14 ? 4 : 0);
+    for (qint64 i = 0; ok && i < objects; ++i) {
+        bool present = false, isHandle = false;
+        s >> present;
+        ok = s.status() == QDataStream::Ok;
+        if (!ok || !present)
+            continue;
+        ok = skipBytes(s, 4 + 4 + 3 + 32 + (version >= 10 ? 4 : 0));
+        s >> isHandle;
+        if (isHandle)
+            ok = ok && skipBytes(s, 8);
+        qint64 vertices = 0;
+        s >> vertices;
+        ok = ok && fits(vertices, minVertexBytes);
+        for (qint64 v = 0; ok && v < vertices; ++v) {
+            bool editable = false, hasPen = false;
+            ok = skipBytes(s, 2 * valueBytes + 1 + 16);
+            s >> editable;
+            if (editable)
+                ok = ok && skipBytes(s, 4 * valueBytes);
+            s >> hasPen;
+            // A pen: width, colour, texture name, angle, colour switch,
+            // spacing, noise, position noise, and from format 8 the flips.
+            if (ok && hasPen)
+                ok = skipBytes(s, valueBytes + 16) && skipString(s) &&
+                     skipBytes(s, 4 * valueBytes + 1 + (version >= 8 ? 2 : 0));
+            if (ok && version >= 12) {
+                qint32 stamps = 0;
+                ok = skipBytes(s, 1);
+                s >> stamps;
+                ok = ok && fits(stamps, 4) && skipBytes(s, 4 * qint64(stamps));
+            }
+            qint64 keyFrames = 0;
+            s >> keyFrames;
+            ok = ok && s.status() == QDataStream::Ok && keyFrames >= 0 && keyFrames <= C2DVertex::MaxFrameCount;
+            if (!ok)
+                break;
+            total += keyFrames;
+            if (version >= 14) {
+                quint32 length = 0;
+                s >> length;
+                ok = s.status() == QDataStream::Ok && (length == 0xffffffffu || skipBytes(s, length));
+            } else {
+                ok = fits(keyFrames, recordSize) && skipBytes(s, keyFrames * recordSize);
+            }
+        }
+        qint64 brushes = 0;
+        if (ok)
+            s >> brushes;
+        ok = ok && fits(brushes, 4) && skipBytes(s, 4 * brushes);
+    }
+    device.seek(start);
+    return total;
 }
 
 bool BinaryReader::readTextures()
@@ -657,26 +767,63 @@ QVector<CGroupTreeListItem> CDrawn::readGroupTree(QDataStream* stream, unsigned 
     return readTreeItems(*stream, offset, 0);
 }
 
-bool CDrawn::writeBinary(QIODevice& device)
-{
-    if (device.write("VEL22", 5) != 5)
-        return false;
-    QDataStream s(&device);
+namespace {
 
-    s << qint64(textures.size());
-    for (CTexture* texture : textures)
-        s << texture->name << CTexture::SerializeQImageToQString(texture) << texture->getPreviewRegularColor();
+// Writes the stream of one document in the newest format, in the sections
+// the reader reads: textures, objects with their vertices, groups, then the
+// page, the frame range, the markers, the audio, the video and the tracks.
+class BinaryWriter
+{
+public:
+    BinaryWriter(CDrawn& drawn, QIODevice& device) : drawn(drawn), device(device), stream(&device) {}
+
+    bool write();
+
+private:
+    bool writeTextures();
+    bool writeObjects();
+    bool writeObject(size_t i, C2DMesh* object, CKeyFrameBlockWriter& blocks);
+    bool writeVertex(C2DVertex* v, CKeyFrameBlockWriter& blocks);
+    bool writeGroups();
+    bool writeHeader();
+    void writeAudio();
+    void writeTracks();
+    bool ok() const { return stream.status() == QDataStream::Ok; }
 
     // Stored object indices are positions among the objects written, which
     // is how the reader numbers them.
-    CFrame* frame = getFrame();
-    const std::vector<C2DMesh*> empty;
-    const std::vector<C2DMesh*>& objects = frame ? frame->meshes : empty;
+    qint32 writtenIndex(const C2DMesh* object) const { return qint32(written.value(object, -1)); }
+
+    CDrawn& drawn;
+    QIODevice& device;
+    QDataStream stream;
+    std::vector<C2DMesh*> objects;
     QHash<const C2DMesh*, int> written;
+};
+
+bool BinaryWriter::write()
+{
+    if (device.write("VEL22", 5) != 5)
+        return false;
+    return writeTextures() && writeObjects() && writeGroups() && writeHeader();
+}
+
+bool BinaryWriter::writeTextures()
+{
+    stream << qint64(drawn.textures.size());
+    for (CTexture* texture : drawn.textures)
+        stream << texture->name << CTexture::SerializeQImageToQString(texture)
+               << texture->getPreviewRegularColor();
+    return ok();
+}
+
+bool BinaryWriter::writeObjects()
+{
+    if (CFrame* frame = drawn.getFrame())
+        objects = frame->meshes;
     for (C2DMesh* object : objects)
         if (object && object->renderer && object->renderer->isSerializable() && !written.contains(object))
             written.insert(object, written.size());
-    auto writtenIndex = [&](const C2DMesh* object) { return qint32(written.value(object, -1)); };
 
     // The keyframe blocks of every vertex written, compressed on worker
     // threads ahead of the writing.
@@ -688,99 +835,139 @@ bool CDrawn::writeBinary(QIODevice& device)
     CKeyFrameBlockWriter blocks(std::move(animated));
     CWriteBehind writeBehind(device);
 
-    s << qint64(objects.size());
+    stream << qint64(objects.size());
     for (size_t i = 0; i < objects.size(); ++i) {
         C2DMesh* object = objects[i];
-        bool present = object && written.contains(object);
-        s << present;
+        const bool present = object && written.contains(object);
+        stream << present;
         if (!present)
             continue;
-        s << qint32(i) << qint32(object->kind) << object->isClosed << object->isOpaque << object->hasBrushCorrection;
-        writeRgba(s, object->fillColor);
-        writeRgba(s, object->foregroundColor);
-        s << qint32(object->positionNoiseWidthScaling);
-        bool isHandle = object->renderer->hasDummyNature();
-        s << isHandle;
-        if (isHandle) {
-            C2DVertex* driven = object->wichVertexIsFollowingMe();
-            qint32 parentIndex = driven && driven->owner ? writtenIndex(driven->owner) : -1;
-            s << parentIndex << qint32(parentIndex >= 0 ? driven->getIndex() : -1);
-        }
-
-        s << qint64(object->vertices.size());
-        for (C2DVertex* v : object->vertices) {
-            s << v->x << v->y << v->isLine;
-            writeRgba(s, v->color);
-            s << v->isControlPointsEditables;
-            if (v->isControlPointsEditables)
-                s << v->cp1x << v->cp1y << v->cp2x << v->cp2y;
-            s << bool(v->pen != nullptr);
-            if (v->pen)
-                v->pen->saveToDataStream(s, FormatVersion);
-            s << v->isTextureFrozen << qint32(v->frozenStampCounts.size());
-            for (int stamps : v->frozenStampCounts)
-                s << qint32(stamps);
-            s << qint64(v->keyframes.size());
-            if (!blocks.writeNext(s))
-                return false;
-        }
-
-        s << qint64(object->brushes.size());
-        for (C2DMesh* brush : object->brushes)
-            s << writtenIndex(brush);
+        if (!writeObject(i, object, blocks))
+            return false;
         writeBehind.written();
     }
+    return ok();
+}
 
-    s << qint64(groups.size());
-    for (C2DMesh* group : groups) {
-        s << group->name << group->isLocked << qint64(group->vertices.size());
+bool BinaryWriter::writeObject(size_t i, C2DMesh* object, CKeyFrameBlockWriter& blocks)
+{
+    stream << qint32(i) << qint32(object->kind) << object->isClosed << object->isOpaque
+           << object->hasBrushCorrection;
+    writeRgba(stream, object->fillColor);
+    writeRgba(stream, object->foregroundColor);
+    stream << qint32(object->positionNoiseWidthScaling);
+    const bool isHandle = object->renderer->hasDummyNature();
+    stream << isHandle;
+    if (isHandle) {
+        C2DVertex* driven = object->wichVertexIsFollowingMe();
+        const qint32 parentIndex = driven && driven->owner ? writtenIndex(driven->owner) : -1;
+        stream << parentIndex << qint32(parentIndex >= 0 ? driven->getIndex() : -1);
+    }
+
+    stream << qint64(object->vertices.size());
+    for (C2DVertex* v : object->vertices)
+        if (!writeVertex(v, blocks))
+            return false;
+
+    stream << qint64(object->brushes.size());
+    for (C2DMesh* brush : object->brushes)
+        stream << writtenIndex(brush);
+    return true;
+}
+
+bool BinaryWriter::writeVertex(C2DVertex* v, CKeyFrameBlockWriter& blocks)
+{
+    stream << v->x << v->y << v->isLine;
+    writeRgba(stream, v->color);
+    stream << v->isControlPointsEditables;
+    if (v->isControlPointsEditables)
+        stream << v->cp1x << v->cp1y << v->cp2x << v->cp2y;
+    stream << bool(v->pen != nullptr);
+    if (v->pen)
+        v->pen->saveToDataStream(stream, CDrawn::FormatVersion);
+    stream << v->isTextureFrozen << qint32(v->frozenStampCounts.size());
+    for (int stamps : v->frozenStampCounts)
+        stream << qint32(stamps);
+    stream << qint64(v->keyframes.size());
+    return blocks.writeNext(stream);
+}
+
+bool BinaryWriter::writeGroups()
+{
+    stream << qint64(drawn.groups.size());
+    for (C2DMesh* group : drawn.groups) {
+        stream << group->name << group->isLocked << qint64(group->vertices.size());
         for (C2DVertex* v : group->vertices) {
-            qint32 objectIndex = v && v->owner ? writtenIndex(v->owner) : -1;
-            s << qint32(objectIndex >= 0 ? v->getIndex() : -1) << objectIndex;
+            const qint32 objectIndex = v && v->owner ? writtenIndex(v->owner) : -1;
+            stream << qint32(objectIndex >= 0 ? v->getIndex() : -1) << objectIndex;
         }
     }
-    writeGroupTree(currentGroupsTree(), &s);
+    drawn.writeGroupTree(drawn.currentGroupsTree(), &stream);
+    return ok();
+}
 
-    s << width << height;
-    writeRgba(s, backgroundColor);
-    s << targetPath << isTargetOnlySelection << isGridEnabled << snapDivisor << gridColor << gridLineThickness
-      << gridTileSize;
-    s << postEffects.getIsSaturate() << double(postEffects.getSaturation());
-    s << postEffects.getIsExposure() << double(postEffects.getExposureValue())
-      << double(postEffects.getExposureGamma());
-    s << frameStart << frameEnd << frameRate;
-    s << pngSequenceName << pngSequenceFolder << spriteSheetPath << spriteSheetColumnCount << lastAnimationExportKind;
+bool BinaryWriter::writeHeader()
+{
+    const CDrawnPostEffects& effects = drawn.postEffects;
+    stream << drawn.width << drawn.height;
+    writeRgba(stream, drawn.backgroundColor);
+    stream << drawn.targetPath << drawn.isTargetOnlySelection << drawn.isGridEnabled << drawn.snapDivisor
+           << drawn.gridColor << drawn.gridLineThickness << drawn.gridTileSize;
+    stream << effects.getIsSaturate() << double(effects.getSaturation());
+    stream << effects.getIsExposure() << double(effects.getExposureValue()) << double(effects.getExposureGamma());
+    stream << drawn.frameStart << drawn.frameEnd << drawn.frameRate;
+    stream << drawn.pngSequenceName << drawn.pngSequenceFolder << drawn.spriteSheetPath
+           << drawn.spriteSheetColumnCount << drawn.lastAnimationExportKind;
 
-    s << qint32(keyFrames.size());
-    for (const CKeyFrame& marker : keyFrames)
-        s << marker.frame << marker.interpolationType;
+    stream << qint32(drawn.keyFrames.size());
+    for (const CKeyFrame& marker : drawn.keyFrames)
+        stream << marker.frame << marker.interpolationType;
 
-    if (audioSample) {
-        QFileInfo audio(audioSample->getFilename());
-        QFileInfo document(filePath);
-        QString stored = audio.absoluteDir() == document.absoluteDir() ? audio.fileName() : audio.absoluteFilePath();
-        float start = 0;
-        if (CAudioSampleViewer* viewer = getAudioViewer())
-            start = viewer->getSampleStartPosition();
-        s << qint32(1) << stored << start;
-    } else {
-        s << qint32(0);
+    writeAudio();
+    stream << drawn.videoPath << drawn.videoCodec << drawn.videoQuality << drawn.videoAudioRate
+           << drawn.videoAudioBits << drawn.isVideoSSAA;
+    writeTracks();
+
+    stream << effects.getIsGlare() << double(effects.getGlareBrightLevel()) << double(effects.getGlareBlurSize())
+           << double(effects.getGlareMixFactor());
+    return ok();
+}
+
+// The audio file is stored by its name alone when it sits beside the
+// document, by its full path otherwise.
+void BinaryWriter::writeAudio()
+{
+    if (!drawn.audioSample) {
+        stream << qint32(0);
+        return;
     }
+    const QFileInfo audio(drawn.audioSample->getFilename());
+    const QFileInfo document(drawn.filePath);
+    const QString stored = audio.absoluteDir() == document.absoluteDir() ? audio.fileName() : audio.absoluteFilePath();
+    float start = 0;
+    if (CAudioSampleViewer* viewer = drawn.getAudioViewer())
+        start = viewer->getSampleStartPosition();
+    stream << qint32(1) << stored << start;
+}
 
-    s << videoPath << videoCodec << videoQuality << videoAudioRate << videoAudioBits << isVideoSSAA;
-
-    s << qint32(tracks.size());
-    for (const CKeyFrameTrack& track : tracks) {
+void BinaryWriter::writeTracks()
+{
+    const std::vector<C2DMesh*>& groups = drawn.groups;
+    stream << qint32(drawn.tracks.size());
+    for (const CKeyFrameTrack& track : drawn.tracks) {
         auto at = std::find(groups.begin(), groups.end(), track.group);
-        qint32 groupIndex = track.group && at != groups.end() ? qint32(at - groups.begin()) : -1;
-        s << track.name << qint32(track.keyframes.size()) << groupIndex;
+        const qint32 groupIndex = track.group && at != groups.end() ? qint32(at - groups.begin()) : -1;
+        stream << track.name << qint32(track.keyframes.size()) << groupIndex;
         for (const CKeyFrame& marker : track.keyframes)
-            s << marker.frame << marker.interpolationType;
+            stream << marker.frame << marker.interpolationType;
     }
+}
 
-    s << postEffects.getIsGlare() << double(postEffects.getGlareBrightLevel())
-      << double(postEffects.getGlareBlurSize()) << double(postEffects.getGlareMixFactor());
-    return s.status() == QDataStream::Ok;
+} // namespace
+
+bool CDrawn::writeBinary(QIODevice& device)
+{
+    return BinaryWriter(*this, device).write();
 }
 
 bool CDrawn::saveBinary()
@@ -805,9 +992,7 @@ bool CDrawn::saveBinary()
     const int writeErrno = errno;
     if (!written) {
         if (reason.isEmpty())
-            reason = file.errorString();
-        if (reason == QFile().errorString() && writeErrno != 0)
-            reason = QString::fromLocal8Bit(std::strerror(writeErrno));
+            reason = CPlatform::WriteFailureReason(file.errorString(), writeErrno);
         lastError = tr("The file %1 could not be written: %2").arg(filePath, reason);
         file.cancelWriting();
         qWarning() << lastError;

@@ -9,12 +9,15 @@
 #include <QHash>
 #include <QSet>
 
+#include <memory>
+
 #include "audio/CAudio.h"
 #include "audio/CAudioSample.h"
 #include "audio/CAudioSampleViewer.h"
 #include "canvas/CRenderArea.h"
 #include "document/CDrawnCommit.h"
 #include "document/CLastSavedProjects.h"
+#include "document/CParkedKeyFrames.h"
 #include "document/CResolution.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
@@ -51,6 +54,18 @@ QVector<CGroupTreeListItem> validTree(const QVector<CGroupTreeListItem>& items, 
         kept.append(copy);
     }
     return kept;
+}
+
+// The objects whose keyframes go when a file replaces the document: the
+// document's and those of its undo snapshots.
+std::vector<C2DMesh*> objectsDroppedOnReplace(const CDrawn& drawn)
+{
+    std::vector<C2DMesh*> objects;
+    if (CFrame* frame = drawn.getFrame())
+        objects = frame->meshes;
+    for (CDrawnCommit* snapshot : drawn.changes)
+        objects.insert(objects.end(), snapshot->objects.begin(), snapshot->objects.end());
+    return objects;
 }
 
 } // namespace
@@ -131,20 +146,30 @@ bool CDrawn::load(QString path, bool replacing)
 bool CDrawn::loadBinary(QFile& file, QString path, bool replacing)
 {
     lastError.clear();
-    CDrawn parsed(renderArea);
-    parsed.currentFrame = replacing ? 0 : currentFrame;
-    bool ok = parsed.readDocument(file, path);
+    // While a file is read to replace the document, the document's
+    // keyframes wait compressed: a large document is never held twice.
+    std::unique_ptr<CParkedKeyFrames> parked;
+    if (replacing)
+        parked = std::make_unique<CParkedKeyFrames>(objectsDroppedOnReplace(*this));
+    auto parsed = std::make_unique<CDrawn>(renderArea);
+    parsed->currentFrame = replacing ? 0 : currentFrame;
+    bool ok = parsed->readDocument(file, path);
     file.close();
-    lastError = parsed.lastError;
+    lastError = parsed->lastError;
+    if (!ok && parked) {
+        // What was read goes first, leaving room for the keyframes.
+        parsed.reset();
+        parked->restore();
+    }
 
     if (!replacing) {
         if (ok)
-            mergeImportFrom(parsed, parsed.lastReadWasText);
+            mergeImportFrom(*parsed, parsed->lastReadWasText);
         return ok;
     }
 
     if (ok) {
-        takeContentFrom(parsed);
+        takeContentFrom(*parsed);
         applyOpenedDocumentToWidgets();
         loadPendingAudio();
         if (CEffectsWidget::instance && renderArea && renderArea->getDrawn() == this)

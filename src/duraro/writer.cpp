@@ -1,6 +1,7 @@
 #include "duraro/writer.h"
 
 #include <QtEndian>
+#include <cerrno>
 #include <cstdio>
 
 namespace duraro {
@@ -168,6 +169,13 @@ void AviWriter::reset()
     }
 }
 
+void AviWriter::noteWriteFailure()
+{
+    if (!writeFailed && systemError == 0)
+        systemError = errno;
+    writeFailed = true;
+}
+
 bool AviWriter::failed() const
 {
     return writeFailed || file.error() != QFileDevice::NoError;
@@ -212,9 +220,9 @@ void AviWriter::patch32(qint64 position, quint32 value)
     qToLittleEndian(value, bytes);
     const qint64 end = file.pos();
     if (!file.seek(position) || file.write(bytes, 4) != 4)
-        writeFailed = true;
+        noteWriteFailure();
     if (!file.seek(end))
-        writeFailed = true;
+        noteWriteFailure();
 }
 
 bool AviWriter::open(const char* path)
@@ -250,6 +258,7 @@ bool AviWriter::open(const char* path)
     }
     isOpen = true;
     writeFailed = false;
+    systemError = 0;
     mainHeader.streams = quint32(streams.size());
 
     Bytes b;
@@ -304,7 +313,7 @@ bool AviWriter::open(const char* path)
     b.fcc("movi");
 
     if (file.write(b.data) != b.data.size()) {
-        writeFailed = true;
+        noteWriteFailure();
         return false;
     }
     segment = 0;
@@ -352,7 +361,7 @@ bool AviWriter::write_data(unsigned char stream, const void* data, unsigned int 
     const quint64 padded = quint64(length) + (length & 1);
 
     if (segmentSize + 8 + padded >= segmentLimit && !startSegment()) {
-        writeFailed = true;
+        noteWriteFailure();
         return false;
     }
     const qint64 position = file.pos();
@@ -392,7 +401,7 @@ bool AviWriter::write_data(unsigned char stream, const void* data, unsigned int 
     if (length & 1)
         ok = ok && file.write("\0", 1) == 1;
     if (!ok)
-        writeFailed = true;
+        noteWriteFailure();
 
     if (s.type == DURARO_STREAM_VIDEO)
         ++videoFrames;
@@ -495,6 +504,8 @@ bool AviWriter::close()
     if (ok)
         ok = segment == 0 ? finish_old() : finish_avix();
     ok = ok && file.flush() && !failed();
+    if (!ok && systemError == 0)
+        systemError = errno;
     file.close();
     isOpen = false;
     reset();
@@ -516,6 +527,11 @@ void aviwriter_destroy(void* handle)
 bool aviwriter_open(void* handle, const char* path)
 {
     return handle && static_cast<duraro::AviWriter*>(handle)->open(path);
+}
+
+int aviwriter_system_error(void* handle)
+{
+    return handle ? static_cast<duraro::AviWriter*>(handle)->getSystemError() : 0;
 }
 
 bool aviwriter_close(void* handle)

@@ -69,6 +69,9 @@ public:
     // Writes the indexes, patches the header and closes the file; false when
     // no file is open or a write failed.
     bool close();
+    // The system's error number of the first write that failed since the
+    // file was opened (0 when none failed, or the system gave none).
+    int getSystemError() const { return systemError; }
     // Restores the header records to their defaults.
     void reset();
 
@@ -148,6 +151,7 @@ private:
     bool finish_old();
     bool finish_avix();
     bool failed() const;
+    void noteWriteFailure();
     QByteArray streamHeaderBytes(const Stream& stream) const;
     QByteArray videoFormatBytes(const Stream& stream) const;
     QByteArray mainHeaderBytes() const;
@@ -157,6 +161,7 @@ private:
     QFile file;
     bool isOpen = false;
     bool writeFailed = false;
+    int systemError = 0;
     qint64 riffSizePos = 0;
     qint64 moviSizePos = 0;
     qint64 dmlhPos = 0;
@@ -185,6 +190,7 @@ void* aviwriter_create();
 void aviwriter_destroy(void* handle);
 bool aviwriter_open(void* handle, const char* path);
 bool aviwriter_close(void* handle);
+int aviwriter_system_error(void* handle);
 bool aviwriter_write_frame(void* handle, unsigned char stream, const void* data);
 bool aviwriter_write_chunk(void* handle, unsigned char stream, const void* data, unsigned int length);
 bool aviwriter_set_video_props(void* handle, unsigned char stream, int width, int height,

@@ -7,7 +7,10 @@
 #include <QProgressBar>
 #include <QSaveFile>
 
+#include <cerrno>
+
 #include "export/CBuffer.h"
+#include "platform/CPlatform.h"
 
 namespace {
 
@@ -50,15 +53,25 @@ bool CImageExporter::exportImage(QImage* image, QString path, QProgressBar* bar,
         return fail(error, tr("The picture could not be encoded as PNG: %1").arg(encoder.errorString()));
     buffer.close();
 
+    // The reasons are taken as soon as a step fails: cancelling or closing
+    // the file replaces them with their own, and a write that stops part way
+    // (a full disk) leaves only the system's error number.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(error, tr("The file %1 could not be opened for writing: %2").arg(path, file.errorString()));
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly)) {
+        const QString why = CPlatform::WriteFailureReason(file.errorString(), errno);
+        return fail(error, tr("The file %1 could not be opened for writing: %2").arg(path, why));
+    }
+    bool written = file.write(bytes) == bytes.size() && file.flush();
+    if (!written) {
+        const QString why = CPlatform::WriteFailureReason(file.errorString(), errno);
         file.cancelWriting();
         return fail(error, tr("The file %1 could not be written: %2").arg(path, why));
     }
-    if (!file.commit())
-        return fail(error, tr("The file %1 could not be written: %2").arg(path, file.errorString()));
+    errno = 0;
+    if (!file.commit()) {
+        const QString why = CPlatform::WriteFailureReason(file.errorString(), errno);
+        return fail(error, tr("The file %1 could not be written: %2").arg(path, why));
+    }
     return true;
 }

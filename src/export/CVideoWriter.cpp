@@ -6,11 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "duraro/writer.h"
+#include "platform/CPlatform.h"
 
 namespace {
 
@@ -75,9 +77,11 @@ CVideoWriter::CVideoWriter(const QString& path, CVeluminaSettings::EAnimationCod
         audioSampleRate = sampleRate;
     }
     aviwriter_openDML(handle, 1);
+    errno = 0;
     if (!aviwriter_open(handle, temporaryPath.toUtf8().constData())) {
-        qDebug() << "erro";
-        error = tr("The file %1 could not be created.").arg(QDir::toNativeSeparators(temporaryPath));
+        const int reason = aviwriter_system_error(handle) ? aviwriter_system_error(handle) : errno;
+        error = tr("The file %1 could not be created: %2")
+                    .arg(QDir::toNativeSeparators(temporaryPath), CPlatform::WriteFailureReason(QString(), reason));
         aviwriter_destroy(handle);
         handle = nullptr;
         QFile::remove(temporaryPath);
@@ -220,7 +224,8 @@ bool CVideoWriter::addEncodedFrame(const QByteArray& bytes)
         return false;
     }
     if (!aviwriter_write_chunk(handle, 0, bytes.constData(), quint32(bytes.size()))) {
-        error = tr("The video frame could not be written to %1.").arg(QDir::toNativeSeparators(temporaryPath));
+        error = tr("The video frame could not be written to %1: %2")
+                    .arg(QDir::toNativeSeparators(temporaryPath), systemReason());
         return false;
     }
     return true;
@@ -240,8 +245,11 @@ bool CVideoWriter::addAudio(const unsigned char* data, int length)
 {
     if (!handle || length < 0 || audioBlockAlign <= 0)
         return false;
-    if (!aviwriter_write_chunk(handle, 1, data, quint32(length)))
+    if (!aviwriter_write_chunk(handle, 1, data, quint32(length))) {
+        error = tr("The sound could not be written to %1: %2")
+                    .arg(QDir::toNativeSeparators(temporaryPath), systemReason());
         return false;
+    }
     ++audioChunksWritten;
     return true;
 }
@@ -251,21 +259,28 @@ bool CVideoWriter::close()
     if (!handle)
         return false;
     const bool closed = aviwriter_close(handle);
+    const QString reason = systemReason();
     aviwriter_destroy(handle);
     handle = nullptr;
     if (!closed) {
-        error = tr("The video %1 could not be completed.").arg(QDir::toNativeSeparators(targetPath));
+        error = tr("The video %1 could not be completed: %2").arg(QDir::toNativeSeparators(targetPath), reason);
         QFile::remove(temporaryPath);
         return false;
     }
     // rename() replaces the target in one step: an older file stays whole
     // until the new one takes its place.
     if (std::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(targetPath).constData()) != 0) {
-        error = tr("The video could not be moved to %1.").arg(QDir::toNativeSeparators(targetPath));
+        error = tr("The video could not be moved to %1: %2")
+                    .arg(QDir::toNativeSeparators(targetPath), CPlatform::WriteFailureReason(QString(), errno));
         QFile::remove(temporaryPath);
         return false;
     }
     return true;
+}
+
+QString CVideoWriter::systemReason() const
+{
+    return CPlatform::WriteFailureReason(QString(), handle ? aviwriter_system_error(handle) : 0);
 }
 
 void CVideoWriter::abandon()

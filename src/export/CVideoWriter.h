@@ -80,5 +80,8 @@ private:
     void* handle = nullptr;
     QString targetPath;
     QString temporaryPath;
+    // Why the last write of the file failed, in the system's words.
+    QString systemReason() const;
+
     QString error;
 };

@@ -6,11 +6,27 @@
 
 QPointer<CMouseButtonPanel> CMouseButtonSliderElement::Panel;
 
-CMouseButtonSliderElement::CMouseButtonSliderElement(QPointF p1, QString text)
-    : p1(p1), text(std::move(text))
+namespace {
+
+// The three button pictures, decoded once and shared by every element: an
+// album of thousands of slides would otherwise decode them thousands of
+// times while it loads.
+const QList<QImage>& decodedButtonPictures()
 {
-    for (const char* name : {":images/mouse1.png", ":images/mouse2.png", ":images/mouse3.png"})
-        buttonPixmaps.append(QImage(QLatin1String(name)));
+    static const QList<QImage> pictures = [] {
+        QList<QImage> decoded;
+        for (const char* name : {":images/mouse1.png", ":images/mouse2.png", ":images/mouse3.png"})
+            decoded.append(QImage(QLatin1String(name)));
+        return decoded;
+    }();
+    return pictures;
+}
+
+} // namespace
+
+CMouseButtonSliderElement::CMouseButtonSliderElement(QPointF p1, QString text)
+    : p1(p1), text(std::move(text)), buttonPixmaps(decodedButtonPictures())
+{
 }
 
 QImage CMouseButtonSliderElement::buttonPicture() const

@@ -13,6 +13,7 @@
 
 #include "online/CNewsTextBrowser.h"
 #include "online/CWebService.h"
+#include "shell/CWebLinks.h"
 
 namespace {
 
@@ -47,6 +48,11 @@ CNewsReaderDialog::CNewsReaderDialog(int minimumId, QWidget* parent)
 
     connect(manager, &QNetworkAccessManager::finished, this, &CNewsReaderDialog::onNewsJsonDownloaded);
     connect(newsList, &QListWidget::itemClicked, this, &CNewsReaderDialog::onNewsItemClicked);
+    // A clicked link never moves the pane: web pages open in the browser,
+    // anything else (local files, other schemes) is ignored.
+    pageView->setOpenLinks(false);
+    pageView->setOpenExternalLinks(false);
+    connect(pageView, &QTextBrowser::anchorClicked, this, &CNewsReaderDialog::onLinkClicked);
     loadNewsList();
 }
 
@@ -115,7 +121,12 @@ void CNewsReaderDialog::onHtmlDownloaded(QNetworkReply* reply)
     if (zero >= 0)
         body.truncate(zero);
     pageView->document()->setBaseUrl(CWebService::UrlFor("/news/"));
-    pageView->setOpenExternalLinks(true);
     pageView->setHtml(QString::fromUtf8(body));
     pageView->getLoadingLabel()->hide();
+}
+
+bool CNewsReaderDialog::onLinkClicked(const QUrl& link)
+{
+    const QUrl address = pageView->document()->baseUrl().resolved(link);
+    return CWebLinks::OpenAddress(address.toString());
 }

@@ -30,6 +30,11 @@ private slots:
     void onNewsItemClicked(QListWidgetItem* item);
     void onHtmlDownloaded(QNetworkReply* reply);
 
+public slots:
+    // Opens a link of the page in the web browser when it is a web page
+    // (relative links go to the service); false for anything else.
+    bool onLinkClicked(const QUrl& link);
+
 private:
     int minimumId = 0;
     QSplitter* splitter = nullptr;

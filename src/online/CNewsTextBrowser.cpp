@@ -42,6 +42,8 @@ QVariant CNewsTextBrowser::loadResource(int type, const QUrl& url)
             qDebug("[News] Picture not from the service refused: %s", qPrintable(address.toDisplayString()));
         }
     }
+    // Nothing else is loaded: the text browser's own loading would read
+    // local files.
     loadingLabel->hide();
-    return QTextBrowser::loadResource(type, url);
+    return QVariant();
 }

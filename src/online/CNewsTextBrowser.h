@@ -7,7 +7,7 @@ class QLabel;
 
 // The news page view: pictures of a page are fetched from the web service
 // while the page lays out, over https from the service's own host only;
-// anything else falls back to the text browser's own loading.
+// nothing else is loaded, least of all a local file.
 class CNewsTextBrowser : public QTextBrowser
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QProcess>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
 
 #include "document/CVeluminaSettings.h"
@@ -132,6 +134,17 @@ QString CPlatform::FileOpenEventPath(const QEvent* event)
     if (!event || event->type() != QEvent::FileOpen)
         return QString();
     return static_cast<const QFileOpenEvent*>(event)->file();
+}
+
+QString CPlatform::WriteFailureReason(const QString& fileReason, int systemError)
+{
+    // What a device says when nothing set its reason.
+    const QString unknown = QFile().errorString();
+    if (!fileReason.isEmpty() && fileReason != unknown)
+        return fileReason;
+    if (systemError != 0)
+        return QString::fromLocal8Bit(std::strerror(systemError));
+    return fileReason.isEmpty() ? unknown : fileReason;
 }
 
 qint64 CPlatform::PhysicalMemoryBytes()

@@ -58,6 +58,12 @@ public:
     // command-line path; a null string for any other event.
     static QString FileOpenEventPath(const QEvent* event);
 
+    // Why a write to a file failed, in the system's words ("No space left on
+    // device"): the file's own reason when it has one, otherwise the system
+    // error number the failed write left behind (a write that stops part
+    // way, as on a full disk, leaves the file without a reason of its own).
+    static QString WriteFailureReason(const QString& fileReason, int systemError);
+
     // Bytes of physical memory of the machine; 0 when the system does not say.
     static qint64 PhysicalMemoryBytes();
 

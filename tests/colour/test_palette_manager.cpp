@@ -121,11 +121,29 @@ TEST(PaletteStore, ADamagedFileIsKeptUntilThePaletteChangesAndTheDefaultStaysUsa
     EXPECT_EQ(store.comboItems(), QStringList{"Default Palette"});
     EXPECT_EQ(store.grid()->getColorAtCell(0, 0)->color, QColor(QColor::colorNames().first()));
     EXPECT_EQ(store.fileText(), damaged);
+    // The user is told once, with the file named, however often it is read.
+    const QString problem = store.manager->takeFileProblem();
+    EXPECT_TRUE(problem.contains(store.manager->getPaletteFileName())) << problem.toStdString();
+    EXPECT_TRUE(problem.contains("could not be read")) << problem.toStdString();
+    EXPECT_TRUE(problem.contains("until you change a palette")) << problem.toStdString();
+    EXPECT_FALSE(store.manager->loadColorPalettes());
+    EXPECT_EQ(store.manager->takeFileProblem(), QString());
 
     ASSERT_TRUE(store.manager->addNewColorPalette("Fresh", true));
     const QJsonObject root = QJsonDocument::fromJson(store.fileText()).object();
     EXPECT_EQ(root.keys(), (QStringList{"0", "1"}));
     EXPECT_EQ(paletteObject(store.fileText(), "1").value("name").toString(), "Fresh");
+}
+
+TEST(PaletteStore, AFileThatReadsWellOrIsMissingIsNoProblem)
+{
+    for (const QByteArray& text : {QByteArray(), QByteArray(R"({"0": [{"name": "Mine"}]})")}) {
+        PaletteStoreFixture store;
+        if (!text.isNull())
+            PaletteStoreFixture::writeFile(text);
+        EXPECT_TRUE(store.manager->loadColorPalettes());
+        EXPECT_EQ(store.manager->takeFileProblem(), QString()) << text.constData();
+    }
 }
 
 TEST(PaletteStore, TwelvePalettesComeBackInTheirOrder)

@@ -7,13 +7,17 @@
 #include <QFile>
 #include <QRandomGenerator>
 
-#include <csignal>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include "document/CDrawn.h"
+#include "document/CDrawnCommit.h"
+#include "document/CResolution.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
+#include "support/FileSizeLimit.h"
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -89,6 +93,40 @@ QByteArray withAnimatedObject(const QByteArray& emptyDocument, int vertices, qin
     return emptyDocument.left(int(objectsAt)) + objects + emptyDocument.mid(int(tailAt));
 }
 
+// The most memory the process has held (VmHWM), in bytes.
+qint64 peakResident()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+// Measures how far the peak of resident memory rises above what the process
+// holds when it is made. Memory the heap holds free is handed back first, so
+// that what follows cannot hide in it, and the system's record of the peak
+// is reset.
+class PeakGrowth
+{
+public:
+    PeakGrowth()
+    {
+        malloc_trim(0);
+        QFile reset("/proc/self/clear_refs");
+        applied = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
+        reset.close();
+        base = peakResident();
+    }
+    qint64 bytes() const { return peakResident() - base; }
+    bool applied = false;
+
+private:
+    qint64 base = 0;
+};
+
 bool writeFile(const QString& file, const QByteArray& bytes)
 {
     QFile f(file);
@@ -129,7 +167,14 @@ TEST_F(MemoryLimits, KeyframesBeyondTheBudgetAreRefusedBeforeTheyAreUnpacked)
     // (2.4 GB in memory).
     const QByteArray block = zeroKeyFrameBlock(1000000);
     ASSERT_TRUE(writeFile(path("huge.vel"), withAnimatedObject(emptyDocument, 60, 1000000, block)));
-    EXPECT_FALSE(drawn->load(path("huge.vel"), true));
+    {
+        // The refusal comes before the keyframes of the first vertices are
+        // allocated, not once the budget is used up.
+        PeakGrowth peak;
+        ASSERT_TRUE(peak.applied);
+        EXPECT_FALSE(drawn->load(path("huge.vel"), true));
+        EXPECT_LT(peak.bytes(), qint64(300) << 20);
+    }
     EXPECT_TRUE(drawn->getLastError().contains("more animation data")) << qPrintable(drawn->getLastError());
     expectDocumentKept();
     EXPECT_FALSE(drawn->load(path("huge.vel"), false));
@@ -150,6 +195,35 @@ TEST_F(MemoryLimits, TheBudgetIsTheDocumentCapOrHalfThePhysicalMemory)
     CDrawn::MaxKeyFramesPerDocument = saved;
     ASSERT_EQ(drawn->getFrame()->getCount(), 1);
     EXPECT_EQ(drawn->getFrame()->get(0)->get(1)->keyframes.size(), 50);
+}
+
+TEST_F(MemoryLimits, TheKeyframesAFileDeclaresAreCountedExactlyInEveryFormat)
+{
+    // A budget of exactly the keyframes a file holds opens it; one fewer
+    // refuses it. Files of every format, with and without pens, handles,
+    // stamps and compressed blocks.
+    const qint64 saved = CDrawn::MaxKeyFramesPerDocument;
+    QStringList files;
+    for (const char* name : {"doc_v1.vel", "doc_v8.vel", "doc_v10.vel", "doc_v11.vel", "doc_v13.vel", "doc_v18.vel",
+                             "doc_v19.vel", "doc_v21.vel", "doc_bad_links.vel"})
+        files << testDataPath(name);
+    files << fuzzInputs("corpus/binary").filter("many_objects");
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        CDrawn::MaxKeyFramesPerDocument = saved;
+        ASSERT_TRUE(drawn->load(file, true)) << qPrintable(drawn->getLastError());
+        qint64 held = 0;
+        for (C2DMesh* object : drawn->getFrame()->meshes)
+            for (C2DVertex* v : object->vertices)
+                held += v->keyframes.size();
+        ASSERT_GT(held, 0);
+        CDrawn::MaxKeyFramesPerDocument = held;
+        EXPECT_TRUE(drawn->load(file, true)) << qPrintable(drawn->getLastError());
+        CDrawn::MaxKeyFramesPerDocument = held - 1;
+        EXPECT_FALSE(drawn->load(file, true));
+        EXPECT_TRUE(drawn->getLastError().contains("more animation data")) << qPrintable(drawn->getLastError());
+    }
+    CDrawn::MaxKeyFramesPerDocument = saved;
 }
 
 TEST_F(MemoryLimits, RunningOutOfMemoryFailsTheOpenAndKeepsTheDocument)
@@ -201,6 +275,60 @@ TEST_F(MemoryLimits, APageWithoutAreaIsDamage)
     }
 }
 
+TEST_F(MemoryLimits, ReopeningALargeDocumentNeedsNoRoomForTwo)
+{
+    // 40 vertices of 60,000 keyframes: 2.4 million keyframes, some 96 MB.
+    constexpr int frames = 60000;
+    C2DMesh* object = addPenObject({});
+    for (int i = 0; i < 40; ++i) {
+        C2DVertex* v = object->addPoint(float(i), float(2 * i), nullptr, -1);
+        v->keyframes.resize(frames);
+        for (int f = 0; f < frames; ++f) {
+            v->keyframes[f].x = float(i + f % 97);
+            v->keyframes[f].y = float(f / 97);
+        }
+    }
+    drawn->frameEnd = frames - 1;
+    const QByteArray large = saveTo(path("large.vel"));
+    QByteArray damaged = large.left(large.size() * 3 / 5);
+    ASSERT_TRUE(writeFile(path("damaged.vel"), damaged));
+    drawn->newDrawn(CResolution("", 640, 480, 0), Qt::white);
+    qint64 base = 0;
+    {
+        PeakGrowth reset;
+        base = peakResident();
+    }
+
+    qint64 opened = 0;
+    {
+        PeakGrowth peak;
+        ASSERT_TRUE(peak.applied);
+        ASSERT_TRUE(drawn->load(path("large.vel"), true)) << qPrintable(drawn->getLastError());
+        opened = peakResident() - base;
+    }
+    for (const char* file : {"large.vel", "damaged.vel"}) {
+        SCOPED_TRACE(file);
+        // An undo snapshot shares the keyframes with the document.
+        drawn->commit();
+        PeakGrowth peak;
+        const bool read = drawn->load(path(file), true);
+        EXPECT_EQ(read, QString(file) == "large.vel");
+        EXPECT_LT(peakResident() - base, opened + opened / 4);
+        // A snapshot kept through a failed read is whole too.
+        const QList<CDrawnCommit*> snapshots = drawn->getChanges();
+        if (!read) {
+            ASSERT_EQ(snapshots.size(), 1);
+            const std::vector<C2DVertex*>& kept = snapshots[0]->objects.at(1)->vertices;
+            const std::vector<C2DVertex*>& now = drawn->getFrame()->get(1)->vertices;
+            ASSERT_EQ(kept.size(), now.size());
+            for (size_t i = 0; i < kept.size(); ++i)
+                EXPECT_EQ(kept[i]->keyframes, now[i]->keyframes);
+        }
+        // Whether the file was read or not, the document is the large one.
+        EXPECT_EQ(saveTo(path("again.vel")), large);
+    }
+}
+
 TEST_F(MemoryLimits, AFailedWriteReportsItsOwnCauseAndKeepsTheOldFile)
 {
     // Enough keyframes of noise that the stream overflows the write buffer.
@@ -211,15 +339,12 @@ TEST_F(MemoryLimits, AFailedWriteReportsItsOwnCauseAndKeepsTheOldFile)
         for (C2DVertexKeyFrame& k : v->keyframes)
             k.x = float(random.generateDouble());
     }
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved_ok = drawn->save();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    bool saved_ok = true;
+    {
+        FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.applied);
+        saved_ok = drawn->save();
+    }
 
     EXPECT_FALSE(saved_ok);
     // The system's reason (here "File too large"; "No space left on device"

@@ -21,6 +21,7 @@
 #include "export/CAnimationExportDialog.h"
 #include "export/CSpriteSheetPreviewer.h"
 #include "support/FfmpegTools.h"
+#include "support/FileSizeLimit.h"
 #include "support/RiffChunks.h"
 #include "support/ToneFiles.h"
 #include "model/C2DMesh.h"
@@ -29,6 +30,7 @@
 #include "timeline/CTimelinePanel.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -100,6 +102,38 @@ TEST_F(AnimationExport, PngSequenceWritesOneNamedFilePerFrame)
     // A folder that cannot be written is reported.
     EXPECT_FALSE(area->exportAnimationToPgnSequence("walk", dir.filePath("missing"), nullptr));
     ASSERT_EQ(messages.size(), 1u);
+}
+
+TEST_F(AnimationExport, AFullDiskIsReportedWithTheSystemsReasonAndLeavesNoPartialFile)
+{
+    if (!started)
+        return;
+    setRange(0, 3);
+    auto dialog = makeDialog(nullptr);
+    struct Case {
+        const char* kind;
+        std::function<bool()> run;
+    };
+    const Case cases[] = {
+        {"PNG sequence", [&] { return area->exportAnimationToPgnSequence("walk", dir.path(), dialog.get()); }},
+        {"sprite sheet", [&] { return area->exportAnimationToSpriteSheet(2, dir.filePath("sheet.png"), dialog.get()); }},
+        {"video", [&] { return area->exportAnimationToVideo(dir.filePath("film.avi"), dialog.get()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        messages.clear();
+        bool written = true;
+        {
+            FileSizeLimit limit(64);
+            ASSERT_TRUE(limit.applied);
+            written = c.run();
+        }
+        EXPECT_FALSE(written);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].text.contains("File too large")) << messages[0].text.toStdString();
+        EXPECT_FALSE(messages[0].text.contains("Unknown error")) << messages[0].text.toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
 }
 
 TEST_F(AnimationExport, CancelStopsBeforeTheNextFrame)

@@ -9,6 +9,7 @@
 
 #include "export/CBuffer.h"
 #include "export/CImageExporter.h"
+#include "support/FileSizeLimit.h"
 
 namespace {
 
@@ -76,6 +77,18 @@ TEST(ImageExporter, AFailedWriteSaysWhyAndKeepsTheOlderFile)
     }
     EXPECT_EQ(contentOf(older), olderBytes);
     EXPECT_FALSE(QFile::exists(dir.filePath("missing/picture.png")));
+
+    // A disk that fills up part way: the system's reason, and the older
+    // file is all there is.
+    {
+        FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.applied);
+        QString error;
+        EXPECT_FALSE(CImageExporter::exportImage(&image, older, nullptr, &error));
+        EXPECT_TRUE(error.contains("File too large")) << error.toStdString();
+    }
+    EXPECT_EQ(contentOf(older), olderBytes);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"older.png"});
 }
 
 TEST(ImageExporter, ProgressIsTheEncodedShareOfTheUncompressedSize)

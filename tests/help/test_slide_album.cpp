@@ -122,6 +122,11 @@ TEST(SlideAlbum, ReadsFramesRectanglesAndElements)
     ASSERT_TRUE(mouse);
     EXPECT_EQ(mouse->getP1(), QPointF(20, 70));
     EXPECT_TRUE(mouse->getText().isEmpty());
+    // Every mouse element shows the pictures decoded once for all (an
+    // album of thousands of them took minutes to load).
+    const CMouseButtonSliderElement other({1, 1}, "2");
+    EXPECT_FALSE(other.buttonPicture().isNull());
+    EXPECT_EQ(CMouseButtonSliderElement({2, 2}, "2").buttonPicture().constBits(), other.buttonPicture().constBits());
 
     // An absent slide object is an empty slide.
     EXPECT_TRUE(album.slideAt(1)->frames.isEmpty());

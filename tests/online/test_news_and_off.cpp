@@ -1,5 +1,9 @@
 // The news window, and the program without a service host.
 #include <QBuffer>
+#include <QDesktopServices>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -31,7 +35,91 @@ protected:
     }
 };
 
+// Receives every address handed to the system, whatever its scheme.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    UrlCatcher()
+    {
+        for (const char* scheme : schemes)
+            QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~UrlCatcher() override
+    {
+        for (const char* scheme : schemes)
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+    QStringList opened;
+
+public slots:
+    void open(const QUrl& url) { opened << url.toString(); }
+
+private:
+    static constexpr const char* schemes[] = {"https", "http", "file", "smb", "apt", "javascript", "velumina"};
+};
+
+struct LinkCase {
+    const char* href;
+    // What the browser is asked to open; empty when nothing may be.
+    const char* opened;
+};
+
 } // namespace
+
+TEST_F(News, OnlyWebLinksOpenAndThePaneNeverShowsAnotherPage)
+{
+    QTemporaryDir dir;
+    QFile secret(dir.filePath("secret.txt"));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("top secret");
+    secret.close();
+    const QString base = server->address() + "/news/";
+    const LinkCase cases[] = {
+        {"https://example.org/a", "https://example.org/a"},
+        {"http://example.org/b?c=1", "http://example.org/b?c=1"},
+        {"8.html", "8.html"},
+        {"file:///etc/passwd", ""},
+        {"smb://host/share", ""},
+        {"apt:velumina", ""},
+        {"javascript:alert(1)", ""},
+        {"velumina://run", ""},
+        {"https://", ""},
+    };
+    server->route("/news/news.json", {200, R"([{"id": 1, "title": "one"}])", "application/json"});
+    server->route("/news/1.html", {200, "<p>One</p>", "text/html"});
+    CNewsReaderDialog dialog(0, nullptr);
+    CNewsTextBrowser* page = dialog.getPageView();
+    ASSERT_TRUE(TestHttpsServer::waitFor([&] { return page->toPlainText().contains("One"); }));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    for (const LinkCase& link : cases) {
+        UrlCatcher catcher;
+        page->setHtml(QString("<p>Before <a href=\"%1\">link</a></p>").arg(link.href));
+        page->setFocus();
+        // Tab reaches the link, Return follows it as a click would.
+        QTest::keyClick(page, Qt::Key_Tab);
+        QTest::keyClick(page, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        const QString expected = QString(link.opened) == "8.html" ? base + "8.html" : QString(link.opened);
+        EXPECT_EQ(catcher.opened, expected.isEmpty() ? QStringList() : QStringList{expected}) << link.href;
+        EXPECT_EQ(page->toPlainText(), "Before link") << link.href;
+        EXPECT_TRUE(page->source().isEmpty()) << link.href;
+    }
+    // Nothing of a local file reaches the page, as a picture, a style sheet
+    // or a page, however it is named.
+    const QUrl local = QUrl::fromLocalFile(secret.fileName());
+    page->setSearchPaths({dir.path()});
+    for (int type : {int(QTextDocument::HtmlResource), int(QTextDocument::ImageResource),
+                     int(QTextDocument::StyleSheetResource)}) {
+        EXPECT_FALSE(page->loadResource(type, local).isValid()) << type;
+        EXPECT_FALSE(page->loadResource(type, QUrl("secret.txt")).isValid()) << type;
+    }
+    page->setHtml(QString("<img src=\"%1\"><link rel=\"stylesheet\" href=\"%1\">").arg(local.toString()));
+    EXPECT_FALSE(page->toHtml().contains("top secret"));
+    dialog.hide();
+}
 
 TEST_F(News, ListsItemsFromTheMinimumIdNewestFirstAndOpensTheFirst)
 {
@@ -121,3 +209,5 @@ TEST_F(News, NoServiceHostMeansNoRequestAtAll)
     ASSERT_EQ(server->requests.size(), 1);
     EXPECT_EQ(server->requests.first().path, "/currentver.txt");
 }
+
+#include "test_news_and_off.moc"
