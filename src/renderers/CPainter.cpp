@@ -13,6 +13,7 @@
 #include <QOpenGLFunctions>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -93,8 +94,11 @@ void drawFramebufferQuad(float w, float h)
     glEnd();
 }
 
-void fan(const QPolygonF& polygon)
+// Fans are sent a vertex at a time: 8 bytes each.
+void fan(const QPolygonF& polygon, CPainter::Traffic& sent)
 {
+    sent.triangles += std::max(0, polygon.size() - 2);
+    sent.bytes += 8LL * polygon.size();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glBegin(GL_TRIANGLE_FAN);
@@ -103,8 +107,10 @@ void fan(const QPolygonF& polygon)
     glEnd();
 }
 
-void reversedFan(const QPolygonF& polygon)
+void reversedFan(const QPolygonF& polygon, CPainter::Traffic& sent)
 {
+    sent.triangles += std::max(0, polygon.size() - 2);
+    sent.bytes += 8LL * polygon.size();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glBegin(GL_TRIANGLE_FAN);
@@ -532,7 +538,7 @@ void CPainter::windingPass(const QPolygonF& polygon) const
     glClear(GL_STENCIL_BUFFER_BIT);
     glFunctions->glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_INCR_WRAP, GL_INCR_WRAP);
     glFunctions->glStencilOpSeparate(GL_BACK, GL_KEEP, GL_DECR_WRAP, GL_DECR_WRAP);
-    fan(polygon);
+    fan(polygon, sent);
 }
 
 void CPainter::colorQuad(const QRectF& rect, const QColor& color, float z) const
@@ -622,7 +628,7 @@ void CPainter::drawFilledWindingPolygon(QPolygonF& polygon, QColor color, bool w
     glStencilFunc(GL_NOTEQUAL, 0, 0xFF);
     glStencilOp(GL_KEEP, GL_INCR, GL_INCR);
     glStencilMask(0xFF);
-    fan(polygon);
+    fan(polygon, sent);
 
     if (polygonInClipingMode == ECoverageOneOrThree) {
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -650,7 +656,7 @@ void CPainter::drawFilledWindingPolygon(QPolygonF& polygon, QColor color, bool w
         glFunctions->glStencilOpSeparate(GL_BACK, GL_KEEP, GL_DECR_WRAP, GL_DECR_WRAP);
         glStencilMask(0xFF);
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        fan(polygon);
+        fan(polygon, sent);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glStencilMask(0);
         glStencilFunc(GL_EQUAL, 254, 0xFF);
@@ -741,9 +747,9 @@ void CPainter::restoreClip(bool reversed)
     glFunctions->glStencilOpSeparate(GL_BACK, GL_KEEP, GL_DECR_WRAP, GL_DECR_WRAP);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     if (reversed)
-        reversedFan(clipPolygon);
+        reversedFan(clipPolygon, sent);
     else
-        fan(clipPolygon);
+        fan(clipPolygon, sent);
     passWhereStencilNonZero();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
@@ -770,7 +776,7 @@ void CPainter::beginClip(QPolygonF polygon, QColor color)
     glStencilOp(GL_KEEP, GL_KEEP, GL_INVERT);
     glStencilFunc(GL_ALWAYS, 0, 0xFF);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    fan(polygon);
+    fan(polygon, sent);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilOp(GL_ZERO, GL_ZERO, GL_ZERO);
     clipPolygon = polygon;
