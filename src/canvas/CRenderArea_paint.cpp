@@ -77,7 +77,14 @@ long long CRenderArea::frozenLayerIndex()
     if (meshForcedRenderingIndex >= 0) {
         const long long index = meshForcedRenderingIndex;
         meshForcedRenderingIndex = -1;
-        return index;
+        // A full redraw (index 0) draws every object once. While the player
+        // runs they are all drawn live, since the next frame changes them
+        // anyway; otherwise the objects below the live ones go into the
+        // frozen layer the next repaints reuse, instead of being drawn live
+        // now and a second time into the layer at the next repaint.
+        const bool playing = renderWindow && renderWindow->isPlaying();
+        if (index > 0 || playing)
+            return index;
     }
     CFrame* frame = getKeyFrame();
     const long long count = frame ? frame->getCount() : 0;
