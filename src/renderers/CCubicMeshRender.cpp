@@ -196,9 +196,11 @@ void CCubicMeshRender::render(C2DMesh* mesh)
     if (!painter)
         return;
     // Exports and the texture-freeze repaint draw directly; so do pens with
-    // brush strokes inside, which draw through other painters.
+    // brush strokes inside, which draw through other painters, and every
+    // object during playback, where each frame moves it anew.
     if (!exporting && !renderArea->isRecordingFrozenTextures && mesh->brushes.empty()
-        && CStrokeGeometryCache::isEnabled() && painter->isValid() && renderFromCache(mesh, painter))
+        && CStrokeGeometryCache::isEnabled() && !renderArea->isPlayingBack() && painter->isValid()
+        && renderFromCache(mesh, painter))
         return;
     renderDirect(mesh, painter);
 }

@@ -368,7 +368,7 @@ void CPainter::end(bool resolve, QRect rect)
     QGLFramebufferObject::blitFramebuffer(texture_fbo, rect, draw_fbo, rect, GL_COLOR_BUFFER_BIT, GL_LINEAR);
 }
 
-void CPainter::drawTo(QRect rect)
+void CPainter::drawTo(QRect rect, bool replace)
 {
     if (!valid)
         return;
@@ -380,10 +380,11 @@ void CPainter::drawTo(QRect rect)
     const float b = float(rect.bottom());
     drawPremultipliedTexture(texture_fbo->texture(), drawToTextureFilter,
                              {l, t, r + 2, b + 2, l / fboWidth, 1 - t / fboHeight, (r + 1) / fboWidth,
-                              1 - (b + 1) / fboHeight});
+                              1 - (b + 1) / fboHeight},
+                             !replace);
 }
 
-void CPainter::drawPremultipliedTexture(GLuint texture, GLint filter, const TexturedQuad& quad)
+void CPainter::drawPremultipliedTexture(GLuint texture, GLint filter, const TexturedQuad& quad, bool blend)
 {
     QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
     glDisable(GL_LIGHTING);
@@ -397,6 +398,8 @@ void CPainter::drawPremultipliedTexture(GLuint texture, GLint filter, const Text
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    if (!blend)
+        glDisable(GL_BLEND);
     glBegin(GL_QUADS);
     glTexCoord2f(quad.sLeft, quad.tTop);
     glVertex2f(quad.left, quad.top);
@@ -407,6 +410,7 @@ void CPainter::drawPremultipliedTexture(GLuint texture, GLint filter, const Text
     glTexCoord2f(quad.sLeft, quad.tBottom);
     glVertex2f(quad.left, quad.bottom);
     glEnd();
+    glEnable(GL_BLEND);
 }
 
 void CPainter::drawPainter(float x, float y, CPainter* source, bool alphaBlend, bool premultiplied)

@@ -69,7 +69,12 @@ public:
     // Framebuffer binding, resolving and compositing.
     void begin(bool clear, bool clearToBlack);
     void end(bool resolve, QRect rect);
-    void drawTo(QRect rect);
+    // Draws the resolved picture over the bound target, `rect` of it onto
+    // the same pixels. With `replace` the picture's pixels take the place of
+    // the target's: what blending gives over a target cleared to
+    // transparent black, without clearing it first. The quad covers the
+    // rectangle and one more pixel right and below.
+    void drawTo(QRect rect, bool replace = false);
     // A quad on the bound target, from its top-left to its bottom-right
     // corner, and the texture coordinates those two corners take.
     struct TexturedQuad
@@ -78,9 +83,11 @@ public:
         float sLeft, tTop, sRight, tBottom;
     };
     // Draws a premultiplied texture over the bound target on `quad`, sampled
-    // with `filter`, in the target's current projection; the texture stays
-    // bound with that filter. The context must be current.
-    static void drawPremultipliedTexture(GLuint texture, GLint filter, const TexturedQuad& quad);
+    // with `filter`, in the target's current projection (without `blend`
+    // its pixels replace the target's); the texture stays bound with that
+    // filter and blending is left on. The context must be current.
+    static void drawPremultipliedTexture(GLuint texture, GLint filter, const TexturedQuad& quad,
+                                         bool blend = true);
     void drawPainter(float x, float y, CPainter* source, bool alphaBlend, bool premultiplied);
     void drawTo(float x, float y, bool clear, float scale, bool premultiplied);
     void runShader(int unused);
