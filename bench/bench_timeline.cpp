@@ -124,42 +124,48 @@ void BM_Visit(benchmark::State& state)
 }
 
 // Pen strokes of 20 vertices, each vertex with its own 100 keyframes, the
-// strokes drifting across the page.
+// strokes drifting across the page; shared by the drawing benchmarks and
+// released with the application, before it goes.
+struct PlaybackScene : Scene
+{
+    PlaybackScene()
+        : Scene(true)
+    {
+        if (!area->isRenderingReady())
+            return;
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> x(0, 1920);
+        std::uniform_real_distribution<float> y(0, 1080);
+        std::uniform_real_distribution<float> step(-20, 20);
+        C2DMeshRender* penTool = area->getMeshRenderByKind(C2DMeshRender::KindPen);
+        for (int i = 0; i < ObjectCount; ++i) {
+            C2DMesh* object = penTool->createMesh();
+            float px = x(random);
+            float py = y(random);
+            for (int k = 0; k < VerticesPerObject; ++k) {
+                object->addPoint(px, py, penTool->pen, -1);
+                px += step(random);
+                py += step(random);
+            }
+            object->saveKeyFrame(0);
+            const float dx = step(random);
+            const float dy = step(random);
+            for (C2DVertex* v : object->vertices) {
+                v->createNecessaryKeyFramesFor(99, false);
+                for (int f = 1; f < 100; ++f) {
+                    v->keyframes[f].x += dx * float(f);
+                    v->keyframes[f].y += dy * float(f);
+                }
+            }
+            frame()->add(object);
+        }
+        area->getDrawn()->frameEnd = 99;
+    }
+};
+
 Scene& playbackScene()
 {
-    static Scene scene(true);
-    static bool filled = false;
-    if (filled || !scene.area->isRenderingReady())
-        return scene;
-    filled = true;
-    std::mt19937 random(7);
-    std::uniform_real_distribution<float> x(0, 1920);
-    std::uniform_real_distribution<float> y(0, 1080);
-    std::uniform_real_distribution<float> step(-20, 20);
-    C2DMeshRender* penTool = scene.area->getMeshRenderByKind(C2DMeshRender::KindPen);
-    for (int i = 0; i < ObjectCount; ++i) {
-        C2DMesh* object = penTool->createMesh();
-        float px = x(random);
-        float py = y(random);
-        for (int k = 0; k < VerticesPerObject; ++k) {
-            object->addPoint(px, py, penTool->pen, -1);
-            px += step(random);
-            py += step(random);
-        }
-        object->saveKeyFrame(0);
-        const float dx = step(random);
-        const float dy = step(random);
-        for (C2DVertex* v : object->vertices) {
-            v->createNecessaryKeyFramesFor(99, false);
-            for (int f = 1; f < 100; ++f) {
-                v->keyframes[f].x += dx * float(f);
-                v->keyframes[f].y += dy * float(f);
-            }
-        }
-        scene.frame()->add(object);
-    }
-    scene.area->getDrawn()->frameEnd = 99;
-    return scene;
+    return sharedBenchFixture<PlaybackScene>();
 }
 
 void BM_Repaint(benchmark::State& state)
