@@ -206,21 +206,6 @@ void BM_IdleRepaintAgainstQuad(benchmark::State& state)
     glDeleteTextures(1, &texture);
 }
 
-// Counts the canvas's paints: the frames actually shown.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 void BM_SyncedPlayback24fps(benchmark::State& state)
 {
     Scene& s = scene();
@@ -228,24 +213,10 @@ void BM_SyncedPlayback24fps(benchmark::State& state)
         state.SkipWithError("no OpenGL framebuffers");
         return;
     }
-    s.settings->setPlayIsSynchedToFps(true);
-    s.area->getDrawn()->frameRate = 24;
-    PaintCounter counter;
-    s.area->installEventFilter(&counter);
-    double seconds = 0;
-    for (auto _ : state) {
-        s.window->goToFrame(0, false, true, false, false);
-        QElapsedTimer clock;
-        clock.start();
-        s.window->playOrStop();
-        QEventLoop loop;
-        QTimer::singleShot(6000, &loop, &QEventLoop::quit);
-        loop.exec();
-        s.window->stop();
-        seconds += double(clock.elapsed()) / 1000.0;
-    }
-    s.area->removeEventFilter(&counter);
-    state.counters["shown_fps"] = double(counter.paints) / seconds;
+    SyncedPlayback played;
+    for (auto _ : state)
+        played = playSynced(s.settings.get(), s.window.get(), s.area, 24, 6000);
+    state.counters["shown_fps"] = double(played.paints) / played.seconds;
 }
 
 } // namespace

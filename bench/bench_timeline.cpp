@@ -187,21 +187,6 @@ void BM_Repaint(benchmark::State& state)
     }
 }
 
-// Counts the canvas's paints: the frames actually shown.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 void BM_SyncedPlayback24fps(benchmark::State& state)
 {
     Scene& scene = playbackScene();
@@ -209,31 +194,13 @@ void BM_SyncedPlayback24fps(benchmark::State& state)
         state.SkipWithError("no OpenGL framebuffers");
         return;
     }
-    scene.settings->setPlayIsSynchedToFps(true);
-    scene.area->getDrawn()->frameRate = 24;
-    PaintCounter counter;
-    scene.area->installEventFilter(&counter);
-    int ticks = 0;
-    QObject::connect(&scene.window->playTimer, &QTimer::timeout, &counter, [&ticks] { ++ticks; });
-    double seconds = 0;
-    long long lastFrame = 0;
-    for (auto _ : state) {
-        scene.window->goToFrame(0, false, true, false, false);
-        QElapsedTimer clock;
-        clock.start();
-        scene.window->playOrStop();
-        QEventLoop loop;
-        QTimer::singleShot(6000, &loop, &QEventLoop::quit);
-        loop.exec();
-        scene.window->stop();
-        seconds += double(clock.elapsed()) / 1000.0;
-        lastFrame = scene.area->getDrawn()->currentFrame;
-    }
-    scene.area->removeEventFilter(&counter);
-    state.counters["shown_fps"] = double(counter.paints) / seconds;
-    state.counters["ticks_per_s"] = double(ticks) / seconds;
+    SyncedPlayback played;
+    for (auto _ : state)
+        played = playSynced(scene.settings.get(), scene.window.get(), scene.area, 24, 6000);
+    state.counters["shown_fps"] = double(played.paints) / played.seconds;
+    state.counters["ticks_per_s"] = double(played.ticks) / played.seconds;
     state.counters["interval_ms"] = scene.window->getPlayerInterval();
-    state.counters["last_frame"] = double(lastFrame);
+    state.counters["last_frame"] = double(played.lastFrame);
 }
 
 } // namespace
