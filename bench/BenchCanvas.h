@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QGLFormat>
 #include <QThread>
 #include <memory>
@@ -9,6 +11,7 @@
 
 #include "BenchTiming.h"
 #include "canvas/CRenderArea.h"
+#include "document/CDrawn.h"
 #include "document/CVeluminaSettings.h"
 #include "shell/CRenderWindow.h"
 #include "model/C2DMesh.h"
@@ -109,3 +112,52 @@ struct BenchCanvas : ShownCanvas
     {
     }
 };
+
+// What a synced playback showed: the canvas's paints (frames shown), the
+// player's timer ticks, the seconds played and the frame reached.
+struct SyncedPlayback
+{
+    int paints = 0;
+    int ticks = 0;
+    double seconds = 0;
+    long long lastFrame = 0;
+};
+
+// Plays the canvas's document from frame 0 through the real play timer for
+// `milliseconds`, synced to `framesPerSecond`, and counts what it showed.
+inline SyncedPlayback playSynced(CVeluminaSettings* settings, CRenderWindow* window, CRenderArea* area,
+                                 int framesPerSecond, int milliseconds)
+{
+    class PaintCounter : public QObject
+    {
+    public:
+        int paints = 0;
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    };
+    settings->setPlayIsSynchedToFps(true);
+    area->getDrawn()->frameRate = framesPerSecond;
+    PaintCounter counter;
+    area->installEventFilter(&counter);
+    SyncedPlayback played;
+    QObject::connect(&window->playTimer, &QTimer::timeout, &counter, [&played] { ++played.ticks; });
+    window->goToFrame(0, false, true, false, false);
+    QElapsedTimer clock;
+    clock.start();
+    window->playOrStop();
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+    window->stop();
+    played.seconds = double(clock.elapsed()) / 1000.0;
+    played.lastFrame = area->getDrawn()->currentFrame;
+    area->removeEventFilter(&counter);
+    played.paints = counter.paints;
+    return played;
+}

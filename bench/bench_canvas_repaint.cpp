@@ -1,9 +1,8 @@
 // One canvas repaint with 5,000 pen objects on screen: a full redraw (every
-// object live) against a repaint after a one-stroke change, where the
+// object drawn) against a repaint after a one-stroke change, where the
 // objects below the changed one come from the frozen layer. Two benchmarks
 // report a ratio measured in the same run: the full redraw against the bare
-// draw of as many triangles, covering the same lines, from one vertex
-// buffer; and one wheel-zoom notch and one pan step, each as the frame the
+// draw of the very triangles it sent, from one vertex buffer; and one wheel-zoom notch and one pan step, each as the frame the
 // user sees after it, against a repaint with nothing changed, with the cost
 // of the true frame drawn when the gesture rests beside it.
 #include <benchmark/benchmark.h>
@@ -16,6 +15,7 @@
 #include <random>
 
 #include "BenchCanvas.h"
+#include "BenchSentTriangles.h"
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
 #include "document/CVeluminaSettings.h"
@@ -94,33 +94,6 @@ void finish(Scene& s)
     glFinish();
 }
 
-// The triangles a pen of the default width makes along each object's
-// polyline on screen: 21 steps a segment, each a strip of six triangles
-// with feathered edges, interleaved as x, y, r, g, b, a.
-std::vector<float> bareTriangles(Scene& s)
-{
-    std::vector<float> data;
-    const float sc = s.area->scale, ox = s.area->offsetX, oy = s.area->offsetY;
-    const float across[4] = {-1.5f, -0.4f, 0.4f, 1.5f};
-    for (C2DMesh* m : s.area->getKeyFrame()->meshes)
-        for (int i = 0; i + 1 < m->getCount(); ++i) {
-            const float x1 = m->get(i)->x * sc + ox, y1 = m->get(i)->y * sc + oy;
-            const float x2 = m->get(i + 1)->x * sc + ox, y2 = m->get(i + 1)->y * sc + oy;
-            for (int k = 0; k <= 20; ++k) {
-                const float ax = x1 + (x2 - x1) * k / 21, ay = y1 + (y2 - y1) * k / 21;
-                const float bx = x1 + (x2 - x1) * (k + 1) / 21, by = y1 + (y2 - y1) * (k + 1) / 21;
-                for (int t = 0; t < 6; ++t)
-                    for (int q = t; q < t + 3; ++q) {
-                        const bool edge = q / 2 == 0 || q / 2 == 3;
-                        const float values[6] = {q % 2 ? bx : ax, (q % 2 ? by : ay) + across[q / 2], 0.1f, 0.1f,
-                                                 0.1f, edge ? 0.0f : 0.5f};
-                        data.insert(data.end(), values, values + 6);
-                    }
-            }
-        }
-    return data;
-}
-
 // Argument 1: from the objects' kept geometry; 0: tessellated afresh.
 void BM_FullRedrawAgainstBareTriangles(benchmark::State& state)
 {
@@ -131,35 +104,6 @@ void BM_FullRedrawAgainstBareTriangles(benchmark::State& state)
     }
     CStrokeGeometryCache::setEnabled(state.range(0) == 1);
     s.area->clearSelection();
-    s.area->makeCurrent();
-    const std::vector<float> data = bareTriangles(s);
-    const GLsizei count = GLsizei(data.size() / 6);
-    QGLFunctions f(QGLContext::currentContext());
-    GLuint buffer = 0;
-    f.glGenBuffers(1, &buffer);
-    f.glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    f.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
-    f.glBindBuffer(GL_ARRAY_BUFFER, 0);
-    CPainter* painter = s.area->scenePainter;
-    auto bare = [&] {
-        s.area->makeCurrent();
-        QElapsedTimer timer;
-        timer.start();
-        painter->begin(true, true);
-        f.glBindBuffer(GL_ARRAY_BUFFER, buffer);
-        glDisable(GL_TEXTURE_2D);
-        glEnable(GL_BLEND);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_COLOR_ARRAY);
-        glVertexPointer(2, GL_FLOAT, 6 * sizeof(float), nullptr);
-        glColorPointer(4, GL_FLOAT, 6 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
-        glDrawArrays(GL_TRIANGLES, 0, count);
-        glDisableClientState(GL_COLOR_ARRAY);
-        painter->end(true, QRect());
-        glFinish();
-        return elapsedMs(timer);
-    };
     auto redraw = [&] {
         QElapsedTimer timer;
         timer.start();
@@ -168,13 +112,21 @@ void BM_FullRedrawAgainstBareTriangles(benchmark::State& state)
         finish(s);
         return elapsedMs(timer);
     };
-    // One of each first: the software renderer compiles code for new state.
-    bare();
+    // One redraw first (the software renderer compiles code for new state),
+    // which also collects the triangles the redraw sends.
+    std::vector<CPainter::SentVertex> sent;
+    CPainter::setTriangleSink(&sent);
     redraw();
-    timeAgainstBare(state, bare, redraw);
+    CPainter::setTriangleSink(nullptr);
     s.area->makeCurrent();
-    f.glDeleteBuffers(1, &buffer);
-    state.counters["triangles"] = double(count / 3);
+    SentTriangles triangles(s.area, sent);
+    sent = std::vector<CPainter::SentVertex>();
+    triangles.draw();
+    timeAgainstBare(state, [&] { return triangles.draw(); }, redraw);
+    CPainter::resetTraffic();
+    redraw();
+    state.counters["triangles"] = double(CPainter::traffic().triangles);
+    state.counters["MB_sent"] = double(CPainter::traffic().bytes) / 1e6;
     CStrokeGeometryCache::setEnabled(true);
 }
 

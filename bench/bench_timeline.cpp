@@ -124,42 +124,48 @@ void BM_Visit(benchmark::State& state)
 }
 
 // Pen strokes of 20 vertices, each vertex with its own 100 keyframes, the
-// strokes drifting across the page.
+// strokes drifting across the page; shared by the drawing benchmarks and
+// released with the application, before it goes.
+struct PlaybackScene : Scene
+{
+    PlaybackScene()
+        : Scene(true)
+    {
+        if (!area->isRenderingReady())
+            return;
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> x(0, 1920);
+        std::uniform_real_distribution<float> y(0, 1080);
+        std::uniform_real_distribution<float> step(-20, 20);
+        C2DMeshRender* penTool = area->getMeshRenderByKind(C2DMeshRender::KindPen);
+        for (int i = 0; i < ObjectCount; ++i) {
+            C2DMesh* object = penTool->createMesh();
+            float px = x(random);
+            float py = y(random);
+            for (int k = 0; k < VerticesPerObject; ++k) {
+                object->addPoint(px, py, penTool->pen, -1);
+                px += step(random);
+                py += step(random);
+            }
+            object->saveKeyFrame(0);
+            const float dx = step(random);
+            const float dy = step(random);
+            for (C2DVertex* v : object->vertices) {
+                v->createNecessaryKeyFramesFor(99, false);
+                for (int f = 1; f < 100; ++f) {
+                    v->keyframes[f].x += dx * float(f);
+                    v->keyframes[f].y += dy * float(f);
+                }
+            }
+            frame()->add(object);
+        }
+        area->getDrawn()->frameEnd = 99;
+    }
+};
+
 Scene& playbackScene()
 {
-    static Scene scene(true);
-    static bool filled = false;
-    if (filled || !scene.area->isRenderingReady())
-        return scene;
-    filled = true;
-    std::mt19937 random(7);
-    std::uniform_real_distribution<float> x(0, 1920);
-    std::uniform_real_distribution<float> y(0, 1080);
-    std::uniform_real_distribution<float> step(-20, 20);
-    C2DMeshRender* penTool = scene.area->getMeshRenderByKind(C2DMeshRender::KindPen);
-    for (int i = 0; i < ObjectCount; ++i) {
-        C2DMesh* object = penTool->createMesh();
-        float px = x(random);
-        float py = y(random);
-        for (int k = 0; k < VerticesPerObject; ++k) {
-            object->addPoint(px, py, penTool->pen, -1);
-            px += step(random);
-            py += step(random);
-        }
-        object->saveKeyFrame(0);
-        const float dx = step(random);
-        const float dy = step(random);
-        for (C2DVertex* v : object->vertices) {
-            v->createNecessaryKeyFramesFor(99, false);
-            for (int f = 1; f < 100; ++f) {
-                v->keyframes[f].x += dx * float(f);
-                v->keyframes[f].y += dy * float(f);
-            }
-        }
-        scene.frame()->add(object);
-    }
-    scene.area->getDrawn()->frameEnd = 99;
-    return scene;
+    return sharedBenchFixture<PlaybackScene>();
 }
 
 void BM_Repaint(benchmark::State& state)
@@ -181,21 +187,6 @@ void BM_Repaint(benchmark::State& state)
     }
 }
 
-// Counts the canvas's paints: the frames actually shown.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 void BM_SyncedPlayback24fps(benchmark::State& state)
 {
     Scene& scene = playbackScene();
@@ -203,31 +194,13 @@ void BM_SyncedPlayback24fps(benchmark::State& state)
         state.SkipWithError("no OpenGL framebuffers");
         return;
     }
-    scene.settings->setPlayIsSynchedToFps(true);
-    scene.area->getDrawn()->frameRate = 24;
-    PaintCounter counter;
-    scene.area->installEventFilter(&counter);
-    int ticks = 0;
-    QObject::connect(&scene.window->playTimer, &QTimer::timeout, &counter, [&ticks] { ++ticks; });
-    double seconds = 0;
-    long long lastFrame = 0;
-    for (auto _ : state) {
-        scene.window->goToFrame(0, false, true, false, false);
-        QElapsedTimer clock;
-        clock.start();
-        scene.window->playOrStop();
-        QEventLoop loop;
-        QTimer::singleShot(6000, &loop, &QEventLoop::quit);
-        loop.exec();
-        scene.window->stop();
-        seconds += double(clock.elapsed()) / 1000.0;
-        lastFrame = scene.area->getDrawn()->currentFrame;
-    }
-    scene.area->removeEventFilter(&counter);
-    state.counters["shown_fps"] = double(counter.paints) / seconds;
-    state.counters["ticks_per_s"] = double(ticks) / seconds;
+    SyncedPlayback played;
+    for (auto _ : state)
+        played = playSynced(scene.settings.get(), scene.window.get(), scene.area, 24, 6000);
+    state.counters["shown_fps"] = double(played.paints) / played.seconds;
+    state.counters["ticks_per_s"] = double(played.ticks) / played.seconds;
     state.counters["interval_ms"] = scene.window->getPlayerInterval();
-    state.counters["last_frame"] = double(lastFrame);
+    state.counters["last_frame"] = double(played.lastFrame);
 }
 
 } // namespace

@@ -225,6 +225,9 @@ public:
     // False when the OpenGL start could not make every framebuffer; the
     // canvas then only clears the widget.
     bool isRenderingReady() const { return renderingReady; }
+    // Whether the main window's player runs: every frame drawn then shows
+    // a new frame of the animation, so nothing drawn serves the next.
+    bool isPlayingBack() const;
 
     // ---- View transform (screen = document x scale + offset) -------------
     C2DVertex wtos(C2DVertex* v) const;

@@ -16,7 +16,6 @@
 #include "document/CVeluminaSettings.h"
 #include "model/CFrame.h"
 #include "renderers/CPainter.h"
-#include "shell/CRenderWindow.h"
 
 namespace {
 
@@ -31,13 +30,6 @@ constexpr long long MostLiveObjectsWithoutSnapshot = 16;
 bool autoFreezeOn()
 {
     return !CVeluminaSettings::Instance || CVeluminaSettings::Instance->getUseAutoFreezeRendering();
-}
-
-// Playback draws a new frame of the animation every time, so nothing of a
-// frame serves the next.
-bool playing(const CRenderWindow* window)
-{
-    return window && window->isPlaying();
 }
 
 } // namespace
@@ -106,14 +98,14 @@ bool CRenderArea::interimSourceUsable() const
         return false;
     if (source.fromSnapshot && !interimSnapshot)
         return false;
-    return !playing(renderWindow);
+    return !isPlayingBack();
 }
 
 void CRenderArea::rememberInterimSource(long long liveFrom, long long count)
 {
     InterimSource& source = interimSource;
     source = InterimSource();
-    if (!autoFreezeOn() || !offScreenRenderList.empty() || playing(renderWindow))
+    if (!autoFreezeOn() || !offScreenRenderList.empty() || isPlayingBack())
         return;
     if (count - liveFrom > MostLiveObjectsWithoutSnapshot) {
         QGLFramebufferObject* scene = framebuffers.size() > 7 ? framebuffers[6] : nullptr;

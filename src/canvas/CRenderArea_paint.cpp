@@ -44,6 +44,11 @@ void CRenderArea::paintEvent(QPaintEvent* event)
     event->accept();
 }
 
+bool CRenderArea::isPlayingBack() const
+{
+    return renderWindow && renderWindow->isPlaying();
+}
+
 void CRenderArea::refresh(bool full)
 {
     if (full) {
@@ -77,7 +82,13 @@ long long CRenderArea::frozenLayerIndex()
     if (meshForcedRenderingIndex >= 0) {
         const long long index = meshForcedRenderingIndex;
         meshForcedRenderingIndex = -1;
-        return index;
+        // A full redraw (index 0) draws every object once. While the player
+        // runs they are all drawn live, since the next frame changes them
+        // anyway; otherwise the objects below the live ones go into the
+        // frozen layer the next repaints reuse, instead of being drawn live
+        // now and a second time into the layer at the next repaint.
+        if (index > 0 || isPlayingBack())
+            return index;
     }
     CFrame* frame = getKeyFrame();
     const long long count = frame ? frame->getCount() : 0;
@@ -153,9 +164,11 @@ void CRenderArea::draw()
                 frozenLayerPainter->setBatchesJoin(false);
                 frozenLayerPainter->end(true, QRect());
             }
+            // The frozen layer covers the whole scene: its copy replaces
+            // what the scene held, with no clear before it.
             currentPainter = scenePainter;
-            scenePainter->begin(true, true);
-            frozenLayerPainter->drawTo(QRect(0, 0, renderBackSize.width() - 1, renderBackSize.height() - 1));
+            scenePainter->begin(false, true);
+            frozenLayerPainter->drawTo(QRect(0, 0, renderBackSize.width() - 1, renderBackSize.height() - 1), true);
             startIndex = index < 0 ? 0 : index;
         }
     }
@@ -390,8 +403,7 @@ void CRenderArea::drawDrawnBase(bool forFrozenLayer)
         glDisable(GL_LIGHTING);
         const qreal ratio = devicePixelRatioF();
         glViewport(0, 0, int(width() * ratio), int(height() * ratio));
-        glClearColor(1, 1, 1, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+        // The background gradient below covers the whole widget: no clear.
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glOrtho(0, width(), height(), 0, 0, 1);

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "canvas/CRenderArea.h"
 #include "model/C2DMesh.h"
@@ -32,6 +33,77 @@ bool meetsRect(const QRect& box, int right, int bottom)
 {
     return box.left() <= right && box.left() + box.width() >= 0 && box.top() <= bottom
         && box.top() + box.height() >= 0;
+}
+
+// Plain lines join steps of a curve while no step point left out lies
+// farther from the joined piece than moves the line's fading edge by
+// MostEdgeLevels levels (of 255), and never farther than MostPieceDistance
+// pixels: the pixels stay those of drawing every step, within rounding.
+constexpr double MostEdgeLevels = 2;
+constexpr double MostPieceDistance = 0.25;
+
+double distanceToChord(const QPointF& p, const QPointF& a, const QPointF& b)
+{
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    const double length2 = dx * dx + dy * dy;
+    double t = length2 > 0 ? ((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / length2 : 0;
+    t = std::max(0.0, std::min(1.0, t));
+    return std::hypot(p.x() - (a.x() + t * dx), p.y() - (a.y() + t * dy));
+}
+
+// The direction class a line under three pixels wide takes its cross
+// section from (CPainter::drawLine): along an axis, or one of four slopes.
+int directionClass(const QPointF& a, const QPointF& b)
+{
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    if (std::fabs(dx) < 0.01)
+        return 0;
+    if (std::fabs(dy) < 0.01)
+        return 1;
+    const double m = dy / dx;
+    if (m > -0.4142 && m <= 0.4142)
+        return 2;
+    if (m > 0.4142 && m <= 2.4142)
+        return 3;
+    if (m > 2.4142 || m <= -2.4142)
+        return 4;
+    return 5;
+}
+
+// Marks which step points of one curve segment a line is drawn to: from
+// each point drawn to, the piece reaches the farthest point that leaves
+// every point between within the tolerance of it. Point 0, where the
+// segment meets the one before, is always drawn to. True when some piece
+// joins several steps.
+bool joinSteps(const std::vector<QPointF>& points, double tolerance, std::vector<char>& drawnTo)
+{
+    bool joined = false;
+    const int last = int(points.size()) - 1;
+    drawnTo.assign(points.size(), 0);
+    drawnTo[0] = 1;
+    int from = 0;
+    while (from < last) {
+        int to = from + 1;
+        const int direction = directionClass(points[size_t(from)], points[size_t(from + 1)]);
+        while (to < last) {
+            // A joined piece keeps the cross section of the steps it joins.
+            if (directionClass(points[size_t(to)], points[size_t(to + 1)]) != direction
+                || directionClass(points[size_t(from)], points[size_t(to + 1)]) != direction)
+                break;
+            double worst = 0;
+            for (int m = from + 1; m <= to; ++m)
+                worst = std::max(worst, distanceToChord(points[size_t(m)], points[size_t(from)], points[size_t(to + 1)]));
+            if (worst > tolerance)
+                break;
+            joined = true;
+            ++to;
+        }
+        drawnTo[size_t(to)] = 1;
+        from = to;
+    }
+    return joined;
 }
 
 } // namespace
@@ -124,9 +196,11 @@ void CCubicMeshRender::render(C2DMesh* mesh)
     if (!painter)
         return;
     // Exports and the texture-freeze repaint draw directly; so do pens with
-    // brush strokes inside, which draw through other painters.
+    // brush strokes inside, which draw through other painters, and every
+    // object during playback, where each frame moves it anew.
     if (!exporting && !renderArea->isRecordingFrozenTextures && mesh->brushes.empty()
-        && CStrokeGeometryCache::isEnabled() && painter->isValid() && renderFromCache(mesh, painter))
+        && CStrokeGeometryCache::isEnabled() && !renderArea->isPlayingBack() && painter->isValid()
+        && renderFromCache(mesh, painter))
         return;
     renderDirect(mesh, painter);
 }
@@ -348,6 +422,9 @@ void CCubicMeshRender::strokeOutline(C2DMesh* mesh, CStrokeCurve& curve, int seg
     srand(120);
     outlineDrawn = true;
 
+    const float zoom = renderArea->scale;
+    std::vector<QPointF> points;
+    std::vector<char> drawnTo;
     QPointF previous = documentToScreen(mesh->get(0)->x, mesh->get(0)->y);
     for (int i = 0; i < segments; ++i) {
         C2DVertex* start = mesh->get(i);
@@ -359,10 +436,31 @@ void CCubicMeshRender::strokeOutline(C2DMesh* mesh, CStrokeCurve& curve, int seg
             if (std::max(d1, d2) > 100)
                 steps = 40;
         }
+        points.resize(size_t(steps + 1));
+        for (int k = 0; k <= steps; ++k)
+            points[size_t(k)] = curve.getPoint(i, float(k) / steps);
+        // An opaque line of one width without joints looks the same drawn
+        // through fewer of the steps, as long as it stays on the curve.
+        const CPen* pen = start->pen;
+        const bool plainLine = pen && !usableTexture(pen) && !transparent && start->color.alphaF() >= 1
+                               && (!end->pen || end->pen->width == pen->width) && pen->width * zoom < 3;
+        if (plainLine) {
+            const float slope = CPainter::lineEdgeSlope(pen->width * zoom, float(start->color.alphaF()),
+                                                        painter->isHighProfile());
+            const double tolerance = slope > 0 ? std::min(MostPieceDistance, MostEdgeLevels / 255.0 / slope)
+                                               : MostPieceDistance;
+            if (joinSteps(points, tolerance, drawnTo))
+                if (CPainterRecording* recordingTo = painter->getRecording())
+                    recordingTo->noteJoinedPieces();
+        } else {
+            drawnTo.assign(points.size(), 1);
+        }
         const bool recordThis = recording && start->isTextureFreezePending;
         for (int k = 0; k <= steps; ++k) {
-            const QPointF p = curve.getPoint(i, float(k) / steps);
+            const QPointF p = points[size_t(k)];
             mesh->addRenderedPolygonVertex(float(p.x()), float(p.y()), start);
+            if (!drawnTo[size_t(k)])
+                continue;
             if (start->pen) {
                 const int frozen = (start->isTextureFrozen && start->frozenStampCounts.size() > k)
                                        ? start->frozenStampCounts[k]

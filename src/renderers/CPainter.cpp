@@ -13,6 +13,7 @@
 #include <QOpenGLFunctions>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -93,8 +94,11 @@ void drawFramebufferQuad(float w, float h)
     glEnd();
 }
 
-void fan(const QPolygonF& polygon)
+// Fans are sent a vertex at a time: 8 bytes each.
+void fan(const QPolygonF& polygon, CPainter::Traffic& sent)
 {
+    sent.triangles += std::max(0, polygon.size() - 2);
+    sent.bytes += 8LL * polygon.size();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glBegin(GL_TRIANGLE_FAN);
@@ -103,8 +107,10 @@ void fan(const QPolygonF& polygon)
     glEnd();
 }
 
-void reversedFan(const QPolygonF& polygon)
+void reversedFan(const QPolygonF& polygon, CPainter::Traffic& sent)
 {
+    sent.triangles += std::max(0, polygon.size() - 2);
+    sent.bytes += 8LL * polygon.size();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glBegin(GL_TRIANGLE_FAN);
@@ -362,7 +368,7 @@ void CPainter::end(bool resolve, QRect rect)
     QGLFramebufferObject::blitFramebuffer(texture_fbo, rect, draw_fbo, rect, GL_COLOR_BUFFER_BIT, GL_LINEAR);
 }
 
-void CPainter::drawTo(QRect rect)
+void CPainter::drawTo(QRect rect, bool replace)
 {
     if (!valid)
         return;
@@ -374,10 +380,11 @@ void CPainter::drawTo(QRect rect)
     const float b = float(rect.bottom());
     drawPremultipliedTexture(texture_fbo->texture(), drawToTextureFilter,
                              {l, t, r + 2, b + 2, l / fboWidth, 1 - t / fboHeight, (r + 1) / fboWidth,
-                              1 - (b + 1) / fboHeight});
+                              1 - (b + 1) / fboHeight},
+                             !replace);
 }
 
-void CPainter::drawPremultipliedTexture(GLuint texture, GLint filter, const TexturedQuad& quad)
+void CPainter::drawPremultipliedTexture(GLuint texture, GLint filter, const TexturedQuad& quad, bool blend)
 {
     QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
     glDisable(GL_LIGHTING);
@@ -391,6 +398,8 @@ void CPainter::drawPremultipliedTexture(GLuint texture, GLint filter, const Text
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    if (!blend)
+        glDisable(GL_BLEND);
     glBegin(GL_QUADS);
     glTexCoord2f(quad.sLeft, quad.tTop);
     glVertex2f(quad.left, quad.top);
@@ -401,6 +410,7 @@ void CPainter::drawPremultipliedTexture(GLuint texture, GLint filter, const Text
     glTexCoord2f(quad.sLeft, quad.tBottom);
     glVertex2f(quad.left, quad.bottom);
     glEnd();
+    glEnable(GL_BLEND);
 }
 
 void CPainter::drawPainter(float x, float y, CPainter* source, bool alphaBlend, bool premultiplied)
@@ -532,7 +542,7 @@ void CPainter::windingPass(const QPolygonF& polygon) const
     glClear(GL_STENCIL_BUFFER_BIT);
     glFunctions->glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_INCR_WRAP, GL_INCR_WRAP);
     glFunctions->glStencilOpSeparate(GL_BACK, GL_KEEP, GL_DECR_WRAP, GL_DECR_WRAP);
-    fan(polygon);
+    fan(polygon, sent);
 }
 
 void CPainter::colorQuad(const QRectF& rect, const QColor& color, float z) const
@@ -622,7 +632,7 @@ void CPainter::drawFilledWindingPolygon(QPolygonF& polygon, QColor color, bool w
     glStencilFunc(GL_NOTEQUAL, 0, 0xFF);
     glStencilOp(GL_KEEP, GL_INCR, GL_INCR);
     glStencilMask(0xFF);
-    fan(polygon);
+    fan(polygon, sent);
 
     if (polygonInClipingMode == ECoverageOneOrThree) {
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -650,7 +660,7 @@ void CPainter::drawFilledWindingPolygon(QPolygonF& polygon, QColor color, bool w
         glFunctions->glStencilOpSeparate(GL_BACK, GL_KEEP, GL_DECR_WRAP, GL_DECR_WRAP);
         glStencilMask(0xFF);
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        fan(polygon);
+        fan(polygon, sent);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glStencilMask(0);
         glStencilFunc(GL_EQUAL, 254, 0xFF);
@@ -741,9 +751,9 @@ void CPainter::restoreClip(bool reversed)
     glFunctions->glStencilOpSeparate(GL_BACK, GL_KEEP, GL_DECR_WRAP, GL_DECR_WRAP);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     if (reversed)
-        reversedFan(clipPolygon);
+        reversedFan(clipPolygon, sent);
     else
-        fan(clipPolygon);
+        fan(clipPolygon, sent);
     passWhereStencilNonZero();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
@@ -770,7 +780,7 @@ void CPainter::beginClip(QPolygonF polygon, QColor color)
     glStencilOp(GL_KEEP, GL_KEEP, GL_INVERT);
     glStencilFunc(GL_ALWAYS, 0, 0xFF);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    fan(polygon);
+    fan(polygon, sent);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilOp(GL_ZERO, GL_ZERO, GL_ZERO);
     clipPolygon = polygon;

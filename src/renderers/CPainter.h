@@ -69,7 +69,12 @@ public:
     // Framebuffer binding, resolving and compositing.
     void begin(bool clear, bool clearToBlack);
     void end(bool resolve, QRect rect);
-    void drawTo(QRect rect);
+    // Draws the resolved picture over the bound target, `rect` of it onto
+    // the same pixels. With `replace` the picture's pixels take the place of
+    // the target's: what blending gives over a target cleared to
+    // transparent black, without clearing it first. The quad covers the
+    // rectangle and one more pixel right and below.
+    void drawTo(QRect rect, bool replace = false);
     // A quad on the bound target, from its top-left to its bottom-right
     // corner, and the texture coordinates those two corners take.
     struct TexturedQuad
@@ -78,9 +83,11 @@ public:
         float sLeft, tTop, sRight, tBottom;
     };
     // Draws a premultiplied texture over the bound target on `quad`, sampled
-    // with `filter`, in the target's current projection; the texture stays
-    // bound with that filter. The context must be current.
-    static void drawPremultipliedTexture(GLuint texture, GLint filter, const TexturedQuad& quad);
+    // with `filter`, in the target's current projection (without `blend`
+    // its pixels replace the target's); the texture stays bound with that
+    // filter and blending is left on. The context must be current.
+    static void drawPremultipliedTexture(GLuint texture, GLint filter, const TexturedQuad& quad,
+                                         bool blend = true);
     void drawPainter(float x, float y, CPainter* source, bool alphaBlend, bool premultiplied);
     void drawTo(float x, float y, bool clear, float scale, bool premultiplied);
     void runShader(int unused);
@@ -110,6 +117,20 @@ public:
     void beginLines();
     void drawLine(float x1, float y1, float x2, float y2, float width, QColor color);
     void endLines(bool closed);
+    // How fast the alpha of a line of `width` pixels and `alpha` falls off
+    // across its fading edge, per pixel: what a sideways move of the line
+    // changes its edge pixels by.
+    static float lineEdgeSlope(float width, float alpha, bool highProfile);
+
+    // Discs are fans of as many segments as keep every chord within
+    // `ChordTolerance` pixels of the circle, between `LeastCircleSegments`
+    // and the most each kind ever had: the pixels of the finest fan within
+    // the rasteriser's rounding, and fewer triangles for small discs.
+    static constexpr float ChordTolerance = 0.02f;
+    static constexpr int LeastCircleSegments = 4;
+    static constexpr int MostJointSegments = 30;
+    static constexpr int MostSoftDiscSegments = 10;
+    static int circleSegments(float radius, int most);
 
     // The opaque disc a pen draws at each joint of a wide line, and one of
     // the soft discs (a solid centre fading to an eighth of its alpha at the
@@ -194,6 +215,27 @@ public:
     // transparent layers as well (colour by source alpha, alpha by one).
     void standardBlending() const;
 
+    // What every painter has sent to GL for batched geometry and stencil
+    // fills since the last reset: triangles, and the bytes of their vertex
+    // and index data.
+    struct Traffic {
+        long long triangles = 0;
+        long long bytes = 0;
+    };
+    static Traffic traffic();
+    static void resetTraffic();
+
+    // A triangle of batched geometry as drawn: clip coordinates (the
+    // batch draws with identity matrices) and each corner's colour.
+    struct SentVertex {
+        float x, y, z;
+        float r, g, b, a;
+    };
+    // While set, every batched triangle drawn is also appended to `sink`,
+    // three corners each (for benchmarks that redraw the very triangles a
+    // frame sent); null stops.
+    static void setTriangleSink(std::vector<SentVertex>* sink);
+
 private:
     // Batched drawing (CPainter_batch.cpp).
     enum class BatchBlend { Unknown, Standard, SourceAlpha, Erase };
@@ -237,6 +279,8 @@ private:
     void appendTriangles(const BatchVertex* vertices, const int* order, int count, const float* model);
     // The model-view matrix placeStamp() makes, computed as GL computes it.
     void stampMatrix(float x, float y, float scale, float angle, float* matrix) const;
+
+    static Traffic sent;
 
     std::vector<BatchVertex> batch;
     std::vector<GLuint> batchIndices;

@@ -19,6 +19,7 @@ void CPainterRecording::clear()
     openStep = 0;
     smallestJointLine = -1;
     widestPlainLine = -1;
+    joinedPieces = false;
     softDiscs = false;
     stamps = false;
 }
@@ -123,13 +124,13 @@ void CPainterRecording::drawFilledWindingPolygon(const QPolygonF& polygon, const
     polygons.push_back(polygon);
 }
 
-bool CPainterRecording::keepsJointsUnder(const Mapping& mapping) const
+bool CPainterRecording::keepsPiecesUnder(const Mapping& mapping) const
 {
     if (smallestJointLine >= 0 && !(smallestJointLine * mapping.scale >= JointWidth))
         return false;
     if (widestPlainLine >= 0 && !(widestPlainLine * mapping.scale < JointWidth))
         return false;
-    return true;
+    return !joinedPieces || mapping.scale == 1.0f;
 }
 
 void CPainterRecording::replay(CPainter* painter, const Mapping& mapping, const StepFilter& skipStep,

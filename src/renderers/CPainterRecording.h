@@ -55,13 +55,18 @@ public:
     void endTexture();
     void drawFilledWindingPolygon(const QPolygonF& polygon, const QColor& color, bool winding);
 
+    // The renderer joined steps of a curve into longer pieces, as many as
+    // the scale it drew at allows.
+    void noteJoinedPieces() { joinedPieces = true; }
+
     bool hasSoftDiscs() const { return softDiscs; }
     bool hasStamps() const { return stamps; }
-    // Whether the lines drawn through `mapping` would still be the lines
-    // that were recorded: a pen draws a round joint only under lines four
-    // pixels wide or more, so a scale that moves a line across that width
-    // needs a new tessellation.
-    bool keepsJointsUnder(const Mapping& mapping) const;
+    // Whether the pen would draw the recorded pieces through `mapping`: a
+    // pen draws a round joint only under lines four pixels wide or more,
+    // so a scale that moves a line across that width needs a new
+    // tessellation; so does any other scale of joined curve steps, whose
+    // number follows the scale.
+    bool keepsPiecesUnder(const Mapping& mapping) const;
 
     void replay(CPainter* painter, const Mapping& mapping, const StepFilter& skipStep,
                 const FillFilter& skipFill) const;
@@ -99,6 +104,7 @@ private:
     size_t openStep = 0;
     float smallestJointLine = -1;   // narrowest line of four pixels or more
     float widestPlainLine = -1;     // widest line under four pixels
+    bool joinedPieces = false;
     bool softDiscs = false;
     bool stamps = false;
 };

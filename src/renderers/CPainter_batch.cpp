@@ -131,23 +131,66 @@ void discModel(float x, float y, float radius, float* m)
     scale(m, radius, radius);
 }
 
-// The points of a unit circle from 0 degrees on, one every `stepDegrees`,
-// worked out once: discs are drawn at every step of a stroke.
-template <int Count>
+// The points of a unit circle from 0 degrees on, `count` of them evenly
+// spaced, worked out once per count: discs are drawn at every step of a
+// stroke.
 struct UnitCircle {
-    float x[Count];
-    float y[Count];
-    explicit UnitCircle(double stepDegrees)
+    std::vector<float> x;
+    std::vector<float> y;
+    explicit UnitCircle(int count)
+        : x(size_t(count))
+        , y(size_t(count))
     {
-        for (int k = 0; k < Count; ++k) {
+        const double stepDegrees = 360.0 / count;
+        for (int k = 0; k < count; ++k) {
             const double angle = stepDegrees * k * kPi / 180.0;
-            x[k] = float(std::cos(angle));
-            y[k] = float(std::sin(angle));
+            x[size_t(k)] = float(std::cos(angle));
+            y[size_t(k)] = float(std::sin(angle));
         }
     }
 };
 
+const UnitCircle& unitCircle(int count)
+{
+    static const std::vector<UnitCircle> tables = [] {
+        std::vector<UnitCircle> all;
+        for (int n = 0; n <= CPainter::MostJointSegments; ++n)
+            all.emplace_back(std::max(n, 1));
+        return all;
+    }();
+    return tables[size_t(count)];
+}
+
+std::vector<CPainter::SentVertex>* triangleSink = nullptr;
+
 } // namespace
+
+CPainter::Traffic CPainter::sent;
+
+CPainter::Traffic CPainter::traffic()
+{
+    return sent;
+}
+
+void CPainter::resetTraffic()
+{
+    sent = Traffic();
+}
+
+void CPainter::setTriangleSink(std::vector<SentVertex>* sink)
+{
+    triangleSink = sink;
+}
+
+int CPainter::circleSegments(float radius, int most)
+{
+    // The sagitta of a chord spanning an angle a is r (1 - cos(a / 2)).
+    if (!(radius > ChordTolerance))
+        return std::min(most, LeastCircleSegments);
+    const double half = std::acos(1.0 - double(ChordTolerance) / double(radius));
+    const double needed = std::ceil(kPi / half);
+    return int(std::max(double(LeastCircleSegments), std::min(double(most), needed)));
+}
 
 template <typename Apply>
 void CPainter::useBatchState(const BatchState& state, Apply apply)
@@ -224,6 +267,16 @@ void CPainter::drawBatch()
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     }
     glDrawElements(GL_TRIANGLES, GLsizei(batchIndices.size()), GL_UNSIGNED_INT, batchIndices.data());
+    sent.triangles += (long long)(batchIndices.size() / 3);
+    // The driver reads position and colour of each vertex, texture
+    // coordinates only when the batch has them, and every index.
+    const size_t vertexBytes = 7 * sizeof(float) + (batchHasTexCoords ? 2 * sizeof(float) : 0);
+    sent.bytes += (long long)(batch.size() * vertexBytes + batchIndices.size() * sizeof(GLuint));
+    if (triangleSink)
+        for (GLuint index : batchIndices) {
+            const BatchVertex& v = batch[index];
+            triangleSink->push_back(SentVertex{v.x, v.y, v.z, v.r, v.g, v.b, v.a});
+        }
     glDisableClientState(GL_COLOR_ARRAY);
 
     // The client state begin() sets up, or none outside begin() ... end().
@@ -376,17 +429,21 @@ void CPainter::drawRoundJoint(float x, float y, float diameter, const QColor& c)
     float model[16];
     discModel(x, y, diameter / 2, model);
 
-    // The centre, the 30 points of the circle from 0 degrees on in steps of
-    // 12 degrees, and the first point again, twice.
-    BatchVertex fan[33];
+    // The centre and the points of the circle from 0 degrees on, as many as
+    // keep each chord within the tolerance of the circle, and the first
+    // point again (twice at the most segments, as the fan always was).
+    const int segments = circleSegments(diameter / 2, MostJointSegments);
+    BatchVertex fan[MostJointSegments + 3];
     const float r = float(c.redF()), g = float(c.greenF()), b = float(c.blueF()), a = float(c.alphaF());
     fan[0] = BatchVertex{0, 0, 0, 0, 0, r, g, b, a};
-    static const UnitCircle<30> circle(12.0);
-    for (int k = 0; k < 30; ++k)
-        fan[1 + k] = BatchVertex{circle.x[k], circle.y[k], 0, 0, 0, r, g, b, a};
-    fan[31] = BatchVertex{1.0f, 0.0f, 0, 0, 0, r, g, b, a};
-    fan[32] = fan[31];
-    appendFan(fan, 33, model);
+    const UnitCircle& circle = unitCircle(segments);
+    for (int k = 0; k < segments; ++k)
+        fan[1 + k] = BatchVertex{circle.x[size_t(k)], circle.y[size_t(k)], 0, 0, 0, r, g, b, a};
+    fan[segments + 1] = BatchVertex{1.0f, 0.0f, 0, 0, 0, r, g, b, a};
+    int count = segments + 2;
+    if (segments == MostJointSegments)
+        fan[count++] = fan[segments + 1];
+    appendFan(fan, count, model);
     identity(modelviewMatrix);
     afterAppend();
 }
@@ -426,15 +483,18 @@ void CPainter::drawSoftDisc(float x, float y, float radius, const QColor& c, flo
     float model[16];
     discModel(x, y, radius, model);
 
-    // The centre at full alpha and the decagon (11 points, the first one
-    // repeated) at an eighth of it.
-    BatchVertex fan[12];
+    // The centre at full alpha and the rim (a decagon at the most, fewer
+    // sides on a small disc; the first point repeated) at an eighth of it.
+    const int segments = circleSegments(radius, MostSoftDiscSegments);
+    BatchVertex fan[MostSoftDiscSegments + 2];
     const float r = float(c.redF()), g = float(c.greenF()), b = float(c.blueF());
     fan[0] = BatchVertex{0, 0, 0, 0, 0, r, g, b, alpha};
-    static const UnitCircle<11> decagon(36.0);
-    for (int k = 0; k <= 10; ++k)
-        fan[1 + k] = BatchVertex{decagon.x[k], decagon.y[k], 0, 0, 0, r, g, b, alpha / 8};
-    appendFan(fan, 12, model);
+    const UnitCircle& rim = unitCircle(segments);
+    for (int k = 0; k <= segments; ++k) {
+        const size_t i = size_t(k % segments);
+        fan[1 + k] = BatchVertex{rim.x[i], rim.y[i], 0, 0, 0, r, g, b, alpha / 8};
+    }
+    appendFan(fan, segments + 2, model);
     identity(modelviewMatrix);
     afterAppend();
 }

@@ -25,6 +25,9 @@ Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
 Vec operator*(Vec a, double s) { return {a.x * s, a.y * s}; }
 
 
+// Lines shorter than this on both axes are left out.
+constexpr float ZeroLength = 1e-3f;
+
 // The four corners of an axis-aligned rectangle, inside a GL_QUADS bracket.
 void rectVertices(float x, float y, float w, float h)
 {
@@ -215,6 +218,10 @@ void CPainter::drawLine(float x1, float y1, float x2, float y2, float width, QCo
     }
     if (!valid || width <= 0)
         return;
+    // A line whose ends (nearly) meet covers no pixel: its strips and caps
+    // have no area.
+    if (std::fabs(x2 - x1) < ZeroLength && std::fabs(y2 - y1) < ZeroLength)
+        return;
     if (textureEndDeferred)
         flushBatch();
     float alpha = float(color.alphaF());
@@ -227,6 +234,24 @@ void CPainter::drawLine(float x1, float y1, float x2, float y2, float width, QCo
     line(x1, y1, x2, y2, width, color.redF(), color.greenF(), color.blueF(), alpha, 1, 1, true,
          [this](const StripVertex* strip, int count) { appendLineStrip(strip, count); });
     afterAppend();
+}
+
+float CPainter::lineEdgeSlope(float width, float alpha, bool highProfile)
+{
+    // The widening drawLine() applies, then the fading edge line() makes.
+    if (!highProfile && width < 2) {
+        alpha *= width * 0.5f;
+        width = 2;
+    }
+    const float f = width - std::trunc(width);
+    float fade = 1.08f;
+    if (width < 1) {
+        alpha *= f;
+        fade = 0.48f + 0.32f * f;
+    } else if (width < 2) {
+        fade = 0.768f + 0.312f * f;
+    }
+    return alpha / fade;
 }
 
 // --- points and shapes ---------------------------------------------------------

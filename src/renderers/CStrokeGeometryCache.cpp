@@ -137,7 +137,7 @@ bool CStrokeGeometryCache::Entry::servesView(const View& now, const QSize& canva
     m.scale = now.scale / view.scale;
     m.dx = now.offsetX - view.offsetX * m.scale;
     m.dy = now.offsetY - view.offsetY * m.scale;
-    if (!recording.keepsJointsUnder(m))
+    if (!recording.keepsPiecesUnder(m))
         return false;
     if (recording.hasSoftDiscs()
         && (traits.narrowestPen + 0.1f) * std::min(view.scale, now.scale) < SoftDiscFollowsZoomWidth)

@@ -132,11 +132,17 @@ TEST_F(CanvasPaint, FrozenLayerIndexFollowsTheSelectionAndTheForcedIndex)
     frameImage(area);
     EXPECT_EQ(area->getLastFrozenLayerIndex(), 3);
 
-    // refresh(true) draws everything live once, then the selection rules again.
+    // A full redraw rebuilds the frozen layer by the selection at once...
+    area->refresh(true);
+    frameImage(area);
+    EXPECT_EQ(area->getLastFrozenLayerIndex(), 3);
+    EXPECT_EQ(area->getMeshForcedRenderingIndex(), -1);
+    // ...but while the player runs it draws everything live.
+    window->play(1e8);
     area->refresh(true);
     frameImage(area);
     EXPECT_EQ(area->getLastFrozenLayerIndex(), 0);
-    EXPECT_EQ(area->getMeshForcedRenderingIndex(), -1);
+    window->stop();
     frameImage(area);
     EXPECT_EQ(area->getLastFrozenLayerIndex(), 3);
 }

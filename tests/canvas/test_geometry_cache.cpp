@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include "CanvasFixture.h"
 #include "PictureDifference.h"
@@ -52,7 +53,7 @@ protected:
         otherTexture.reset();
     }
 
-    C2DMesh* stroke(std::initializer_list<QPointF> points, const QColor& color, float width, CTexture* texture)
+    C2DMesh* stroke(const std::vector<QPointF>& points, const QColor& color, float width, CTexture* texture)
     {
         C2DMesh* object = penRenderer->createMesh();
         CPen pen;
@@ -228,12 +229,20 @@ TEST_F(GeometryCache, ZoomAndPanReuseTheGeometryOfUnstampedObjects)
     frameImage();
     frameImage();
     const long long before = cache().builds();
-    area->setZoomInOrOut(area->scale * 1.15f, true);
     area->offsetX += 23.5f;
     area->offsetY -= 11.0f;
-    const QImage cached = frameImage();
+    frameImage();
     // Only the stamped stroke is made again: its stamps snap to pixels.
     EXPECT_EQ(cache().builds(), before + 1);
+
+    const float oldScale = area->scale;
+    area->setZoomInOrOut(area->scale * 1.15f, true);
+    const QImage cached = frameImage();
+    // Wide and translucent strokes are moved and scaled; thin opaque lines,
+    // whose joined curve steps follow the scale, are made again.
+    EXPECT_EQ(cache().find(wide)->view.scale, oldScale);
+    EXPECT_EQ(cache().find(soft)->view.scale, oldScale);
+    EXPECT_EQ(cache().find(thin)->view.scale, area->scale);
     // The same geometry moved and scaled: the edges may round apart by a
     // level or two, nothing more.
     const QImage fresh = freshImage();
@@ -241,17 +250,40 @@ TEST_F(GeometryCache, ZoomAndPanReuseTheGeometryOfUnstampedObjects)
     EXPECT_LT(differingPixels(cached, fresh, 0), cached.width() * cached.height() / 50);
 }
 
-TEST_F(GeometryCache, AZoomThatChangesWhereJointsGoRemakesTheObject)
+// A zoom that changes which pieces the pen draws remakes the object: round
+// joints appear at four pixels, and thin opaque lines join as many steps of
+// their curve as the scale allows. Arguments: the stroke, its pen width on
+// screen, the zoom factor and whether the object is made again.
+struct ZoomCase {
+    const char* name;
+    std::vector<QPointF> points;
+    float screenWidth;
+    float zoom;
+    bool remade;
+};
+
+class GeometryCacheZoom : public GeometryCache, public ::testing::WithParamInterface<ZoomCase>
 {
-    // A 5-pixel pen gets round joints; at a fifth of the scale it has none.
-    for (C2DMesh* object : {thin, soft, stamped, filled})
+};
+
+TEST_P(GeometryCacheZoom, RemakesTheObjectWhenThePiecesChange)
+{
+    for (C2DMesh* object : {wide, thin, soft, stamped, filled})
         area->deleteObject(object, false);
-    for (C2DVertex* v : wide->vertices)
-        v->pen->width = 5 / area->scale;
+    stroke(GetParam().points, QColor(10, 20, 30), GetParam().screenWidth / area->scale, nullptr);
     frameImage();
     const long long before = cache().builds();
-    area->setZoomInOrOut(area->scale * 0.2f, true);
+    area->setZoomInOrOut(area->scale * GetParam().zoom, true);
     const QImage cached = frameImage();
-    EXPECT_EQ(cache().builds(), before + 1);
-    EXPECT_EQ(differingPixels(cached, freshImage(), 0), 0);
+    EXPECT_EQ(cache().builds(), before + (GetParam().remade ? 1 : 0));
+    if (GetParam().remade) {
+        EXPECT_EQ(differingPixels(cached, freshImage(), 0), 0);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    JointsAndCurvePieces, GeometryCacheZoom,
+    ::testing::Values(ZoomCase{"JointsGo", {{150, 150}, {600, 420}, {900, 180}, {1300, 500}}, 5, 0.2f, true},
+                      ZoomCase{"CurveNeedsMorePieces", {{150, 150}, {600, 420}, {900, 180}, {1300, 500}}, 1, 4, true},
+                      ZoomCase{"JointsStay", {{150, 150}, {600, 420}, {900, 180}, {1300, 500}}, 8, 1.2f, false}),
+    [](const ::testing::TestParamInfo<ZoomCase>& info) { return std::string(info.param.name); });

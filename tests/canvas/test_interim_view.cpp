@@ -118,22 +118,22 @@ protected:
     bool highProfile = false;
 };
 
-// Arguments: whether the last true frame was the wheel's own full redraw
-// (every object live, so the picture is a copy of that frame's objects)
-// rather than a repaint with the frozen layer; the high rendering profile.
+// Arguments: whether the last true frame drew every object live (the bottom
+// one selected, so the picture is a copy of that frame's objects) rather
+// than most of them into the frozen layer; the high rendering profile.
 class InterimPicture : public InterimView, public ::testing::WithParamInterface<std::tuple<bool, bool>>
 {
 protected:
     InterimPicture() { highProfile = std::get<1>(GetParam()); }
-    bool afterFullRedraw() const { return std::get<0>(GetParam()); }
+    bool everyObjectLive() const { return std::get<0>(GetParam()); }
 };
 
 TEST_P(InterimPicture, ANotchShowsTheOldPictureScaledWithoutRebuildingTheFrozenLayer)
 {
     frameImage(area);
     frameImage(area);
-    if (afterFullRedraw())
-        area->refresh(true);
+    if (everyObjectLive())
+        area->addMeshToSelection(frame()->meshes[0], false, false, false);
     const QImage before = frameImage(area);
     const CRenderArea::FrozenLayerCache built = area->frozenLayerCache;
     const float oldScale = area->scale;
@@ -171,8 +171,9 @@ TEST_F(InterimView, SettlingDrawsEveryObjectAnewWithTheFreshPixels)
     area->settleView();
     EXPECT_FALSE(area->isShowingInterimPicture());
     const QImage settled = frameImage(area);
-    // The wheel's full redraw: every object live at the new view.
-    EXPECT_EQ(area->getLastFrozenLayerIndex(), 0);
+    // The wheel's full redraw: every object drawn once at the new view, the
+    // ones below the top into the frozen layer.
+    EXPECT_EQ(area->getLastFrozenLayerIndex(), 21);
     EXPECT_EQ(counter->renders, 20);
     EXPECT_EQ(area->frozenLayerCache.lastScale, area->scale);
 
@@ -181,6 +182,54 @@ TEST_F(InterimView, SettlingDrawsEveryObjectAnewWithTheFreshPixels)
     // Settling twice owes nothing more.
     area->settleView();
     EXPECT_EQ(area->getMeshForcedRenderingIndex(), -1);
+}
+
+// A full redraw draws each object once: a frame step, the wheel's settle
+// or a full refresh builds the frozen layer that the repaints after it
+// reuse, with the pixels the layer rebuilt at the next repaint used to
+// give. While the player runs every frame is drawn live and the layer
+// waits until it stops.
+TEST_F(InterimView, AShownFrameDrawsEachObjectOnce)
+{
+    frameImage(area);
+    frameImage(area);
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } fullRedraws[] = {
+        {"frame step", [this] { window->onPriorFrame(); }},
+        {"wheel settle",
+         [this] {
+             wheel(-120);
+             frameImage(area);
+             area->settleView();
+         }},
+        {"full refresh", [this] { area->refresh(true); }},
+    };
+    for (const auto& redraw : fullRedraws) {
+        SCOPED_TRACE(redraw.name);
+        redraw.act();
+        counter->renders = 0;
+        const QImage shown = frameImage(area);
+        EXPECT_EQ(counter->renders, 20);
+        frameImage(area);
+        EXPECT_EQ(counter->renders, 20);
+        area->invalidateFrozenLayer();
+        EXPECT_EQ(differingPixels(shown, frameImage(area), 0), 0);
+    }
+
+    window->play(1e8);
+    counter->renders = 0;
+    for (int frame = 0; frame < 3; ++frame) {
+        window->onPriorFrame();
+        frameImage(area);
+        EXPECT_EQ(area->getLastFrozenLayerIndex(), 0);
+    }
+    EXPECT_EQ(counter->renders, 60);
+    window->stop();
+    frameImage(area);
+    frameImage(area);
+    EXPECT_EQ(counter->renders, 80);
 }
 
 struct Trigger
@@ -218,29 +267,30 @@ INSTANTIATE_TEST_SUITE_P(
                     sendMouse(a, QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton, Qt::LeftButton);
                     EXPECT_FALSE(a->isShowingInterimPicture());
                 },
-                0},
+                22},
         Trigger{"Key",
                 [](CRenderArea* a) {
                     QKeyEvent key(QEvent::KeyPress, Qt::Key_F35, Qt::NoModifier);
                     a->dokeyDown(&key);
                     EXPECT_FALSE(a->isShowingInterimPicture());
                 },
-                0},
-        Trigger{"ToolChange", [](CRenderArea* a) { a->setCurrentMeshRender(a->panMeshRender); }, 0},
-        Trigger{"EditMode", [](CRenderArea* a) { a->swapEditMode(); }, 0},
-        Trigger{"FullRefresh", [](CRenderArea* a) { a->refresh(true); }, 0},
-        Trigger{"Resize", [](CRenderArea* a) { a->resize(420, 310); }, 0},
+                21},
+        Trigger{"ToolChange", [](CRenderArea* a) { a->setCurrentMeshRender(a->panMeshRender); }, 21},
+        Trigger{"EditMode", [](CRenderArea* a) { a->swapEditMode(); }, 21},
+        Trigger{"FullRefresh", [](CRenderArea* a) { a->refresh(true); }, 21},
+        Trigger{"Resize", [](CRenderArea* a) { a->resize(420, 310); }, 21},
         // A colour picked from the canvas comes from the true frame.
         Trigger{"ColourPick",
                 [](CRenderArea* a) {
                     EXPECT_TRUE(a->getPixelColorAt(200, 150).isValid());
-                    EXPECT_EQ(a->getLastFrozenLayerIndex(), 0);
+                    EXPECT_EQ(a->getLastFrozenLayerIndex(), 21);
                 },
                 21},
-        Trigger{"OffScreenRender", [](CRenderArea* a) { EXPECT_FALSE(a->renderMeshToImage({}).isNull()); }, 0},
+        Trigger{"OffScreenRender", [](CRenderArea* a) { EXPECT_FALSE(a->renderMeshToImage({}).isNull()); }, 21},
         // Edits that only mark the frozen layer or force an index are seen
-        // when the frame is drawn; a later forced index holds.
-        Trigger{"FrozenLayerMarkedStale", [](CRenderArea* a) { a->invalidateFrozenLayer(); }, 0},
+        // when the frame is drawn; a later forced index holds. A true frame
+        // draws the objects below the top one into the frozen layer.
+        Trigger{"FrozenLayerMarkedStale", [](CRenderArea* a) { a->invalidateFrozenLayer(); }, 21},
         Trigger{"ForcedIndex", [](CRenderArea* a) { a->setMeshForcedRenderingIndex(5); }, 5}),
     [](const ::testing::TestParamInfo<Trigger>& info) { return std::string(info.param.name); });
 

@@ -57,6 +57,41 @@ TEST_P(PainterShapes, ThinLineFollowsTheProfileRule)
     EXPECT_EQ(qRed(image.pixel(32, 20)), qAlpha(image.pixel(32, 20))) << "red blended over transparent";
 }
 
+// A disc is a fan of as few segments as keep every chord within the
+// tolerance of its circle (at most the 30 a joint always had): the
+// triangles sent follow its size, and the disc still covers its circle.
+TEST_P(PainterShapes, DiscsTakeTheSegmentsTheirSizeNeeds)
+{
+    const float tolerance = CPainter::ChordTolerance;
+    for (const float radius : {1.5f, 4.0f, 12.0f, 28.0f}) {
+        SCOPED_TRACE(radius);
+        const int segments = CPainter::circleSegments(radius, CPainter::MostJointSegments);
+        const auto sagitta = [radius](int n) { return radius * (1 - std::cos(M_PI / n)); };
+        if (segments < CPainter::MostJointSegments) {
+            EXPECT_LE(sagitta(segments), tolerance);
+        }
+        if (segments > CPainter::LeastCircleSegments) {
+            EXPECT_GT(sagitta(segments - 1), tolerance);
+        }
+
+        CPainter::resetTraffic();
+        painter().begin(true, true);
+        painter().drawRoundJoint(32, 32, 2 * radius, QColor(0, 0, 255));
+        painter().end(true, QRect());
+        // The finest fan closes with one empty triangle, as it always did.
+        const int closing = segments == CPainter::MostJointSegments ? 1 : 0;
+        EXPECT_EQ(CPainter::traffic().triangles, segments + closing);
+        const QImage image = pixels();
+        EXPECT_GT(alphaAt(image, 32, 32), 250);
+        if (radius < 30) {
+            EXPECT_GT(alphaAt(image, 32 + int(radius) - 1, 32), 250);
+            EXPECT_EQ(alphaAt(image, 33 + int(radius) + 1, 32), 0);
+        }
+    }
+    EXPECT_EQ(CPainter::circleSegments(40, CPainter::MostSoftDiscSegments), CPainter::MostSoftDiscSegments);
+    EXPECT_EQ(CPainter::circleSegments(0.01f, CPainter::MostSoftDiscSegments), CPainter::LeastCircleSegments);
+}
+
 TEST_P(PainterShapes, ThickDiagonalLineHasFeatheredCapsOnItsEnds)
 {
     painter().begin(true, true);

@@ -1,0 +1,226 @@
+// Playback of a page of 1,000 pen strokes of 16 vertices, every vertex with
+// keyframes of its own, on a 1280 x 720 canvas (Mesa's software OpenGL).
+//
+// BM_PlayedFrameAgainstBareAndFullRedraw plays the animation frame by frame
+// with the player running (frame visit, draw, finish) and measures in the
+// same run the bare draw of the very triangles that frame sent, from one
+// vertex buffer, and one full redraw of the same frame; it reports both
+// ratios and the triangles and bytes sent to GL per frame.
+// BM_IdleRepaintAgainstQuad is a repaint with nothing changed against one
+// full-screen textured quad drawn on the canvas and shown.
+// BM_SyncedPlayback24fps plays the page through the real play timer for six
+// seconds, synced to 24 frames a second, and reports the frames shown.
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGLFunctions>
+#include <QTimer>
+#include <cmath>
+#include <random>
+
+#include "BenchCanvas.h"
+#include "BenchSentTriangles.h"
+#include "canvas/CRenderArea.h"
+#include "document/CDrawn.h"
+#include "model/C2DMesh.h"
+#include "model/C2DVertex.h"
+#include "model/CFrame.h"
+#include "model/CPen.h"
+#include "renderers/C2DMeshRender.h"
+#include "renderers/CPainter.h"
+#include "shell/CRenderWindow.h"
+
+namespace {
+
+constexpr int ObjectCount = 1000;
+constexpr int VerticesPerObject = 16;
+constexpr int FrameCount = 100;
+
+// Strokes drifting across the page, each vertex wobbling on its own.
+class Scene : public BenchCanvas
+{
+public:
+    Scene()
+    {
+        if (!ready())
+            return;
+        area->centerDrawn();
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> x(0, 1920);
+        std::uniform_real_distribution<float> y(0, 1080);
+        std::uniform_real_distribution<float> step(-20, 20);
+        std::uniform_real_distribution<float> phase(0, 6.2832f);
+        C2DMeshRender* penTool = area->getMeshRenderByKind(C2DMeshRender::KindPen);
+        for (int i = 0; i < ObjectCount; ++i) {
+            C2DMesh* object = penTool->createMesh();
+            float px = x(random);
+            float py = y(random);
+            for (int k = 0; k < VerticesPerObject; ++k) {
+                object->addPoint(px, py, penTool->pen, -1);
+                px += step(random);
+                py += step(random);
+            }
+            object->saveKeyFrame(0);
+            const float dx = step(random) * 0.5f;
+            const float dy = step(random) * 0.5f;
+            for (C2DVertex* v : object->vertices) {
+                v->createNecessaryKeyFramesFor(FrameCount - 1, false);
+                const float p = phase(random);
+                for (int f = 1; f < FrameCount; ++f) {
+                    v->keyframes[f].x += dx * float(f) + 6 * std::sin(p + 0.3f * float(f));
+                    v->keyframes[f].y += dy * float(f) + 6 * std::cos(p + 0.2f * float(f));
+                }
+            }
+            area->getKeyFrame()->add(object);
+        }
+        area->getDrawn()->frameEnd = FrameCount - 1;
+    }
+
+    void finish()
+    {
+        area->makeCurrent();
+        glFinish();
+    }
+};
+
+Scene& scene()
+{
+    return sharedBenchFixture<Scene>();
+}
+
+void BM_PlayedFrameAgainstBareAndFullRedraw(benchmark::State& state)
+{
+    Scene& s = scene();
+    if (!s.ready()) {
+        state.SkipWithError("no OpenGL framebuffers");
+        return;
+    }
+    CRenderWindow* window = s.window.get();
+    window->goToFrame(0, false, true, false, false);
+    // The player runs (its clock far too slow to tick here): every frame is
+    // drawn as playback draws it.
+    window->play(1e8);
+    long long next = 1;
+    auto played = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        window->goToFrame(next, false, true, false, false);
+        s.area->draw();
+        s.finish();
+        next = next + 1 < FrameCount ? next + 1 : 1;
+        return elapsedMs(timer);
+    };
+    auto fullRedraw = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        s.area->refresh(true);
+        s.area->draw();
+        s.finish();
+        return elapsedMs(timer);
+    };
+    // One of each first: the software renderer compiles code for new state.
+    played();
+    fullRedraw();
+    double playedMs = 0, bareMs = 0, fullMs = 0;
+    double triangles = 0, bytes = 0;
+    for (auto _ : state) {
+        CPainter::resetTraffic();
+        const double ms = played();
+        triangles += double(CPainter::traffic().triangles);
+        bytes += double(CPainter::traffic().bytes);
+        playedMs += ms;
+        state.SetIterationTime(ms / 1000);
+        // The same frame again, untimed, to collect what it sends.
+        std::vector<CPainter::SentVertex> sent;
+        CPainter::setTriangleSink(&sent);
+        fullRedraw();
+        CPainter::setTriangleSink(nullptr);
+        s.area->makeCurrent();
+        SentTriangles bare(s.area, sent);
+        bare.draw();
+        bareMs += bare.draw();
+        fullMs += fullRedraw();
+    }
+    window->stop();
+    const double n = double(state.iterations());
+    state.counters["bare_ms"] = bareMs / n;
+    state.counters["full_redraw_ms"] = fullMs / n;
+    state.counters["ratio_bare"] = playedMs / bareMs;
+    state.counters["ratio_full"] = playedMs / fullMs;
+    state.counters["triangles"] = triangles / n;
+    state.counters["MB_sent"] = bytes / n / 1e6;
+}
+
+// The least a repaint can do: one full-screen textured quad on the canvas,
+// shown. Argument 1 shows it (buffer swap), 0 only draws it.
+void BM_IdleRepaintAgainstQuad(benchmark::State& state)
+{
+    Scene& s = scene();
+    if (!s.ready()) {
+        state.SkipWithError("no OpenGL framebuffers");
+        return;
+    }
+    const bool swap = state.range(0) == 1;
+    s.window->goToFrame(FrameCount / 2, false, true, false, false);
+    s.area->draw();
+    s.area->draw();
+    s.finish();
+    s.area->makeCurrent();
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    std::vector<quint32> pixels(size_t(s.area->width()) * size_t(s.area->height()), 0xff808080u);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, s.area->width(), s.area->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    QGLFunctions f(QGLContext::currentContext());
+    auto quad = [&] {
+        s.area->makeCurrent();
+        QElapsedTimer timer;
+        timer.start();
+        f.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, s.area->width(), s.area->height());
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, s.area->width(), s.area->height(), 0, 0, 1);
+        CPainter::drawPremultipliedTexture(texture, GL_NEAREST,
+                                           {0, 0, float(s.area->width()), float(s.area->height()), 0, 1, 1, 0});
+        glBindTexture(GL_TEXTURE_2D, 0);
+        if (swap)
+            s.area->swapBuffers();
+        glFinish();
+        return elapsedMs(timer);
+    };
+    auto repaint = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        s.area->draw();
+        s.finish();
+        return elapsedMs(timer);
+    };
+    quad();
+    repaint();
+    timeAgainstBare(state, quad, repaint);
+    s.area->makeCurrent();
+    glDeleteTextures(1, &texture);
+}
+
+void BM_SyncedPlayback24fps(benchmark::State& state)
+{
+    Scene& s = scene();
+    if (!s.ready()) {
+        state.SkipWithError("no OpenGL framebuffers");
+        return;
+    }
+    SyncedPlayback played;
+    for (auto _ : state)
+        played = playSynced(s.settings.get(), s.window.get(), s.area, 24, 6000);
+    state.counters["shown_fps"] = double(played.paints) / played.seconds;
+}
+
+} // namespace
+
+BENCHMARK(BM_PlayedFrameAgainstBareAndFullRedraw)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
+BENCHMARK(BM_IdleRepaintAgainstQuad)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_SyncedPlayback24fps)->Unit(benchmark::kSecond)->Iterations(1);
