@@ -175,14 +175,8 @@ void CRenderArea::deleteGLResources()
         *painter = nullptr;
     }
     currentPainter = nullptr;
-    // The low profile hands one framebuffer to a painter twice.
-    for (size_t i = 0; i < framebuffers.size(); ++i) {
-        bool seen = false;
-        for (size_t j = 0; j < i; ++j)
-            seen = seen || framebuffers[j] == framebuffers[i];
-        if (!seen)
-            delete framebuffers[i];
-    }
+    for (QGLFramebufferObject* framebuffer : framebuffers)
+        delete framebuffer;
     framebuffers.clear();
     releaseInterimResources();
     delete exportFramebuffer;
@@ -263,10 +257,9 @@ void CRenderArea::commitDrawn()
 
 void CRenderArea::initializeGL()
 {
-    renderingReady = createFramebuffers();
-    if (renderingReady)
-        createPainters();
-    else
+    lowProfileRendering = !CVeluminaSettings::isHighProfile();
+    renderingReady = createPainters();
+    if (!renderingReady)
         qWarning("CRenderArea::initializeGL() - the off-screen framebuffers could not be made; "
                  "the canvas will not draw");
     createIconTextures();
@@ -310,49 +303,80 @@ void CRenderArea::initializeGL()
     }
 }
 
-bool CRenderArea::createFramebuffers()
+CPainter* CRenderArea::createPainter()
 {
     const int w = renderBackSize.width();
     const int h = renderBackSize.height();
-    lowProfileRendering = !CVeluminaSettings::isHighProfile();
-    // Seven pairs, in the order secondary, screen, frozen layer, scene,
-    // bright pass, blur, effects.
-    framebuffers.clear();
-    bool ok = true;
-    for (int i = 0; i < 7; ++i) {
-        QGLFramebufferObject* draw = CPainter::CreateDrawFramebuffer(w, h, !lowProfileRendering);
-        QGLFramebufferObject* texture = lowProfileRendering ? draw : CPainter::CreateTextureFramebuffer(w, h);
-        ok = ok && draw && texture;
-        framebuffers.push_back(draw);
+    QGLFramebufferObject* draw = CPainter::CreateDrawFramebuffer(w, h, !lowProfileRendering);
+    QGLFramebufferObject* texture = draw && !lowProfileRendering ? CPainter::CreateTextureFramebuffer(w, h) : draw;
+    if (!draw || !texture) {
+        delete draw;
+        return nullptr;
+    }
+    framebuffers.push_back(draw);
+    if (texture != draw)
         framebuffers.push_back(texture);
-    }
-    exportFramebuffer = new QGLFramebufferObject(w, h, QGLFramebufferObject::NoAttachment, GL_TEXTURE_2D);
-    if (!exportFramebuffer->isValid()) {
-        qWarning("CRenderArea::createFramebuffers() - the export framebuffer of %d x %d could not be made", w, h);
-        delete exportFramebuffer;
-        exportFramebuffer = nullptr;
-        ok = false;
-    }
+    return new CPainter(draw, texture, this);
+}
+
+bool CRenderArea::createPainters()
+{
+    framebuffers.clear();
+    // A painter whose framebuffers cannot be made still exists and draws
+    // nothing.
+    auto make = [this](CPainter*& painter) {
+        painter = createPainter();
+        if (painter)
+            return true;
+        painter = new CPainter(nullptr, nullptr, this);
+        return false;
+    };
+    bool ok = make(screenPainter);
+    ok = make(frozenLayerPainter) && ok;
+    ok = make(scenePainter) && ok;
+    currentPainter = screenPainter;
+    frozenLayerPainter->setDrawToTextureFilter(GL_NEAREST);
+    scenePainter->setDrawToTextureFilter(GL_NEAREST);
     return ok;
 }
 
-void CRenderArea::createPainters()
+bool CRenderArea::makeLaterResourcesCurrent()
 {
-    auto pair = [this](int index) { return std::make_pair(framebuffers[size_t(2 * index)],
-                                                          framebuffers[size_t(2 * index + 1)]); };
-    auto make = [this](std::pair<QGLFramebufferObject*, QGLFramebufferObject*> fbos) {
-        return new CPainter(fbos.first, fbos.second, this);
-    };
-    screenPainter = make(pair(1));
-    currentPainter = screenPainter;
-    secondaryPainter = make(pair(0));
-    brightPassPainter = make(pair(4));
-    effectsPainter = make(pair(6));
-    blurPainter = make(pair(5));
-    frozenLayerPainter = make(pair(2));
-    frozenLayerPainter->setDrawToTextureFilter(GL_NEAREST);
-    scenePainter = make(pair(3));
-    scenePainter->setDrawToTextureFilter(GL_NEAREST);
+    if (!renderingReady || !glStarted)
+        return false;
+    if (QGLContext::currentContext() != context())
+        makeCurrent();
+    return QGLContext::currentContext() == context();
+}
+
+CPainter* CRenderArea::getSecondaryPainter()
+{
+    if (!secondaryPainter && makeLaterResourcesCurrent())
+        secondaryPainter = createPainter();
+    return secondaryPainter;
+}
+
+bool CRenderArea::makeGlarePainters()
+{
+    for (CPainter** painter : {&effectsPainter, &brightPassPainter, &blurPainter})
+        if (!*painter && makeLaterResourcesCurrent())
+            *painter = createPainter();
+    return effectsPainter && brightPassPainter && blurPainter;
+}
+
+QGLFramebufferObject* CRenderArea::getExportFramebuffer()
+{
+    if (exportFramebuffer || !makeLaterResourcesCurrent())
+        return exportFramebuffer;
+    const int w = renderBackSize.width();
+    const int h = renderBackSize.height();
+    exportFramebuffer = new QGLFramebufferObject(w, h, QGLFramebufferObject::NoAttachment, GL_TEXTURE_2D);
+    if (!exportFramebuffer->isValid()) {
+        qWarning("CRenderArea::getExportFramebuffer() - the export framebuffer of %d x %d could not be made", w, h);
+        delete exportFramebuffer;
+        exportFramebuffer = nullptr;
+    }
+    return exportFramebuffer;
 }
 
 void CRenderArea::createIconTextures()

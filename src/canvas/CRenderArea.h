@@ -423,6 +423,14 @@ public:
     CPainter* frozenLayerPainter = nullptr;
     CPainter* scenePainter = nullptr;
     QGLFramebufferObject* exportFramebuffer = nullptr;
+    // The first frame draws with the screen, frozen-layer and scene painters
+    // alone. The secondary painter (erasers inside objects, the low
+    // profile's post effects), the glare chain's painters and the export
+    // framebuffer are made the first time they are asked for, and kept;
+    // null or false when the driver cannot make them.
+    CPainter* getSecondaryPainter();
+    bool makeGlarePainters();
+    QGLFramebufferObject* getExportFramebuffer();
 
     CShaderEffect* antialiasShader = nullptr;
     CShaderEffect* effectsShader = nullptr;
@@ -538,8 +546,13 @@ protected:
 private:
     void createMeshRenders();
     void resetMeshRenders();
-    bool createFramebuffers();
-    void createPainters();
+    // A painter with framebuffers of the off-screen size, or null.
+    CPainter* createPainter();
+    // The painters of the first frame; false when their framebuffers could
+    // not be made.
+    bool createPainters();
+    // The canvas's context is current for making a later painter.
+    bool makeLaterResourcesCurrent();
     void createIconTextures();
     void createShaders();
     void deleteGLResources();
@@ -562,8 +575,8 @@ private:
     bool renderingReady = false;
     bool glStarted = false;
 
-    // Framebuffers of the seven painters, draw then texture (the same one
-    // twice in the low profile).
+    // Framebuffers of the painters made so far, draw then texture (one per
+    // painter in the low profile), deleted with the painters.
     std::vector<QGLFramebufferObject*> framebuffers;
 
     CTexture* closeShapeTexture = nullptr;

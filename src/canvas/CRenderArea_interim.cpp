@@ -108,7 +108,7 @@ void CRenderArea::rememberInterimSource(long long liveFrom, long long count)
     if (!autoFreezeOn() || !offScreenRenderList.empty() || isPlayingBack())
         return;
     if (count - liveFrom > MostLiveObjectsWithoutSnapshot) {
-        QGLFramebufferObject* scene = framebuffers.size() > 7 ? framebuffers[6] : nullptr;
+        QGLFramebufferObject* scene = scenePainter ? scenePainter->getDraw_fbo() : nullptr;
         if (!interimSnapshot && scene) {
             interimSnapshot = CPainter::CreateTextureFramebuffer(scene->width(), scene->height());
             if (!interimSnapshot)

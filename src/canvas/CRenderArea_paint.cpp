@@ -12,6 +12,7 @@
 #include "model/CFrame.h"
 #include "model/CFrameArray.h"
 #include "model/CTexture.h"
+#include "platform/CLaunchClock.h"
 #include "renderers/C2DMeshRender.h"
 #include "renderers/CPainter.h"
 #include "renderers/CShaderEffect.h"
@@ -39,8 +40,11 @@ void CRenderArea::paintEvent(QPaintEvent* event)
     // While an export draws its tiles through the framebuffers, a repaint
     // (served between the tiles) would draw a whole tile nobody reads; the
     // export draws the canvas again when it ends.
-    if (!isOffScreenRendering)
+    if (!isOffScreenRendering) {
         draw();
+        if (glStarted && renderingReady)
+            CLaunchClock::MarkFirstFrame();
+    }
     event->accept();
 }
 
@@ -268,8 +272,10 @@ void CRenderArea::composeToScreen()
 {
     const CDrawnPostEffects& effects = drawn->postEffects;
     const bool high = CVeluminaSettings::isHighProfile();
-    const bool glare = effects.getIsGlare();
-    const bool withEffects = effectsOn(effects);
+    // The glare and the low profile's effects draw through painters made
+    // the first time they are needed; without them the picture goes plain.
+    const bool glare = effects.getIsGlare() && makeGlarePainters() && (high || getSecondaryPainter());
+    const bool withEffects = effectsOn(effects) && (high || getSecondaryPainter());
     const float w = float(renderBackSize.width());
     const float h = float(renderBackSize.height());
 

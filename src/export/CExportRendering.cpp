@@ -66,7 +66,9 @@ void drawIntoEffectsFramebuffer(CRenderArea* area, CPainter* source)
 
 void CRenderArea::applyEffectsToEffectsFbo()
 {
-    if (!renderingReady || !drawn || !exportFramebuffer)
+    if (!renderingReady || !drawn || !getExportFramebuffer())
+        return;
+    if ((lowProfileRendering && !getSecondaryPainter()) || (drawn->postEffects.getIsGlare() && !makeGlarePainters()))
         return;
     CDrawnPostEffects& effects = drawn->postEffects;
     const QRect whole(0, 0, renderBackSize.width(), renderBackSize.height());
@@ -191,6 +193,18 @@ QVector<float> CExportRendering::TileList(float extent, float tile)
     return list;
 }
 
+bool CExportRendering::postProcessingReady(const Options& options)
+{
+    if (!options.postProcess)
+        return true;
+    if (area->lowProfileRendering && !area->getSecondaryPainter())
+        return false;
+    const CDrawnPostEffects& effects = area->drawn->postEffects;
+    if (!postEffectsOn(effects))
+        return true;
+    return area->getExportFramebuffer() && (!effects.getIsGlare() || area->makeGlarePainters());
+}
+
 QGLFramebufferObject* CExportRendering::finishedTile(const Options& options)
 {
     if (options.postProcess && postEffectsOn(area->drawn->postEffects)) {
@@ -236,7 +250,7 @@ QImage CExportRendering::renderFrame(const Options& options, QString* error)
             *error = why;
         return QImage();
     };
-    if (!active || !area->isRenderingReady() || !area->drawn || !area->scenePainter || !area->exportFramebuffer)
+    if (!active || !area->isRenderingReady() || !area->drawn || !area->scenePainter || !postProcessingReady(options))
         return fail(tr("The canvas cannot render off screen."));
 
     const float f = options.factor;

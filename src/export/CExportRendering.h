@@ -79,6 +79,9 @@ public:
 private:
     // The framebuffer holding the tile just drawn into the scene painter,
     // post-processed as asked.
+    // Makes what the post-processing of the tiles draws through; false
+    // when the driver cannot.
+    bool postProcessingReady(const Options& options);
     QGLFramebufferObject* finishedTile(const Options& options);
 
     CRenderArea* area = nullptr;

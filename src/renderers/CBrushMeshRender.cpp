@@ -18,7 +18,7 @@
 #include "model/CTexture.h"
 #include "renderers/CLiveShapeManager.h"
 #include "renderers/CPainter.h"
-#include "renderers/CStrokeCurve.h"
+#include "renderers/CStrokeSampler.h"
 
 namespace {
 
@@ -264,10 +264,9 @@ void CBrushMeshRender::renderBrush(C2DMesh* brush, QImage*, CPainter* painter, C
         return;
     }
 
-    const int segments = brush->isClosed ? n : n - 1;
-    brush->getRenderedPolygon().reserve(size_t(1 + segments * 21));
-    CStrokeCurve curve(this, brush, brush->isClosed);
+    brush->getRenderedPolygon().reserve(size_t(1 + (brush->isClosed ? n : n - 1) * 21));
     const QPointF origin = documentToScreen(brush->get(0)->x, brush->get(0)->y);
+    CStrokeSampler sampler(this, brush, brush->isClosed, origin, 10);
     brush->addRenderedPolygonVertex(float(origin.x()), float(origin.y()), nullptr);
 
     if (painter->clipUsesDepth && !isRenderingStandalone)
@@ -277,165 +276,133 @@ void CBrushMeshRender::renderBrush(C2DMesh* brush, QImage*, CPainter* painter, C
     const QRect widget = renderArea->rect();
     const QRectF clipBox = painter->getClipPolygon()->boundingRect();
 
-    QPointF previous = origin;
-    double lastAngle = 0;
-    float previousWidth = 0;
-    float alpha = 0;
-    bool firstOfStroke = true;
-    QPolygonF fill;
-
-    for (int i = 0; i < segments; ++i) {
-        C2DVertex* start = brush->get(i);
-        C2DVertex* end = brush->get(curve.getEndIndex(i));
-        const CPen* startPen = start->pen;
-        const CPen* endPen = end->pen ? end->pen : startPen;
-        bool firstOfSegment = true;
-        int steps = 10;
-        if (brush->hasEditableControlPoints && (start->isControlPointsEditables || end->isControlPointsEditables)) {
-            const float d1 = std::hypot(start->x - start->cp1x, start->y - start->cp1y);
-            const float d2 = std::hypot(start->x - start->cp2x, start->y - start->cp2y);
-            if (std::max(d1, d2) > 100)
-                steps = 20;
+    // Off the canvas a step lays no stamps, but draws their random numbers;
+    // at the fastest quality it is passed over altogether.
+    auto reach = [&](const CStrokeStep& s) {
+        if (!exporting && !recording && !s.start->isTextureFrozen && !insideRect(widget, s.previous.x(), s.previous.y())) {
+            consumeStampNoise(s.startPen);
+            if (optimisation == CVeluminaSettings::Performance)
+                return false;
         }
+        brush->addRenderedPolygonVertex(float(s.point.x()), float(s.point.y()), s.start);
+        return true;
+    };
+
+    auto walk = [&](CStrokeStep& s) {
+        C2DVertex* start = s.start;
+        const CPen* startPen = s.startPen;
         const bool frozen = start->isTextureFrozen;
         const QVector<int>& counts = start->frozenStampCounts;
-        const bool recordThis = recording && start->isTextureFreezePending;
-        const int noiseRange = startPen->getNoiseRange();
-        const int positionRange = startPen->getPositionNoiseRange();
+        const int k = s.step;
+        const QColor c0 = startPen->color;
+        const QColor c1 = s.endPen->color;
+        const float w = s.width;
 
-        for (int k = 0; k <= steps; ++k) {
-            const double t = double(k) / steps;
-            const QPointF p = curve.getPoint(i, float(t));
-            if (brush->isOpaque)
-                fill << p;
+        float spacing = std::max(v * w * startPen->spacement, 0.1f);
+        const double ddx = s.point.x() - s.previous.x();
+        const double ddy = s.point.y() - s.previous.y();
+        const double length = std::hypot(ddx, ddy);
+        if (!recording && frozen && counts.size() > k && counts[k] > 0)
+            spacing = float(length / counts[k]);
 
-            if (!exporting && !recording && !frozen && !insideRect(widget, previous.x(), previous.y())) {
-                consumeStampNoise(startPen);
-                if (optimisation == CVeluminaSettings::Performance) {
-                    previous = p;
+        double theta = std::acos(ddx / length) * ToDegrees;
+        if (s.point.y() > s.previous.y())
+            theta = 360 - theta;
+        if (std::isnan(theta))
+            theta = 0;
+        const double walkX = std::cos(theta * ToRadians) * spacing;
+        const double walkY = std::sin(theta * ToRadians) * spacing;
+
+        double count = length / spacing;
+        if (frozen) {
+            if (counts.size() > k)
+                count = counts[k];
+            else if (!counts.isEmpty())
+                count = counts.last();
+        }
+
+        int laid = 0;
+        if (count > 0) {
+            const int noiseRange = startPen->getNoiseRange();
+            const int positionRange = startPen->getPositionNoiseRange();
+            double wx = s.previous.x();
+            double wy = s.previous.y();
+            double lastX = 0;
+            double lastY = 0;
+            bool firstStamp = true;
+            const double ratio = length / spacing;
+            for (int j = 0; j < count; ++j) {
+                if (!firstStamp && std::fabs(wx - lastX) < minDistance && std::fabs(wy - lastY) < minDistance) {
+                    consumeStampNoise(startPen);
+                    wx += walkX;
+                    wy -= walkY;
                     continue;
                 }
-            }
-            brush->addRenderedPolygonVertex(float(p.x()), float(p.y()), start);
-
-            double stepAngle = CMathCommon::blendAngles(startPen->angle, endPen->angle, t);
-            const QColor c0 = startPen->color;
-            const QColor c1 = endPen->color;
-            const float w = startPen->width + (endPen->width - startPen->width) * float(t);
-            if (w <= 0) {
-                previous = p;
-                continue;
-            }
-            if (firstOfSegment)
-                alpha = float(c0.alphaF());
-            if (firstOfStroke)
-                lastAngle = startPen->angle;
-            firstOfSegment = false;
-            firstOfStroke = false;
-
-            float spacing = std::max(v * w * startPen->spacement, 0.1f);
-            const float startWidth = k == 0 ? w : previousWidth;
-            const double ddx = p.x() - previous.x();
-            const double ddy = p.y() - previous.y();
-            const double length = std::hypot(ddx, ddy);
-            if (!recording && frozen && counts.size() > k && counts[k] > 0)
-                spacing = float(length / counts[k]);
-
-            double theta = std::acos(ddx / length) * ToDegrees;
-            if (p.y() > previous.y())
-                theta = 360 - theta;
-            if (std::isnan(theta))
-                theta = 0;
-            const double walkX = std::cos(theta * ToRadians) * spacing;
-            const double walkY = std::sin(theta * ToRadians) * spacing;
-
-            double count = length / spacing;
-            if (frozen) {
-                if (counts.size() > k)
-                    count = counts[k];
-                else if (!counts.isEmpty())
-                    count = counts.last();
-            }
-
-            int laid = 0;
-            if (count > 0) {
-                double wx = previous.x();
-                double wy = previous.y();
-                double lastX = 0;
-                double lastY = 0;
-                bool firstStamp = true;
-                const double ratio = length / spacing;
-                for (int j = 0; j < count; ++j) {
-                    if (!firstStamp && std::fabs(wx - lastX) < minDistance && std::fabs(wy - lastY) < minDistance) {
-                        consumeStampNoise(startPen);
+                ++laid;
+                const double f = (j * 100.0 / count) / 100.0;
+                const double stampWidth = s.startWidth + (w - s.startWidth) * f;
+                if (stampWidth <= 0)
+                    break;
+                const double size = stampWidth * v;
+                if (!exporting && !recording && !brush->surfaces.empty() && !frozen) {
+                    const double hx = c * size * texture->width() * 0.5;
+                    const double hy = c * size * texture->height() * 0.5;
+                    const QRectF extent(wx - hx, wy - hy, 2 * hx, 2 * hy);
+                    if (!extent.intersects(clipBox)) {
                         wx += walkX;
                         wy -= walkY;
                         continue;
                     }
-                    ++laid;
-                    const double f = (j * 100.0 / count) / 100.0;
-                    const double stampWidth = startWidth + (w - startWidth) * f;
-                    if (stampWidth <= 0)
-                        break;
-                    const double size = stampWidth * v;
-                    if (!exporting && !recording && !brush->surfaces.empty() && !frozen) {
-                        const double hx = c * size * texture->width() * 0.5;
-                        const double hy = c * size * texture->height() * 0.5;
-                        const QRectF extent(wx - hx, wy - hy, 2 * hx, 2 * hy);
-                        if (!extent.intersects(clipBox)) {
-                            wx += walkX;
-                            wy -= walkY;
-                            continue;
-                        }
-                    }
-                    if (std::max(std::fabs(ddx), std::fabs(ddy)) < 0.01)
-                        continue;
-                    alpha += float((c1.alphaF() - c0.alphaF()) / steps / ratio);
-                    alpha = std::clamp(alpha, 0.0f, 1.0f);
-                    QColor stampColor = c0;
-                    stampColor.setAlphaF(j == 0 ? alpha / 2 : alpha);
-                    double ox = 0;
-                    double oy = 0;
-                    if (startPen->positionNoise > 0) {
-                        const int r1 = std::rand();
-                        const int r2 = std::rand();
-                        if (positionRange > 0) {
-                            const double half = (startPen->positionNoise + 1) / 2.0;
-                            const double scaleBy = brush->positionNoiseWidthScaling != 0 ? v * w : v;
-                            ox = ((r1 % positionRange) - half) * scaleBy;
-                            oy = ((r2 % positionRange) - half) * scaleBy;
-                        }
-                    }
-                    double stampAngle = CMathCommon::blendAngles(lastAngle, stepAngle, f);
-                    if (startPen->noise > 0) {
-                        const int r = std::rand();
-                        if (noiseRange > 0)
-                            stampAngle += r % noiseRange;
-                    }
-                    const bool draw = optimisation == CVeluminaSettings::FinalQuality || exporting
-                                   || insideRect(widget, wx, wy);
-                    if (draw)
-                        painter->continueTexture(float(wx + ox), float(wy + oy), stampColor, float(size * c),
-                                                 float(stampAngle), startPen->isFlippedHorizontally,
-                                                 startPen->isFlippedVertically);
-                    lastX = wx;
-                    lastY = wy;
-                    firstStamp = false;
-                    wx += walkX;
-                    wy -= walkY;
                 }
+                if (std::max(std::fabs(ddx), std::fabs(ddy)) < 0.01)
+                    continue;
+                s.alpha += float((c1.alphaF() - c0.alphaF()) / s.steps / ratio);
+                s.alpha = std::clamp(s.alpha, 0.0f, 1.0f);
+                QColor stampColor = c0;
+                stampColor.setAlphaF(j == 0 ? s.alpha / 2 : s.alpha);
+                double ox = 0;
+                double oy = 0;
+                if (startPen->positionNoise > 0) {
+                    const int r1 = std::rand();
+                    const int r2 = std::rand();
+                    if (positionRange > 0) {
+                        const double half = (startPen->positionNoise + 1) / 2.0;
+                        const double scaleBy = brush->positionNoiseWidthScaling != 0 ? v * w : v;
+                        ox = ((r1 % positionRange) - half) * scaleBy;
+                        oy = ((r2 % positionRange) - half) * scaleBy;
+                    }
+                }
+                double stampAngle = CMathCommon::blendAngles(s.lastAngle, s.angle, f);
+                if (startPen->noise > 0) {
+                    const int r = std::rand();
+                    if (noiseRange > 0)
+                        stampAngle += r % noiseRange;
+                }
+                const bool draw = optimisation == CVeluminaSettings::FinalQuality || exporting
+                               || insideRect(widget, wx, wy);
+                if (draw)
+                    painter->continueTexture(float(wx + ox), float(wy + oy), stampColor, float(size * c),
+                                             float(stampAngle), startPen->isFlippedHorizontally,
+                                             startPen->isFlippedVertically);
+                lastX = wx;
+                lastY = wy;
+                firstStamp = false;
+                wx += walkX;
+                wy -= walkY;
             }
-            if (recordThis)
-                start->frozenStampCounts.append(laid);
-            previousWidth = w;
-            lastAngle = stepAngle;
-            previous = p;
         }
-        if (recordThis) {
+        if (recording && start->isTextureFreezePending)
+            start->frozenStampCounts.append(laid);
+    };
+
+    auto segmentDone = [&](C2DVertex* start) {
+        if (recording && start->isTextureFreezePending) {
             start->isTextureFrozen = true;
             start->isTextureFreezePending = false;
         }
-    }
+    };
+
+    sampler.sample(reach, walk, segmentDone);
     if (recording && !brush->isClosed) {
         C2DVertex* last = brush->get(n - 1);
         if (last->isTextureFreezePending) {
@@ -446,7 +413,7 @@ void CBrushMeshRender::renderBrush(C2DMesh* brush, QImage*, CPainter* painter, C
     }
     painter->endTexture();
     if (brush->isOpaque)
-        painter->drawFilledWindingPolygon(fill, brush->fillColor, !isRenderingStandalone);
+        painter->drawFilledWindingPolygon(sampler.fill(), brush->fillColor, !isRenderingStandalone);
 }
 
 // ---------------------------------------------------------------------------

@@ -348,8 +348,8 @@ void CCubicMeshRender::renderDirect(C2DMesh* mesh, CPainter* painter)
 
     if (!mesh->brushes.empty()) {
         CPainter* target = painter;
-        CPainter* secondary = renderArea->secondaryPainter;
-        const bool switched = mesh->containEraser() && secondary && secondary->isValid();
+        CPainter* secondary = mesh->containEraser() ? renderArea->getSecondaryPainter() : nullptr;
+        const bool switched = secondary && secondary->isValid();
         if (switched) {
             painter->end(false, QRect());
             secondary->begin(true, true);

@@ -16,7 +16,7 @@
 #include "model/CPen.h"
 #include "model/CTexture.h"
 #include "renderers/CPainter.h"
-#include "renderers/CStrokeCurve.h"
+#include "renderers/CStrokeSampler.h"
 
 namespace {
 
@@ -186,121 +186,83 @@ void CEraserMeshRender::renderBrush(C2DMesh* eraser, QImage*, CPainter* painter,
 
     // A fitted curve is always drawn open.
     const bool closed = eraser->isClosed && !eraser->hasEditableControlPoints;
-    const int segments = closed ? n : n - 1;
-    CStrokeCurve curve(this, eraser, closed);
+    CStrokeSampler sampler(this, eraser, closed, documentToScreen(eraser->get(0)->x, eraser->get(0)->y),
+                           eraser->isOpaque ? 20 : 6);
 
     painter->beginEraserTexture(texture->glTexture, texture->width(), texture->height(), isPaintingBackground);
     srand(120);
     const QRect widget = renderArea->rect();
 
-    QPointF previous = documentToScreen(eraser->get(0)->x, eraser->get(0)->y);
-    double lastAngle = 0;
-    float previousWidth = 0;
-    float alpha = 0;
-    bool firstOfStroke = true;
-    QPolygonF fill;
-
-    for (int i = 0; i < segments; ++i) {
-        C2DVertex* start = eraser->get(i);
-        C2DVertex* end = eraser->get(curve.getEndIndex(i));
-        const CPen* startPen = start->pen;
-        const CPen* endPen = end->pen ? end->pen : startPen;
-        bool firstOfSegment = true;
-        int steps = eraser->isOpaque ? 20 : 6;
-        if (eraser->hasEditableControlPoints && (start->isControlPointsEditables || end->isControlPointsEditables)) {
-            const float d1 = std::hypot(start->x - start->cp1x, start->y - start->cp1y);
-            const float d2 = std::hypot(start->x - start->cp2x, start->y - start->cp2y);
-            if (std::max(d1, d2) > 100)
-                steps = 20;
-        }
+    auto walk = [&](CStrokeStep& s) {
+        const CPen* startPen = s.startPen;
+        const QColor c0 = startPen->color;
+        const QColor c1 = s.endPen->color;
+        const float w = s.width;
+        const float spacing = std::max(v * w * startPen->spacement, 2.0f);
+        const double ddx = s.point.x() - s.previous.x();
+        const double ddy = s.point.y() - s.previous.y();
+        const double extent = std::max(std::fabs(ddx), std::fabs(ddy));
+        const double count = extent / spacing;
+        if (!(count > 0))
+            return;
         const int noiseRange = startPen->getNoiseRange();
         const int positionRange = startPen->getPositionNoiseRange();
-
-        for (int k = 0; k <= steps; ++k) {
-            const double t = double(k) / steps;
-            const QPointF p = curve.getPoint(i, float(t));
-            if (eraser->isOpaque)
-                fill << p;
-            double stepAngle = CMathCommon::blendAngles(startPen->angle, endPen->angle, t);
-            const QColor c0 = startPen->color;
-            const QColor c1 = endPen->color;
-            const float w = startPen->width + (endPen->width - startPen->width) * float(t);
-            if (w <= 0) {
-                previous = p;
+        const double walkX = ddx / extent * spacing;
+        const double walkY = ddy / extent * spacing;
+        double wx = s.previous.x();
+        double wy = s.previous.y();
+        for (int j = 0; j < count; ++j) {
+            const double f = (j * 100.0 / count) / 100.0;
+            const double stampWidth = s.startWidth + (w - s.startWidth) * f;
+            if (stampWidth <= 0)
+                break;
+            if (extent < 0.01)
+                continue;
+            s.alpha += float((c1.alphaF() - c0.alphaF()) / s.steps / count);
+            s.alpha = std::clamp(s.alpha, 0.0f, 1.0f);
+            QColor stampColor = c0;
+            stampColor.setAlphaF(j == 0 ? s.alpha / 2 : s.alpha);
+            if (!exporting && !widget.contains(int(wx), int(wy))) {
+                consumeStampNoise(startPen);
+                wx += walkX;
+                wy += walkY;
                 continue;
             }
-            if (firstOfSegment)
-                alpha = float(c0.alphaF());
-            if (firstOfStroke)
-                lastAngle = startPen->angle;
-            firstOfSegment = false;
-            firstOfStroke = false;
-
-            const float spacing = std::max(v * w * startPen->spacement, 2.0f);
-            const float startWidth = k == 0 ? w : previousWidth;
-            const double ddx = p.x() - previous.x();
-            const double ddy = p.y() - previous.y();
-            const double extent = std::max(std::fabs(ddx), std::fabs(ddy));
-            const double count = extent / spacing;
-            if (count > 0) {
-                const double walkX = ddx / extent * spacing;
-                const double walkY = ddy / extent * spacing;
-                double wx = previous.x();
-                double wy = previous.y();
-                for (int j = 0; j < count; ++j) {
-                    const double f = (j * 100.0 / count) / 100.0;
-                    const double stampWidth = startWidth + (w - startWidth) * f;
-                    if (stampWidth <= 0)
-                        break;
-                    if (extent < 0.01)
-                        continue;
-                    alpha += float((c1.alphaF() - c0.alphaF()) / steps / count);
-                    alpha = std::clamp(alpha, 0.0f, 1.0f);
-                    QColor stampColor = c0;
-                    stampColor.setAlphaF(j == 0 ? alpha / 2 : alpha);
-                    if (!exporting && !widget.contains(int(wx), int(wy))) {
-                        consumeStampNoise(startPen);
-                        wx += walkX;
-                        wy += walkY;
-                        continue;
-                    }
-                    if (startPen->noise > 0) {
-                        const int r = std::rand();
-                        if (noiseRange > 0)
-                            stepAngle += r % noiseRange;
-                    }
-                    double ox = 0;
-                    double oy = 0;
-                    if (startPen->positionNoise > 0) {
-                        const int r1 = std::rand();
-                        const int r2 = std::rand();
-                        if (positionRange > 0) {
-                            const double half = (startPen->positionNoise + 1) / 2.0;
-                            ox = ((r1 % positionRange) - half) * v;
-                            oy = ((r2 % positionRange) - half) * v;
-                        }
-                    }
-                    const double stampAngle = CMathCommon::blendAngles(lastAngle, stepAngle, f);
-                    QColor drawColor = stampColor;
-                    if (isPaintingBackground) {
-                        drawColor = backgroundPaintColor;
-                        drawColor.setAlphaF(stampColor.alphaF());
-                    }
-                    painter->continueEraserTexture(float(wx + ox), float(wy + oy), drawColor,
-                                                   float(stampWidth * v * c), float(stampAngle),
-                                                   isPaintingBackground);
-                    wx += walkX;
-                    wy += walkY;
+            // Rotation noise turns the step's angle, which the next step
+            // starts from.
+            if (startPen->noise > 0) {
+                const int r = std::rand();
+                if (noiseRange > 0)
+                    s.angle += r % noiseRange;
+            }
+            double ox = 0;
+            double oy = 0;
+            if (startPen->positionNoise > 0) {
+                const int r1 = std::rand();
+                const int r2 = std::rand();
+                if (positionRange > 0) {
+                    const double half = (startPen->positionNoise + 1) / 2.0;
+                    ox = ((r1 % positionRange) - half) * v;
+                    oy = ((r2 % positionRange) - half) * v;
                 }
             }
-            lastAngle = stepAngle;
-            previousWidth = w;
-            previous = p;
+            const double stampAngle = CMathCommon::blendAngles(s.lastAngle, s.angle, f);
+            QColor drawColor = stampColor;
+            if (isPaintingBackground) {
+                drawColor = backgroundPaintColor;
+                drawColor.setAlphaF(stampColor.alphaF());
+            }
+            painter->continueEraserTexture(float(wx + ox), float(wy + oy), drawColor, float(stampWidth * v * c),
+                                           float(stampAngle), isPaintingBackground);
+            wx += walkX;
+            wy += walkY;
         }
-    }
+    };
+
+    sampler.sample([](const CStrokeStep&) { return true; }, walk, [](C2DVertex*) {});
     painter->endTexture();
     if (eraser->isOpaque) {
-        painter->drawEraserWindingPolygon(fill, eraser->fillColor, false);
+        painter->drawEraserWindingPolygon(sampler.fill(), eraser->fillColor, false);
         QPolygonF* clip = painter->getClipPolygon();
         if (painter->clipActive && clip && !clip->isEmpty())
             painter->beginWindingClip(*clip, QColor(0, 0, 0, 0), true);

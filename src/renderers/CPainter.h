@@ -108,6 +108,7 @@ public:
 
     QPolygonF* getClipPolygon() { return &clipPolygon; }
     QGLFramebufferObject* getTexture_fbo() const { return texture_fbo; }
+    QGLFramebufferObject* getDraw_fbo() const { return draw_fbo; }
     void setDrawToTextureFilter(const int& filter) { drawToTextureFilter = filter; }
     EPainterPolygonInsideClipingMode getPolygonInClipingMode() const { return polygonInClipingMode; }
     void setPolygonInClipingMode(const EPainterPolygonInsideClipingMode& mode) { polygonInClipingMode = mode; }

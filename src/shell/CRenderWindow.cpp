@@ -16,7 +16,6 @@
 #include "document/CLastSavedProjects.h"
 #include "document/CResolution.h"
 #include "document/CVeluminaSettings.h"
-#include "help/CLessonsWidget.h"
 #include "help/CWhatsNewDialog.h"
 #include "shell/CGlobalDefinitions.h"
 #include "shell/CMainToolBar.h"
@@ -70,7 +69,7 @@ CRenderWindow::CRenderWindow(bool wasThereADump, QString dumpFile, QWidget* pare
     splashForm = new CSplashForm(this);
     splashForm->showSplash();
 
-    lessonsWidget = new CLessonsWidget(nullptr);
+    // The lessons window is made when first shown.
     // This version's what's-new page when the start screen closes, while its
     // settings flag asks for it.
     connect(splashForm, &CSplashForm::whatsNewRequested, this, [this] { CWhatsNewDialog::Show(this, false); });

@@ -83,7 +83,9 @@ public:
     QStatusBar* getStatusBar() const { return statusBar; }
     QLabel* getStatusLabel() const { return statusLabel; }
     QSpinBox* getZoomSpin() const { return zoomSpin; }
-    CLessonsWidget* getLessonsWidget() const { return lessonsWidget; }
+    // The lessons window, made the first time it is asked for.
+    CLessonsWidget* getLessonsWidget();
+    bool hasLessonsWidget() const { return lessonsWidget != nullptr; }
     CAudioDevice* getAudioDevice() const { return audioDevice; }
     const QVector<QShortcut*>& getLiveShapeShortcuts() const { return liveShapeShortcuts; }
     bool getWasThereADump() const { return wasThereADump; }

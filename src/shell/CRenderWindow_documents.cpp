@@ -198,7 +198,7 @@ void CRenderWindow::applySettingsToObject(C2DMesh* object)
 void CRenderWindow::showLesson(int index, bool showModal)
 {
     // An empty lessons window over the drawing helps nobody.
-    if (!lessonsWidget || !lessonsWidget->hasLessons())
+    if (!getLessonsWidget() || !lessonsWidget->hasLessons())
         return;
     lessonsWidget->loadLesson(index);
     lessonsWidget->show();

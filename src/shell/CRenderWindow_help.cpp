@@ -15,9 +15,16 @@ void CRenderWindow::onVeluminaHelpAndLessonsActionTriggered()
     showLessonsWindow();
 }
 
-void CRenderWindow::showLessonsWindow()
+CLessonsWidget* CRenderWindow::getLessonsWidget()
 {
     if (!lessonsWidget)
+        lessonsWidget = new CLessonsWidget(nullptr);
+    return lessonsWidget;
+}
+
+void CRenderWindow::showLessonsWindow()
+{
+    if (!getLessonsWidget())
         return;
     lessonsWidget->show();
     lessonsWidget->showNormal();

@@ -7,6 +7,7 @@
 #include "help/CWhatsNewDialog.h"
 #include "images/VeluminaResources.h"
 #include "online/CCrashHandler.h"
+#include "platform/CLaunchClock.h"
 #include "platform/CPlatform.h"
 #include "shell/CApplication.h"
 #include "shell/CGlobalDefinitions.h"
@@ -45,6 +46,7 @@ int main(int argc, char* argv[])
     }
 
     qInstallMessageHandler(CStartUp::LogMessage);
+    CLaunchClock::Mark("application ready");
 
     CGlobalDefinitions::createInstance();
 
@@ -68,6 +70,7 @@ int main(int argc, char* argv[])
     {
         CRenderWindow window(wasThereADump, dumpFile, nullptr);
         window.applyStyleSheet(styleSheet);
+        CLaunchClock::Mark("main window built");
 
         window.show();
         window.getRenderArea()->centerDrawn();
@@ -75,6 +78,7 @@ int main(int argc, char* argv[])
         window.showMaximized();
         window.getRenderArea()->centerDrawn();
         window.getRenderArea()->setFocus(Qt::OtherFocusReason);
+        CLaunchClock::Mark("main window shown");
 
         if (QPointer<CSplashForm> splash = CSplashForm::instance)
             splash->loading(app.fileOpenPath);

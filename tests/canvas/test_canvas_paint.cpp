@@ -13,6 +13,7 @@
 #include "model/C2DVertex.h"
 #include "model/CPen.h"
 #include "model/CTexture.h"
+#include "renderers/CPainter.h"
 
 // A shown canvas: the OpenGL start has run and every frame is drawn through
 // the real pass. Pixels are read back from the widget after a frame.
@@ -258,6 +259,11 @@ TEST_P(CanvasComposition, ShowsThePageAndAStroke)
 {
     ASSERT_EQ(CVeluminaSettings::isHighProfile(), GetParam().highProfile);
     EXPECT_EQ(area->lowProfileRendering, !GetParam().highProfile);
+    // The start drew its first frame without the painters of the effects,
+    // the glare and the export.
+    for (CPainter* later : {area->secondaryPainter, area->effectsPainter, area->brightPassPainter, area->blurPainter})
+        EXPECT_EQ(later, nullptr);
+    EXPECT_EQ(area->exportFramebuffer, nullptr);
     drawn()->postEffects.setIsGlare(GetParam().glare);
     drawn()->postEffects.setIsSaturate(GetParam().effects);
     drawn()->postEffects.setIsExposure(GetParam().effects);
@@ -274,6 +280,17 @@ TEST_P(CanvasComposition, ShowsThePageAndAStroke)
     EXPECT_LT(image.pixelColor(198, 150).lightness(), 110);
     EXPECT_GT(image.pixelColor(198, 100).lightness(), 200);
     EXPECT_LT(image.pixelColor(5, 5).lightness(), 130);
+
+    // That frame made what its road needs, and only that; the next frame,
+    // drawn with them already there, is the same picture.
+    const bool glare = GetParam().glare;
+    const bool lowEffects = !GetParam().highProfile && (glare || GetParam().effects);
+    EXPECT_EQ(area->secondaryPainter != nullptr, lowEffects);
+    for (CPainter* glarePainter : {area->effectsPainter, area->brightPassPainter, area->blurPainter})
+        EXPECT_EQ(glarePainter != nullptr, glare);
+    EXPECT_EQ(area->exportFramebuffer, nullptr);
+    area->refresh(true);
+    EXPECT_EQ(frameImage(area), image);
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, CanvasComposition,

@@ -117,8 +117,7 @@ TEST_F(CanvasRegistry, OpenGlStartMakesPaintersShadersIconsAndShowsTheInitialToo
         return;
     EXPECT_TRUE(area->isRenderingReady());
     EXPECT_EQ(area->currentPainter, area->screenPainter);
-    for (CPainter* p : {area->screenPainter, area->secondaryPainter, area->brightPassPainter, area->effectsPainter,
-                        area->blurPainter, area->frozenLayerPainter, area->scenePainter})
+    for (CPainter* p : {area->screenPainter, area->frozenLayerPainter, area->scenePainter})
         EXPECT_NE(p, nullptr);
     ASSERT_NE(area->getCloseShapeTexture(), nullptr);
     EXPECT_FALSE(area->getCloseShapeTexture()->isNull());

@@ -303,7 +303,13 @@ TEST_P(PostEffectChain, SetsTheUniformsOfEachPass)
     effects.setGlareBrightLevel(c.brightLevel);
     effects.setGlareBlurSize(3);
     effects.setGlareMixFactor(0.5f);
+    // The canvas starts without the export framebuffer and the glare's
+    // painters; the first export through the chain makes them.
+    EXPECT_EQ(area->exportFramebuffer, nullptr);
+    EXPECT_EQ(area->effectsPainter, nullptr);
     const QImage file = exportImage("effects.png", QColor(200, 100, 50), false, false);
+    EXPECT_NE(area->exportFramebuffer, nullptr);
+    EXPECT_EQ(area->effectsPainter != nullptr, c.glare);
     ASSERT_EQ(file.size(), QSize(100, 80));
     EXPECT_TRUE(colorNear(file.pixel(50, 40), c.expected, 3)) << QColor(file.pixel(50, 40)).name().toStdString();
     EXPECT_EQ(qAlpha(file.pixel(50, 40)), 255);

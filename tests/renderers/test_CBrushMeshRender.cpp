@@ -10,10 +10,12 @@
 #include "renderers/CBrushMeshRender.h"
 #include "renderers/CCubicMeshRender.h"
 #include "renderers/CEraserMeshRender.h"
+#include "renderers/CStrokeSampler.h"
 #include "renderers/ToolFixture.h"
 #include "support/GlFixture.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -55,6 +57,85 @@ TEST_F(BrushStrokes, AStandaloneBrushStampsAlongItsCurve)
     EXPECT_TRUE(empty(picture, 100, 30));
     // Every step point after the first vertex's.
     EXPECT_EQ(mesh->getRenderedPolygonSize(), 1 + 2 * 11);
+}
+
+// The brush and the eraser lay their stamps over the steps of one sampler.
+// Here: widths 10 -> 0 -> 20, angles 0 -> 90 -> 90, opacities 1 -> 0.5 ->
+// 0.5, and a walk that turns each step's angle and sets the opacity.
+TEST_F(BrushStrokes, TheSamplerBlendsWidthsAndCarriesAnglesAndOpacityFromStepToStep)
+{
+    C2DMesh* mesh = stroke(brush(), {QPointF(30, 100), QPointF(100, 100), QPointF(170, 100)});
+    const float widths[] = {10, 0, 20};
+    const float angles[] = {0, 90, 90};
+    const double alphas[] = {1, 0.5, 0.5};
+    for (int i = 0; i < 3; ++i) {
+        mesh->get(i)->pen->width = widths[i];
+        mesh->get(i)->pen->angle = angles[i];
+        mesh->get(i)->pen->color.setAlphaF(alphas[i]);
+    }
+    mesh->isOpaque = true;
+
+    struct Seen
+    {
+        int segment;
+        int step;
+        float width;
+        float startWidth;
+        double angle;
+        double lastAngle;
+        float alpha;
+        QPointF previous;
+    };
+    const QPointF origin(-5, -5);
+    std::vector<Seen> seen;
+    std::vector<QPointF> points{origin};
+    std::vector<int> pointIndex;
+    std::vector<C2DVertex*> segmentsDone;
+    CStrokeSampler sampler(brush(), mesh, false, origin, 10);
+    sampler.sample(
+        [&](const CStrokeStep& s) {
+            points.push_back(s.point);
+            // One step passed over: it lays nothing but still moves on.
+            return !(s.segment == 1 && s.step == 3);
+        },
+        [&](CStrokeStep& s) {
+            seen.push_back({s.segment, s.step, s.width, s.startWidth, s.angle, s.lastAngle, s.alpha, s.previous});
+            pointIndex.push_back(int(points.size()) - 2);
+            s.angle += 7;
+            s.alpha = 0.25f;
+        },
+        [&](C2DVertex* start) { segmentsDone.push_back(start); });
+
+    // 11 points a segment, all in the fill outline; the zero widths (the
+    // middle vertex) and the passed-over step lay nothing.
+    EXPECT_EQ(points.size(), 1u + 22u);
+    EXPECT_EQ(sampler.fill().size(), 22);
+    ASSERT_EQ(seen.size(), 10u + 9u);
+    EXPECT_EQ(segmentsDone, (std::vector<C2DVertex*>{mesh->get(0), mesh->get(1)}));
+    for (size_t i = 0; i < seen.size(); ++i) {
+        const Seen& s = seen[i];
+        SCOPED_TRACE(testing::Message() << "segment " << s.segment << " step " << s.step);
+        const float t = float(s.step) / 10;
+        EXPECT_FLOAT_EQ(s.width, widths[s.segment] + (widths[s.segment + 1] - widths[s.segment]) * t);
+        EXPECT_GT(s.width, 0);
+        EXPECT_NE(s.step, s.segment == 1 ? 3 : -1);
+        // Each step starts where the step before it, walked or not, ended.
+        EXPECT_EQ(s.previous, points[size_t(pointIndex[i])]);
+        if (i == 0) {
+            EXPECT_EQ(s.startWidth, s.width);
+            EXPECT_EQ(s.lastAngle, 0);
+        } else {
+            EXPECT_EQ(s.startWidth, s.step == 0 ? s.width : seen[i - 1].width);
+            EXPECT_DOUBLE_EQ(s.lastAngle, seen[i - 1].angle + 7);
+        }
+        if (s.segment == 1) {
+            EXPECT_DOUBLE_EQ(s.angle, 90);
+        }
+        // The opacity starts from the segment's pen and then carries what
+        // the walk left.
+        const bool firstOfSegment = i == 0 || seen[i - 1].segment != s.segment;
+        EXPECT_FLOAT_EQ(s.alpha, firstOfSegment ? float(mesh->get(s.segment)->pen->color.alphaF()) : 0.25f);
+    }
 }
 
 TEST_F(BrushStrokes, StampingIsTheSameAtEveryDraw)

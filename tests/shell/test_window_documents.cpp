@@ -171,6 +171,8 @@ TEST_F(WindowDocumentTest, NewAndOpenShowTheDocumentsPageInTheToolBarWithoutTaki
 
 TEST_F(MainWindowTest, TheLessonsWindowShowsOnlyWhenThereAreLessons)
 {
+    // The start leaves the lessons window to its first use.
+    EXPECT_FALSE(window->hasLessonsWidget());
     CLessonsWidget* lessons = window->getLessonsWidget();
     ASSERT_TRUE(lessons);
     // The first drawing of a first use asks for a lesson; there is none.
