@@ -298,12 +298,11 @@ bool CDrawn::setContentAsText(QString text, bool opening)
             group->addPoint(object->get(vertexIndex));
         }
         group->isLocked = boolOf(record, "locked", false);
-        groups.push_back(group);
+        addGroup(group);
         groupsTree.append(CGroupTreeListItem(qint32(groups.size() - 1), false));
     }
     Q_UNUSED(groupBase);
-    for (C2DMesh* group : groups)
-        group->refreshVerticesLockState(groups);
+    refreshGroupMembersLockState();
 
     frameStart = qBound<qint64>(0, intOf(root, "drawn_frame_start", 0), C2DVertex::MaxFrameCount - 1);
     frameEnd = qBound<qint64>(frameStart, intOf(root, "drawn_frame_end", 100), C2DVertex::MaxFrameCount - 1);
