@@ -1,66 +1,88 @@
-// SVG import of a generated drawing of 10,000 paths (lines, curves, arcs and
-// squares with holes): parsing alone at several sizes (it must stay linear),
-// the whole import into the document split into parsing and building
-// objects, and rsvg-convert rendering the same file to PNG as the reference
-// a user knows.
+// SVG import of generated drawings like a user's large file: closed paths of
+// lines, cubic curves and elliptical arcs, a quarter of them with a hole,
+// most stroked, some fills semi-transparent, an id on every path (each id
+// becomes a group). Measured in one run beside rsvg-convert rendering the
+// same file to PNG:
+// - parsing alone at growing sizes;
+// - the whole import at 2,500 to 160,000 paths, fitted to a power of the
+//   path count;
+// - the 10,000-path import against rsvg-convert (ratio);
+// - File > New, undo and deleting everything after the 40,000-path import;
+// - the 2,500-path import into a document holding the 40,000-path import
+//   against the same into a new document (ratio);
+// - peak resident memory of the 40,000-path import beside the file size;
+// - every SVG of the installed icon themes: imported, refused, median time.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGLFormat>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 
 #include "BenchCanvas.h"
+#include "BenchMemory.h"
+#include "BenchTiming.h"
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
+#include "document/CResolution.h"
 #include "model/CFrame.h"
 #include "shell/CRenderWindow.h"
 #include "svg/SvgImage.h"
 
 namespace {
 
-constexpr int kPaths = 10000;
+QByteArray number(double value)
+{
+    return QByteArray::number(value, 'f', 2);
+}
 
+// One closed path at grid cell i: a line, a cubic curve, an elliptical arc
+// and a line back; every fourth has a square hole.
 QByteArray pathData(int i)
 {
-    const int x = (i % 100) * 20;
-    const int y = (i / 100) * 20;
-    const QByteArray at = QByteArray::number(x) + " " + QByteArray::number(y);
-    switch (i % 4) {
-    case 0:
-        return "M" + at + " l15 0 l0 15 l-15 0 Z";
-    case 1:
-        return "M" + at + " c5 -5 10 5 15 0 s5 10 0 15 q-8 4 -15 0 Z";
-    case 2:
-        return "M" + at + " a7 7 0 1 1 14 0 a7 7 0 1 1 -14 0 Z";
-    default:
-        return "M" + at + " h16 v16 h-16 Z M" + QByteArray::number(x + 4) + " " + QByteArray::number(y + 4) +
-               " h8 v8 h-8 Z";
-    }
+    const double x = (i % 200) * 30 + 0.25;
+    const double y = (i / 200) * 30 + 0.5;
+    QByteArray d = "M" + number(x) + "," + number(y) + " L" + number(x + 18.5) + "," + number(y) + " C" +
+                   number(x + 24.25) + "," + number(y + 1.75) + " " + number(x + 26.5) + "," + number(y + 7.25) +
+                   " " + number(x + 25.75) + "," + number(y + 13.5) + " A 9.5,8.25 15 0 1 " + number(x + 12.75) +
+                   "," + number(y + 24.5) + " L" + number(x + 1.25) + "," + number(y + 20.75) + " Z";
+    if (i % 4 == 0)
+        d += " M" + number(x + 6.5) + "," + number(y + 6.5) + " L" + number(x + 14.5) + "," + number(y + 6.5) + " L" +
+             number(x + 14.5) + "," + number(y + 14.5) + " L" + number(x + 6.5) + "," + number(y + 14.5) + " Z";
+    return d;
 }
 
 QByteArray drawing(int paths)
 {
-    const int rows = (paths + 99) / 100;
-    QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2000\" height=\"" +
-                     QByteArray::number(rows * 20) + "\">\n";
+    const int rows = (paths + 199) / 200;
+    QByteArray svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                     "width=\"6000\" height=\"" +
+                     QByteArray::number(rows * 30) + "\" viewBox=\"0 0 6000 " + QByteArray::number(rows * 30) +
+                     "\">\n";
     for (int i = 0; i < paths; ++i) {
-        if (i % 1000 == 0)
-            svg += "<g id=\"part" + QByteArray::number(i / 1000) + "\">\n";
-        svg += "<path fill=\"#" + QByteArray::number(0x204060 + (i * 2654435761u) % 0x9f9f9f, 16).rightJustified(6, '0') +
-               "\"" + (i % 3 == 0 ? " stroke=\"black\" stroke-width=\"1.5\"" : "") + " d=\"" + pathData(i) +
-               "\"/>\n";
-        if (i % 1000 == 999 || i == paths - 1)
-            svg += "</g>\n";
+        const unsigned colour = 0x204060u + (unsigned(i) * 2654435761u) % 0x9f9f9fu;
+        svg += "  <path id=\"shape-" + QByteArray::number(i) + "\" fill=\"#" +
+               QByteArray::number(colour, 16).rightJustified(6, '0') + "\"";
+        if (i % 5 == 1)
+            svg += " fill-opacity=\"0.55\"";
+        if (i % 8 != 7)
+            svg += " stroke=\"#1b2b3b\" stroke-width=\"1.25\" stroke-linejoin=\"round\"";
+        svg += " d=\"" + pathData(i) + "\"/>\n";
     }
     return svg + "</svg>\n";
 }
 
+// A window and canvas (not shown) with one document, and the generated
+// files in a temporary folder.
 class Workspace
 {
 public:
@@ -70,10 +92,6 @@ public:
         area = new CRenderArea(QGLFormat(), window.get());
         window->setRenderArea(area);
         area->setDrawn(new CDrawn(area));
-        file = dir.path() + "/drawing.svg";
-        QFile out(file);
-        out.open(QIODevice::WriteOnly);
-        out.write(drawing(kPaths));
     }
     ~Workspace()
     {
@@ -81,16 +99,42 @@ public:
         window.reset();
     }
 
-    void clearDocument()
+    QString file(int paths)
     {
-        CDrawn* drawn = area->getDrawn();
-        drawn->getFrame()->clear();
-        drawn->clearGroups();
-        drawn->clearChanges();
+        const QString path = dir.path() + "/drawing-" + QString::number(paths) + ".svg";
+        if (!QFile::exists(path)) {
+            QFile out(path);
+            out.open(QIODevice::WriteOnly);
+            out.write(drawing(paths));
+        }
+        return path;
+    }
+
+    // File > New. Each command is timed until the events it posted (the
+    // panels' layouts) have been handled, as the user waits for them.
+    double newDocumentMs()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        area->newDrawn(CResolution("New", 1920, 1080, 0), Qt::white);
+        area->getDrawn()->clearChanges();
+        QCoreApplication::processEvents();
+        return elapsedMs(clock);
+    }
+
+    double importMs(const QString& path, bool* ok = nullptr)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        bool gradient = false;
+        const bool imported = area->importSvgFile(path, gradient);
+        QCoreApplication::processEvents();
+        if (ok)
+            *ok = imported;
+        return elapsedMs(clock);
     }
 
     QTemporaryDir dir;
-    QString file;
     std::unique_ptr<CRenderWindow> window;
     CRenderArea* area = nullptr;
 };
@@ -100,23 +144,22 @@ Workspace& workspace()
     return sharedBenchFixture<Workspace>();
 }
 
-double parseMilliseconds(const QString& file)
+double rsvgMs(const QString& file, const QString& png)
 {
     QElapsedTimer clock;
     clock.start();
-    SvgImage* image = svgParseFromFile(QFile::encodeName(file).constData(), "px", 96.0f);
-    svgDelete(image);
-    return double(clock.nsecsElapsed()) / 1e6;
+    QProcess rsvg;
+    rsvg.start("rsvg-convert", {"-o", png, file});
+    if (!rsvg.waitForFinished(600000) || rsvg.exitCode() != 0)
+        return -1;
+    return elapsedMs(clock);
 }
 
 // Parsing alone, from text in memory, at growing sizes.
 void BM_SvgParse(benchmark::State& state)
 {
-    static std::map<int, QByteArray> texts;
     const int paths = int(state.range(0));
-    if (!texts.count(paths))
-        texts[paths] = drawing(paths);
-    const QByteArray& text = texts[paths];
+    const QByteArray text = drawing(paths);
     for (auto _ : state) {
         state.PauseTiming();
         QByteArray copy = text;
@@ -129,49 +172,186 @@ void BM_SvgParse(benchmark::State& state)
     state.SetComplexityN(paths);
     state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
 }
-BENCHMARK(BM_SvgParse)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(40000)->Complexity(benchmark::oN)->Unit(
+BENCHMARK(BM_SvgParse)->Arg(2500)->Arg(10000)->Arg(40000)->Arg(160000)->Complexity(benchmark::oN)->Unit(
     benchmark::kMillisecond);
 
-// The whole import of the file into the document, and the share of it that
-// builds objects (the import less a parse of the same file).
+// The whole import into a new document at growing sizes; the last size
+// reports the exponent of a least-squares fit of time = c * paths^k over
+// all sizes.
 void BM_SvgImport(benchmark::State& state)
 {
+    static std::map<int, double> bestMs;
     Workspace& w = workspace();
-    double parse = 0;
-    double import = 0;
+    const int paths = int(state.range(0));
+    const QString file = w.file(paths);
+    double best = 1e300;
     long long objects = 0;
     for (auto _ : state) {
-        parse += parseMilliseconds(w.file);
-        QElapsedTimer clock;
-        clock.start();
-        bool gradient = false;
-        if (!w.area->importSvgFile(w.file, gradient))
+        w.newDocumentMs();
+        bool ok = false;
+        const double ms = w.importMs(file, &ok);
+        if (!ok) {
             state.SkipWithError("import refused");
-        import += double(clock.nsecsElapsed()) / 1e6;
-        state.PauseTiming();
+            break;
+        }
+        state.SetIterationTime(ms / 1000);
+        best = std::min(best, ms);
         objects = w.area->getDrawn()->getFrame()->getCount();
-        w.clearDocument();
-        state.ResumeTiming();
     }
-    const double n = double(state.iterations());
-    state.counters["parse_ms"] = parse / n;
-    state.counters["build_ms"] = (import - parse) / n;
-    state.counters["frame_objects"] = double(objects);
+    w.newDocumentMs();
+    bestMs[paths] = best;
+    state.counters["file_mib"] = double(QFileInfo(file).size()) / (1 << 20);
+    state.counters["objects"] = double(objects);
+    state.counters["us_per_path"] = best * 1000 / paths;
+    if (bestMs.size() >= 3) {
+        double sx = 0, sy = 0, sxx = 0, sxy = 0;
+        for (const auto& [n, ms] : bestMs) {
+            const double lx = std::log(double(n));
+            const double ly = std::log(ms);
+            sx += lx;
+            sy += ly;
+            sxx += lx * lx;
+            sxy += lx * ly;
+        }
+        const double count = double(bestMs.size());
+        state.counters["exponent"] = (count * sxy - sx * sy) / (count * sxx - sx * sx);
+    }
 }
-BENCHMARK(BM_SvgImport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SvgImport)
+    ->Arg(2500)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Arg(160000)
+    ->Iterations(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
-// rsvg-convert rendering the same file to a PNG, process start included.
-void BM_RsvgConvert(benchmark::State& state)
+// The whole import of the 10,000-path drawing against rsvg-convert (process
+// start included) rendering it to PNG, in turns.
+void BM_SvgImportVsRsvg(benchmark::State& state)
 {
     Workspace& w = workspace();
+    const QString file = w.file(10000);
     const QString png = w.dir.path() + "/drawing.png";
-    for (auto _ : state) {
-        QProcess rsvg;
-        rsvg.start("rsvg-convert", {"-o", png, w.file});
-        if (!rsvg.waitForFinished(120000) || rsvg.exitCode() != 0)
-            state.SkipWithError("rsvg-convert failed");
-    }
+    timeAgainstBare(state, [&] { return rsvgMs(file, png); },
+                    [&] {
+                        w.newDocumentMs();
+                        return w.importMs(file);
+                    });
+    w.newDocumentMs();
 }
-BENCHMARK(BM_RsvgConvert)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SvgImportVsRsvg)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Clearing the 40,000-path import: File > New (0), undo of the import (1),
+// and deleting everything selected (2).
+void BM_ClearAfterImport(benchmark::State& state)
+{
+    Workspace& w = workspace();
+    const QString file = w.file(40000);
+    const int way = int(state.range(0));
+    for (auto _ : state) {
+        w.newDocumentMs();
+        w.importMs(file);
+        if (way == 2)
+            w.area->selectAllObjects(true);
+        QElapsedTimer clock;
+        clock.start();
+        if (way == 0)
+            w.area->newDrawn(CResolution("New", 1920, 1080, 0), Qt::white);
+        else if (way == 1)
+            w.area->rollbackDrawn();
+        else
+            w.area->deleteSelectedObjects();
+        QCoreApplication::processEvents();
+        state.SetIterationTime(elapsedMs(clock) / 1000);
+        if (w.area->getDrawn()->getFrame()->getCount() != 0)
+            state.SkipWithError("objects left");
+    }
+    w.newDocumentMs();
+}
+BENCHMARK(BM_ClearAfterImport)->DenseRange(0, 2)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The 2,500-path import into a document that holds the 40,000-path import,
+// against the same import into a new document.
+void BM_ImportIntoLargeDocument(benchmark::State& state)
+{
+    Workspace& w = workspace();
+    const QString small = w.file(2500);
+    const QString large = w.file(40000);
+    double bareMs = 0;
+    double measuredMs = 0;
+    for (auto _ : state) {
+        w.newDocumentMs();
+        bareMs += w.importMs(small);
+        w.newDocumentMs();
+        w.importMs(large);
+        w.area->getDrawn()->clearChanges();
+        const double ms = w.importMs(small);
+        measuredMs += ms;
+        state.SetIterationTime(ms / 1000);
+    }
+    w.newDocumentMs();
+    state.counters["new_document_ms"] = bareMs / double(state.iterations());
+    state.counters["ratio"] = measuredMs / bareMs;
+}
+BENCHMARK(BM_ImportIntoLargeDocument)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Peak resident memory while the 40,000-path drawing is imported into a new
+// document (the peak is reset just before), beside the file's size.
+void BM_PeakMemoryOf40000(benchmark::State& state)
+{
+    Workspace& w = workspace();
+    const QString file = w.file(40000);
+    double before = 0;
+    double peak = 0;
+    for (auto _ : state) {
+        w.newDocumentMs();
+        before = statusMiB("VmRSS:");
+        QFile reset("/proc/self/clear_refs");
+        if (reset.open(QIODevice::WriteOnly))
+            reset.write("5");
+        reset.close();
+        state.SetIterationTime(w.importMs(file) / 1000);
+        peak = statusMiB("VmHWM:");
+    }
+    w.newDocumentMs();
+    state.counters["file_mib"] = double(QFileInfo(file).size()) / (1 << 20);
+    state.counters["rss_before_mib"] = before;
+    state.counters["peak_rss_mib"] = peak;
+    state.counters["peak_added_mib"] = peak - before;
+}
+BENCHMARK(BM_PeakMemoryOf40000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Every SVG of the installed icon themes, each imported into a new
+// document: how many import, how many are refused, and the median time.
+void BM_IconThemeCorpus(benchmark::State& state)
+{
+    Workspace& w = workspace();
+    QStringList files;
+    QDirIterator it("/usr/share/icons", {"*.svg"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    int imported = 0;
+    int refused = 0;
+    std::vector<double> times;
+    for (auto _ : state) {
+        imported = refused = 0;
+        times.clear();
+        for (const QString& file : files) {
+            w.newDocumentMs();
+            bool ok = false;
+            times.push_back(w.importMs(file, &ok));
+            ok ? ++imported : ++refused;
+        }
+    }
+    w.newDocumentMs();
+    std::sort(times.begin(), times.end());
+    state.counters["files"] = double(files.size());
+    state.counters["imported"] = imported;
+    state.counters["refused"] = refused;
+    state.counters["median_ms"] = times.empty() ? 0 : times[times.size() / 2];
+}
+BENCHMARK(BM_IconThemeCorpus)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

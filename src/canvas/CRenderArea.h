@@ -343,13 +343,16 @@ public:
     bool isInEditMode() const { return editMode; }
 
     // ---- Object list helpers --------------------------------------------
-    // Unlinks a vertex pointer from every group, every object of the current
-    // frame and the selection; never reads through v. True when it was
-    // selected.
+    // Unlinks a vertex from the groups that hold it, every object of the
+    // current frame and the selection; v is still alive (its owner names
+    // the groups to look in). True when it was selected.
     bool removeVertexFromMeshesAndGroups(C2DVertex* v);
     // The same for many vertices at once (what a simplification drops).
     void removeVerticesFromMeshesAndGroups(const std::vector<C2DVertex*>& vertices);
     void deleteObject(C2DMesh* object, bool repaint);
+    // Deletes these objects of the current frame with their handle objects,
+    // walking the frame and each group holding them once.
+    void deleteObjects(const std::vector<C2DMesh*>& objects);
     // Appends one deep copy of every source object to target, in source
     // order: brush links re-made among the copies, and each handle object
     // replaced by the handle its owner's copy made. Handles made for

@@ -306,38 +306,118 @@ void listOnce(std::vector<T*>& list, T* item)
         list.push_back(item);
 }
 
-} // namespace
 
-void CRenderArea::mergeImportedContent(unsigned int firstImportedObject, unsigned int firstImportedGroup,
-                                       long long frame, bool invalidateOldSkins, std::vector<C2DVertex*> bones,
-                                       std::vector<C2DVertex*> selectedVertices, bool invalidateOldObjects,
-                                       bool morph)
+// One merge of imported content, step by step: the imported objects from
+// `firstImportedObject` on and the imported groups from
+// `firstImportedGroup` on, in the document of `area`.
+class ImportedContentMerge
 {
-    CFrame* objects = getKeyFrame();
-    CBonesMeshRender* bonesTool = getBonesSelector();
-    if (!drawn || !objects || !bonesTool)
-        return;
-    const long long current = drawn->currentFrame;
-    std::pair<long long, long long> range(-1, -1);
-    if (CTimelinePanel* panel = renderWindow ? renderWindow->getTimelinePanel() : nullptr)
-        if (CTimelineWidget* ruler = panel->getTimeline())
-            range = ruler->getSelection();
-    const bool hasRange = range.first >= 0 && range.second >= 0;
-    const long long rangeLow = std::min(range.first, range.second);
-    const long long rangeHigh = std::max(range.first, range.second);
+public:
+    ImportedContentMerge(CRenderArea* area, unsigned int firstImportedObject, long long frame,
+                         std::pair<long long, long long> range, std::vector<C2DVertex*> bones,
+                         std::vector<C2DVertex*> selectedVertices)
+        : area(area), drawn(area->getDrawn()), objects(area->getKeyFrame()), bonesTool(area->getBonesSelector()),
+          firstImportedObject(firstImportedObject), frame(frame), current(drawn->currentFrame),
+          hasRange(range.first >= 0 && range.second >= 0), rangeLow(std::min(range.first, range.second)),
+          rangeHigh(std::max(range.first, range.second)), bones(std::move(bones)),
+          selectedVertices(std::move(selectedVertices))
+    {
+    }
 
-    auto imported = [&]() {
+    // The imported content as it is at the chosen frame of its own timeline.
+    void takeImportedFrame()
+    {
+        for (C2DMesh* object : imported()) {
+            if (object->isInvalidAtFrame(frame))
+                listOnce(toDelete, object);
+            else
+                object->loadKeyFrame(frame, true);
+        }
+    }
+
+    // Imported skins move onto the existing bones whose skins have the same
+    // names.
+    void handOverSkins(bool invalidateOldSkins, bool morph)
+    {
+        for (C2DMesh* skeleton : imported()) {
+            if (goneObjects.count(skeleton))
+                continue;
+            if (skeleton->kind != CBonesMeshRender::Kind) {
+                if (skeleton->isInvalidAtFrame(frame))
+                    listOnce(toDelete, skeleton);
+                continue;
+            }
+            bool handedOver = false;
+            const std::vector<C2DVertex*> skeletonBones = skeleton->vertices;
+            for (C2DVertex* importedBone : skeletonBones)
+                if (!goneVertices.count(importedBone))
+                    handedOver |= handOverSkinOf(skeleton, importedBone, invalidateOldSkins, morph);
+            if (handedOver && !goneObjects.count(skeleton))
+                listOnce(toDelete, skeleton);
+        }
+    }
+
+    // Everything imported is placed at the current frame.
+    void placeAtCurrentFrame()
+    {
+        for (C2DMesh* object : imported()) {
+            object->saveKeyFrame(current);
+            if (current > 0)
+                object->invalidateFrameRange(0, current - 1, -1, nullptr);
+            object->setFrameCount(unsigned(current + 1));
+        }
+    }
+
+    void deleteLeftOvers()
+    {
+        for (C2DMesh* object : toDelete)
+            if (!goneObjects.count(object) && objects->contain(object)) {
+                goneObjects.insert(object);
+                area->deleteObject(object, false);
+            }
+        toDelete.clear();
+    }
+
+    // Imported groups fold into the existing groups of their names.
+    void foldGroups(unsigned int firstImportedGroup, bool invalidateOldObjects, bool morph)
+    {
+        std::vector<C2DMesh*> collected;
+        for (size_t i = firstImportedGroup; i < drawn->groups.size(); ++i)
+            if (drawn->getAllGroupByName(drawn->groups[i]->name).size() >= 2)
+                collected.push_back(drawn->groups[i]);
+        if (invalidateOldObjects
+            && std::none_of(selectedVertices.begin(), selectedVertices.end(),
+                            [&](C2DVertex* v) { return bonesTool->isBone(v); }))
+            selectedVertices.clear();
+        const std::unordered_set<C2DVertex*> selectedSet(selectedVertices.begin(), selectedVertices.end());
+        for (C2DMesh* group : collected)
+            if (C2DMesh* target = foldTarget(group, selectedSet))
+                foldGroup(group, target, invalidateOldObjects, morph);
+    }
+
+    // The imported objects become the selection, after an undo point.
+    void selectImported()
+    {
+        area->clearSelection();
+        drawn->commit();
+        for (C2DMesh* object : imported())
+            area->addMeshToSelection(object, false, false, false);
+        area->refresh(true);
+    }
+
+private:
+    std::vector<C2DMesh*> imported() const
+    {
         std::vector<C2DMesh*> list;
         for (int i = int(firstImportedObject); i < objects->getCount(); ++i)
             list.push_back(objects->get(i));
         return list;
-    };
-    std::vector<C2DMesh*> toDelete;
-    std::unordered_set<C2DVertex*> moved;
-    // Objects and vertices deleted on the way, never to be touched again.
-    std::unordered_set<C2DMesh*> goneObjects;
-    std::unordered_set<C2DVertex*> goneVertices;
-    auto deleteVertex = [&](C2DVertex* v) {
+    }
+
+    // Deletes a vertex deleted on the way, never to be touched again; gives
+    // its owner.
+    C2DMesh* deleteVertex(C2DVertex* v)
+    {
         C2DMesh* owner = v->owner;
         goneVertices.insert(v);
         moved.erase(v);
@@ -347,186 +427,164 @@ void CRenderArea::mergeImportedContent(unsigned int firstImportedObject, unsigne
         if (owner)
             owner->removeAndDelete(v, true);
         return owner;
-    };
-    auto deleteIfEmpty = [&](C2DMesh* object) {
+    }
+
+    void deleteIfEmpty(C2DMesh* object)
+    {
         if (!object || goneObjects.count(object) || !object->vertices.empty())
             return;
         goneObjects.insert(object);
         toDelete.erase(std::remove(toDelete.begin(), toDelete.end(), object), toDelete.end());
-        deleteObject(object, false);
-    };
-
-    // The imported content as it is at the chosen frame of its own timeline.
-    for (C2DMesh* object : imported()) {
-        if (object->isInvalidAtFrame(frame))
-            listOnce(toDelete, object);
-        else
-            object->loadKeyFrame(frame, true);
+        area->deleteObject(object, false);
     }
 
-    // Imported skins move onto the existing bones whose skins have the same
-    // names.
-    for (C2DMesh* skeleton : imported()) {
-        if (goneObjects.count(skeleton))
-            continue;
-        if (skeleton->kind != CBonesMeshRender::Kind) {
-            if (skeleton->isInvalidAtFrame(frame))
-                listOnce(toDelete, skeleton);
-            continue;
-        }
-        bool handedOver = false;
-        const std::vector<C2DVertex*> skeletonBones = skeleton->vertices;
-        for (C2DVertex* importedBone : skeletonBones) {
-            if (goneVertices.count(importedBone))
-                continue;
-            C2DMesh* skin = bonesTool->getSkinFromThisBone(importedBone);
-            if (!skin)
-                continue;
-            const QList<C2DMesh*> named = drawn->getAllGroupByName(skin->name);
-            if (named.size() < 2)
-                continue;
-            C2DMesh* target = nullptr;
-            bool reachedSkin = false;
-            for (C2DMesh* group : named) {
-                if (group == skin) {
-                    reachedSkin = true;
-                    break;
-                }
-                if (bones.empty() || listed(bones, bonesTool->getBoneFromThisSkin(group))) {
-                    target = group;
-                    break;
-                }
-            }
-            if (reachedSkin || !target) {
-                if (reachedSkin)
-                    drawn->deleteGroup(skin);
-                continue;
-            }
-            handedOver = true;
-            C2DVertex* targetBone = bonesTool->getBoneFromThisSkin(target);
-            if (!targetBone || targetBone == importedBone) {
-                drawn->deleteGroup(skin);
-                continue;
-            }
-
-            // The fit: the imported bone's length and direction onto the
-            // existing one's.
-            double scale = 1;
-            double turn = 0;
-            const int o = targetBone->getIndex();
-            const int n = importedBone->getIndex();
-            C2DMesh* targetSkeleton = targetBone->owner;
-            if (o >= 1 && n >= 1) {
-                C2DVertex* parentO = targetSkeleton->vertices[size_t(o - 1)];
-                C2DVertex* parentN = skeleton->vertices[size_t(n - 1)];
-                scale = ratio(distance(parentO, targetBone), distance(parentN, importedBone));
-                turn = angle(importedBone, parentN) - angle(targetBone, parentO);
-            } else if (o == 0 && n == 0 && targetSkeleton->vertices.size() >= 2 && skeleton->vertices.size() >= 2) {
-                scale = ratio(distance(targetBone, targetSkeleton->vertices[1]),
-                              distance(importedBone, skeleton->vertices[1]));
-            }
-
-            const std::vector<C2DVertex*> oldMembers = target->vertices;
-            const bool morphSkin = morph && oldMembers.size() == skin->vertices.size();
-            bool movedAny = false;
-            for (C2DVertex* v : std::vector<C2DVertex*>(skin->vertices)) {
-                if (bonesTool->isBone(v))
-                    continue;
-                if (!moved.count(v)) {
-                    const double r = distance(importedBone, v);
-                    const double a = (angle(importedBone, v) - turn) * RadiansPerDegree;
-                    if (v->pen)
-                        v->pen->width = float(double(v->pen->width) * scale);
-                    v->x = float(double(targetBone->x) + r * scale * std::cos(a));
-                    v->y = float(double(targetBone->y) - r * scale * std::sin(a));
-                    moved.insert(v);
-                    movedAny = true;
-                }
-                if (!morphSkin)
-                    target->vertices.push_back(v);
-            }
-
-            if (movedAny && invalidateOldSkins && !oldMembers.empty()) {
-                if (!morphSkin) {
-                    // The old skin objects hide behind the new ones.
-                    std::vector<C2DMesh*> hidden;
-                    for (C2DVertex* v : oldMembers)
-                        if (!bonesTool->isBone(v))
-                            listOnce(hidden, v->owner);
-                    for (C2DMesh* object : hidden) {
-                        object->invalidateFrame(current, -1, nullptr);
-                        if (hasRange)
-                            object->invalidateFrameRange(rangeLow, rangeHigh, -1, nullptr);
-                        object->loadKeyFrame(current, false);
-                        object->isInvalid = true;
-                    }
-                } else {
-                    // The old skin takes the new shapes, which then go.
-                    for (size_t i = 0; i < target->vertices.size() && i < skin->vertices.size(); ++i) {
-                        C2DVertex* old = target->vertices[i];
-                        if (bonesTool->isBone(old))
-                            continue;
-                        old->x = skin->vertices[i]->x;
-                        old->y = skin->vertices[i]->y;
-                    }
-                    for (C2DVertex* v : std::vector<C2DVertex*>(skin->vertices))
-                        deleteIfEmpty(deleteVertex(v));
-                }
-            }
-            drawn->deleteGroup(skin);
-        }
-        if (handedOver && !goneObjects.count(skeleton))
-            listOnce(toDelete, skeleton);
-    }
-
-    // Everything imported is placed at the current frame.
-    for (C2DMesh* object : imported()) {
-        object->saveKeyFrame(current);
-        if (current > 0)
-            object->invalidateFrameRange(0, current - 1, -1, nullptr);
-        object->setFrameCount(unsigned(current + 1));
-    }
-
-    for (C2DMesh* object : toDelete)
-        if (!goneObjects.count(object) && objects->contain(object)) {
-            goneObjects.insert(object);
-            deleteObject(object, false);
-        }
-    toDelete.clear();
-
-    // Imported groups fold into the existing groups of their names.
-    std::vector<C2DMesh*> collected;
-    for (size_t i = firstImportedGroup; i < drawn->groups.size(); ++i)
-        if (drawn->getAllGroupByName(drawn->groups[i]->name).size() >= 2)
-            collected.push_back(drawn->groups[i]);
-    if (invalidateOldObjects
-        && std::none_of(selectedVertices.begin(), selectedVertices.end(),
-                        [&](C2DVertex* v) { return bonesTool->isBone(v); }))
-        selectedVertices.clear();
-    const std::unordered_set<C2DVertex*> selectedSet(selectedVertices.begin(), selectedVertices.end());
-
-    for (C2DMesh* group : collected) {
+    // The existing skin of the name of the imported bone's skin that takes
+    // it over (the first before it, of a bone among the chosen ones), or
+    // null; an imported skin with no such target is dropped when it comes
+    // first of its name.
+    C2DMesh* skinTarget(C2DMesh* skin)
+    {
+        const QList<C2DMesh*> named = drawn->getAllGroupByName(skin->name);
+        if (named.size() < 2)
+            return nullptr;
         C2DMesh* target = nullptr;
-        if (selectedSet.empty()) {
-            target = drawn->getGroupByName(group->name);
-            if (!target || target == group)
+        bool reachedSkin = false;
+        for (C2DMesh* group : named) {
+            if (group == skin) {
+                reachedSkin = true;
+                break;
+            }
+            if (bones.empty() || listed(bones, bonesTool->getBoneFromThisSkin(group))) {
+                target = group;
+                break;
+            }
+        }
+        if (reachedSkin || !target) {
+            if (reachedSkin)
+                drawn->deleteGroup(skin);
+            return nullptr;
+        }
+        return target;
+    }
+
+    // Moves the skin of one imported bone onto the existing skin of its
+    // name; true when there was one to take it.
+    bool handOverSkinOf(C2DMesh* skeleton, C2DVertex* importedBone, bool invalidateOldSkins, bool morph)
+    {
+        C2DMesh* skin = bonesTool->getSkinFromThisBone(importedBone);
+        if (!skin)
+            return false;
+        C2DMesh* target = skinTarget(skin);
+        if (!target)
+            return false;
+        C2DVertex* targetBone = bonesTool->getBoneFromThisSkin(target);
+        if (!targetBone || targetBone == importedBone) {
+            drawn->deleteGroup(skin);
+            return true;
+        }
+
+        // The fit: the imported bone's length and direction onto the
+        // existing one's.
+        double scale = 1;
+        double turn = 0;
+        const int o = targetBone->getIndex();
+        const int n = importedBone->getIndex();
+        C2DMesh* targetSkeleton = targetBone->owner;
+        if (o >= 1 && n >= 1) {
+            C2DVertex* parentO = targetSkeleton->vertices[size_t(o - 1)];
+            C2DVertex* parentN = skeleton->vertices[size_t(n - 1)];
+            scale = ratio(distance(parentO, targetBone), distance(parentN, importedBone));
+            turn = angle(importedBone, parentN) - angle(targetBone, parentO);
+        } else if (o == 0 && n == 0 && targetSkeleton->vertices.size() >= 2 && skeleton->vertices.size() >= 2) {
+            scale = ratio(distance(targetBone, targetSkeleton->vertices[1]),
+                          distance(importedBone, skeleton->vertices[1]));
+        }
+
+        const std::vector<C2DVertex*> oldMembers = target->vertices;
+        const bool morphSkin = morph && oldMembers.size() == skin->vertices.size();
+        bool movedAny = false;
+        for (C2DVertex* v : std::vector<C2DVertex*>(skin->vertices)) {
+            if (bonesTool->isBone(v))
                 continue;
+            if (!moved.count(v)) {
+                const double r = distance(importedBone, v);
+                const double a = (angle(importedBone, v) - turn) * RadiansPerDegree;
+                if (v->pen)
+                    v->pen->width = float(double(v->pen->width) * scale);
+                v->x = float(double(targetBone->x) + r * scale * std::cos(a));
+                v->y = float(double(targetBone->y) - r * scale * std::sin(a));
+                moved.insert(v);
+                movedAny = true;
+            }
+            if (!morphSkin)
+                target->vertices.push_back(v);
+        }
+        drawn->groupMembersAdded(target, oldMembers.size());
+
+        if (movedAny && invalidateOldSkins && !oldMembers.empty()) {
+            if (!morphSkin)
+                hideOldSkin(oldMembers);
+            else
+                morphOldSkin(target, skin);
+        }
+        drawn->deleteGroup(skin);
+        return true;
+    }
+
+    // The old skin objects hide behind the new ones.
+    void hideOldSkin(const std::vector<C2DVertex*>& oldMembers)
+    {
+        std::vector<C2DMesh*> hidden;
+        for (C2DVertex* v : oldMembers)
+            if (!bonesTool->isBone(v))
+                listOnce(hidden, v->owner);
+        for (C2DMesh* object : hidden) {
+            object->invalidateFrame(current, -1, nullptr);
+            if (hasRange)
+                object->invalidateFrameRange(rangeLow, rangeHigh, -1, nullptr);
+            object->loadKeyFrame(current, false);
+            object->isInvalid = true;
+        }
+    }
+
+    // The old skin takes the new shapes, which then go.
+    void morphOldSkin(C2DMesh* target, C2DMesh* skin)
+    {
+        for (size_t i = 0; i < target->vertices.size() && i < skin->vertices.size(); ++i) {
+            C2DVertex* old = target->vertices[i];
+            if (bonesTool->isBone(old))
+                continue;
+            old->x = skin->vertices[i]->x;
+            old->y = skin->vertices[i]->y;
+        }
+        for (C2DVertex* v : std::vector<C2DVertex*>(skin->vertices))
+            deleteIfEmpty(deleteVertex(v));
+    }
+
+    // The existing group an imported group folds into: the first of its
+    // name, or with a selection the first of its name wholly selected.
+    C2DMesh* foldTarget(C2DMesh* group, const std::unordered_set<C2DVertex*>& selectedSet) const
+    {
+        if (selectedSet.empty()) {
+            C2DMesh* target = drawn->getGroupByName(group->name);
+            if (!target || target == group)
+                return nullptr;
             qDebug("Names [%s] %ld %ld", qPrintable(group->name), long(target->vertices.size()),
                    long(group->vertices.size()));
-        } else {
-            for (C2DMesh* candidate : drawn->groups) {
-                if (candidate == group || candidate->name != group->name)
-                    continue;
-                if (std::all_of(candidate->vertices.begin(), candidate->vertices.end(),
-                                [&](C2DVertex* v) { return selectedSet.count(v) > 0; })) {
-                    target = candidate;
-                    break;
-                }
-            }
-            if (!target)
-                continue;
+            return target;
         }
+        for (C2DMesh* candidate : drawn->getAllGroupByName(group->name)) {
+            if (candidate == group)
+                continue;
+            if (std::all_of(candidate->vertices.begin(), candidate->vertices.end(),
+                            [&](C2DVertex* v) { return selectedSet.count(v) > 0; }))
+                return candidate;
+        }
+        return nullptr;
+    }
 
+    void foldGroup(C2DMesh* group, C2DMesh* target, bool invalidateOldObjects, bool morph)
+    {
         if (morph && target->vertices.size() == group->vertices.size()) {
             for (size_t i = 0; i < target->vertices.size(); ++i) {
                 target->vertices[i]->x = group->vertices[i]->x;
@@ -538,21 +596,58 @@ void CRenderArea::mergeImportedContent(unsigned int firstImportedObject, unsigne
             drawn->deleteGroup(group);
             for (C2DMesh* object : emptied)
                 deleteIfEmpty(object);
-        } else {
-            if (invalidateOldObjects) {
-                target->invalidateFrame(current, current, bonesTool);
-                if (hasRange)
-                    target->invalidateFrameRange(rangeLow, rangeHigh, current, bonesTool);
-            }
-            for (C2DVertex* v : group->vertices)
-                target->vertices.push_back(v);
-            drawn->deleteGroup(group);
+            return;
         }
+        if (invalidateOldObjects) {
+            target->invalidateFrame(current, current, bonesTool);
+            if (hasRange)
+                target->invalidateFrameRange(rangeLow, rangeHigh, current, bonesTool);
+        }
+        const size_t before = target->vertices.size();
+        for (C2DVertex* v : group->vertices)
+            target->vertices.push_back(v);
+        drawn->groupMembersAdded(target, before);
+        drawn->deleteGroup(group);
     }
 
-    clearSelection();
-    drawn->commit();
-    for (C2DMesh* object : imported())
-        addMeshToSelection(object, false, false, false);
-    refresh(true);
+    CRenderArea* area;
+    CDrawn* drawn;
+    CFrame* objects;
+    CBonesMeshRender* bonesTool;
+    const unsigned int firstImportedObject;
+    const long long frame;
+    const long long current;
+    const bool hasRange;
+    const long long rangeLow;
+    const long long rangeHigh;
+    std::vector<C2DVertex*> bones;
+    std::vector<C2DVertex*> selectedVertices;
+    std::vector<C2DMesh*> toDelete;
+    std::unordered_set<C2DVertex*> moved;
+    // Objects and vertices deleted on the way, never to be touched again.
+    std::unordered_set<C2DMesh*> goneObjects;
+    std::unordered_set<C2DVertex*> goneVertices;
+};
+
+} // namespace
+
+void CRenderArea::mergeImportedContent(unsigned int firstImportedObject, unsigned int firstImportedGroup,
+                                       long long frame, bool invalidateOldSkins, std::vector<C2DVertex*> bones,
+                                       std::vector<C2DVertex*> selectedVertices, bool invalidateOldObjects,
+                                       bool morph)
+{
+    if (!drawn || !getKeyFrame() || !getBonesSelector())
+        return;
+    std::pair<long long, long long> range(-1, -1);
+    if (CTimelinePanel* panel = renderWindow ? renderWindow->getTimelinePanel() : nullptr)
+        if (CTimelineWidget* ruler = panel->getTimeline())
+            range = ruler->getSelection();
+
+    ImportedContentMerge merge(this, firstImportedObject, frame, range, std::move(bones), std::move(selectedVertices));
+    merge.takeImportedFrame();
+    merge.handOverSkins(invalidateOldSkins, morph);
+    merge.placeAtCurrentFrame();
+    merge.deleteLeftOvers();
+    merge.foldGroups(firstImportedGroup, invalidateOldObjects, morph);
+    merge.selectImported();
 }

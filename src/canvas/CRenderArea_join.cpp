@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/CDrawn.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
@@ -224,6 +225,10 @@ bool CRenderArea::joinSimilarMeshes(C2DMesh* a, C2DMesh* b)
         else
             a->vertices.insert(a->vertices.begin(), v);
     }
+
+    // Groups holding the vertices handed over now hold vertices of A.
+    if (drawn)
+        drawn->objectMergedInto(b, a);
 
     const std::vector<C2DMesh*> bBrushes = b->brushes;
     for (C2DMesh* brush : bBrushes) {

@@ -12,11 +12,13 @@
 
 namespace {
 
-// Takes the vertices `isGone` names out of every group, every object of the
-// current frame and the selection, each list first rid of repeated
-// pointers. True when the selection held one of them.
+// Takes the vertices `isGone` names out of the groups that may hold them
+// (those the document ties to their owners), every object of the current
+// frame and the selection, each list first rid of repeated pointers. True
+// when the selection held one of them.
 template <typename Gone>
-bool removeFromEveryList(CDrawn* drawn, CFrame* frame, C2DMesh* selection, Gone isGone)
+bool removeFromEveryList(CDrawn* drawn, const std::vector<C2DVertex*>& gone, CFrame* frame, C2DMesh* selection,
+                         Gone isGone)
 {
     auto strip = [&isGone](C2DMesh* list) {
         list->removeDuplicatedPoints();
@@ -28,10 +30,19 @@ bool removeFromEveryList(CDrawn* drawn, CFrame* frame, C2DMesh* selection, Gone 
     };
     // Copies of the lists keep the walks steady while entries change.
     if (drawn) {
-        const std::vector<C2DMesh*> groups = drawn->groups;
+        std::vector<C2DMesh*> groups;
+        std::unordered_set<C2DMesh*> seen;
+        const C2DMesh* lastOwner = nullptr;
+        for (C2DVertex* v : gone) {
+            if (!v || !v->owner || v->owner == lastOwner)
+                continue;
+            lastOwner = v->owner;
+            for (C2DMesh* group : drawn->groupsHolding(v->owner))
+                if (seen.insert(group).second)
+                    groups.push_back(group);
+        }
         for (C2DMesh* group : groups)
-            if (group)
-                strip(group);
+            strip(group);
     }
     if (frame) {
         const std::vector<C2DMesh*> objects = frame->meshes;
@@ -46,13 +57,13 @@ bool removeFromEveryList(CDrawn* drawn, CFrame* frame, C2DMesh* selection, Gone 
 
 bool CRenderArea::removeVertexFromMeshesAndGroups(C2DVertex* v)
 {
-    return removeFromEveryList(drawn, getKeyFrame(), selectionStore, [v](C2DVertex* each) { return each == v; });
+    return removeFromEveryList(drawn, {v}, getKeyFrame(), selectionStore, [v](C2DVertex* each) { return each == v; });
 }
 
 void CRenderArea::removeVerticesFromMeshesAndGroups(const std::vector<C2DVertex*>& vertices)
 {
     const std::unordered_set<C2DVertex*> gone(vertices.begin(), vertices.end());
-    removeFromEveryList(drawn, getKeyFrame(), selectionStore,
+    removeFromEveryList(drawn, vertices, getKeyFrame(), selectionStore,
                         [&gone](C2DVertex* each) { return gone.count(each) != 0; });
 }
 
@@ -73,22 +84,26 @@ void CRenderArea::deleteObject(C2DMesh* object, bool repaint)
         update();
 }
 
+void CRenderArea::deleteObjects(const std::vector<C2DMesh*>& objects)
+{
+    CFrame* frame = getKeyFrame();
+    if (!frame || objects.empty())
+        return;
+    const std::vector<C2DMesh*> taken = frame->takeOut(objects);
+    if (drawn)
+        drawn->removeMeshesFromGroups(std::unordered_set<const C2DMesh*>(taken.begin(), taken.end()));
+    for (C2DMesh* object : taken)
+        if (object->renderer)
+            object->renderer->prepareMeshForDistruction(object);
+    // Handle objects come first: each lets go of its vertex, so that the
+    // vertex, deleted with its object, has no handle left to delete.
+    for (C2DMesh* object : taken)
+        delete object;
+}
+
 void CRenderArea::deleteSelectedObjects()
 {
-    const std::vector<C2DMesh*> selected = getSelectedObjects(true, false);
-    if (CFrame* frame = getKeyFrame()) {
-        for (C2DMesh* object : selected) {
-            // A handle object of an object deleted before is gone already.
-            if (!frame->contain(object))
-                continue;
-            if (object->renderer)
-                object->renderer->prepareMeshForDistruction(object);
-            frame->remove(object);
-            // Each vertex takes its handle object out of the frame and
-            // deletes it as it goes.
-            delete object;
-        }
-    }
+    deleteObjects(getSelectedObjects(true, false));
     selectionStore->removeAll();
     update();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <unordered_set>
 
 #include "document/CDrawn.h"
 #include "model/C2DMesh.h"
@@ -130,6 +131,10 @@ bool CRenderArea::areAllMeshesSelected() const
 std::vector<C2DMesh*> CRenderArea::getSelectedObjects(bool allVertices, bool skipHandles) const
 {
     std::vector<C2DMesh*> result;
+    // One look-up per vertex: a whole drawing may be selected.
+    const std::unordered_set<const C2DVertex*> selected(selectionStore->vertices.begin(),
+                                                         selectionStore->vertices.end());
+    std::unordered_set<const C2DMesh*> listed;
     for (C2DMesh* object : frameObjects(drawn)) {
         if (!object)
             continue;
@@ -137,19 +142,19 @@ std::vector<C2DMesh*> CRenderArea::getSelectedObjects(bool allVertices, bool ski
         if (allVertices) {
             long found = 0;
             for (C2DVertex* v : object->vertices)
-                if (selectionStore->contains(v))
+                if (selected.count(v))
                     ++found;
             taken = found == object->getCount();
         } else {
             for (C2DVertex* v : object->vertices)
-                if (selectionStore->contains(v)) {
+                if (selected.count(v)) {
                     taken = true;
                     break;
                 }
         }
         if (taken && skipHandles && object->renderer && object->renderer->hasDummyNature())
             taken = false;
-        if (taken && !contains(result, object))
+        if (taken && listed.insert(object).second)
             result.push_back(object);
     }
     return result;

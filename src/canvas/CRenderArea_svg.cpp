@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QImage>
 
+#include <unordered_set>
 #include <vector>
 
 #include "document/CDrawn.h"
@@ -25,6 +26,7 @@
 #include "panels/CRendererSettingsPanel.h"
 #include "renderers/C2DMeshRender.h"
 #include "renderers/CCubicMeshRender.h"
+#include "platform/CPlatform.h"
 #include "svg/SvgHoles.h"
 #include "svg/SvgImage.h"
 #include "svg/SvgImport.h"
@@ -45,6 +47,17 @@ public:
     }
 
     bool hasGradient = false;
+
+    // The groups this import added to, each once.
+    std::vector<C2DMesh*> touchedGroups() const
+    {
+        std::vector<C2DMesh*> touched;
+        std::unordered_set<C2DMesh*> seen;
+        for (C2DMesh* group : groups)
+            if (seen.insert(group).second)
+                touched.push_back(group);
+        return touched;
+    }
 
     void importShape(SvgShape* shape)
     {
@@ -258,7 +271,8 @@ bool CRenderArea::importSvgFile(QString path, bool& hasGradient, QString* error)
     // A drawing the document cannot hold changes nothing at all.
     SvgClipPathIndex clips(image->shapes);
     svgPlaceClipPaths(image, clips);
-    if (!svgIsImportable(image, clips, &why)) {
+    const long long vertexBudget = svgVertexBudget(CPlatform::DocumentMemoryBudgetBytes(qint64(2) << 30));
+    if (!svgIsImportable(image, clips, vertexBudget, &why)) {
         svgDelete(image);
         return refuse(why);
     }
@@ -298,9 +312,8 @@ bool CRenderArea::importSvgFile(QString path, bool& hasGradient, QString* error)
     hasGradient = importer.hasGradient;
     svgDelete(image);
 
-    for (C2DMesh* group : drawn->groups)
-        if (group)
-            group->removeDuplicatedPoints();
+    for (C2DMesh* group : importer.touchedGroups())
+        group->removeDuplicatedPoints();
     refresh(false);
     return true;
 }

@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "audio/CAudioDevice.h"
 #include "audio/CAudioSample.h"
@@ -80,6 +81,7 @@ CDrawn::~CDrawn()
     changes.clear();
     // Objects take their vertices out of the groups as they go; emptying the
     // groups first keeps that cheap and leaves no pointer behind.
+    groupIndex.clear();
     for (C2DMesh* group : groups)
         if (group)
             group->removeAll();
@@ -340,10 +342,9 @@ C2DMesh* CDrawn::createGroup(C2DMesh* selection, QString name, bool addToTree)
 {
     auto* group = new C2DMesh(nullptr);
     if (selection)
-        for (C2DVertex* v : selection->vertices)
-            group->addPoint(v);
+        group->vertices = selection->vertices;
     group->name = name;
-    groups.push_back(group);
+    addGroup(group);
     if (addToTree)
         if (CGroupsTree* tree = getGroupsTree())
             tree->addGroup(group, true);
@@ -352,41 +353,64 @@ C2DMesh* CDrawn::createGroup(C2DMesh* selection, QString name, bool addToTree)
 
 C2DMesh* CDrawn::addSelectionToExistingGroup(C2DMesh* selection, QString name)
 {
-    C2DMesh* group = nullptr;
-    for (C2DMesh* g : groups)
-        if (g && g->name == name) {
-            group = g;
-            break;
-        }
+    C2DMesh* group = getGroupByName(name);
     if (!group)
         return nullptr;
-    if (selection)
-        for (C2DVertex* v : selection->vertices)
-            if (!group->contains(v))
-                group->addPoint(v);
+    if (!selection)
+        return group;
+    std::unordered_set<C2DVertex*> members(group->vertices.begin(), group->vertices.end());
+    for (C2DVertex* v : selection->vertices)
+        if (members.insert(v).second)
+            group->addPoint(v);
     return group;
+}
+
+void CDrawn::addGroup(C2DMesh* group)
+{
+    if (!group)
+        return;
+    groups.push_back(group);
+    groupIndex.addGroup(group);
+}
+
+void CDrawn::groupMembersAdded(C2DMesh* group, size_t from)
+{
+    groupIndex.addMembers(group, from);
+}
+
+void CDrawn::renameGroup(C2DMesh* group, const QString& name)
+{
+    if (!group || group->name == name)
+        return;
+    const QString oldName = group->name;
+    group->name = name;
+    groupIndex.renamed(group, oldName, groups);
+}
+
+void CDrawn::objectMergedInto(const C2DMesh* from, const C2DMesh* to)
+{
+    groupIndex.objectMerged(from, to);
+}
+
+const std::vector<C2DMesh*>& CDrawn::groupsHolding(const C2DMesh* object) const
+{
+    return groupIndex.groupsHolding(object);
+}
+
+bool CDrawn::groupIndexMatches(QString* why) const
+{
+    return groupIndex.describes(groups, why);
 }
 
 void CDrawn::deleteGroup(C2DMesh* group)
 {
-    auto it = std::find(groups.begin(), groups.end(), group);
+    if (!group || std::find(groups.begin(), groups.end(), group) == groups.end())
+        return;
     // The row goes first: its removal may take the undo snapshot, which
     // must see the document as it was.
-    if (it != groups.end() && group)
-        if (CGroupsTree* tree = getGroupsTree())
-            tree->removeGroup(group);
-    for (CKeyFrameTrack& track : tracks) {
-        if (track.group == group) {
-            track.group = nullptr;
-            track.groupIndex = -1;
-        }
-    }
-    it = std::find(groups.begin(), groups.end(), group);
-    if (it == groups.end() || !group)
-        return;
-    groups.erase(it);
-    group->removeAll();
-    delete group;
+    if (CGroupsTree* tree = getGroupsTree())
+        tree->removeGroup(group);
+    removeGroup(group, true, false);
 }
 
 bool CDrawn::removeGroup(C2DMesh* group, bool deleteIt, bool removeFromTree)
@@ -397,6 +421,7 @@ bool CDrawn::removeGroup(C2DMesh* group, bool deleteIt, bool removeFromTree)
     if (removeFromTree)
         if (CGroupsTree* tree = getGroupsTree())
             tree->removeGroup(group);
+    groupIndex.removeGroup(group);
     groups.erase(it);
     if (deleteIt) {
         // A deleted group must not stay bound to a track.
@@ -414,6 +439,7 @@ bool CDrawn::removeGroup(C2DMesh* group, bool deleteIt, bool removeFromTree)
 
 void CDrawn::deleteAllGroups()
 {
+    groupIndex.clear();
     for (C2DMesh* group : groups) {
         if (!group)
             continue;
@@ -437,13 +463,30 @@ void CDrawn::removeMeshFromGroups(C2DMesh* object)
 {
     if (!object)
         return;
-    for (C2DMesh* group : groups) {
-        if (!group)
-            continue;
+    // Stripping a group leaves the index as it is: take the list first.
+    const std::vector<C2DMesh*> holding = groupIndex.groupsHolding(object);
+    for (C2DMesh* group : holding) {
         auto& list = group->vertices;
         list.erase(std::remove_if(list.begin(), list.end(), [&](C2DVertex* v) { return v && v->owner == object; }),
                    list.end());
     }
+    groupIndex.forgetObject(object);
+}
+
+void CDrawn::removeMeshesFromGroups(const std::unordered_set<const C2DMesh*>& objects)
+{
+    std::unordered_set<C2DMesh*> touched;
+    for (const C2DMesh* object : objects)
+        for (C2DMesh* group : groupIndex.groupsHolding(object))
+            touched.insert(group);
+    for (C2DMesh* group : touched) {
+        auto& list = group->vertices;
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&](C2DVertex* v) { return v && objects.count(v->owner) != 0; }),
+                   list.end());
+    }
+    for (const C2DMesh* object : objects)
+        groupIndex.forgetObject(object);
 }
 
 QStringList CDrawn::getGroupNames() const
@@ -459,19 +502,51 @@ C2DMesh* CDrawn::getGroupByName(const QString& name) const
 {
     if (name.isEmpty())
         return nullptr;
-    for (C2DMesh* group : groups)
-        if (group && group->name == name)
-            return group;
-    return nullptr;
+    const std::vector<C2DMesh*>& named = groupIndex.groupsNamed(name);
+    return named.empty() ? nullptr : named.front();
 }
 
 QList<C2DMesh*> CDrawn::getAllGroupByName(const QString& name) const
 {
     QList<C2DMesh*> found;
-    for (C2DMesh* group : groups)
-        if (group && group->name == name)
-            found.append(group);
+    for (C2DMesh* group : groupIndex.groupsNamed(name))
+        found.append(group);
     return found;
+}
+
+void CDrawn::refreshGroupMembersLockState()
+{
+    // For each member: how many locked groups hold it (each counted once).
+    struct Count
+    {
+        int locked = 0;
+        const C2DMesh* lastGroup = nullptr;
+    };
+    std::unordered_map<C2DVertex*, Count> lockedIn;
+    for (C2DMesh* group : groups)
+        if (group && group->isLocked)
+            for (C2DVertex* v : group->vertices) {
+                Count& count = lockedIn[v];
+                if (count.lastGroup != group) {
+                    count.lastGroup = group;
+                    count.locked++;
+                }
+            }
+    // Each group in turn sets its members, as group by group: locked when
+    // another locked group holds them, else as the group is (staple
+    // vertices keep theirs then).
+    for (C2DMesh* group : groups) {
+        if (!group)
+            continue;
+        for (C2DVertex* v : group->vertices) {
+            auto it = lockedIn.find(v);
+            const int elsewhere = it == lockedIn.end() ? 0 : it->second.locked - (group->isLocked ? 1 : 0);
+            if (elsewhere > 0)
+                v->isLocked = true;
+            else if (!(v->owner && v->owner->kind == C2DMeshRender::KindStaple))
+                v->isLocked = group->isLocked;
+        }
+    }
 }
 
 void CDrawn::refreshAllVerticesLockState()

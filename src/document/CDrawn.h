@@ -10,8 +10,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <unordered_set>
 #include <vector>
 
+#include "model/CGroupIndex.h"
 #include "model/CKeyFrame.h"
 #include "model/CKeyFrameTrack.h"
 #include "renderers/CDrawnPostEffects.h"
@@ -86,10 +88,32 @@ public:
     bool removeGroup(C2DMesh* group, bool deleteIt, bool removeFromTree);
     void clearGroups();
     void removeMeshFromGroups(C2DMesh* object);
+    // The same for many objects at once, each group walked once.
+    void removeMeshesFromGroups(const std::unordered_set<const C2DMesh*>& objects);
     QStringList getGroupNames() const;
     C2DMesh* getGroupByName(const QString& name) const;
     QList<C2DMesh*> getAllGroupByName(const QString& name) const;
     void refreshAllVerticesLockState();
+    // The lock state of every group member, as each group's own refresh
+    // (C2DMesh::refreshVerticesLockState) in list order would leave it, in
+    // one walk of the groups.
+    void refreshGroupMembersLockState();
+
+    // The group list changes through these, which keep its index: a group
+    // made elsewhere (a reader, a snapshot, an import) joins the list with
+    // its members; a listed group enters the vertices added through its own
+    // methods itself, while vertices pushed onto its list directly from
+    // position `from` on are announced; a rename goes through renameGroup;
+    // an object whose vertices were handed to another announces it.
+    void addGroup(C2DMesh* group);
+    void groupMembersAdded(C2DMesh* group, size_t from = 0);
+    void renameGroup(C2DMesh* group, const QString& name);
+    void objectMergedInto(const C2DMesh* from, const C2DMesh* to);
+    // The groups that may hold vertices of object (a superset of those
+    // that do), without walking the list.
+    const std::vector<C2DMesh*>& groupsHolding(const C2DMesh* object) const;
+    // True when the index matches the group list; why says what differs.
+    bool groupIndexMatches(QString* why = nullptr) const;
 
     // Keyframe markers of the current track
     QVector<CKeyFrame> getKeyframesInOrder() const;
@@ -246,6 +270,7 @@ private:
     // readDocument without its guard against running out of memory.
     bool readDocumentContent(QIODevice& device, const QString& path);
 
+    CGroupIndex groupIndex;
     QString lastError;
     bool lastReadWasText = false;
     // A legacy text without textures keeps the textures the document has.

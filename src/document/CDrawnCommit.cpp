@@ -164,8 +164,9 @@ void CDrawnCommit::restoreToArea()
             if (tool)
                 tool->currentMesh = nullptr;
 
-    drawn->frameArray->clear();
+    // The groups go first: then no object leaving has a group to leave.
     drawn->clearGroups();
+    drawn->frameArray->clear();
 
     drawn->backgroundColor = backgroundColor;
     drawn->updateWidgets();
@@ -180,15 +181,16 @@ void CDrawnCommit::restoreToArea()
 
     QHash<const C2DMesh*, int> snapshotPositions = positionsOf(objects);
     for (C2DMesh* copy : groups) {
-        C2DMesh* group = drawn->createGroup(nullptr, copy ? copy->name : QString(), true);
-        if (!copy)
-            continue;
-        for (C2DVertex* v : copy->vertices)
-            appendCorrespondingVertex(group, v, snapshotPositions, frame->meshes);
-        group->isLocked = copy->isLocked;
+        auto* group = new C2DMesh(nullptr);
+        if (copy) {
+            group->name = copy->name;
+            for (C2DVertex* v : copy->vertices)
+                appendCorrespondingVertex(group, v, snapshotPositions, frame->meshes);
+            group->isLocked = copy->isLocked;
+        }
+        drawn->addGroup(group);
     }
-    for (C2DMesh* group : drawn->groups)
-        group->refreshVerticesLockState(drawn->groups);
+    drawn->refreshGroupMembersLockState();
 
     drawn->tracks.clear();
     drawn->currentTrackIndex = currentTrackIndex;

@@ -542,7 +542,6 @@ bool BinaryReader::readGroups()
             return false;
         auto* group = new C2DMesh(nullptr);
         group->name = name;
-        drawn.groups.push_back(group);
         for (qint64 m = 0; m < memberCount; ++m) {
             qint32 vertexIndex = -1, objectIndex = -1;
             stream >> vertexIndex >> objectIndex;
@@ -554,13 +553,12 @@ bool BinaryReader::readGroups()
             group->addPoint(object->get(vertexIndex));
         }
         group->isLocked = locked;
+        group->removeDuplicatedPoints();
+        drawn.addGroup(group);
         if (!ok())
             return false;
     }
-    for (C2DMesh* group : drawn.groups) {
-        group->removeDuplicatedPoints();
-        group->refreshVerticesLockState(drawn.groups);
-    }
+    drawn.refreshGroupMembersLockState();
 
     if (version >= 13) {
         QVector<CGroupTreeListItem> tree = drawn.readGroupTree(&stream, 0);

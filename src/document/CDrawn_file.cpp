@@ -93,6 +93,8 @@ void CDrawn::newDrawn(const CResolution& resolution, QColor color)
     keyFrames.clear();
     replaceTracksByDefault();
 
+    // The groups go first: then no object leaving has a group to leave.
+    clearGroups();
     if (frameArray) {
         frameArray->clear();
         frameArray->addFrame(0, 1);
@@ -115,7 +117,6 @@ void CDrawn::newDrawn(const CResolution& resolution, QColor color)
     height = qint32(resolution.height);
     filePath = QString();
 
-    clearGroups();
     lastAnimationExportKind = 0;
     setWindowTitleText("Velumina - ");
 
@@ -229,6 +230,9 @@ void CDrawn::takeContentFrom(CDrawn& source)
 
     std::swap(frameArray, source.frameArray);
     std::swap(groups, source.groups);
+    std::swap(groupIndex, source.groupIndex);
+    for (C2DMesh* group : groups)
+        group->memberIndex = &groupIndex;
     groupsTree = source.groupsTree;
     keyFrames = source.keyFrames;
     tracks = source.tracks;
@@ -357,10 +361,10 @@ void CDrawn::mergeImportFrom(CDrawn& source, bool legacyText)
     imported->meshes.clear();
 
     for (C2DMesh* group : source.groups)
-        groups.push_back(group);
+        addGroup(group);
     source.groups.clear();
-    for (C2DMesh* group : groups)
-        group->refreshVerticesLockState(groups);
+    source.groupIndex.clear();
+    refreshGroupMembersLockState();
 
     QSet<qint32> seen;
     QVector<CGroupTreeListItem> tree = validTree(source.groupsTree, groups.size() - size_t(groupBase), seen);

@@ -16,11 +16,9 @@ qint64 CDrawn::MaxKeyFramesPerDocument = 50000000;
 
 qint64 CDrawn::KeyFrameBudget()
 {
-    qint64 budget = MaxKeyFramesPerDocument;
-    const qint64 memory = CPlatform::PhysicalMemoryBytes();
-    if (memory > 0)
-        budget = std::min(budget, memory / 2 / qint64(sizeof(C2DVertexKeyFrame)));
-    return std::max<qint64>(budget, 0);
+    const qint64 keyFrameBytes = qint64(sizeof(C2DVertexKeyFrame));
+    const qint64 bytes = CPlatform::DocumentMemoryBudgetBytes(MaxKeyFramesPerDocument * keyFrameBytes);
+    return std::max<qint64>(std::min(MaxKeyFramesPerDocument, bytes / keyFrameBytes), 0);
 }
 
 QString CDrawn::KeyFrameBudgetMessage(qint64 budget)

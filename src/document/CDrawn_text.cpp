@@ -387,11 +387,10 @@ void TextReader::readGroups()
             group->addPoint(object->get(vertexIndex));
         }
         group->isLocked = boolOf(record, "locked", false);
-        drawn.groups.push_back(group);
+        drawn.addGroup(group);
         drawn.groupsTree.append(CGroupTreeListItem(qint32(drawn.groups.size() - 1), false));
     }
-    for (C2DMesh* group : drawn.groups)
-        group->refreshVerticesLockState(drawn.groups);
+    drawn.refreshGroupMembersLockState();
 }
 
 void TextReader::readFrameRange()

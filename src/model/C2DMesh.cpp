@@ -9,6 +9,7 @@
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
 #include "model/CFrame.h"
+#include "model/CGroupIndex.h"
 #include "model/CPen.h"
 #include "model/CSplineCubicInterpolation.h"
 #include "renderers/C2DMeshRender.h"
@@ -118,6 +119,8 @@ C2DVertex* C2DMesh::addPoint(C2DVertex& at, CPen* pen, int index)
 C2DVertex* C2DMesh::addPoint(C2DVertex* v)
 {
     vertices.push_back(v);
+    if (memberIndex)
+        memberIndex->addMembers(this, vertices.size() - 1);
     return v;
 }
 
@@ -127,6 +130,8 @@ C2DVertex* C2DMesh::insertPointAt(int index, C2DVertex* v)
         vertices.push_back(v);
     else
         vertices.insert(vertices.begin() + index, v);
+    if (memberIndex && v && v->owner)
+        memberIndex->addMember(this, v);
     return v;
 }
 
@@ -243,6 +248,7 @@ void C2DMesh::addMesh(C2DMesh* other, bool dedupe)
 {
     if (!other)
         return;
+    const size_t before = vertices.size();
     const std::vector<C2DVertex*> source = other->vertices;
     for (C2DVertex* v : source) {
         vertices.push_back(v);
@@ -255,6 +261,8 @@ void C2DMesh::addMesh(C2DMesh* other, bool dedupe)
         if (h)
             for (C2DVertex* hv : h->vertices)
                 vertices.push_back(hv);
+    if (memberIndex)
+        memberIndex->addMembers(this, before);
     if (dedupe)
         removeDuplicatedPoints();
 }

@@ -12,6 +12,7 @@
 
 class C2DMeshRender;
 class CFrame;
+class CGroupIndex;
 class CPen;
 class CSplineCubicInterpolation;
 
@@ -180,6 +181,11 @@ public:
     bool isLocked = false;
     C2DVertex* vertexFollowingMe = nullptr;
     C2DMesh* internalRef = nullptr;
+    // The index of the document whose group list holds this group object:
+    // vertices borrowed through addPoint, insertPointAt or addMesh are
+    // entered there (a direct push onto vertices must be announced to the
+    // document). Null for every other list.
+    CGroupIndex* memberIndex = nullptr;
 
 private:
     void setControlPointsFromSpline(C2DVertex* v, int index, const CSplineCubicInterpolation& spline);

@@ -1,6 +1,7 @@
 #include "model/CFrame.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "model/C2DMesh.h"
 #include "renderers/C2DMeshRender.h"
@@ -19,17 +20,18 @@ void CFrame::add(C2DMesh* object)
     meshes.push_back(object);
 }
 
+// Searched from the end: objects leaving are mostly the newest ones.
 bool CFrame::contain(C2DMesh* object) const
 {
-    return std::find(meshes.begin(), meshes.end(), object) != meshes.end();
+    return std::find(meshes.rbegin(), meshes.rend(), object) != meshes.rend();
 }
 
 bool CFrame::remove(C2DMesh* object)
 {
-    auto it = std::find(meshes.begin(), meshes.end(), object);
-    if (it == meshes.end())
+    auto it = std::find(meshes.rbegin(), meshes.rend(), object);
+    if (it == meshes.rend())
         return false;
-    meshes.erase(it);
+    meshes.erase(std::next(it).base());
     return true;
 }
 
@@ -69,6 +71,47 @@ void CFrame::clear()
         delete first;
     }
     clearing = false;
+}
+
+std::vector<C2DMesh*> CFrame::takeOut(const std::vector<C2DMesh*>& objects)
+{
+    std::unordered_set<const C2DMesh*> leaving;
+    for (C2DMesh* object : objects) {
+        if (!object)
+            continue;
+        leaving.insert(object);
+        for (C2DMesh* handle : object->dummies)
+            if (handle)
+                leaving.insert(handle);
+    }
+    std::vector<C2DMesh*> handles;
+    std::vector<C2DMesh*> others;
+    auto kept = meshes.begin();
+    for (C2DMesh* object : meshes) {
+        if (!leaving.count(object)) {
+            *kept++ = object;
+            continue;
+        }
+        (object->hasDummyNature() ? handles : others).push_back(object);
+    }
+    meshes.erase(kept, meshes.end());
+
+    handles.insert(handles.end(), others.begin(), others.end());
+    auto unlink = [&leaving](std::vector<C2DMesh*>& links, C2DMesh* gone, bool brushSide) {
+        for (C2DMesh* other : links) {
+            if (!other || leaving.count(other))
+                continue;
+            auto& back = brushSide ? other->surfaces : other->brushes;
+            back.erase(std::remove(back.begin(), back.end(), gone), back.end());
+        }
+        links.clear();
+    };
+    for (C2DMesh* object : handles) {
+        unlink(object->brushes, object, true);
+        unlink(object->surfaces, object, false);
+        object->ownerFrame = nullptr;
+    }
+    return handles;
 }
 
 void CFrame::ownAllMeshes()

@@ -23,6 +23,11 @@ public:
     bool deleteMesh(C2DMesh* object);
     void swapMeshes(int a, int b);
     void clear();
+    // Takes the given objects and their handle objects out of the list in
+    // one pass and drops every brush link between them and the objects that
+    // stay; returns what was taken, handle objects first. The caller owns
+    // (and deletes, handle objects first) what is returned.
+    std::vector<C2DMesh*> takeOut(const std::vector<C2DMesh*>& objects);
     void ownAllMeshes();
     C2DMesh* getLastValidMesh() const;
 

@@ -156,6 +156,12 @@ qint64 CPlatform::PhysicalMemoryBytes()
     return qint64(pages) * qint64(pageSize);
 }
 
+qint64 CPlatform::DocumentMemoryBudgetBytes(qint64 fallback)
+{
+    const qint64 memory = PhysicalMemoryBytes();
+    return memory > 0 ? memory / 2 : fallback;
+}
+
 int CPlatform::UsableProcessorCount()
 {
     cpu_set_t set;

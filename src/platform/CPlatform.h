@@ -66,6 +66,10 @@ public:
 
     // Bytes of physical memory of the machine; 0 when the system does not say.
     static qint64 PhysicalMemoryBytes();
+    // Bytes one document's content may take on this machine, checked before
+    // a file is unpacked or a drawing imported: half of the physical memory,
+    // or `fallback` when the system does not say.
+    static qint64 DocumentMemoryBudgetBytes(qint64 fallback);
 
     // Processors this process may run on: those of its affinity mask (which
     // a container or `taskset` may narrow), never fewer than 1.

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <algorithm>
 
 #include "canvas/CRenderArea.h"
@@ -20,6 +21,16 @@ namespace {
 // Stored trees come from files; a nesting deeper than this is not a tree
 // anybody built and would only exhaust the stack.
 constexpr int kMaxDepth = 256;
+
+// The kind icons, each decoded once and shared by every row showing it.
+QIcon kindIconFor(const QString& path)
+{
+    static QHash<QString, QIcon> icons;
+    auto it = icons.find(path);
+    if (it == icons.end())
+        it = icons.insert(path, QIcon(path));
+    return it.value();
+}
 
 void appendOnce(std::vector<C2DMesh*>& list, C2DMesh* group)
 {
@@ -65,6 +76,7 @@ CGroupsTree::CGroupsTree(QWidget* parent)
             &CGroupsTree::onGroupSelectedGroupsActionTriggered);
     connect(contextMenu->addAction(tr("&Join selected groups")), &QAction::triggered, this,
             &CGroupsTree::onJoinSelectedGroupsActionTriggered);
+    connect(this, &QTreeWidget::itemExpanded, this, &CGroupsTree::schedulePanelsInView);
 }
 
 CGroupsTree::~CGroupsTree()
@@ -127,7 +139,7 @@ void CGroupsTree::updateGroupUI(C2DMesh* group, bool updateLock, bool updateIcon
             else
                 icon = boundToTrack ? ":images/groupTrack.png" : ":images/groupVertex.png";
             item->kindIcon = icon;
-            item->setIcon(1, QIcon(icon));
+            item->setIcon(1, kindIconFor(icon));
         }
     }
     viewport()->update();
@@ -137,6 +149,52 @@ void CGroupsTree::recursivelyAddItemPanel(QTreeWidgetItem* item)
 {
     if (!item)
         return;
+    if (lockButtons.size() >= EagerPanelRows) {
+        for (int i = 0; i < item->childCount(); ++i)
+            recursivelyAddItemPanel(item->child(i));
+        schedulePanelsInView();
+        return;
+    }
+    addItemPanel(item);
+    for (int i = 0; i < item->childCount(); ++i)
+        recursivelyAddItemPanel(item->child(i));
+}
+
+void CGroupsTree::schedulePanelsInView()
+{
+    if (panelsScheduled)
+        return;
+    panelsScheduled = true;
+    QTimer::singleShot(0, this, &CGroupsTree::addPanelsInView);
+}
+
+void CGroupsTree::addPanelsInView()
+{
+    panelsScheduled = false;
+    const int bottom = viewport()->height();
+    for (QTreeWidgetItem* item = itemAt(0, 0); item; item = itemBelow(item)) {
+        if (visualItemRect(item).top() > bottom)
+            break;
+        auto* row = dynamic_cast<CGroupTreeItem*>(item);
+        if (row && !row->panel)
+            addItemPanel(row);
+    }
+}
+
+void CGroupsTree::resizeEvent(QResizeEvent* event)
+{
+    QTreeWidget::resizeEvent(event);
+    schedulePanelsInView();
+}
+
+void CGroupsTree::scrollContentsBy(int dx, int dy)
+{
+    QTreeWidget::scrollContentsBy(dx, dy);
+    schedulePanelsInView();
+}
+
+void CGroupsTree::addItemPanel(QTreeWidgetItem* item)
+{
     auto* row = dynamic_cast<CGroupTreeItem*>(item);
     auto* panel = new CGroupItemPanel(row, this);
     if (row) {
@@ -153,8 +211,6 @@ void CGroupsTree::recursivelyAddItemPanel(QTreeWidgetItem* item)
         lock->setChecked(row->group->isLocked);
         lockButtons.insert(row->group, lock);
     }
-    for (int i = 0; i < item->childCount(); ++i)
-        recursivelyAddItemPanel(item->child(i));
 }
 
 void CGroupsTree::rememberExpansion(QTreeWidgetItem* item) const
@@ -347,24 +403,48 @@ void CGroupsTree::recursivelyDeleteItem(QTreeWidgetItem* item, bool deleteItems,
 // ---------------------------------------------------------------------------
 // Stored form
 
+namespace {
+
+// Each group's first position in the document's list.
+QHash<const C2DMesh*, int> groupPositions(const CDrawn* drawn)
+{
+    QHash<const C2DMesh*, int> positions;
+    if (!drawn)
+        return positions;
+    positions.reserve(int(drawn->groups.size()));
+    for (size_t i = 0; i < drawn->groups.size(); ++i)
+        if (!positions.contains(drawn->groups[i]))
+            positions.insert(drawn->groups[i], int(i));
+    return positions;
+}
+
+} // namespace
+
 CGroupTreeListItem CGroupsTree::recursivelyTreeItemToListItem(CGroupTreeItem* item) const
+{
+    return recursivelyTreeItemToListItem(item, groupPositions(document()));
+}
+
+CGroupTreeListItem CGroupsTree::recursivelyTreeItemToListItem(CGroupTreeItem* item,
+                                                              const QHash<const C2DMesh*, int>& positions) const
 {
     CGroupTreeListItem entry;
     if (!item)
         return entry;
     entry.expanded = item->isExpanded();
-    CDrawn* drawn = document();
-    entry.index = drawn && item->group ? item->group->getIndexAt(&drawn->groups) : -1;
+    entry.index = item->group ? positions.value(item->group, -1) : -1;
     for (int i = 0; i < item->childCount(); ++i)
-        entry.children.append(recursivelyTreeItemToListItem(dynamic_cast<CGroupTreeItem*>(item->child(i))));
+        entry.children.append(
+            recursivelyTreeItemToListItem(dynamic_cast<CGroupTreeItem*>(item->child(i)), positions));
     return entry;
 }
 
 QVector<CGroupTreeListItem> CGroupsTree::toList() const
 {
+    const QHash<const C2DMesh*, int> positions = groupPositions(document());
     QVector<CGroupTreeListItem> list;
     for (int i = 0; i < topLevelItemCount(); ++i)
-        list.append(recursivelyTreeItemToListItem(dynamic_cast<CGroupTreeItem*>(topLevelItem(i))));
+        list.append(recursivelyTreeItemToListItem(dynamic_cast<CGroupTreeItem*>(topLevelItem(i)), positions));
     return list;
 }
 

@@ -36,7 +36,11 @@ public:
     // Rows
     void addGroup(C2DMesh* group, bool);
     void updateGroupUI(C2DMesh* group, bool updateLock, bool updateIcon, CGroupTreeItem* item);
+    // Gives the rows of a subtree their panels: at once while the tree has
+    // made fewer than EagerPanelRows of them, otherwise as each row comes
+    // into view (thousands of rows arriving at once cost no form each).
     void recursivelyAddItemPanel(QTreeWidgetItem* item);
+    static constexpr int EagerPanelRows = 100;
     // Takes every row of the group out of the tree and deletes it; the
     // rows below it move up into its place, so that no other group loses
     // its row. The group object is not touched.
@@ -65,6 +69,9 @@ public:
     // Stored form
     QVector<CGroupTreeListItem> toList() const;
     CGroupTreeListItem recursivelyTreeItemToListItem(CGroupTreeItem* item) const;
+    // The same with the document's list positions of its groups at hand.
+    CGroupTreeListItem recursivelyTreeItemToListItem(CGroupTreeItem* item,
+                                                     const QHash<const C2DMesh*, int>& positions) const;
     // Builds rows from a stored list; entries naming no group of the
     // document are left out with their children.
     void fromList(QVector<CGroupTreeListItem> list, bool clear);
@@ -117,6 +124,8 @@ signals:
     void onGroupSpotUp(CGroupTreeItem* item);
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -143,8 +152,13 @@ private:
     void rememberExpansion(QTreeWidgetItem* item) const;
     bool isInDraggedSubtree(const QTreeWidgetItem* item) const;
     void setStatus(const QString& text) const;
+    void addItemPanel(QTreeWidgetItem* item);
+    // Panels for the rows in view that have none, soon after a change.
+    void schedulePanelsInView();
+    void addPanelsInView();
 
     QMenu* contextMenu = nullptr;
+    bool panelsScheduled = false;
     QHash<C2DMesh*, QPointer<QPushButton>> lockButtons;
     QList<QTreeWidgetItem*> draggedItems;
     QTreeWidgetItem* dropTarget = nullptr;

@@ -326,7 +326,8 @@ void CGroupsWidget::onTreeGroupRenamed(QString name, CGroupTreeItem* item)
     area->commitDrawn();
     if (selected.size() == 1) {
         if (item && item->group) {
-            item->group->name = name;
+            if (CDrawn* drawn = area->getDrawn())
+                drawn->renameGroup(item->group, name);
             item->setText(1, name);
         }
     } else {
@@ -336,8 +337,8 @@ void CGroupsWidget::onTreeGroupRenamed(QString name, CGroupTreeItem* item)
             if (!row)
                 continue;
             const QString numbered = name + QString::number(number++);
-            if (row->group)
-                row->group->name = numbered;
+            if (row->group && area->getDrawn())
+                area->getDrawn()->renameGroup(row->group, numbered);
             row->setText(1, numbered);
         }
     }

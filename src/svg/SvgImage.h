@@ -94,12 +94,13 @@ struct SvgImage
     SvgShape* shapes; // document order
 };
 
-// Resource bounds of one parse. A file beyond them is refused with a reason
-// rather than exhausting memory.
+// Resource bounds of one parse, whatever the machine: a file beyond them is
+// refused with a reason rather than exhausting memory. What the document can
+// take of a parsed drawing follows the machine's memory (svgIsImportable).
 namespace SvgLimits {
-constexpr long long MaxFileBytes = 64LL * 1024 * 1024;
-constexpr int MaxShapes = 200000;
-constexpr long long MaxPathPoints = 8LL * 1024 * 1024; // x,y pairs over all paths
+constexpr long long MaxFileBytes = 256LL * 1024 * 1024;
+constexpr int MaxShapes = 500000;
+constexpr long long MaxPathPoints = 32LL * 1024 * 1024; // x,y pairs over all paths
 constexpr int MaxGradients = 100000;
 constexpr int MaxStopsPerGradient = 1024;
 constexpr long long MaxStops = 1000000;

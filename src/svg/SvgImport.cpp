@@ -97,7 +97,12 @@ void svgPlaceClipPaths(SvgImage* image, const SvgClipPathIndex& clips)
     }
 }
 
-bool svgIsImportable(SvgImage* image, const SvgClipPathIndex& clips, QString* error)
+long long svgVertexBudget(long long memoryBudget)
+{
+    return std::max(0LL, memoryBudget / SvgImportLimits::BytesPerVertex);
+}
+
+bool svgIsImportable(SvgImage* image, const SvgClipPathIndex& clips, long long vertexBudget, QString* error)
 {
     auto refuse = [error](const QString& why) {
         qDebug("SVG import refused: %s", qPrintable(why));
@@ -131,11 +136,11 @@ bool svgIsImportable(SvgImage* image, const SvgClipPathIndex& clips, QString* er
                                           .arg(qlonglong(SvgImportLimits::MaxCoordinate)));
             }
         }
-        if (total > SvgImportLimits::MaxVertices)
+        if (total > vertexBudget)
             return refuse(QCoreApplication::translate("SvgImport",
-                                                      "The drawing would make more than %1 points, more than "
-                                                      "Velumina imports at once.")
-                              .arg(SvgImportLimits::MaxVertices));
+                                                      "The drawing would make more than %L1 points, more than "
+                                                      "this computer's memory holds in one document.")
+                              .arg(vertexBudget));
     }
     return true;
 }

@@ -33,10 +33,12 @@ private:
 QColor svgPaintColor(const SvgPaint& paint, bool* gradient);
 
 namespace SvgImportLimits {
-// Vertices one import may add (an object per path, outlines and clip copies
-// included), and vertices of one path.
-constexpr long long MaxVertices = 400000;
+// Vertices of one path.
 constexpr int MaxVerticesPerPath = 20000;
+// Memory one imported vertex takes in the document: the vertex with its pen
+// and keyframe, and the handle object (two vertices of its own) that makes
+// its curve editable, with a share of its object.
+constexpr long long BytesPerVertex = 640;
 // Coordinates and stroke widths beyond this many pixels from the origin
 // are refused.
 constexpr float MaxCoordinate = 1000000.0f;
@@ -46,6 +48,10 @@ constexpr float MaxCoordinate = 1000000.0f;
 // it clips (document order), as the import uses it.
 void svgPlaceClipPaths(SvgImage* image, const SvgClipPathIndex& clips);
 
-// True when the image fits the limits above; otherwise false with the
-// reason in error.
-bool svgIsImportable(SvgImage* image, const SvgClipPathIndex& clips, QString* error);
+// The vertices an import may add (an object per path, outlines and clip
+// copies included) when the document may take memoryBudget bytes.
+long long svgVertexBudget(long long memoryBudget);
+
+// True when the image fits the limits above and adds at most vertexBudget
+// vertices; otherwise false with the reason in error.
+bool svgIsImportable(SvgImage* image, const SvgClipPathIndex& clips, long long vertexBudget, QString* error);

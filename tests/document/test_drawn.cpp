@@ -143,6 +143,125 @@ TEST_F(Drawn, DeletingAnObjectTakesItsVerticesOutOfTheGroups)
     EXPECT_EQ(group->get(0), b->get(1));
 }
 
+// Look-ups by name answer in list order through renames, and deleting an
+// object empties exactly the groups holding its vertices, before and after
+// undo rebuilt the groups.
+TEST_F(Drawn, GroupLookUpsAndMembershipFollowRenamesDeletionsAndUndo)
+{
+    C2DMesh* a = addPenObject({{0, 0}, {10, 10}});
+    C2DMesh* b = addPenObject({{50, 50}, {60, 60}});
+    C2DMesh* first = drawn->createGroup(nullptr, "Arm", false);
+    C2DMesh* second = drawn->createGroup(nullptr, "Leg", false);
+    C2DMesh* third = drawn->createGroup(nullptr, "Arm", false);
+    first->addPoint(a->get(0));
+    first->addPoint(b->get(0));
+    third->insertPointAt(0, b->get(1));
+    EXPECT_EQ(drawn->getAllGroupByName("Arm"), QList<C2DMesh*>({first, third}));
+
+    drawn->renameGroup(second, "Arm");
+    EXPECT_EQ(drawn->getAllGroupByName("Arm"), QList<C2DMesh*>({first, second, third}));
+    drawn->renameGroup(first, "Hand");
+    EXPECT_EQ(drawn->getGroupByName("Arm"), second);
+    EXPECT_EQ(drawn->getGroupByName("Hand"), first);
+    EXPECT_TRUE(drawn->getAllGroupByName("Leg").isEmpty());
+    expectDocumentInvariants(drawn);
+
+    drawn->commit();
+    drawn->getFrame()->deleteMesh(b);
+    EXPECT_EQ(first->vertices, std::vector<C2DVertex*>({a->get(0)}));
+    EXPECT_TRUE(third->vertices.empty());
+    expectDocumentInvariants(drawn);
+
+    drawn->rollback();
+    expectDocumentInvariants(drawn);
+    ASSERT_EQ(drawn->getGroupNames(), QStringList({"Hand", "Arm", "Arm"}));
+    C2DMesh* restoredB = drawn->getFrame()->get(1);
+    C2DMesh* restoredThird = drawn->getAllGroupByName("Arm").back();
+    EXPECT_EQ(restoredThird->vertices, std::vector<C2DVertex*>({restoredB->get(1)}));
+    drawn->getFrame()->deleteMesh(restoredB);
+    EXPECT_TRUE(restoredThird->vertices.empty());
+    EXPECT_EQ(drawn->getGroupByName("Hand")->getCount(), 1);
+    expectDocumentInvariants(drawn);
+}
+
+// Deleting the selection takes the objects' handle objects along, drops the
+// brush links of what stays to what goes, and empties the groups of the
+// vertices gone; undo brings it all back.
+TEST_F(Drawn, DeletingTheSelectionTakesHandlesLinksAndGroupMembersAlong)
+{
+    C2DMesh* kept = addPenObject({{0, 0}, {10, 10}, {20, 0}});
+    C2DMesh* gone = addPenObject({{50, 50}, {60, 60}, {70, 50}});
+    C2DMesh* brushOnKept = addBrushOn(kept, {5, 5});
+    addBrushOn(gone, {55, 55});
+    C2DMesh* handle = addHandle(gone, 1);
+    ASSERT_NE(handle, nullptr);
+    C2DMesh* group = drawn->createGroup(nullptr, "Mixed", false);
+    group->addPoint(kept->get(0));
+    group->addPoint(gone->get(1));
+    group->addPoint(handle->get(0));
+    group->addPoint(brushOnKept->get(0));
+    const int before = drawn->getFrame()->getCount();
+    drawn->commit();
+
+    area->addMeshToSelection(gone, false, false, false);
+    area->addMeshToSelection(brushOnKept, false, false, false);
+    area->deleteSelectedObjects();
+
+    // gone with its handle object, and brushOnKept, leave; the brush that
+    // painted on gone stays as an object of its own.
+    EXPECT_EQ(drawn->getFrame()->getCount(), before - 3);
+    EXPECT_TRUE(drawn->getFrame()->contain(kept));
+    EXPECT_TRUE(kept->brushes.empty());
+    EXPECT_EQ(group->vertices, std::vector<C2DVertex*>({kept->get(0)}));
+    expectDocumentInvariants(drawn);
+
+    area->rollbackDrawn();
+    EXPECT_EQ(drawn->getFrame()->getCount(), before);
+    ASSERT_NE(drawn->getGroupByName("Mixed"), nullptr);
+    EXPECT_EQ(drawn->getGroupByName("Mixed")->getCount(), 4);
+    expectDocumentInvariants(drawn);
+}
+
+// The document's one-walk lock refresh leaves every member as each group's
+// own refresh, in list order, does: three groups over shared vertices, a
+// staple vertex among them, under every combination of locks.
+class GroupLockRefresh : public DocumentFixture, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(GroupLockRefresh, MatchesTheRefreshOfEachGroupInTurn)
+{
+    C2DMesh* object = addPenObject({{0, 0}, {10, 0}, {20, 0}, {30, 0}});
+    C2DMesh* staple = area->getMeshRenderByKind(C2DMeshRender::KindStaple)->createMesh();
+    drawn->getFrame()->add(staple);
+    staple->addPoint(40, 0, nullptr, -1);
+    C2DVertex* v[] = {object->get(0), object->get(1), object->get(2), object->get(3), staple->get(0)};
+    const std::vector<std::vector<int>> members = {{0, 1, 4}, {1, 2, 4, 1}, {2, 3}};
+    for (size_t g = 0; g < members.size(); ++g) {
+        C2DMesh* group = drawn->createGroup(nullptr, QString::number(g), false);
+        for (int m : members[g])
+            group->addPoint(v[m]);
+        group->isLocked = (GetParam() >> g) & 1;
+    }
+    auto states = [&] {
+        std::vector<bool> locked;
+        for (C2DVertex* each : v)
+            locked.push_back(each->isLocked);
+        return locked;
+    };
+    for (C2DVertex* each : v)
+        each->isLocked = each == staple->get(0);
+    for (C2DMesh* group : drawn->groups)
+        group->refreshVerticesLockState(drawn->groups);
+    const std::vector<bool> expected = states();
+    for (C2DVertex* each : v)
+        each->isLocked = each == staple->get(0);
+    drawn->refreshGroupMembersLockState();
+    EXPECT_EQ(states(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLockCombination, GroupLockRefresh, ::testing::Range(0, 8));
+
 TEST_F(Drawn, FixedShapesAreClosedObjectsOfThePenTool)
 {
     drawn->addQuad();

@@ -280,3 +280,36 @@ TEST_F(GroupsTree, UndoRestoresTheTreeIntoTheOtherTree)
     EXPECT_EQ(tree(), before);
     EXPECT_EQ(shape(tree()), "A+[B]");
 }
+
+// Thousands of rows arriving at once get no panel each: beyond the first
+// rows, a row gets its panel (showing its group's lock) when it comes into
+// view, and keeps behaving as a row with a panel.
+TEST_F(GroupsTree, RowsBeyondTheFirstGetTheirPanelsWhenShown)
+{
+    const int count = CGroupsTree::EagerPanelRows + 60;
+    for (int i = 0; i < count; ++i)
+        group(QString("G%1").arg(i));
+    C2DMesh* first = drawn()->groups.front();
+    C2DMesh* last = drawn()->groups.back();
+    last->isLocked = true;
+    EXPECT_NE(row(first)->panel, nullptr);
+    EXPECT_EQ(row(last)->panel, nullptr);
+    EXPECT_EQ(tree()->getLockButtonFor(last), nullptr);
+
+    tree()->resize(300, 400);
+    tree()->show();
+    tree()->scrollToItem(row(last));
+    QCoreApplication::processEvents();
+    ASSERT_NE(row(last)->panel, nullptr);
+    EXPECT_EQ(tree()->getLockButtonFor(last), lockOf(last));
+    EXPECT_TRUE(lockOf(last)->isChecked());
+    // Rows between the first ones and the view still have none.
+    EXPECT_EQ(row(drawn()->groups[size_t(CGroupsTree::EagerPanelRows) + 5])->panel, nullptr);
+
+    // The lazily made panel's buttons act for its row.
+    answer = QMessageBox::Yes;
+    lockOf(last)->click();
+    EXPECT_FALSE(last->isLocked);
+    EXPECT_EQ(tree()->toList().size(), count);
+    tree()->hide();
+}

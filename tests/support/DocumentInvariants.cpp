@@ -32,6 +32,8 @@ void expectDocumentInvariants(CDrawn* drawn)
     for (C2DMesh* group : drawn->groups)
         for (C2DVertex* v : group->vertices)
             EXPECT_TRUE(vertices.contains(v)) << "group " << qPrintable(group->name) << " holds a stray vertex";
+    QString why;
+    EXPECT_TRUE(drawn->groupIndexMatches(&why)) << qPrintable(why);
     for (const CKeyFrameTrack& track : drawn->tracks) {
         if (track.group) {
             EXPECT_NE(std::find(drawn->groups.begin(), drawn->groups.end(), track.group), drawn->groups.end());

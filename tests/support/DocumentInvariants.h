@@ -3,7 +3,8 @@
 class CDrawn;
 
 // Checks that hold for every document: each vertex's owner lists it, group
-// members are vertices of the frame's objects, brush links point both ways,
+// members are vertices of the frame's objects, the group index answers
+// for the group list, brush links point both ways,
 // handle objects drive a vertex whose handle they are, and tracks are bound
 // only to groups of the document.
 void expectDocumentInvariants(CDrawn* drawn);

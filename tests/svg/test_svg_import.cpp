@@ -316,6 +316,24 @@ TEST_F(SvgImport, RefusedFilesChangeNothing)
     EXPECT_EQ(frame()->getCount(), 0);
 }
 
+// What a drawing may add follows the memory budget documents are opened
+// with: 5 million points fit the budget of a machine with 8 GB, and a
+// drawing over the budget is refused with the reason.
+TEST(SvgImportBudget, PointsFollowTheMemoryBudget)
+{
+    EXPECT_GE(svgVertexBudget(qint64(4) << 30), 5000000);
+    EXPECT_EQ(svgVertexBudget(0), 0);
+    QByteArray text = "<svg><path d='M0 0 L10 0 L10 10 Z'/><path d='M20 0 L30 0 L30 10 Z'/></svg>";
+    SvgImage* image = svgParse(text.data(), "px", 96);
+    ASSERT_TRUE(image);
+    const SvgClipPathIndex clips(image->shapes);
+    QString why;
+    EXPECT_TRUE(svgIsImportable(image, clips, 1000, &why)) << qPrintable(why);
+    EXPECT_FALSE(svgIsImportable(image, clips, 8, &why));
+    EXPECT_TRUE(why.contains("more than 8 points")) << qPrintable(why);
+    svgDelete(image);
+}
+
 TEST_F(SvgImport, FindClipPathNamesShapesByUrl)
 {
     const QString path = write("clip.svg", "<svg><path id='a' d='M0 0 L1 1'/><path id='b' d='M0 0 L1 1'/></svg>");
