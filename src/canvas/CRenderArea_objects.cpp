@@ -63,7 +63,7 @@ void CRenderArea::deleteObject(C2DMesh* object, bool repaint)
         return;
     if (object && frame->contain(object)) {
         if (object->renderer)
-            object->renderer->prepareMeshForDistruction(object);
+            C2DMeshRender::of(object)->prepareMeshForDistruction(object);
         // The object leaves the list before it is destroyed, so that nested
         // deletions (its handle objects) see a consistent list.
         frame->remove(object);
@@ -82,7 +82,7 @@ void CRenderArea::deleteSelectedObjects()
             if (!frame->contain(object))
                 continue;
             if (object->renderer)
-                object->renderer->prepareMeshForDistruction(object);
+                C2DMeshRender::of(object)->prepareMeshForDistruction(object);
             frame->remove(object);
             // Each vertex takes its handle object out of the frame and
             // deletes it as it goes.

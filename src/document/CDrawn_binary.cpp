@@ -674,7 +674,7 @@ bool CDrawn::writeBinary(QIODevice& device)
     const std::vector<C2DMesh*>& objects = frame ? frame->meshes : empty;
     QHash<const C2DMesh*, int> written;
     for (C2DMesh* object : objects)
-        if (object && object->renderer && object->renderer->isSerializable() && !written.contains(object))
+        if (object && object->renderer && C2DMeshRender::of(object)->isSerializable() && !written.contains(object))
             written.insert(object, written.size());
     auto writtenIndex = [&](const C2DMesh* object) { return qint32(written.value(object, -1)); };
 

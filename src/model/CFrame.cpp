@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "model/C2DMesh.h"
-#include "renderers/C2DMeshRender.h"
+#include "model/C2DMeshRenderBase.h"
 
 CFrame::~CFrame()
 {

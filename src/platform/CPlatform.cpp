@@ -15,8 +15,6 @@
 #include <algorithm>
 #include <thread>
 
-#include "document/CVeluminaSettings.h"
-
 namespace {
 
 const char* const crashReportsFolderKey = "crashReportsFolder";
@@ -94,15 +92,27 @@ void CPlatform::SetOpenProgram(const QString& program)
     openProgram() = program;
 }
 
+QString CPlatform::ConfigurationFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QDir().mkpath(folder + "/Velumina");
+    return QDir(folder).absolutePath();
+}
+
+QString CPlatform::SettingsFileName()
+{
+    return ConfigurationFolder() + "/Velumina.ini";
+}
+
 QString CPlatform::CrashReportsFolder()
 {
-    QSettings settings(CVeluminaSettings::GetApplicationSettingsFileName(), QSettings::IniFormat);
+    QSettings settings(SettingsFileName(), QSettings::IniFormat);
     return settings.value(crashReportsFolderKey, QString()).toString();
 }
 
 void CPlatform::SetCrashReportsFolder(const QString& folder)
 {
-    QSettings settings(CVeluminaSettings::GetApplicationSettingsFileName(), QSettings::IniFormat);
+    QSettings settings(SettingsFileName(), QSettings::IniFormat);
     settings.setValue(crashReportsFolderKey, folder);
     settings.sync();
     if (settings.status() != QSettings::NoError)

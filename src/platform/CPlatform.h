@@ -37,6 +37,11 @@ public:
     static QString OpenProgram();
     static void SetOpenProgram(const QString& program);
 
+    // The user's configuration folder of the program (made when missing) and
+    // the settings file in it.
+    static QString ConfigurationFolder();
+    static QString SettingsFileName();
+
     // Folder where the system leaves the program's crash reports: the setting
     // "crashReportsFolder" of the settings file, empty (none) by default.
     static QString CrashReportsFolder();
