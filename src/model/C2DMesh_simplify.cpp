@@ -15,6 +15,7 @@
 #include "model/CCurveSimplification.h"
 #include "model/CPen.h"
 #include "model/C2DMeshRenderBase.h"
+#include "model/CMathCommon.h"
 #include "model/CModelContext.h"
 
 namespace {
@@ -177,7 +178,7 @@ std::vector<QPointF> simplifyPolygon(std::vector<QPointF> points)
     auto whole = [](const QPointF& p) { return QPointF(double(int(p.x())), double(int(p.y()))); };
     auto direction = [&](size_t i) {
         const QPointF d = points[i] - points[i - 1];
-        double angle = std::atan2(d.y(), d.x()) * 180.0 / 3.14159265358979323846;
+        double angle = std::atan2(d.y(), d.x()) * 180.0 / CMathCommon::Pi;
         if (angle < 0)
             angle += 180;
         return angle;

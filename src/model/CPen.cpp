@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "model/C2DMesh.h"
+#include "model/CMathCommon.h"
 #include "model/CTexture.h"
 
 QPointF CPen::lastStampPosition(0, 0);
@@ -56,7 +57,7 @@ void CPen::update(C2DMesh* mesh, bool skipSize, bool stepRotation)
                 const double dx = double(q->x) - p->x;
                 const double dy = double(q->y) - p->y;
                 const double length = std::sqrt(dx * dx + dy * dy);
-                double heading = std::acos(dx / length) * 57.29577951308232;
+                double heading = std::acos(dx / length) * CMathCommon::RadiansToDegrees;
                 if (q->y > p->y)
                     heading = 360.0 - heading;
                 if (std::isnan(heading))

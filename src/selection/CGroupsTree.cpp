@@ -19,7 +19,7 @@ namespace {
 
 // Stored trees come from files; a nesting deeper than this is not a tree
 // anybody built and would only exhaust the stack.
-constexpr int kMaxDepth = 256;
+constexpr int MaxDepth = 256;
 
 void appendOnce(std::vector<C2DMesh*>& list, C2DMesh* group)
 {
@@ -389,7 +389,7 @@ QVector<CGroupTreeListItem> CGroupsTree::toList() const
 CGroupTreeItem* CGroupsTree::recursivelyListItemToTreeItem(const CGroupTreeListItem& entry, int depth)
 {
     CDrawn* drawn = document();
-    if (!drawn || depth > kMaxDepth || entry.index < 0 || size_t(entry.index) >= drawn->groups.size())
+    if (!drawn || depth > MaxDepth || entry.index < 0 || size_t(entry.index) >= drawn->groups.size())
         return nullptr;
     C2DMesh* group = drawn->groups[size_t(entry.index)];
     auto* item = new CGroupTreeItem(group);
