@@ -116,7 +116,7 @@ public:
         area->secondaryPainter = scratch.get();
         painter->begin(clear, true);
         for (C2DMesh* object : list)
-            object->renderer->render(object);
+            C2DMeshRender::of(object)->render(object);
         painter->end(false, QRect());
         glFinish();
     }

@@ -15,8 +15,8 @@ CAudioDevice* CAudioDevice::Device = nullptr;
 
 namespace {
 
-constexpr int kChannels = 2;
-constexpr int kLoadSampleRate = 48000;
+constexpr int Channels = 2;
+constexpr int LoadSampleRate = 48000;
 
 // One reference on SDL's audio subsystem; SDL counts them, so every
 // successful call is balanced by releaseAudioSubsystem.
@@ -67,7 +67,7 @@ CAudioDevice::CAudioDevice(int deviceIndex, int rate)
 
     deviceConfig.freq = rate;
     deviceConfig.format = AUDIO_F32SYS;
-    deviceConfig.channels = kChannels;
+    deviceConfig.channels = Channels;
     deviceConfig.callback = data_callback;
     deviceConfig.userdata = this;
 
@@ -206,7 +206,7 @@ void CAudioDevice::setUseAudioScrubbing(bool value)
 
 CAudioSample* CAudioDevice::loadSample(QString fileName)
 {
-    auto* sample = new CAudioSample(std::move(fileName), kLoadSampleRate);
+    auto* sample = new CAudioSample(std::move(fileName), LoadSampleRate);
     QMutexLocker locker(&deviceMutex);
     samples.push_back(sample);
     return sample;

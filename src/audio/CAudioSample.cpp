@@ -18,13 +18,13 @@
 
 namespace {
 
-constexpr int kChannels = 2;
-constexpr int kBytesPerFrame = kChannels * int(sizeof(float));
+constexpr int Channels = 2;
+constexpr int BytesPerFrame = Channels * int(sizeof(float));
 // The byte array and the 32-bit play position cannot address more than
 // 2^31 - 1 bytes; the byte array also needs room for its own header.
-constexpr qint64 kMaxDataBytes = (qint64(std::numeric_limits<int>::max()) - 4096) / kBytesPerFrame * kBytesPerFrame;
+constexpr qint64 MaxDataBytes = (qint64(std::numeric_limits<int>::max()) - 4096) / BytesPerFrame * BytesPerFrame;
 // Frames converted at a time by copy when the rate changes.
-constexpr long kCopyChunkFrames = 4096;
+constexpr long CopyChunkFrames = 4096;
 
 // The file kinds a track is read from, told by the file's content (the
 // decoder reads the header), never by its name: WAV (plain, extensible or
@@ -244,11 +244,11 @@ bool CAudioSample::resampleTo(int newRate)
     if (!src_is_valid_ratio(ratio))
         return false;
     const double capacity = std::round(duration * double(newRate));
-    if (!(capacity >= 0.0) || capacity * kBytesPerFrame > double(kMaxDataBytes))
+    if (!(capacity >= 0.0) || capacity * BytesPerFrame > double(MaxDataBytes))
         return false;
 
-    QByteArray output(int(capacity) * kBytesPerFrame, '\0');
-    const long inputFrames = long(data.size() / kBytesPerFrame);
+    QByteArray output(int(capacity) * BytesPerFrame, '\0');
+    const long inputFrames = long(data.size() / BytesPerFrame);
     if (inputFrames > 0 && capacity > 0.0) {
         SRC_DATA conversion;
         std::memset(&conversion, 0, sizeof(conversion));
@@ -257,7 +257,7 @@ bool CAudioSample::resampleTo(int newRate)
         conversion.data_out = reinterpret_cast<float*>(output.data());
         conversion.output_frames = long(capacity);
         conversion.src_ratio = ratio;
-        if (src_simple(&conversion, SRC_LINEAR, kChannels) != 0)
+        if (src_simple(&conversion, SRC_LINEAR, Channels) != 0)
             return false;
     }
 
@@ -288,7 +288,7 @@ bool CAudioSample::copy(QByteArray& out, int outRate, int outChannels, int outBi
         capacity = std::round(double(outRate) * double(count) / double(sampleRate));
     }
     const qint64 frameOutBytes = qint64(outChannels) * outBytes;
-    if (!(capacity >= 0.0) || capacity * double(frameOutBytes) > double(kMaxDataBytes))
+    if (!(capacity >= 0.0) || capacity * double(frameOutBytes) > double(MaxDataBytes))
         return false;
     const qint64 outFrames = qint64(capacity);
     // Frames asked for past the end of the data stay silent.
@@ -313,17 +313,17 @@ bool CAudioSample::copy(QByteArray& out, int outRate, int outChannels, int outBi
     SRC_STATE* state = src_new(SRC_LINEAR, inChannels, &status);
     if (!state)
         return false;
-    std::vector<float> chunk(size_t(kCopyChunkFrames) * size_t(inChannels));
+    std::vector<float> chunk(size_t(CopyChunkFrames) * size_t(inChannels));
     qint64 inputLeft = available;
     qint64 written = 0;
     while (written < outFrames) {
         SRC_DATA conversion;
         std::memset(&conversion, 0, sizeof(conversion));
         conversion.data_in = in;
-        conversion.input_frames = long(std::min<qint64>(inputLeft, kCopyChunkFrames));
-        conversion.end_of_input = inputLeft <= kCopyChunkFrames ? 1 : 0;
+        conversion.input_frames = long(std::min<qint64>(inputLeft, CopyChunkFrames));
+        conversion.end_of_input = inputLeft <= CopyChunkFrames ? 1 : 0;
         conversion.data_out = chunk.data();
-        conversion.output_frames = long(std::min<qint64>(outFrames - written, kCopyChunkFrames));
+        conversion.output_frames = long(std::min<qint64>(outFrames - written, CopyChunkFrames));
         conversion.src_ratio = ratio;
         if (src_process(state, &conversion) != 0) {
             src_delete(state);
@@ -383,7 +383,7 @@ bool CAudioSample::load()
         if (frames <= 0)
             break;
         appendAsStereo(stereo, block.data(), frames, info.channels);
-        if (qint64(stereo.size()) * qint64(sizeof(float)) > kMaxDataBytes) {
+        if (qint64(stereo.size()) * qint64(sizeof(float)) > MaxDataBytes) {
             tooLong = true;
             break;
         }
@@ -396,26 +396,26 @@ bool CAudioSample::load()
 
     if (info.samplerate != decodeRate && !stereo.empty()) {
         double ratio = double(decodeRate) / double(info.samplerate);
-        long inFrames = long(stereo.size() / kChannels);
+        long inFrames = long(stereo.size() / Channels);
         double outEstimate = double(inFrames) * ratio + 16;
-        if (outEstimate * kBytesPerFrame > double(kMaxDataBytes)) {
+        if (outEstimate * BytesPerFrame > double(MaxDataBytes)) {
             qDebug("An error occurred %d", -2);
             return false;
         }
-        std::vector<float> resampled(size_t(outEstimate) * kChannels);
+        std::vector<float> resampled(size_t(outEstimate) * Channels);
         SRC_DATA conversion;
         std::memset(&conversion, 0, sizeof(conversion));
         conversion.data_in = stereo.data();
         conversion.input_frames = inFrames;
         conversion.data_out = resampled.data();
-        conversion.output_frames = long(resampled.size() / kChannels);
+        conversion.output_frames = long(resampled.size() / Channels);
         conversion.src_ratio = ratio;
-        int result = src_simple(&conversion, SRC_LINEAR, kChannels);
+        int result = src_simple(&conversion, SRC_LINEAR, Channels);
         if (result != 0) {
             qDebug("An error occurred %d", result);
             return false;
         }
-        resampled.resize(size_t(conversion.output_frames_gen) * kChannels);
+        resampled.resize(size_t(conversion.output_frames_gen) * Channels);
         stereo.swap(resampled);
     }
 
@@ -423,7 +423,7 @@ bool CAudioSample::load()
     data = QByteArray(reinterpret_cast<const char*>(stereo.data()), int(stereo.size() * sizeof(float)));
     sampleRate = decodeRate;
     sampleSize = 32;
-    channelCount = kChannels;
-    duration = double(float(data.size() / kBytesPerFrame) / float(sampleRate));
+    channelCount = Channels;
+    duration = double(float(data.size() / BytesPerFrame) / float(sampleRate));
     return true;
 }

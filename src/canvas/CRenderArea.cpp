@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstring>
 
+#include "canvas/CRenderAreaModelContext.h"
 #include "colour/CColorPaletteUIManager.h"
 #include "document/CDrawn.h"
 #include "document/CLastSavedProjects.h"
@@ -64,6 +65,8 @@ CRenderArea::CRenderArea(const QGLFormat& format, CRenderWindow* window, QWidget
     : QGLWidget(format, parent, nullptr, Qt::WindowFlags())
 {
     renderArea = this;
+    modelContext = std::make_unique<CRenderAreaModelContext>(this);
+    CModelContext::setCurrent(modelContext.get());
     setAutoFillBackground(false);
     setAutoBufferSwap(false);
     calculateRenderAreaSize();

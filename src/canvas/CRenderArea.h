@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "model/C2DVertex.h"
@@ -28,6 +29,7 @@ class CDrawnExporterDialog;
 class CDummyMeshRender;
 class CFrame;
 class CLastSavedProjects;
+class CModelContext;
 class CPainter;
 class CPen;
 class CRenderWindow;
@@ -213,6 +215,8 @@ public:
     void loadInitialMeshRender();
     void loadRenderSettings();
     CDummyMeshRender* getDummyMeshRender() const { return dummyMeshRender; }
+    // What the model's objects reach of this canvas and its document.
+    CModelContext* getModelContext() const { return modelContext.get(); }
     CTexture* getCloseShapeTexture() const { return closeShapeTexture; }
     CTexture* getContinueCreatingShapeTexture() const { return continueCreatingShapeTexture; }
 
@@ -547,6 +551,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    std::unique_ptr<CModelContext> modelContext;
+
     void createMeshRenders();
     void resetMeshRenders();
     // A painter with framebuffers of the off-screen size, or null.

@@ -337,7 +337,7 @@ bool CRenderArea::rollbackDrawn()
     C2DMesh* last = frame && frame->getCount() > 0 ? frame->getLastValidMesh() : nullptr;
     if (last && last->renderer && last->vertices.size() >= 2) {
         // Drawing goes on with the restored object and its own tool.
-        C2DMeshRender* tool = last->renderer;
+        C2DMeshRender* tool = C2DMeshRender::of(last);
         currentMeshRender = tool;
         tool->currentMesh = last;
         tool->setStage(1);

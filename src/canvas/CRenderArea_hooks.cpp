@@ -10,6 +10,7 @@
 #include "document/CDrawn.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
+#include "model/CMathCommon.h"
 #include "model/CPen.h"
 #include "selection/CSelectionMeshRender.h"
 #include "shell/CRenderWindow.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr double DegreesToRadians = 0.017453292519943295;
-
 // The direction of (dx, dy) in degrees, counter-clockwise on screen
 // (document y grows downward); 0 when it has no direction.
 double directionOf(double dx, double dy)
@@ -27,7 +26,7 @@ double directionOf(double dx, double dy)
     const double length = std::hypot(dx, dy);
     if (!(length > 0))
         return 0;
-    const double angle = std::acos(std::max(-1.0, std::min(1.0, dx / length))) / DegreesToRadians;
+    const double angle = std::acos(std::max(-1.0, std::min(1.0, dx / length))) / CMathCommon::DegreesToRadians;
     return dy > 0 ? 360.0 - angle : angle;
 }
 
@@ -139,7 +138,7 @@ void CRenderArea::hookSelectedObjectsToAnimatedSegment()
                 if (turn != 0.0) {
                     const QPointF d = p - a0;
                     const double r = std::hypot(d.x(), d.y());
-                    const double phi = (directionOf(d.x(), d.y()) + turn) * DegreesToRadians;
+                    const double phi = (directionOf(d.x(), d.y()) + turn) * CMathCommon::DegreesToRadians;
                     p = QPointF(a0.x() + r * std::cos(phi), a0.y() - r * std::sin(phi));
                 }
                 p += moved;

@@ -18,6 +18,7 @@
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
+#include "model/CMathCommon.h"
 #include "model/CPen.h"
 #include "model/CTexture.h"
 #include "prompt/CPromptService.h"
@@ -266,9 +267,6 @@ void CRenderArea::importDrawn(QString path, bool merge, long long frame, bool in
 
 namespace {
 
-constexpr double DegreesPerRadian = 57.29577951308232;
-constexpr double RadiansPerDegree = 0.017453292519943295;
-
 double distance(const C2DVertex* a, const C2DVertex* b)
 {
     const double dx = double(b->x) - double(a->x);
@@ -283,7 +281,7 @@ double angle(const C2DVertex* a, const C2DVertex* b)
     const double length = distance(a, b);
     if (length == 0)
         return 0;
-    const double degrees = std::acos(std::max(-1.0, std::min(1.0, dx / length))) * DegreesPerRadian;
+    const double degrees = std::acos(std::max(-1.0, std::min(1.0, dx / length))) * CMathCommon::RadiansToDegrees;
     return b->y > a->y ? 360 - degrees : degrees;
 }
 
@@ -508,7 +506,7 @@ private:
                 continue;
             if (!moved.count(v)) {
                 const double r = distance(importedBone, v);
-                const double a = (angle(importedBone, v) - turn) * RadiansPerDegree;
+                const double a = (angle(importedBone, v) - turn) * CMathCommon::DegreesToRadians;
                 if (v->pen)
                     v->pen->width = float(double(v->pen->width) * scale);
                 v->x = float(double(targetBone->x) + r * scale * std::cos(a));

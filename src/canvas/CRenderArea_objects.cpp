@@ -74,7 +74,7 @@ void CRenderArea::deleteObject(C2DMesh* object, bool repaint)
         return;
     if (object && frame->contain(object)) {
         if (object->renderer)
-            object->renderer->prepareMeshForDistruction(object);
+            C2DMeshRender::of(object)->prepareMeshForDistruction(object);
         // The object leaves the list before it is destroyed, so that nested
         // deletions (its handle objects) see a consistent list.
         frame->remove(object);

@@ -76,9 +76,9 @@ void CRenderArea::renderObject(C2DMesh* object)
     if (!object->renderer)
         return;
     // Strokes join one draw while nothing but the painter touches GL.
-    if (!object->renderer->rendersThroughPainterOnly())
+    if (!C2DMeshRender::of(object)->rendersThroughPainterOnly())
         currentPainter->flush();
-    object->renderer->render(object);
+    C2DMeshRender::of(object)->render(object);
 }
 
 long long CRenderArea::frozenLayerIndex()
@@ -180,7 +180,7 @@ void CRenderArea::draw()
     if (!offScreenRenderList.empty()) {
         for (C2DMesh* object : offScreenRenderList)
             if (object && !object->isInvalid && object->renderer)
-                object->renderer->render(object);
+                C2DMeshRender::of(object)->render(object);
     } else {
         currentPainter->setBatchesJoin(true);
         for (long long i = startIndex; i < count; ++i)
@@ -230,7 +230,7 @@ void CRenderArea::drawOverlays()
                 if (object->renderer == bonesMeshRender)
                     bonesMeshRender->renderSelection(object);
             } else {
-                object->renderer->renderSelection(object);
+                C2DMeshRender::of(object)->renderSelection(object);
             }
         }
         if (selector)
@@ -388,8 +388,8 @@ void CRenderArea::renderTextPass()
         painter.setFont(font);
         painter.setPen(Qt::darkBlue);
         for (C2DMesh* object : frame->meshes)
-            if (object && object->renderer && object->renderer->hasTextToBeRendered())
-                object->renderer->renderText(object, &painter);
+            if (object && object->renderer && C2DMeshRender::of(object)->hasTextToBeRendered())
+                C2DMeshRender::of(object)->renderText(object, &painter);
     }
     for (C2DMeshRender* tool : meshRenders)
         if (tool && tool->hasTextToBeRendered())

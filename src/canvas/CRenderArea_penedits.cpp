@@ -137,7 +137,7 @@ void CRenderArea::increasePenWidthOfSelectedObjects(float step)
     if (editMode) {
         for (C2DVertex* v : selectedWithPen(selectionStore)) {
             C2DMesh* object = v->owner;
-            C2DMeshRender* renderer = object ? object->renderer : nullptr;
+            C2DMeshRender* renderer = C2DMeshRender::of(object);
             if (!renderer || !renderer->canBeIncreasedThisMeshPointsWidth(object))
                 continue;
             const float amount = renderer->kind == C2DMeshRender::KindBrush ? 0.25f * step : step;

@@ -12,7 +12,6 @@
 #include "selection/CBonesMeshRender.h"
 #include "selection/CSelectionMeshRender.h"
 #include "shell/CRenderWindow.h"
-#include "shell/CWidgetUtils.h"
 
 namespace {
 
@@ -77,17 +76,13 @@ void CRenderArea::createColorHarmonizationContextMenu()
     QMenu* menu = new QMenu(tr("Color Harmonization"), contextMenu);
     menu->setIcon(QIcon(":images/colorWheels.png"));
 
-    // The harmonizer belongs to the colour subsystem: its commands are
-    // reached by name and stay greyed in a build without them.
     QAction* harmonize = new QAction(QIcon(":images/colorWheels.png"), tr("Harmonize Colors"), menu);
-    CWidgetUtils::ConnectCommandOrGrey(harmonize, SIGNAL(triggered(bool)), this,
-                                       SLOT(onColorHarmoizeActionTriggered()));
+    connect(harmonize, &QAction::triggered, this, &CRenderArea::onColorHarmoizeActionTriggered);
     menu->addAction(harmonize);
     QAction* repeat = new QAction(QIcon(":images/redoColorHarmonization.png"),
                                   tr("Repeat Last Color Harmonization\tShift+F12"), menu);
     if (renderWindow)
-        CWidgetUtils::ConnectCommandOrGrey(repeat, SIGNAL(triggered(bool)), renderWindow,
-                                           SLOT(onHarmonizeColors()));
+        connect(repeat, &QAction::triggered, renderWindow, &CRenderWindow::onHarmonizeColors);
     else
         repeat->setEnabled(false);
     menu->addAction(repeat);

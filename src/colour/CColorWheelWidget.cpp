@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "colour/CLightShadowWidget.h"
+#include "model/CMathCommon.h"
 #include "prompt/CPromptService.h"
 #include "shell/CWidgetUtils.h"
 
@@ -72,12 +73,12 @@ void CColorWheelWidget::selectColorAtMouseCoord(QPoint point)
         markerRadius = c - PickMargin;
         const double dx = double(point.x()) - c;
         const double dy = double(point.y()) - c;
-        double angle = std::acos(dx / std::sqrt(dx * dx + dy * dy)) * 57.29577951308232;
+        double angle = std::acos(dx / std::sqrt(dx * dx + dy * dy)) * CMathCommon::RadiansToDegrees;
         if (point.y() > c)
             angle = 360 - angle;
         if (std::isnan(angle))
             angle = 0;
-        const float radians = float(angle * 0.017453292519943295);
+        const float radians = float(angle * CMathCommon::DegreesToRadians);
         point = QPoint(int(c + std::cos(radians) * (c - PickMargin)), int(c - std::sin(radians) * (c - PickMargin)));
     }
     const int alpha = color.isValid() ? color.alpha() : 255;

@@ -40,10 +40,10 @@
 
 namespace {
 
-constexpr int kMaxTreeDepth = 256;
+constexpr int MaxTreeDepth = 256;
 // Files from this size on hold models worth growing the heap for in large
 // steps.
-constexpr qint64 kLargeFileBytes = 8 << 20;
+constexpr qint64 LargeFileBytes = 8 << 20;
 
 void writeRgba(QDataStream& s, const QColor& c)
 {
@@ -77,7 +77,7 @@ class BinaryReader
 {
 public:
     BinaryReader(CDrawn& drawn, QIODevice& source, int version)
-        : heap(source.size() >= kLargeFileBytes), drawn(drawn),
+        : heap(source.size() >= LargeFileBytes), drawn(drawn),
           chunked(source.isSequential() ? nullptr : std::make_unique<CChunkedReader>(source)),
           device(chunked ? *chunked : source), stream(&device), version(version),
           deviceSize(device.isSequential() ? -1 : device.size())
@@ -729,7 +729,7 @@ QVector<CGroupTreeListItem> readTreeItems(QDataStream& s, unsigned int offset, i
     if (s.status() != QDataStream::Ok)
         return items;
     QIODevice* device = s.device();
-    if (count < 0 || depth > kMaxTreeDepth || (device && count > device->bytesAvailable() / 13)) {
+    if (count < 0 || depth > MaxTreeDepth || (device && count > device->bytesAvailable() / 13)) {
         s.setStatus(QDataStream::ReadCorruptData);
         return items;
     }
@@ -820,7 +820,7 @@ bool BinaryWriter::writeObjects()
     if (CFrame* frame = drawn.getFrame())
         objects = frame->meshes;
     for (C2DMesh* object : objects)
-        if (object && object->renderer && object->renderer->isSerializable() && !written.contains(object))
+        if (object && object->renderer && C2DMeshRender::of(object)->isSerializable() && !written.contains(object))
             written.insert(object, written.size());
 
     // The keyframe blocks of every vertex written, compressed on worker

@@ -13,12 +13,12 @@ namespace {
 
 // Blocks that may wait at once, per worker; until this many wait, no worker
 // is started (a small document is decoded at the end on the reading thread).
-constexpr size_t kBlocksPerWorker = 256;
+constexpr size_t BlocksPerWorker = 256;
 // Blocks that wait before idle workers are woken: waking a thread costs a
 // system call, more than a small block takes to decode.
-constexpr size_t kWakeBatch = 32;
+constexpr size_t WakeBatch = 32;
 // Blocks a worker takes at most at once.
-constexpr size_t kClaimBatch = 4;
+constexpr size_t ClaimBatch = 4;
 
 } // namespace
 
@@ -51,7 +51,7 @@ public:
             return false;
         // Allocated here, where running out of memory is caught.
         if (buffer.empty())
-            buffer.resize(size_t(kBufferRecords) * CKeyFrameRecord::Size);
+            buffer.resize(size_t(BufferRecords) * CKeyFrameRecord::Size);
         const size_t expected = size_t(count) * CKeyFrameRecord::Size;
         stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
         stream.avail_in = uInt(packed.size());
@@ -94,7 +94,7 @@ public:
 
 private:
     // Records inflated at once, about 36 KB: the buffer stays in cache.
-    static constexpr int kBufferRecords = 512;
+    static constexpr int BufferRecords = 512;
 
     z_stream stream{};
     bool ready = false;
@@ -105,7 +105,7 @@ private:
 CKeyFrameBlockReader::CKeyFrameBlockReader()
 {
     workerCount = CKeyFrameRecord::WorkerCount();
-    ring = std::vector<Slot>(size_t(workerCount) * kBlocksPerWorker);
+    ring = std::vector<Slot>(size_t(workerCount) * BlocksPerWorker);
 }
 
 CKeyFrameBlockReader::~CKeyFrameBlockReader()
@@ -167,7 +167,7 @@ void CKeyFrameBlockReader::submit(C2DVertexKeyFrame* target, int count)
     slot.count = count;
     slot.state = SlotState::Filled;
     filled = next;
-    if (idleWorkers == 0 || next - claimed < kWakeBatch)
+    if (idleWorkers == 0 || next - claimed < WakeBatch)
         return;
     // The mutex makes sure a worker that counted itself idle sleeps before
     // it is woken. One worker is woken; it wakes the next while enough
@@ -223,12 +223,12 @@ void CKeyFrameBlockReader::work()
                 return;
             // A few blocks at once while many wait, so that the workers
             // take the lock less often than there are blocks.
-            count = std::min(kClaimBatch, std::max<size_t>(1, waiting / size_t(workerCount)));
+            count = std::min(ClaimBatch, std::max<size_t>(1, waiting / size_t(workerCount)));
             first = claimed;
             claimed += count;
             for (size_t i = first; i < first + count; ++i)
                 ring[i % ring.size()].state = SlotState::Taken;
-            wakeNext = idleWorkers > 0 && filled - claimed >= kWakeBatch;
+            wakeNext = idleWorkers > 0 && filled - claimed >= WakeBatch;
         }
         if (wakeNext)
             slotFilled.notify_one();

@@ -15,9 +15,9 @@
 namespace {
 
 // Fewer blocks than this are compressed on the writing thread.
-constexpr size_t kThreadedBlocks = 512;
+constexpr size_t ThreadedBlocks = 512;
 // Blocks compressed ahead of the writer, per worker.
-constexpr size_t kBlocksAheadPerWorker = 1024;
+constexpr size_t BlocksAheadPerWorker = 1024;
 
 } // namespace
 
@@ -90,11 +90,11 @@ CKeyFrameBlockWriter::CKeyFrameBlockWriter(std::vector<const QVector<C2DVertexKe
     : arrays(std::move(blockArrays))
 {
     const int threads = CKeyFrameRecord::WorkerCount();
-    if (arrays.size() < kThreadedBlocks || threads < 2) {
+    if (arrays.size() < ThreadedBlocks || threads < 2) {
         ownCompressor = std::make_unique<Compressor>();
         return;
     }
-    ring.resize(size_t(threads) * kBlocksAheadPerWorker);
+    ring.resize(size_t(threads) * BlocksAheadPerWorker);
     workers.reserve(size_t(threads));
     try {
         for (int t = 0; t < threads; ++t)

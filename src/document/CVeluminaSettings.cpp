@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+#include "platform/CPlatform.h"
+
 CVeluminaSettings* CVeluminaSettings::Instance = nullptr;
 
 namespace {
@@ -47,13 +49,6 @@ QString defaultAudioFolder()
 
 // The per-application configuration folder, with its (empty) "Velumina"
 // subfolder made on every call so that the file can always be written.
-QString configurationFolder()
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    QDir().mkpath(folder + "/Velumina");
-    return QDir(folder).absolutePath();
-}
-
 void warnOnStatus(const QSettings& settings, const char* what)
 {
     switch (settings.status()) {
@@ -291,12 +286,12 @@ void CVeluminaSettings::saveOfflineToFile()
 
 QString CVeluminaSettings::GetApplicationSettingsFileName()
 {
-    return configurationFolder() + "/Velumina.ini";
+    return CPlatform::SettingsFileName();
 }
 
 QString CVeluminaSettings::GetApplicationColorPaletteFileName()
 {
-    return configurationFolder() + "/palettes.json";
+    return CPlatform::ConfigurationFolder() + "/palettes.json";
 }
 
 void CVeluminaSettings::SetApplicationDataPath(const QString& folder)

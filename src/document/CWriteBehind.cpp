@@ -12,7 +12,7 @@
 namespace {
 
 // How much is written before the disk is asked to start on it.
-constexpr qint64 kStep = qint64(8) << 20;
+constexpr qint64 Step = qint64(8) << 20;
 
 } // namespace
 
@@ -54,7 +54,7 @@ void CWriteBehind::written()
     if (!file)
         return;
     const qint64 position = file->pos();
-    if (position - handed < kStep)
+    if (position - handed < Step)
         return;
     // A failed flush leaves the error on the file, where the save finds it.
     if (!file->flush()) {

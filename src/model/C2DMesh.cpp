@@ -6,23 +6,14 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "canvas/CRenderArea.h"
-#include "document/CDrawn.h"
+#include "model/C2DMeshRenderBase.h"
 #include "model/CFrame.h"
 #include "model/CGroupIndex.h"
+#include "model/CModelContext.h"
 #include "model/CPen.h"
 #include "model/CSplineCubicInterpolation.h"
-#include "renderers/C2DMeshRender.h"
-#include "renderers/CDummyMeshRender.h"
 
 namespace {
-
-CRenderArea* canvasOf(const C2DMesh* mesh)
-{
-    if (mesh && mesh->renderer && mesh->renderer->renderArea)
-        return mesh->renderer->renderArea;
-    return CRenderArea::renderArea;
-}
 
 template <typename T>
 void eraseFirst(std::vector<T*>& list, T* item)
@@ -40,7 +31,7 @@ bool listContains(const std::vector<T*>& list, const T* item)
 
 } // namespace
 
-C2DMesh::C2DMesh(C2DMeshRender* meshRenderer)
+C2DMesh::C2DMesh(C2DMeshRenderBase* meshRenderer)
     : renderer(meshRenderer)
 {
 }
@@ -53,9 +44,8 @@ C2DMesh::~C2DMesh()
         followed->onMeshThatIAmFollowingIsGoingAway(this);
     }
     if (renderer && !ignoreRemoveFromGroups) {
-        CRenderArea* canvas = canvasOf(this);
-        if (canvas && canvas->drawn)
-            canvas->drawn->removeMeshFromGroups(this);
+        if (CModelContext* context = CModelContext::of(this))
+            context->removeMeshFromGroups(this);
     }
     removeMeFromOthers();
     std::vector<C2DVertex*> owned;
@@ -82,10 +72,10 @@ void C2DMesh::removeMeFromOthers()
 void C2DMesh::clear(bool unlink)
 {
     const std::vector<C2DVertex*> snapshot = vertices;
-    CRenderArea* canvas = unlink ? canvasOf(this) : nullptr;
-    if (canvas)
+    CModelContext* context = unlink ? CModelContext::of(this) : nullptr;
+    if (context)
         for (C2DVertex* v : snapshot)
-            canvas->removeVertexFromMeshesAndGroups(v);
+            context->removeVertexFromObjectsAndGroups(v);
     vertices.clear();
     for (C2DVertex* v : snapshot)
         delete v;
@@ -191,8 +181,8 @@ bool C2DMesh::removeAndDelete(C2DVertex* v, bool unlink)
     if (!remove(v))
         return false;
     if (unlink)
-        if (CRenderArea* canvas = canvasOf(this))
-            canvas->removeVertexFromMeshesAndGroups(v);
+        if (CModelContext* context = CModelContext::of(this))
+            context->removeVertexFromObjectsAndGroups(v);
     delete v;
     return true;
 }
@@ -236,7 +226,7 @@ bool C2DMesh::contains(C2DVertex* v) const
     return listContains(vertices, v);
 }
 
-bool C2DMesh::containsVertexOf(C2DMeshRender* r) const
+bool C2DMesh::containsVertexOf(C2DMeshRenderBase* r) const
 {
     for (C2DVertex* v : vertices)
         if (v && v->owner && v->owner->renderer == r)
@@ -340,10 +330,9 @@ bool C2DMesh::isPointsLocked(bool any) const
 void C2DMesh::refreshVerticesLockState()
 {
     std::vector<C2DMesh*> groups;
-    CRenderArea* canvas = CRenderArea::renderArea;
-    if (canvas && canvas->drawn)
-        for (C2DMesh* g : canvas->drawn->groups)
-            groups.push_back(g);
+    if (CModelContext* context = CModelContext::current())
+        if (const std::vector<C2DMesh*>* documentGroups = context->groups())
+            groups = *documentGroups;
     refreshVerticesLockState(groups);
 }
 
@@ -358,7 +347,7 @@ void C2DMesh::refreshVerticesLockState(const std::vector<C2DMesh*>& groups)
             }
         if (lockedElsewhere)
             v->isLocked = true;
-        else if (!(v->owner && v->owner->kind == C2DMeshRender::KindStaple))
+        else if (!(v->owner && v->owner->kind == C2DMeshRenderBase::KindStaple))
             v->isLocked = isLocked;
     }
 }
@@ -384,11 +373,11 @@ bool C2DMesh::isFullySelected() const
 {
     if (vertices.empty())
         return false;
-    CRenderArea* canvas = canvasOf(this);
-    if (!canvas || !canvas->selectionStore)
+    CModelContext* context = CModelContext::of(this);
+    if (!context)
         return false;
     for (C2DVertex* v : vertices)
-        if (!canvas->selectionStore->contains(v))
+        if (!context->isSelected(v))
             return false;
     return true;
 }
@@ -420,11 +409,8 @@ void C2DMesh::setControlPointsFromSpline(C2DVertex* v, int i, const CSplineCubic
 void C2DMesh::setControlPointsEditable(bool on)
 {
     if (on) {
-        CRenderArea* canvas = canvasOf(this);
-        CDummyMeshRender* handleRenderer = canvas ? canvas->getDummyMeshRender() : nullptr;
-        long long frame = 0;
-        if (canvas && canvas->drawn)
-            frame = canvas->drawn->currentFrame;
+        CModelContext* context = CModelContext::of(this);
+        const long long frame = context ? context->currentFrame() : 0;
         const std::vector<C2DVertex*> list = vertices;
         // Making handles moves no vertex, so one spline per object serves
         // all of its vertices.
@@ -432,7 +418,10 @@ void C2DMesh::setControlPointsEditable(bool on)
         for (C2DVertex* v : list) {
             C2DMesh* vOwner = v->owner;
             if (v->isControlPointsEditables || !vOwner || !vOwner->renderer
-                || !vOwner->renderer->isControlPointsAllowed() || vOwner->hasDummyNature() || !handleRenderer)
+                || !vOwner->renderer->isControlPointsAllowed() || vOwner->hasDummyNature() || !context)
+                continue;
+            C2DMesh* handle = context->createHandleObject();
+            if (!handle)
                 continue;
             {
                 std::unique_ptr<CSplineCubicInterpolation>& spline = splines[vOwner];
@@ -441,9 +430,8 @@ void C2DMesh::setControlPointsEditable(bool on)
                 setControlPointsFromSpline(v, v->getIndex(), *spline);
             }
             v->isControlPointsEditables = true;
-            C2DMesh* handle = handleRenderer->createMesh();
             v->dummy = handle;
-            if (CFrame* current = canvas->getKeyFrame())
+            if (CFrame* current = context->currentKeyFrame())
                 current->add(handle);
             C2DVertex* h0 = handle->addPoint(v->cp1x, v->cp1y, nullptr, -1);
             C2DVertex* h1 = handle->addPoint(v->cp2x, v->cp2y, nullptr, -1);
@@ -605,7 +593,7 @@ void C2DMesh::removeSurface(C2DMesh* s)
 bool C2DMesh::containEraser() const
 {
     for (C2DMesh* b : brushes)
-        if (b && b->renderer && b->renderer->kind == C2DMeshRender::KindEraser)
+        if (b && b->renderer && b->renderer->kind == C2DMeshRenderBase::KindEraser)
             return true;
     return false;
 }
@@ -671,12 +659,11 @@ C2DMesh* C2DMesh::duplicate(float, float, bool withBrushes, bool compressKeyfram
             if (b)
                 copy->addBrush(b->duplicate(0, 0, false, false));
 
-    CRenderArea* canvas = canvasOf(this);
-    CDummyMeshRender* handleRenderer = canvas ? canvas->getDummyMeshRender() : nullptr;
-    if (!handleRenderer)
+    CModelContext* context = CModelContext::of(this);
+    if (!context)
         return copy;
     for (C2DMesh* h : dummies) {
-        if (!h || !h->renderer || h->renderer->kind != CDummyMeshRender::Kind || !h->vertexFollowingMe)
+        if (!h || !h->renderer || h->renderer->kind != C2DMeshRenderBase::KindHandle || !h->vertexFollowingMe)
             continue;
         C2DVertex* v = h->vertexFollowingMe;
         auto it = std::find(vertices.begin(), vertices.end(), v);
@@ -685,7 +672,9 @@ C2DMesh* C2DMesh::duplicate(float, float, bool withBrushes, bool compressKeyfram
         const size_t i = size_t(it - vertices.begin());
         if (i >= copy->vertices.size())
             continue;
-        C2DMesh* handle = handleRenderer->createMesh();
+        C2DMesh* handle = context->createHandleObject();
+        if (!handle)
+            return copy;
         handle->internalRef = h;
         C2DVertex* h0 = handle->addPoint(v->cp1x, v->cp1y, nullptr, -1);
         C2DVertex* h1 = handle->addPoint(v->cp2x, v->cp2y, nullptr, -1);

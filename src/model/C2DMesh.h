@@ -10,7 +10,7 @@
 #include "model/CKeyFrame.h"
 #include "model/CMathCommon.h"
 
-class C2DMeshRender;
+class C2DMeshRenderBase;
 class CFrame;
 class CGroupIndex;
 class CPen;
@@ -35,7 +35,7 @@ public:
         bool usedMarkers = false;
     };
 
-    explicit C2DMesh(C2DMeshRender* renderer = nullptr);
+    explicit C2DMesh(C2DMeshRenderBase* renderer = nullptr);
     C2DMesh(const C2DMesh&) = delete;
     C2DMesh& operator=(const C2DMesh&) = delete;
     virtual ~C2DMesh();
@@ -60,7 +60,7 @@ public:
     long getCount() const { return long(vertices.size()); }
     C2DVertex* get(int index) const { return vertices[size_t(index)]; }
     bool contains(C2DVertex* v) const;
-    bool containsVertexOf(C2DMeshRender* r) const;
+    bool containsVertexOf(C2DMeshRenderBase* r) const;
     void addMesh(C2DMesh* other, bool dedupe);
 
     // Positions in lists
@@ -138,8 +138,8 @@ public:
     int getFrameCount() const;
     bool isInvalidAtFrame(long long frame) const;
     void copyKeyFrame(long long from, long long to);
-    void invalidateFrame(long long frame, long long currentFrame, C2DMeshRender* skip);
-    void invalidateFrameRange(long long start, long long end, long long currentFrame, C2DMeshRender* skip);
+    void invalidateFrame(long long frame, long long currentFrame, C2DMeshRenderBase* skip);
+    void invalidateFrameRange(long long start, long long end, long long currentFrame, C2DMeshRenderBase* skip);
     void copyKeyFrameRangeTo(long long a, long long b, long long to, bool clearSource, bool reverse);
     void stretchKeyFrameRangeTo(long long a, long long b, long long to, int factor);
     // Reads (and with clearMarkers empties) the document's markers.
@@ -162,7 +162,7 @@ public:
     bool hasBrushCorrection = true;
     bool hasEditableControlPoints = false;
     std::vector<C2DVertex*> vertices;
-    C2DMeshRender* renderer = nullptr;
+    C2DMeshRenderBase* renderer = nullptr;
     QColor fillColor;
     QColor foregroundColor;
     int positionNoiseWidthScaling = 1;

@@ -6,14 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "canvas/CRenderArea.h"
-#include "document/CDrawn.h"
-#include "renderers/C2DMeshRender.h"
-#include "shell/CRenderWindow.h"
+#include "model/C2DMeshRenderBase.h"
+#include "model/CModelContext.h"
 
 namespace {
 
-bool isSkipped(const C2DVertex* v, const C2DMeshRender* skip)
+bool isSkipped(const C2DVertex* v, const C2DMeshRenderBase* skip)
 {
     return skip && v->owner && v->owner->renderer == skip;
 }
@@ -145,7 +143,7 @@ void C2DMesh::copyKeyFrame(long long from, long long to)
     }
 }
 
-void C2DMesh::invalidateFrame(long long frame, long long currentFrame, C2DMeshRender* skip)
+void C2DMesh::invalidateFrame(long long frame, long long currentFrame, C2DMeshRenderBase* skip)
 {
     for (C2DVertex* v : vertices) {
         if (isSkipped(v, skip))
@@ -160,7 +158,7 @@ void C2DMesh::invalidateFrame(long long frame, long long currentFrame, C2DMeshRe
         isInvalid = true;
 }
 
-void C2DMesh::invalidateFrameRange(long long start, long long end, long long currentFrame, C2DMeshRender* skip)
+void C2DMesh::invalidateFrameRange(long long start, long long end, long long currentFrame, C2DMeshRenderBase* skip)
 {
     if (end < start || start < 0 || end < 0 || vertices.empty())
         return;
@@ -243,18 +241,11 @@ C2DMesh::InterpolationResult C2DMesh::interpolateKeyFrameRangeTo(long long start
                                                                  bool clearMarkers, std::vector<C2DVertex*> excluded,
                                                                  CMathCommon::ENonLinearInterpolationTypes type)
 {
-    QVector<CKeyFrame> markers;
-    CDrawn* document = nullptr;
-    CRenderArea* canvas = CRenderWindow::instance && CRenderWindow::instance->getRenderArea()
-        ? CRenderWindow::instance->getRenderArea()
-        : CRenderArea::renderArea;
-    if (canvas)
-        document = canvas->drawn;
-    if (document)
-        markers = document->getKeyframesInOrder();
+    CModelContext* context = CModelContext::current();
+    const QVector<CKeyFrame> markers = context ? context->markersInOrder() : QVector<CKeyFrame>();
     const InterpolationResult result = interpolateKeyFrameRangeWithMarkers(start, end, mode, markers, excluded, type);
-    if (clearMarkers && document)
-        document->keyFrames.clear();
+    if (clearMarkers && context)
+        context->clearMarkers();
     return result;
 }
 

@@ -10,12 +10,13 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "canvas/CRenderArea.h"
 #include "model/C2DMeshComparator.h"
 #include "model/C2DVertex.h"
 #include "model/CCurveSimplification.h"
 #include "model/CPen.h"
-#include "renderers/C2DMeshRender.h"
+#include "model/C2DMeshRenderBase.h"
+#include "model/CMathCommon.h"
+#include "model/CModelContext.h"
 
 namespace {
 
@@ -25,10 +26,8 @@ constexpr int Window = 15;
 
 QPointF screenOf(const C2DVertex* v)
 {
-    if (CRenderArea* canvas = CRenderArea::renderArea) {
-        const C2DVertex s = canvas->wtos(v->x, v->y);
-        return QPointF(s.x, s.y);
-    }
+    if (CModelContext* context = CModelContext::current())
+        return context->toScreen(v->x, v->y);
     return QPointF(v->x, v->y);
 }
 
@@ -60,8 +59,8 @@ void dropVertices(C2DMesh* list, const std::vector<C2DVertex*>& dropped)
         if (v->owner && owners.insert(v->owner).second)
             strip(v->owner);
     strip(list);
-    if (CRenderArea* canvas = CRenderArea::renderArea)
-        canvas->removeVerticesFromMeshesAndGroups(dropped);
+    if (CModelContext* context = CModelContext::current())
+        context->removeVerticesFromObjectsAndGroups(dropped);
     for (C2DVertex* v : dropped)
         delete v;
 }
@@ -179,7 +178,7 @@ std::vector<QPointF> simplifyPolygon(std::vector<QPointF> points)
     auto whole = [](const QPointF& p) { return QPointF(double(int(p.x())), double(int(p.y()))); };
     auto direction = [&](size_t i) {
         const QPointF d = points[i] - points[i - 1];
-        double angle = std::atan2(d.y(), d.x()) * 180.0 / 3.14159265358979323846;
+        double angle = std::atan2(d.y(), d.x()) * 180.0 / CMathCommon::Pi;
         if (angle < 0)
             angle += 180;
         return angle;
@@ -487,8 +486,8 @@ void C2DMesh::walkingSimplify()
 
 void C2DMesh::regularSimplefy()
 {
-    CRenderArea* canvas = CRenderArea::renderArea;
-    if (!canvas || !renderer || vertices.empty())
+    CModelContext* context = CModelContext::current();
+    if (!context || !renderer || vertices.empty())
         return;
     std::vector<QPointF> points;
     points.reserve(vertices.size());
@@ -497,8 +496,8 @@ void C2DMesh::regularSimplefy()
     const std::vector<QPointF> kept = simplifyPolygon(points);
     clear(true);
     for (const QPointF& p : kept) {
-        const C2DVertex d = canvas->stow(float(p.x()), float(p.y()));
-        addPoint(d.x, d.y, renderer->pen, -1);
+        const QPointF d = context->toDocument(float(p.x()), float(p.y()));
+        addPoint(float(d.x()), float(d.y()), renderer->pen, -1);
     }
 }
 
@@ -506,11 +505,11 @@ void C2DMesh::simplefyAfterPointsAdded(int step)
 {
     if (vertices.size() < 2 || step < 1)
         return;
-    CRenderArea* canvas = CRenderArea::renderArea;
+    CModelContext* context = CModelContext::current();
     auto drop = [&](C2DVertex* v) {
         remove(v);
-        if (canvas)
-            canvas->removeVertexFromMeshesAndGroups(v);
+        if (context)
+            context->removeVertexFromObjectsAndGroups(v);
         delete v;
     };
     std::vector<C2DVertex*> kept{vertices.front()};

@@ -5,31 +5,14 @@
 #include <cmath>
 #include <cstring>
 
-#include "canvas/CRenderArea.h"
-#include "document/CDrawn.h"
 #include "model/C2DMesh.h"
+#include "model/C2DMeshRenderBase.h"
 #include "model/CFrame.h"
+#include "model/CModelContext.h"
 #include "model/CPen.h"
 #include "model/CSplineCubicInterpolation.h"
-#include "renderers/C2DMeshRender.h"
-#include "renderers/CDummyMeshRender.h"
 
 namespace {
-
-// The canvas an object reaches through its renderer, else the one canvas.
-CRenderArea* canvasOf(const C2DMesh* mesh)
-{
-    if (mesh && mesh->renderer && mesh->renderer->renderArea)
-        return mesh->renderer->renderArea;
-    return CRenderArea::renderArea;
-}
-
-long long currentDocumentFrame(CRenderArea* canvas)
-{
-    if (canvas && canvas->drawn)
-        return canvas->drawn->currentFrame;
-    return 0;
-}
 
 // Appends copies of the last keyframe (or a default one) until the array
 // holds `frame`; the caller has checked the frame's range.
@@ -182,8 +165,8 @@ void C2DVertex::deleteHandleObject(C2DMesh* handle)
     for (C2DVertex* hv : handle->vertices)
         if (hv)
             hv->makePointsFollowMe(nullptr, nullptr);
-    if (CRenderArea* canvas = canvasOf(owner))
-        canvas->deleteObject(handle, false);
+    if (CModelContext* context = CModelContext::of(owner))
+        context->deleteObject(handle);
 }
 
 int C2DVertex::getIndex() const
@@ -300,12 +283,9 @@ void C2DVertex::setControlPointsFromSpline()
         cp1y = cp2y = y;
         return;
     }
-    CRenderArea* canvas = canvasOf(owner);
-    auto toDocument = [canvas](QPointF screen) {
-        if (!canvas)
-            return screen;
-        const C2DVertex p = canvas->stow(float(screen.x()), float(screen.y()));
-        return QPointF(p.x, p.y);
+    CModelContext* context = CModelContext::of(owner);
+    auto toDocument = [context](QPointF screen) {
+        return context ? context->toDocument(float(screen.x()), float(screen.y())) : screen;
     };
     auto* spline = new CSplineCubicInterpolation(owner, owner->isClosed, true);
     const QPointF position(x, y);
@@ -338,7 +318,7 @@ void C2DVertex::setEditableControlPoint(bool on, bool fit)
         return;
     isControlPointsEditables = on;
 
-    CRenderArea* canvas = canvasOf(owner);
+    CModelContext* context = CModelContext::of(owner);
     if (!on) {
         if (dummy) {
             C2DMesh* handle = dummy;
@@ -358,8 +338,8 @@ void C2DVertex::setEditableControlPoint(bool on, bool fit)
     }
     // A vertex of a handle object never gets a handle of its own: handle
     // links always lead from a handle to a vertex of an ordinary object.
-    CDummyMeshRender* handleRenderer = canvas ? canvas->getDummyMeshRender() : nullptr;
-    if (owner->hasDummyNature() || !handleRenderer) {
+    C2DMesh* handle = context && !owner->hasDummyNature() ? context->createHandleObject() : nullptr;
+    if (!handle) {
         isControlPointsEditables = false;
         return;
     }
@@ -367,8 +347,7 @@ void C2DVertex::setEditableControlPoint(bool on, bool fit)
     if (fit)
         setControlPointsFromSpline();
 
-    C2DMesh* handle = handleRenderer->createMesh();
-    if (CFrame* frame = canvas->getKeyFrame())
+    if (CFrame* frame = context->currentKeyFrame())
         frame->add(handle);
     dummy = handle;
     C2DVertex* h0 = handle->addPoint(cp1x, cp1y, nullptr, -1);
@@ -376,7 +355,7 @@ void C2DVertex::setEditableControlPoint(bool on, bool fit)
     h0->makePointsFollowMe(&cp1x, &cp1y);
     h1->makePointsFollowMe(&cp2x, &cp2y);
     handle->makesVertexFollowMe(this);
-    handle->saveKeyFrame(currentDocumentFrame(canvas));
+    handle->saveKeyFrame(context->currentFrame());
     h0->applyToAllKeyFrames(false);
     h1->applyToAllKeyFrames(false);
     owner->validateControlPointState();
@@ -408,30 +387,30 @@ void C2DVertex::onSelected()
 {
     if (!owner)
         return;
-    CRenderArea* canvas = canvasOf(owner);
-    if (!canvas)
+    CModelContext* context = CModelContext::of(owner);
+    if (!context)
         return;
     if (owner->hasDummyNature()) {
         C2DVertex* driven = owner->vertexFollowingMe;
         if (driven && driven->isLine) {
-            canvas->addVertexToSelection(driven, true);
-            canvas->addMeshToSelection(owner, true, false, false);
+            context->selectVertex(driven);
+            context->selectObject(owner);
         }
         return;
     }
     if (owner->hasEditableControlPoints && isControlPointsEditables && dummy)
-        canvas->addMeshToSelection(dummy, true, false, false);
+        context->selectObject(dummy);
 }
 
 void C2DVertex::onDeselected()
 {
     if (!owner || !owner->hasDummyNature())
         return;
-    CRenderArea* canvas = canvasOf(owner);
+    CModelContext* context = CModelContext::of(owner);
     C2DVertex* driven = owner->vertexFollowingMe;
-    if (canvas && driven && driven->isLine) {
-        canvas->removeVertexFromSelection(driven, true);
-        canvas->removeMeshFromSelection(owner, true);
+    if (context && driven && driven->isLine) {
+        context->deselectVertex(driven);
+        context->deselectObject(owner);
     }
 }
 

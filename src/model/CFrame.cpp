@@ -4,7 +4,7 @@
 #include <unordered_set>
 
 #include "model/C2DMesh.h"
-#include "renderers/C2DMeshRender.h"
+#include "model/C2DMeshRenderBase.h"
 
 CFrame::~CFrame()
 {

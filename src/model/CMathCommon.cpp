@@ -34,11 +34,8 @@ float CMathCommon::reduceAngle(float degrees)
 
 double CMathCommon::blendAngles(double a, double b, double t)
 {
-    constexpr double Pi = 3.14159265358979323846;
-    constexpr double ToRadians = Pi / 180.0;
-    constexpr double ToDegrees = 180.0 / Pi;
-    const double ra = a * ToRadians;
-    const double rb = b * ToRadians;
+    const double ra = a * DegreesToRadians;
+    const double rb = b * DegreesToRadians;
     return std::atan2((1 - t) * std::sin(ra) + t * std::sin(rb), (1 - t) * std::cos(ra) + t * std::cos(rb))
-         * ToDegrees;
+         * RadiansToDegrees;
 }

@@ -23,6 +23,8 @@ public:
     // circle so that 350 and 10 meet at 0 rather than 180.
     static double blendAngles(double a, double b, double t);
 
-    static constexpr double DegreesToRadians = 0.017453292519943295;
-    static constexpr double RadiansToDegrees = 57.29577951308232;
+    // The one angle constant and the degree conversions of the program.
+    static constexpr double Pi = 3.14159265358979323846;
+    static constexpr double DegreesToRadians = Pi / 180.0;
+    static constexpr double RadiansToDegrees = 180.0 / Pi;
 };

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "model/CMathCommon.h"
+
 bool CMathFunctions::isPointInsidePolygon(QPointF p, QPolygonF& polygon)
 {
     const int n = polygon.size();
@@ -42,7 +44,7 @@ double CMathFunctions::segmentAngle(double ax, double ay, double bx, double by)
     const double length = std::hypot(dx, dy);
     if (!(length > 0) || !std::isfinite(length))
         return 0;
-    double degrees = std::acos(std::max(-1.0, std::min(1.0, dx / length))) * 180.0 / M_PI;
+    double degrees = std::acos(std::max(-1.0, std::min(1.0, dx / length))) * 180.0 / CMathCommon::Pi;
     if (ay < by)
         degrees = 360.0 - degrees;
     return std::isfinite(degrees) ? degrees : 0;
@@ -50,6 +52,6 @@ double CMathFunctions::segmentAngle(double ax, double ay, double bx, double by)
 
 QPointF CMathFunctions::pointAtAngle(double ax, double ay, double distance, double degrees)
 {
-    const double a = degrees * M_PI / 180.0;
+    const double a = degrees * CMathCommon::Pi / 180.0;
     return QPointF(ax + distance * std::cos(a), ay - distance * std::sin(a));
 }

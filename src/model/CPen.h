@@ -28,10 +28,12 @@ public:
     void reset();
 
     virtual void update(C2DMesh* mesh, bool skipSize, bool stepRotation);
-    virtual int drawLineTo(CRenderArea* area, CPainter* painter, double x1, double y1, double x2, double y2,
-                           QColor startColor, QColor endColor, CPen* startPen, CPen* endPen, float tFrom,
-                           float tTo, QColor unusedColor, float unusedValue, bool forceTranslucent,
-                           unsigned unusedFlags, int frozenStampCount);
+    // Draws one segment with this pen; defined with the renderers
+    // (renderers/CPen_drawing.cpp), which own the painter.
+    int drawLineTo(CRenderArea* area, CPainter* painter, double x1, double y1, double x2, double y2,
+                   QColor startColor, QColor endColor, CPen* startPen, CPen* endPen, float tFrom, float tTo,
+                   QColor unusedColor, float unusedValue, bool forceTranslucent, unsigned unusedFlags,
+                   int frozenStampCount);
     virtual void saveTo(QJsonObject* object);
     virtual void loadFrom(QJsonObject* object);
     virtual void saveToDataStream(QDataStream& stream, int version);

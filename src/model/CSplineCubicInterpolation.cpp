@@ -1,8 +1,7 @@
 #include "model/CSplineCubicInterpolation.h"
 
-#include "canvas/CRenderArea.h"
 #include "model/C2DMesh.h"
-#include "renderers/C2DMeshRender.h"
+#include "model/CModelContext.h"
 
 namespace {
 
@@ -12,13 +11,6 @@ std::vector<double>& fitPoints()
 {
     static std::vector<double> points;
     return points;
-}
-
-CRenderArea* canvasOf(const C2DMesh* mesh)
-{
-    if (mesh && mesh->renderer && mesh->renderer->renderArea)
-        return mesh->renderer->renderArea;
-    return CRenderArea::renderArea;
 }
 
 struct View
@@ -31,10 +23,11 @@ struct View
 View viewOf(const C2DMesh* mesh)
 {
     View view;
-    if (CRenderArea* canvas = canvasOf(mesh)) {
-        view.scale = canvas->scale;
-        view.offsetX = canvas->offsetX;
-        view.offsetY = canvas->offsetY;
+    if (CModelContext* context = CModelContext::of(mesh)) {
+        const QPointF offset = context->viewOffset();
+        view.scale = context->viewScale();
+        view.offsetX = float(offset.x());
+        view.offsetY = float(offset.y());
     }
     return view;
 }

@@ -3,14 +3,14 @@
 #include <vector>
 
 #include "model/C2DMesh.h"
+#include "model/C2DMeshRenderBase.h"
 #include "model/CCubicArray.h"
-#include "renderers/C2DMeshRender.h"
 
 namespace {
 
 // Screen positions of points 0..n of the object as the renderer reports
 // them; without a renderer, the document positions.
-void screenPoints(C2DMeshRender* renderer, C2DMesh* mesh, int n, std::vector<float>& xs, std::vector<float>& ys)
+void screenPoints(C2DMeshRenderBase* renderer, C2DMesh* mesh, int n, std::vector<float>& xs, std::vector<float>& ys)
 {
     xs.resize(size_t(n + 1));
     ys.resize(size_t(n + 1));
@@ -90,7 +90,7 @@ void CSplineNaturalCubicInterpolation::closedNaturalCubic(const float* p, int n,
     (*out)[n] = CCubic(p[n], D[n], 3.0f * (p[0] - p[n]) - 2.0f * D[n] - D[0], 2.0f * (p[n] - p[0]) + D[n] + D[0]);
 }
 
-void CSplineNaturalCubicInterpolation::calcNaturalCubic(C2DMeshRender* renderer, C2DMesh* mesh, int n,
+void CSplineNaturalCubicInterpolation::calcNaturalCubic(C2DMeshRenderBase* renderer, C2DMesh* mesh, int n,
                                                         CCubicArray* xs, CCubicArray* ys)
 {
     if (!fits(mesh, n, xs, n) || !ys || ys->count < n)

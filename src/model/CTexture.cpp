@@ -2,15 +2,12 @@
 
 #include <QBuffer>
 #include <QDebug>
-#include <QGLFunctions>
 #include <QGLWidget>
 #include <QImageReader>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPainter>
 #include <QPolygon>
-
-#include "shell/CGlobalDefinitions.h"
 
 namespace {
 
@@ -66,10 +63,7 @@ GLuint CTexture::upload(const QImage& image)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, gl.width(), gl.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  gl.isNull() ? nullptr : gl.constBits());
-    if (CGlobalDefinitions::functions)
-        CGlobalDefinitions::functions->glGenerateMipmap(GL_TEXTURE_2D);
-    else
-        context->functions()->glGenerateMipmap(GL_TEXTURE_2D);
+    context->functions()->glGenerateMipmap(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);
     return id;
 }

@@ -95,7 +95,7 @@ CRendererSettingsPanel::CRendererSettingsPanel(C2DMeshRender* tool, QWidget* par
         updateExplainWidgets();
     }
 
-    // Subclasses are not built yet: this is always the base refresh.
+    // Run from the constructor, so the base refresh whatever the tool.
     CRendererSettingsPanel::updateSettings();
 }
 

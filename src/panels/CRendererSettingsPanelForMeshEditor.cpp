@@ -357,7 +357,7 @@ void CRendererSettingsPanelForMeshEditor::hardSetPenWidthToSelection(float value
     CRenderArea* area = render ? render->renderArea : nullptr;
     hardSet(true, [area, value](C2DVertex* v) {
         C2DMesh* object = v->owner;
-        C2DMeshRender* renderer = object ? object->renderer : nullptr;
+        C2DMeshRender* renderer = C2DMeshRender::of(object);
         if (renderer && !renderer->canBeIncreasedThisMeshPointsWidth(object))
             return;
         v->pen->width = value;
@@ -397,7 +397,7 @@ void CRendererSettingsPanelForMeshEditor::applyEntireAlphaChange(float value)
         return;
     const auto kind = C2DMeshRender::EntireSelectionChangeKind(1);
     for (C2DMesh* object : area->getSelectedObjects(true, false)) {
-        C2DMeshRender* renderer = object ? object->renderer : nullptr;
+        C2DMeshRender* renderer = C2DMeshRender::of(object);
         if (!renderer || !renderer->isEntireChangeSupportedFor(kind) || object->getCount() < 2 || !object->get(0)->pen)
             continue;
         object->get(0)->pen->alphaV = value;

@@ -28,7 +28,7 @@ const QString Degree = QString(QChar(0x00B0));
 
 float correctionScaleOf(const C2DVertex* v)
 {
-    C2DMeshRender* renderer = v && v->owner ? v->owner->renderer : nullptr;
+    C2DMeshRender* renderer = v ? C2DMeshRender::of(v->owner) : nullptr;
     return renderer ? renderer->getCorrectionScale() : 1.0f;
 }
 
@@ -46,7 +46,7 @@ double showPenSize(CSlider* slider, const C2DVertex* reference)
 bool widthChangeAllowed(C2DVertex* v)
 {
     C2DMesh* object = v->owner;
-    C2DMeshRender* renderer = object ? object->renderer : nullptr;
+    C2DMeshRender* renderer = C2DMeshRender::of(object);
     return !renderer || renderer->canBeIncreasedThisMeshPointsWidth(object);
 }
 
@@ -359,7 +359,7 @@ void CRendererSettingsPanelForMeshEditor::onHsvForegroundColorChange(QColor colo
 {
     for (C2DVertex* v : cleanSelection()) {
         v->color = colour;
-        C2DMeshRender* renderer = v->owner ? v->owner->renderer : nullptr;
+        C2DMeshRender* renderer = C2DMeshRender::of(v->owner);
         if (renderer && renderer->kind == CCubicMeshRender::Kind && v->pen && v->pen->texture) {
             v->pen->color = colour;
             v->pen->applyColorToTexture(colour);
@@ -374,7 +374,7 @@ void CRendererSettingsPanelForMeshEditor::onHsvColorChange(QColor colour)
     const float alpha = float(colour.alphaF());
     for (C2DVertex* v : cleanSelection()) {
         C2DMesh* object = v->owner;
-        C2DMeshRender* renderer = object ? object->renderer : nullptr;
+        C2DMeshRender* renderer = C2DMeshRender::of(object);
         if ((!renderer || renderer->kind != CCubicMeshRender::Kind) && v->pen) {
             v->pen->color = colour;
             v->pen->applyColorToTexture(colour);
@@ -396,7 +396,7 @@ void CRendererSettingsPanelForMeshEditor::onTextureSelectionChanged(CTexture* te
     if (!area)
         return;
     for (C2DMesh* object : area->getSelectedObjects(true, false)) {
-        C2DMeshRender* renderer = object ? object->renderer : nullptr;
+        C2DMeshRender* renderer = C2DMeshRender::of(object);
         if (!object || (renderer && renderer->hasDummyNature()))
             continue;
         for (C2DVertex* v : object->vertices) {

@@ -26,9 +26,9 @@ namespace {
 
 #ifdef VELUMINA_HEAP_PREFAULT
 // glibc's own default for the padding the main heap grows by.
-constexpr int kDefaultTopPad = 128 * 1024;
+constexpr int DefaultTopPad = 128 * 1024;
 // What the main heap grows by at once while an instance lives.
-constexpr int kLargeTopPad = 32 * 1024 * 1024;
+constexpr int LargeTopPad = 32 * 1024 * 1024;
 // Older headers lack it; a kernel without it (before 5.14) refuses it.
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23
@@ -61,7 +61,7 @@ CHeapPrefault::CHeapPrefault(bool wanted)
     if (activeInstances.fetch_add(1) != 0 || !wanted)
         return;
     knownEnd = programBreak();
-    active = knownEnd != reinterpret_cast<char*>(-1) && mallopt(M_TOP_PAD, kLargeTopPad) == 1;
+    active = knownEnd != reinterpret_cast<char*>(-1) && mallopt(M_TOP_PAD, LargeTopPad) == 1;
 #else
     Q_UNUSED(wanted)
 #endif
@@ -71,7 +71,7 @@ CHeapPrefault::~CHeapPrefault()
 {
 #ifdef VELUMINA_HEAP_PREFAULT
     if (active)
-        mallopt(M_TOP_PAD, kDefaultTopPad);
+        mallopt(M_TOP_PAD, DefaultTopPad);
     activeInstances.fetch_sub(1);
 #endif
 }
@@ -104,6 +104,6 @@ void CHeapPrefault::grew()
     }
     qDebug() << "CHeapPrefault: the system does not back memory ahead; pages are filled on first use";
     active = false;
-    mallopt(M_TOP_PAD, kDefaultTopPad);
+    mallopt(M_TOP_PAD, DefaultTopPad);
 #endif
 }

@@ -17,8 +17,6 @@
 #include <cstring>
 #include <thread>
 
-#include "document/CVeluminaSettings.h"
-
 namespace {
 
 const char* const crashReportsFolderKey = "crashReportsFolder";
@@ -107,15 +105,27 @@ QString CPlatform::DefaultCrashReportsFolder()
     return DataFolder() + "/crash-reports";
 }
 
+QString CPlatform::ConfigurationFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QDir().mkpath(folder + "/Velumina");
+    return QDir(folder).absolutePath();
+}
+
+QString CPlatform::SettingsFileName()
+{
+    return ConfigurationFolder() + "/Velumina.ini";
+}
+
 QString CPlatform::CrashReportsFolder()
 {
-    QSettings settings(CVeluminaSettings::GetApplicationSettingsFileName(), QSettings::IniFormat);
+    QSettings settings(SettingsFileName(), QSettings::IniFormat);
     return settings.value(crashReportsFolderKey, DefaultCrashReportsFolder()).toString();
 }
 
 void CPlatform::SetCrashReportsFolder(const QString& folder)
 {
-    QSettings settings(CVeluminaSettings::GetApplicationSettingsFileName(), QSettings::IniFormat);
+    QSettings settings(SettingsFileName(), QSettings::IniFormat);
     settings.setValue(crashReportsFolderKey, folder);
     settings.sync();
     if (settings.status() != QSettings::NoError)

@@ -41,6 +41,11 @@ public:
     // who write into it).
     static QString DataFolder();
 
+    // The user's configuration folder of the program (made when missing) and
+    // the settings file in it.
+    static QString ConfigurationFolder();
+    static QString SettingsFileName();
+
     // Folder where the program's crash reports are left and gathered from:
     // the setting "crashReportsFolder" of the settings file, by default
     // DefaultCrashReportsFolder, where the program's own fatal-signal

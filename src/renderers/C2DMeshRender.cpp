@@ -232,6 +232,16 @@ void C2DMeshRender::collapseControlPoints(C2DVertex* v, bool first, bool second)
     v->updateDummie();
 }
 
+CModelContext* C2DMeshRender::getModelContext() const
+{
+    return renderArea ? renderArea->getModelContext() : nullptr;
+}
+
+C2DMeshRender* C2DMeshRender::of(const C2DMesh* object)
+{
+    return object ? static_cast<C2DMeshRender*>(object->renderer) : nullptr;
+}
+
 void C2DMeshRender::getMeshTransformedPoint(C2DMesh* mesh, int index, C2DVertex* out) const
 {
     const C2DVertex* v = mesh->get(index);
@@ -716,7 +726,7 @@ C2DVertex* C2DMeshRender::verifyLiveJoinToTOtherMeshSituation(int x, int y)
     const auto hit = selector->queryForMeshVertexAtMouseCoord(x, y, nullptr);
     if (!hit.found || !hit.mesh)
         return nullptr;
-    C2DMeshRender* r = hit.mesh->renderer;
+    C2DMeshRender* r = C2DMeshRender::of(hit.mesh);
     if (r && r->isCompatibleWith(this) && hit.vertex) {
         if (hit.mesh->isClosed || hit.mesh->getCount() == 0)
             return nullptr;
@@ -727,7 +737,7 @@ C2DVertex* C2DMeshRender::verifyLiveJoinToTOtherMeshSituation(int x, int y)
     if (r && r->hasDummyNature() && hit.vertex) {
         C2DVertex* driven = hit.mesh->getVertexFollowingMe();
         C2DMesh* object = driven ? driven->owner : nullptr;
-        if (object && !object->isClosed && object->renderer && object->renderer->isCompatibleWith(this))
+        if (object && !object->isClosed && object->renderer && C2DMeshRender::of(object)->isCompatibleWith(this))
             return driven;
     }
     return nullptr;

@@ -11,10 +11,13 @@
 #include <QVector>
 #include <vector>
 
+#include "model/C2DMeshRenderBase.h"
+
 class C2DMesh;
 class C2DVertex;
 class CFrame;
 class CLiveShapeManager;
+class CModelContext;
 class CPainter;
 class CPen;
 class CRenderArea;
@@ -28,24 +31,13 @@ class QPainter;
 // tool or object kind, both the tool that creates objects of its kind from
 // the canvas's pointer and key events and the renderer that draws them. The
 // rest of the program treats objects by their renderer's nature (pen, brush,
-// dummy, modifier), never by class.
-class C2DMeshRender : public QObject
+// dummy, modifier), never by class. The kinds and the natures the model
+// sees come from C2DMeshRenderBase.
+class C2DMeshRender : public QObject, public C2DMeshRenderBase
 {
     Q_OBJECT
 
 public:
-    // The kind number stored in each object and naming the preset folders.
-    enum RendererKind {
-        KindPen = 100,
-        KindBrush = 101,
-        KindEraser = 102,
-        KindHandle = 1001,
-        KindFreeHandPen = 3847,
-        KindImage = 8798,
-        KindStaple = 8799,
-        KindBones = 8899
-    };
-
     // A change applied to a whole object at once.
     enum EntireSelectionChangeKind {
         PenAlpha = 1
@@ -69,7 +61,7 @@ public:
     virtual QImage* getIcon() { return icon; }
     virtual unsigned int getMiniIcon() { return miniIcon; }
     virtual QImage* getToolIcon() { return nullptr; }
-    virtual C2DMesh* createMesh();
+    C2DMesh* createMesh() override;
     virtual void prepareMeshForDistruction(C2DMesh* mesh);
     virtual void enter() {}
     virtual void exit() {}
@@ -99,15 +91,11 @@ public:
     virtual void emulateKeyPress(Qt::Key key, bool ctrl);
     virtual bool isEntireChangeSupportedFor(EntireSelectionChangeKind) { return false; }
     virtual void applyEntireChange(C2DMesh*, EntireSelectionChangeKind) {}
-    virtual bool hasBrushNature() { return false; }
-    virtual bool hasPenNature() { return true; }
-    virtual bool hasDummyNature() { return false; }
     virtual bool hasModifierNature() { return false; }
     virtual bool hasTextToBeRendered() { return false; }
     virtual bool isNoBrushTextureModeSupported() { return false; }
     virtual QStringList getPenNameList();
     virtual bool isSaveAndLoadPenSettingsAllowed() { return false; }
-    virtual bool isControlPointsAllowed() { return false; }
     virtual bool isSerializable() { return true; }
     virtual bool isSelectionBasedOnCenterSupported(C2DMesh*) { return false; }
     virtual void onSelectionBasedOnCenterApplied(C2DMesh*) {}
@@ -148,12 +136,15 @@ public:
     void setStatusMessageID(int id) { statusMessageID = id; }
     int getDrawingMode() const { return drawingMode; }
     CRenderArea* getRenderArea() const { return renderArea; }
+    CModelContext* getModelContext() const override;
+    // The renderer of an object, which every object's renderer is.
+    static C2DMeshRender* of(const C2DMesh* object);
 
     // The canvas's view scale.
     float getScale() const;
     // Screen position of vertex `index` of the object (document * scale +
     // offset) written into `out`.
-    void getMeshTransformedPoint(C2DMesh* mesh, int index, C2DVertex* out) const;
+    void getMeshTransformedPoint(C2DMesh* mesh, int index, C2DVertex* out) const override;
     // The same as a new free-standing vertex owned by the caller.
     C2DVertex* getMeshTransformedPoint(C2DMesh* mesh, int index) const;
 
@@ -204,11 +195,9 @@ public:
     unsigned int frozenIcon = 0;
     QColor foregroundColor;
     QColor fillColor;
-    CPen* pen = nullptr;
     CRenderArea* renderArea = nullptr;
     C2DMesh* currentMesh = nullptr;
     QVector<CLiveShapeManager*> liveShapeManagers;
-    int kind = 0;
     QString defaultStatusMessage;
     int statusMessageID = 0;
     float renderViewOffset[2] = {0, 0};

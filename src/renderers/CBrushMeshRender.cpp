@@ -22,10 +22,6 @@
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
-constexpr double ToRadians = Pi / 180.0;
-constexpr double ToDegrees = 180.0 / Pi;
-
 CVeluminaSettings::ERenderOptimizationQuality quality(bool brushOptimisation)
 {
     const CVeluminaSettings* s = CVeluminaSettings::Instance;
@@ -305,13 +301,13 @@ void CBrushMeshRender::renderBrush(C2DMesh* brush, QImage*, CPainter* painter, C
         if (!recording && frozen && counts.size() > k && counts[k] > 0)
             spacing = float(length / counts[k]);
 
-        double theta = std::acos(ddx / length) * ToDegrees;
+        double theta = std::acos(ddx / length) * CMathCommon::RadiansToDegrees;
         if (s.point.y() > s.previous.y())
             theta = 360 - theta;
         if (std::isnan(theta))
             theta = 0;
-        const double walkX = std::cos(theta * ToRadians) * spacing;
-        const double walkY = std::sin(theta * ToRadians) * spacing;
+        const double walkX = std::cos(theta * CMathCommon::DegreesToRadians) * spacing;
+        const double walkY = std::sin(theta * CMathCommon::DegreesToRadians) * spacing;
 
         double count = length / spacing;
         if (frozen) {

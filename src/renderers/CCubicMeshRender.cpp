@@ -369,7 +369,7 @@ void CCubicMeshRender::renderDirect(C2DMesh* mesh, CPainter* painter)
                                  mesh->containOpaqueBrush());
         for (C2DMesh* child : mesh->brushes)
             if (child && child->renderer)
-                child->renderer->renderBrush(child, nullptr, target, mesh);
+                C2DMeshRender::of(child)->renderBrush(child, nullptr, target, mesh);
         target->endClip();
 
         if (switched) {

@@ -6,7 +6,7 @@
 
 namespace {
 
-const float kDiagonalDivisor = 1.1f;
+const float DiagonalDivisor = 1.1f;
 
 void divideAlpha(QImage& image, int x, int y, double divisor)
 {
@@ -30,10 +30,10 @@ void soften(const QImage& source, QImage& result, int x, int y)
     divideAlpha(result, x + 1, y, 2.0);
     divideAlpha(result, x, y - 1, 2.0);
     divideAlpha(result, x, y + 1, 2.0);
-    divideAlpha(result, x - 1, y - 1, kDiagonalDivisor);
-    divideAlpha(result, x + 1, y - 1, kDiagonalDivisor);
-    divideAlpha(result, x - 1, y + 1, kDiagonalDivisor);
-    divideAlpha(result, x + 1, y + 1, kDiagonalDivisor);
+    divideAlpha(result, x - 1, y - 1, DiagonalDivisor);
+    divideAlpha(result, x + 1, y - 1, DiagonalDivisor);
+    divideAlpha(result, x - 1, y + 1, DiagonalDivisor);
+    divideAlpha(result, x + 1, y + 1, DiagonalDivisor);
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 
 namespace {
 
-const double kMaxSteps = 1e6;
+const double MaxSteps = 1e6;
 
 // The number of spacings that fit between the points, or -1 (logged) when
 // the walk cannot be made.
@@ -21,7 +21,7 @@ int stepCount(QPointF from, QPointF to, float spacing)
     }
     const QPointF d = to - from;
     const double count = std::floor(std::hypot(d.x(), d.y()) / spacing);
-    if (!(count < kMaxSteps)) {
+    if (!(count < MaxSteps)) {
         qWarning("CLineDrawer: %g stamps asked for; the line is not drawn", count);
         return -1;
     }

@@ -1,6 +1,7 @@
 // Construction, framebuffers, compositing, texture upload, stencil fills and
 // clips of the painter. Lines, shapes and stamps are in CPainter_shapes.cpp.
 #include "renderers/CPainter.h"
+#include "model/CMathCommon.h"
 #include "renderers/CPainterRecording.h"
 
 #include <QDebug>
@@ -21,12 +22,11 @@
 
 namespace {
 
-const float kColors[12] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-const unsigned short kIndices[6] = {0, 1, 2, 2, 3, 0};
-const float kVertices[12] = {-0.5f, -0.5f, 0, -0.5f, 0.5f, 0, 0.5f, 0.5f, 0, 0.5f, -0.5f, 0};
-const float kTexCoords[8] = {0, 1, 0, 0, 1, 0, 1, 1};
+const float Colors[12] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+const unsigned short Indices[6] = {0, 1, 2, 2, 3, 0};
+const float Vertices[12] = {-0.5f, -0.5f, 0, -0.5f, 0.5f, 0, 0.5f, 0.5f, 0, 0.5f, -0.5f, 0};
+const float TexCoords[8] = {0, 1, 0, 0, 1, 0, 1, 1};
 
-const double kPi = 3.14159265358979323846;
 
 // Painters alive, oldest first: when the painter whose GL functions are the
 // shared ones goes, the newest remaining painter's take their place, so the
@@ -60,7 +60,7 @@ void compileDiscList(GLuint list, GLenum mode)
     glBegin(mode);
     glVertex2f(0, 0);
     for (int k = 0; k <= 120; ++k) {
-        const double a = 3.0 * k * kPi / 180.0;
+        const double a = 3.0 * k * CMathCommon::Pi / 180.0;
         glVertex2f(float(0.5 * std::cos(a)), float(-0.5 * std::sin(a)));
     }
     glEnd();
@@ -245,7 +245,7 @@ void CPainter::buildDisplayLists()
     decagonList = glGenLists(1);
     glNewList(decagonList, GL_COMPILE);
     for (int k = 0; k <= 10; ++k) {
-        const double a = 36.0 * k * kPi / 180.0;
+        const double a = 36.0 * k * CMathCommon::Pi / 180.0;
         glVertex2f(float(std::cos(a)), float(std::sin(a)));
     }
     glEndList();
@@ -253,7 +253,7 @@ void CPainter::buildDisplayLists()
     circle30List = glGenLists(1);
     glNewList(circle30List, GL_COMPILE);
     for (int k = 0; k < 30; ++k) {
-        const double a = 12.0 * k * kPi / 180.0;
+        const double a = 12.0 * k * CMathCommon::Pi / 180.0;
         glVertex2f(float(std::cos(a)), float(std::sin(a)));
     }
     glVertex2f(1.0f, 0.0f);
@@ -267,10 +267,10 @@ void CPainter::buildDisplayLists()
 
 void CPainter::buildQuadBuffers()
 {
-    std::memcpy(colorsxx, kColors, sizeof(colorsxx));
-    std::memcpy(indicesxx, kIndices, sizeof(indicesxx));
-    std::memcpy(verticesxx, kVertices, sizeof(verticesxx));
-    std::memcpy(textsxx, kTexCoords, sizeof(textsxx));
+    std::memcpy(colorsxx, Colors, sizeof(colorsxx));
+    std::memcpy(indicesxx, Indices, sizeof(indicesxx));
+    std::memcpy(verticesxx, Vertices, sizeof(verticesxx));
+    std::memcpy(textsxx, TexCoords, sizeof(textsxx));
 
     glFunctions->glGenBuffers(1, &vertexBuffer);
     glFunctions->glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);

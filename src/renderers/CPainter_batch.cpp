@@ -10,6 +10,7 @@
 // calls put it and the pixels do not change. This file is compiled without
 // floating-point contraction so the compiler keeps each rounding step.
 #include "renderers/CPainter.h"
+#include "model/CMathCommon.h"
 #include "renderers/CPainterRecording.h"
 
 #include <QGLFunctions>
@@ -24,9 +25,8 @@ namespace {
 // a batch into a buffer of its own at each draw: batches of a few hundred
 // kilobytes reuse that buffer, where larger ones make it allocate and clear
 // fresh memory every time.
-constexpr size_t kMaxBatchVertices = 1 << 14;
+constexpr size_t MaxBatchVertices = 1 << 14;
 
-const double kPi = 3.14159265358979323846;
 
 void identity(float* m)
 {
@@ -60,8 +60,8 @@ void rotate(float* m, float angle)
 {
     if (angle == 0.0f)
         return;
-    const float s = std::sin(float(angle * kPi / 180.0));
-    const float c = std::cos(float(angle * kPi / 180.0));
+    const float s = std::sin(float(angle * CMathCommon::Pi / 180.0));
+    const float c = std::cos(float(angle * CMathCommon::Pi / 180.0));
     float r[16];
     identity(r);
     r[0] = c;
@@ -96,17 +96,17 @@ void toClip(const float* mvp, float x, float y, float* out)
 // The unit stamp quad, as the painter's vertex buffer holds it (two
 // triangles by index) and as its display lists hold it (one quad per
 // mirroring), with the texture coordinates of each corner.
-const float kBufferCorners[8] = {-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f, 0.5f, -0.5f};
-const float kBufferTexCoords[8] = {0, 1, 0, 0, 1, 0, 1, 1};
-const int kBufferOrder[6] = {0, 1, 2, 2, 3, 0};
-const float kListCorners[8] = {-0.5f, 0.5f, 0.5f, 0.5f, 0.5f, -0.5f, -0.5f, -0.5f};
-const float kListTexCoords[4][8] = {
+const float BufferCorners[8] = {-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f, 0.5f, -0.5f};
+const float BufferTexCoords[8] = {0, 1, 0, 0, 1, 0, 1, 1};
+const int BufferOrder[6] = {0, 1, 2, 2, 3, 0};
+const float ListCorners[8] = {-0.5f, 0.5f, 0.5f, 0.5f, 0.5f, -0.5f, -0.5f, -0.5f};
+const float ListTexCoords[4][8] = {
     {0, 0, 1, 0, 1, 1, 0, 1},   // plain
     {1, 0, 0, 0, 0, 1, 1, 1},   // mirrored on x
     {0, 1, 1, 1, 1, 0, 0, 0},   // mirrored on y
     {1, 1, 0, 1, 0, 0, 1, 0}};  // both
 // A quad split into triangles the way the driver splits GL_QUADS.
-const int kQuadOrder[6] = {0, 1, 3, 1, 2, 3};
+const int QuadOrder[6] = {0, 1, 3, 1, 2, 3};
 
 // Fills `quad` with the unit stamp quad in the given colour, as the vertex
 // buffer holds it or (`fromList`) as the display list of `mirroring` (0
@@ -115,11 +115,11 @@ const int kQuadOrder[6] = {0, 1, 3, 1, 2, 3};
 template <typename Vertex>
 const int* stampQuad(Vertex* quad, bool fromList, int mirroring, float r, float g, float b, float a)
 {
-    const float* corners = fromList ? kListCorners : kBufferCorners;
-    const float* tex = fromList ? kListTexCoords[mirroring] : kBufferTexCoords;
+    const float* corners = fromList ? ListCorners : BufferCorners;
+    const float* tex = fromList ? ListTexCoords[mirroring] : BufferTexCoords;
     for (int i = 0; i < 4; ++i)
         quad[i] = Vertex{corners[i * 2], corners[i * 2 + 1], 0, tex[i * 2], tex[i * 2 + 1], r, g, b, a};
-    return fromList ? kQuadOrder : kBufferOrder;
+    return fromList ? QuadOrder : BufferOrder;
 }
 
 // The model-view matrix of a disc of `radius` at (x, y), as glTranslatef and
@@ -143,7 +143,7 @@ struct UnitCircle {
     {
         const double stepDegrees = 360.0 / count;
         for (int k = 0; k < count; ++k) {
-            const double angle = stepDegrees * k * kPi / 180.0;
+            const double angle = stepDegrees * k * CMathCommon::Pi / 180.0;
             x[size_t(k)] = float(std::cos(angle));
             y[size_t(k)] = float(std::sin(angle));
         }
@@ -188,7 +188,7 @@ int CPainter::circleSegments(float radius, int most)
     if (!(radius > ChordTolerance))
         return std::min(most, LeastCircleSegments);
     const double half = std::acos(1.0 - double(ChordTolerance) / double(radius));
-    const double needed = std::ceil(kPi / half);
+    const double needed = std::ceil(CMathCommon::Pi / half);
     return int(std::max(double(LeastCircleSegments), std::min(double(most), needed)));
 }
 
@@ -305,7 +305,7 @@ void CPainter::afterAppend()
     if (!bracketOpen && !batchScope) {
         flushBatch();
         forgetBatchState();
-    } else if (batch.size() >= kMaxBatchVertices) {
+    } else if (batch.size() >= MaxBatchVertices) {
         drawBatch();
     }
 }

@@ -1,5 +1,6 @@
 // Lines, points, shapes, stamps and images of the painter.
 #include "renderers/CPainter.h"
+#include "model/CMathCommon.h"
 #include "renderers/CPainterRecording.h"
 
 #include <QDebug>
@@ -12,8 +13,7 @@
 
 namespace {
 
-const double kPi = 3.14159265358979323846;
-const double kMaxLineStamps = 1e6;
+const double MaxLineStamps = 1e6;
 
 struct Vec {
     double x;
@@ -293,7 +293,7 @@ void CPainter::drawEmptyCircle(float x, float y, float radius, float lineWidth, 
     glTranslatef(x, y, 0);
     glBegin(GL_LINE_STRIP);
     for (int i = 0; i <= segments; ++i) {
-        const double a = 2 * kPi * (i % segments) / segments;
+        const double a = 2 * CMathCommon::Pi * (i % segments) / segments;
         glVertex2f(float(radius * std::cos(a)), float(radius * std::sin(a)));
     }
     glEnd();
@@ -514,7 +514,7 @@ void CPainter::drawTexturedline(float x1, float y1, float x2, float y2, unsigned
     const double dx = x2 - x1;
     const double dy = y2 - y1;
     const double count = std::sqrt(dx * dx + dy * dy) / spacing;
-    if (!(count < kMaxLineStamps)) {
+    if (!(count < MaxLineStamps)) {
         qWarning("CPainter::drawTexturedline: %g stamps asked for; the line is not drawn", count);
         return;
     }

@@ -4,6 +4,7 @@
 #include "model/CCubicArray.h"
 #include "model/CSplineCubicInterpolation.h"
 #include "model/CSplineNaturalCubicInterpolation.h"
+#include "renderers/C2DMeshRender.h"
 
 CStrokeCurve::CStrokeCurve(C2DMeshRender* renderer, C2DMesh* mesh, bool closed)
 {

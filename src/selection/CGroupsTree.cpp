@@ -20,7 +20,7 @@ namespace {
 
 // Stored trees come from files; a nesting deeper than this is not a tree
 // anybody built and would only exhaust the stack.
-constexpr int kMaxDepth = 256;
+constexpr int MaxDepth = 256;
 
 // The kind icons, each decoded once and shared by every row showing it.
 QIcon kindIconFor(const QString& path)
@@ -451,7 +451,7 @@ QVector<CGroupTreeListItem> CGroupsTree::toList() const
 CGroupTreeItem* CGroupsTree::recursivelyListItemToTreeItem(const CGroupTreeListItem& entry, int depth)
 {
     CDrawn* drawn = document();
-    if (!drawn || depth > kMaxDepth || entry.index < 0 || size_t(entry.index) >= drawn->groups.size())
+    if (!drawn || depth > MaxDepth || entry.index < 0 || size_t(entry.index) >= drawn->groups.size())
         return nullptr;
     C2DMesh* group = drawn->groups[size_t(entry.index)];
     auto* item = new CGroupTreeItem(group);

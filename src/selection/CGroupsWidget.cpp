@@ -68,10 +68,10 @@ CGroupsWidget::CGroupsWidget(CRenderWindow* window)
     tabWidget->addTab(groupsPage, QIcon(":images/groupsIcon.png"), QString());
     tabWidget->addTab(animationTab, QIcon(":images/animation.png"), QString());
     tabWidget->addTab(effectsWidget, QIcon(":images/posproduction.png"), QString());
-    tabWidget->setTabToolTip(0, "Main");
-    tabWidget->setTabToolTip(1, "Groups");
-    tabWidget->setTabToolTip(2, "Animation");
-    tabWidget->setTabToolTip(3, "Post-production");
+    tabWidget->setTabToolTip(0, tr("Main"));
+    tabWidget->setTabToolTip(1, tr("Groups"));
+    tabWidget->setTabToolTip(2, tr("Animation"));
+    tabWidget->setTabToolTip(3, tr("Post-production"));
 
     connect(addGroupButton, &QPushButton::clicked, this, &CGroupsWidget::onAddNewGroupButtonClicked);
 }

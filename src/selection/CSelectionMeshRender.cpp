@@ -333,7 +333,7 @@ void CSelectionMeshRender::verifyClickAtSelectedPoint(int button, int x, int y)
         if (mode == ModeSelection) {
             const MeshQueryResult hit = queryForMeshAtMouseCoord(x, y, -1, false);
             C2DMesh* object = hit.found ? hit.mesh : nullptr;
-            if (object && object->renderer && object->renderer->isSelectionBasedOnCenterSupported(object)) {
+            if (object && object->renderer && C2DMeshRender::of(object)->isSelectionBasedOnCenterSupported(object)) {
                 if (!isCtrlDownAtPress)
                     store->removeAll();
                 for (C2DVertex* each : object->vertices) {
@@ -341,7 +341,7 @@ void CSelectionMeshRender::verifyClickAtSelectedPoint(int button, int x, int y)
                     store->addPoint(each);
                     each->onSelected();
                 }
-                object->renderer->onSelectionBasedOnCenterApplied(object);
+                C2DMeshRender::of(object)->onSelectionBasedOnCenterApplied(object);
                 isSelectingArea = false;
                 startMoveFromPress();
                 repaint();

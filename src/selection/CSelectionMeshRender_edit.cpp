@@ -10,6 +10,7 @@
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
+#include "model/CMathCommon.h"
 #include "model/CMathFunctions.h"
 #include "model/CPen.h"
 
@@ -17,7 +18,6 @@ namespace {
 
 // Half the length of each arm of the scissor's cross, in screen pixels.
 constexpr float CrossArm = 10.0f;
-constexpr double DegreesPerRadian = 57.29577951308232;
 
 struct Point
 {
@@ -126,7 +126,7 @@ bool CSelectionMeshRender::scissorPress(int x, int y)
                 double ny = 0;
                 if (d1 > 0) {
                     const double dk = std::hypot(double(n.x) - p.x, double(n.y) - p.y);
-                    const double b = (CMathFunctions::segmentAngle(p.x, p.y, n.x, n.y) + (a2 - a1)) / DegreesPerRadian;
+                    const double b = (CMathFunctions::segmentAngle(p.x, p.y, n.x, n.y) + (a2 - a1)) / CMathCommon::RadiansToDegrees;
                     const double length = dk * d2 / d1;
                     nx = p.x + length * std::cos(b);
                     ny = p.y - length * std::sin(b);

@@ -2,7 +2,6 @@
 #include "selection/CSelectionMeshRender.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "canvas/CRenderArea.h"
 #include "model/C2DMesh.h"
@@ -10,43 +9,6 @@
 #include "shell/CRenderWindow.h"
 
 namespace {
-
-// Runs a canvas editing command when this build's canvas has it; true when
-// it ran. The command is a generic lambda whose trailing return type names
-// the call, so that a canvas without the method simply does not match.
-template <typename Command, typename Canvas>
-auto runCanvasCommand(Command&& command, Canvas* canvas, int) -> decltype(command(canvas), true)
-{
-    command(canvas);
-    return true;
-}
-
-template <typename Command, typename Canvas>
-bool runCanvasCommand(Command&&, Canvas*, long)
-{
-    return false;
-}
-
-template <typename Command>
-bool runCanvasCommand(Command&& command, CRenderArea* canvas)
-{
-    return runCanvasCommand(std::forward<Command>(command), canvas, 0);
-}
-
-// The same check without running, for the commands that take an undo
-// snapshot first.
-template <typename Command, typename Canvas>
-constexpr auto hasCanvasCommand(Command&&, Canvas*, int)
-    -> decltype(std::declval<Command&>()(std::declval<Canvas*>()), true)
-{
-    return true;
-}
-
-template <typename Command, typename Canvas>
-constexpr bool hasCanvasCommand(Command&&, Canvas*, long)
-{
-    return false;
-}
 
 bool isPlaying()
 {
@@ -71,14 +33,11 @@ void CSelectionMeshRender::keyDown(int key)
         break;
     case Qt::Key_C:
         if (ctrl)
-            runCanvasCommand([](auto* c) -> decltype(c->makeCopyOfSelectedObjects()) {
-                return c->makeCopyOfSelectedObjects();
-            }, canvas);
+            canvas->makeCopyOfSelectedObjects();
         break;
     case Qt::Key_D:
         if (ctrl)
-            runCanvasCommand([](auto* c) -> decltype(c->divideSelectedPoints()) { return c->divideSelectedPoints(); },
-                             canvas);
+            canvas->divideSelectedPoints();
         break;
     case Qt::Key_G:
         if (!ctrl) {
@@ -96,9 +55,7 @@ void CSelectionMeshRender::keyDown(int key)
         if (ctrl)
             canvas->smoothSelectedObjects({});
         if (shift)
-            runCanvasCommand([](auto* c) -> decltype(c->turnSelectionPairsToLine()) {
-                return c->turnSelectionPairsToLine();
-            }, canvas);
+            canvas->turnSelectionPairsToLine();
         break;
     case Qt::Key_R:
         commit();
@@ -112,18 +69,12 @@ void CSelectionMeshRender::keyDown(int key)
         break;
     case Qt::Key_T:
         if (ctrl)
-            runCanvasCommand([](auto* c) -> decltype(c->setSelectedObjectsOpaque(false)) {
-                return c->setSelectedObjectsOpaque(false);
-            }, canvas);
+            canvas->setSelectedObjectsOpaque(false);
         break;
     case Qt::Key_V:
         if (ctrl) {
-            auto paste = [](auto* c) -> decltype(c->makePastOfSelectedObjects()) {
-                return c->makePastOfSelectedObjects();
-            };
-            if (hasCanvasCommand(paste, canvas, 0))
-                commit();
-            runCanvasCommand(paste, canvas);
+            commit();
+            canvas->makePastOfSelectedObjects();
         }
         break;
     case Qt::Key_X:
@@ -138,13 +89,10 @@ void CSelectionMeshRender::keyDown(int key)
             setScale(true, false, !shift);
         }
         break;
-    case Qt::Key_Delete: {
-        auto erase = [](auto* c) -> decltype(c->deleteSelectedObjects()) { return c->deleteSelectedObjects(); };
-        if (hasCanvasCommand(erase, canvas, 0))
-            commit();
-        runCanvasCommand(erase, canvas);
+    case Qt::Key_Delete:
+        commit();
+        canvas->deleteSelectedObjects();
         break;
-    }
     case Qt::Key_PageUp:
         commit();
         if (shift)

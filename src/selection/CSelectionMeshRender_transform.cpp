@@ -12,6 +12,7 @@
 #include "document/CVeluminaSettings.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
+#include "model/CMathCommon.h"
 #include "model/CMathFunctions.h"
 #include "model/CPen.h"
 #include "selection/ScreenTurn.h"
@@ -23,7 +24,6 @@ namespace {
 float accumScaleDelta = 0.0f;
 float finalScaleFactor = 1.0f;
 
-constexpr double DegreesPerRadian = ScreenTurn::DegreesPerRadian;
 // Rotation by horizontal travel, in degrees per screen pixel.
 constexpr double DegreesPerPixel = 0.3;
 // A direction-following rotation takes its start angle only this far from
@@ -364,7 +364,7 @@ float CSelectionMeshRender::rotateVertexTextureAroundPivotPoint(C2DVertex* verte
     const C2DVertex screen = renderArea->wtos(x, y);
     const double r = 32.0 * double(vertex->pen->width) * double(renderArea->scale);
     auto at = [&](double degrees, double& ox, double& oy) {
-        const double a = degrees / DegreesPerRadian;
+        const double a = degrees / CMathCommon::RadiansToDegrees;
         ox = double(screen.x) + r * std::cos(a);
         oy = double(screen.y) - r * std::sin(a);
     };

@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "model/CMathCommon.h"
+
 // A turn of the screen by `step` degrees, counter-clockwise as seen on the
 // screen (y grows downwards), about a centre.
 struct ScreenTurn
 {
     ScreenTurn(double cx, double cy, double step)
-        : cx(cx), cy(cy), c(std::cos(step / DegreesPerRadian)), s(std::sin(step / DegreesPerRadian))
+        : cx(cx), cy(cy), c(std::cos(step / CMathCommon::RadiansToDegrees)), s(std::sin(step / CMathCommon::RadiansToDegrees))
     {
     }
 
@@ -18,8 +20,6 @@ struct ScreenTurn
         x = cx + dx * c + dy * s;
         y = cy - dx * s + dy * c;
     }
-
-    static constexpr double DegreesPerRadian = 57.29577951308232;
 
     double cx;
     double cy;

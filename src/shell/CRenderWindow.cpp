@@ -21,7 +21,6 @@
 #include "shell/CMainToolBar.h"
 #include "shell/CSplashForm.h"
 #include "shell/CToolWindow.h"
-#include "shell/CWidgetUtils.h"
 
 #include "panels/CRendererSettingsPanel.h"
 #include "renderers/C2DMeshRender.h"
@@ -95,7 +94,7 @@ CRenderWindow::CRenderWindow(bool wasThereADump, QString dumpFile, QWidget* pare
     createRenderArea();
 
     timelinePanel = new CTimelinePanel(this);
-    connectCommand(timelinePanel->getTimeline(), SIGNAL(onSeekToFrame(double)), SLOT(onTimelineSeekToFrame(double)));
+    connect(timelinePanel->getTimeline(), &CTimelineWidget::onSeekToFrame, this, &CRenderWindow::onTimelineSeekToFrame);
 
     setMinimumSize(800, 451);
 
@@ -106,7 +105,7 @@ CRenderWindow::CRenderWindow(bool wasThereADump, QString dumpFile, QWidget* pare
 
     createShortcuts();
 
-    connectCommand(&playTimer, SIGNAL(timeout()), SLOT(onAnimationNextFrame()));
+    connect(&playTimer, &QTimer::timeout, this, &CRenderWindow::onAnimationNextFrame);
 
     applyAudioSettingsChange(settings->getAudioDeviceName(), settings->getAudioSampleRate());
 
@@ -232,7 +231,7 @@ void CRenderWindow::updateUi()
         statusBar->setGeometry(0, h - statusHeight, w, statusHeight);
 }
 
-QPushButton* CRenderWindow::createToolButton(int index, QObject* tool, const QString& description,
+QPushButton* CRenderWindow::createToolButton(int index, C2DMeshRender* tool, const QString& description,
                                              const QString& shortcut, const QImage* icon)
 {
     QPushButton* button = new QPushButton(toolWindow);
@@ -241,8 +240,8 @@ QPushButton* CRenderWindow::createToolButton(int index, QObject* tool, const QSt
     button->setObjectName("ToolBar_QPushButton");
     button->setToolTip(description + " " + shortcut);
     button->show();
-    if (tool && !connect(button, SIGNAL(clicked(bool)), tool, SLOT(onButtonClick(bool))))
-        qWarning() << "Tool button" << index << "could not be connected to its tool";
+    if (tool)
+        connect(button, &QPushButton::clicked, tool, &C2DMeshRender::onButtonClick);
     if (icon && !icon->isNull())
         button->setIcon(QIcon(QPixmap::fromImage(*icon)));
     button->setIconSize(QSize(26, 26));
@@ -251,7 +250,7 @@ QPushButton* CRenderWindow::createToolButton(int index, QObject* tool, const QSt
         QShortcut* key = new QShortcut(QKeySequence(shortcut, QKeySequence::NativeText), this);
         key->setContext(Qt::WindowShortcut);
         if (tool)
-            connect(key, SIGNAL(activated()), tool, SLOT(activated()));
+            connect(key, &QShortcut::activated, tool, &C2DMeshRender::activated);
     }
     return button;
 }
@@ -284,24 +283,19 @@ void CRenderWindow::createWindowButtons()
     closeButton->setFocusPolicy(Qt::NoFocus);
     closeButton->setIcon(QIcon(":images/buttonClose.png"));
     closeButton->setStyleSheet(TitleButtonStyle);
-    connectCommand(closeButton, SIGNAL(clicked(bool)), SLOT(onCloseButtonClicked(bool)));
+    connect(closeButton, &QPushButton::clicked, this, &CRenderWindow::onCloseButtonClicked);
 
     maximizeButton = new QPushButton(this);
     maximizeButton->setFocusPolicy(Qt::NoFocus);
     maximizeButton->setIcon(QIcon(":images/buttonMaximize.png"));
     maximizeButton->setStyleSheet(TitleButtonStyle);
-    connectCommand(maximizeButton, SIGNAL(clicked(bool)), SLOT(onMaximizeButtonClicked(bool)));
+    connect(maximizeButton, &QPushButton::clicked, this, &CRenderWindow::onMaximizeButtonClicked);
 
     minimizeButton = new QPushButton(this);
     minimizeButton->setFocusPolicy(Qt::NoFocus);
     minimizeButton->setIcon(QIcon(":images/buttonMinimize.png"));
     minimizeButton->setStyleSheet(TitleButtonStyle);
-    connectCommand(minimizeButton, SIGNAL(clicked(bool)), SLOT(onMinimizeButtonClicked(bool)));
-}
-
-bool CRenderWindow::connectCommand(QObject* sender, const char* signal, const char* slot)
-{
-    return CWidgetUtils::ConnectCommandOrGrey(sender, signal, this, slot);
+    connect(minimizeButton, &QPushButton::clicked, this, &CRenderWindow::onMinimizeButtonClicked);
 }
 
 void CRenderWindow::paintEvent(QPaintEvent*) {}

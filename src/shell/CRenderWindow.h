@@ -10,6 +10,7 @@
 #include "model/CMathCommon.h"
 
 class C2DMesh;
+class C2DMeshRender;
 class C2DVertex;
 class CAudioDevice;
 class CGroupsWidget;
@@ -62,7 +63,7 @@ public:
     // Makes the tool column's button for the index-th tool: 30 x 30 at
     // (5, 5 + 40 * index), tip "description shortcut", a window shortcut
     // when the shortcut text is not blank.
-    QPushButton* createToolButton(int index, QObject* tool, const QString& description, const QString& shortcut,
+    QPushButton* createToolButton(int index, C2DMeshRender* tool, const QString& description, const QString& shortcut,
                                   const QImage* icon);
     void updateUi();
     void createWindowButtons();
@@ -144,12 +145,6 @@ public:
 
     // Audio.
     void applyAudioSettingsChange(QString deviceName, int sampleRate);
-
-    // Connects a signal of an action, a button or a window shortcut to one
-    // of this window's slots by name (SLOT()). A command whose slot this
-    // build does not have yet is left unconnected and disabled: an action or
-    // button is greyed and its tips say it is not there yet.
-    bool connectCommand(QObject* sender, const char* signal, const char* slot);
 
     // Frames: every change of the current frame is a visit that stores the
     // live state of every object into the frame left and loads the frame
@@ -346,11 +341,19 @@ private:
     // (and a selection mode unless it is negative).
     void switchToEditMode(int mode, int selectionMode);
     enum class TipKind { Status, Tool, None };
+    // A command of the window, and one that takes the action's checked state.
+    using Command = void (CRenderWindow::*)();
+    using CheckedCommand = void (CRenderWindow::*)(bool);
+    // A menu action whose triggering runs the command (none when null).
     QAction* addMenuAction(QMenu* menu, const QString& text, const QKeySequence& key, const QString& tip,
-                           TipKind tipKind, const char* slot);
-    // Sends a tool bar button's clicks to the action's slot and gives the
+                           TipKind tipKind, Command command);
+    QAction* addMenuAction(QMenu* menu, const QString& text, const QKeySequence& key, const QString& tip,
+                           TipKind tipKind, CheckedCommand command);
+    QAction* newMenuAction(QMenu* menu, const QString& text, const QKeySequence& key, const QString& tip,
+                           TipKind tipKind);
+    // Sends a tool bar button's clicks to the action's command and gives the
     // button the action's tip, followed by its shortcut when asked.
-    void wireToolBarButton(QPushButton* button, QAction* action, const char* slot, bool withShortcut);
+    void wireToolBarButton(QPushButton* button, QAction* action, Command command, bool withShortcut);
     CSplashForm* splashForm = nullptr;
     CRenderArea* renderArea = nullptr;
     CGroupsWidget* groupsWidget = nullptr;

@@ -65,7 +65,8 @@ void CRenderWindow::interpolateToCurrentFrame()
     C2DMesh::InterpolationResult result;
     if (in >= 0 && out >= 0 && in <= out) {
         selection->saveKeyFrame(document->currentFrame);
-        result = selection->interpolateKeyFrameRangeTo(in, out, 0, false, skinAddedJoints, CMathCommon::Linear);
+        result = selection->interpolateKeyFrameRangeWithMarkers(in, out, 0, document->getKeyframesInOrder(),
+                                                                 skinAddedJoints, CMathCommon::Linear);
         for (C2DMesh* object : objects->meshes)
             if (object)
                 object->loadKeyFrame(document->currentFrame, false);

@@ -4,10 +4,7 @@
 #include <QDebug>
 #include <QKeySequence>
 #include <QPainter>
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <QPushButton>
-#include <QShortcut>
 
 #include <algorithm>
 
@@ -88,34 +85,6 @@ void CWidgetUtils::SetContextMenuActionShortCut(QAction* action, QString shortcu
     }
     action->setShortcut(QKeySequence(shortcut, QKeySequence::NativeText));
     action->setText(action->text() + "\t" + shortcut);
-}
-
-bool CWidgetUtils::ConnectCommandOrGrey(QObject* sender, const char* signal, QObject* receiver, const char* slot)
-{
-    if (!sender || !signal || !receiver || !slot)
-        return false;
-    // SLOT() texts start with a code digit before the signature.
-    const QByteArray signature = QMetaObject::normalizedSignature(slot + 1);
-    if (receiver->metaObject()->indexOfSlot(signature.constData()) < 0) {
-        // A command that is not built yet is shown greyed and says so,
-        // rather than doing nothing when chosen.
-        const QString notYet = QCoreApplication::translate(
-            "CRenderWindow", "Not there yet: this command comes in a later version of Velumina");
-        if (auto* action = qobject_cast<QAction*>(sender)) {
-            action->setEnabled(false);
-            action->setStatusTip(notYet);
-        } else if (auto* widget = qobject_cast<QWidget*>(sender)) {
-            widget->setEnabled(false);
-            widget->setStatusTip(notYet);
-            widget->setToolTip(notYet);
-        } else if (auto* key = qobject_cast<QShortcut*>(sender)) {
-            // The key then reaches whatever else binds it.
-            key->setEnabled(false);
-            key->setWhatsThis(notYet);
-        }
-        return false;
-    }
-    return QObject::connect(sender, signal, receiver, slot);
 }
 
 void CWidgetUtils::makeButtonLeftRounded(QPushButton* button)

@@ -20,11 +20,6 @@ public:
                                                        QColor color1, QColor color2);
     static QImage CropImage(QImage image);
     static void SetContextMenuActionShortCut(QAction* action, QString shortcut);
-    // Connects a signal to a slot of the receiver by name (SIGNAL()/SLOT()
-    // texts). A command whose slot this build does not have leaves the
-    // sender unconnected, greyed, with a tip saying it is not there yet.
-    static bool ConnectCommandOrGrey(QObject* sender, const char* signal, QObject* receiver, const char* slot);
-
     static void makeButtonLeftRounded(QPushButton* button);
     static void makeButtonRightRounded(QPushButton* button);
     static void makeButtonNoRounded(QPushButton* button);

@@ -65,17 +65,17 @@ CAnimationTabWidget::CAnimationTabWidget(QWidget* parent)
     toolBox->setMinimumHeight(height());
     scrollArea->setWidget(toolBox);
 
-    QWidget* properties = addPage(toolBox, "Properties", ":images/animationProperties.png");
-    QWidget* playControl = addPage(toolBox, "Play control", ":images/btnPlayAnimation.png");
-    QWidget* copyControl = addPage(toolBox, "Copy control", ":images/btnCopyInAndOutToCurrent.png");
-    QWidget* frameControl = addPage(toolBox, "Frame content control", ":images/btnFixCurrentFrameToFront.png");
+    QWidget* properties = addPage(toolBox, tr("Properties"), ":images/animationProperties.png");
+    QWidget* playControl = addPage(toolBox, tr("Play control"), ":images/btnPlayAnimation.png");
+    QWidget* copyControl = addPage(toolBox, tr("Copy control"), ":images/btnCopyInAndOutToCurrent.png");
+    QWidget* frameControl = addPage(toolBox, tr("Frame content control"), ":images/btnFixCurrentFrameToFront.png");
     toolBox->setUseTabStyle(false);
 
     // The initial values are in place before the handlers are connected, so
     // they never reach the document.
-    frameStartSpinBox = addField(properties, 10, "Frame start", 0, 2147483647, 0);
-    frameStopSpinBox = addField(properties, 45, "Frame end", 0, 2147483647, 100);
-    frameRateSpinBox = addField(properties, 80, "Frame rate", 1, 120, 30);
+    frameStartSpinBox = addField(properties, 10, tr("Frame start"), 0, 2147483647, 0);
+    frameStopSpinBox = addField(properties, 45, tr("Frame end"), 0, 2147483647, 100);
+    frameRateSpinBox = addField(properties, 80, tr("Frame rate"), 1, 120, 30);
     connect(frameStartSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
             &CAnimationTabWidget::onFrameStartChanged);
     connect(frameStopSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
@@ -96,7 +96,7 @@ CAnimationTabWidget::CAnimationTabWidget(QWidget* parent)
     connect(stop, &QPushButton::clicked, this, &CAnimationTabWidget::onStopButtonClick);
     connect(rewind, &QPushButton::clicked, this, &CAnimationTabWidget::onRewindButtonClick);
 
-    auto* syncLabel = new QLabel("Sync to FPS", playControl);
+    auto* syncLabel = new QLabel(tr("Sync to FPS"), playControl);
     syncLabel->setGeometry(145, -8, 150, 40);
     auto* syncFrame = new QFrame(playControl);
     syncFrame->setObjectName("CToolBoxOptions");

@@ -45,6 +45,13 @@ void expectPositions(const C2DMesh& mesh, const std::vector<Point>& expected, fl
 class Simplify : public ModelFixture
 {
 protected:
+    // The objects go before the canvas and the renderers they name.
+    void TearDown() override
+    {
+        owned.clear();
+        ModelFixture::TearDown();
+    }
+
     // An open pen object with pens on its vertices and control points
     // fitted from its curve.
     C2DMesh* line(std::initializer_list<std::pair<float, float>> points)

@@ -136,7 +136,7 @@ QImage ToolFixture::renderObjects(const std::vector<C2DMesh*>& objects, QColor c
         [&] {
             for (C2DMesh* object : objects)
                 if (object->renderer)
-                    object->renderer->render(object);
+                    C2DMeshRender::of(object)->render(object);
         },
         clearTo);
 }

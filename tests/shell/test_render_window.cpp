@@ -235,11 +235,7 @@ TEST_F(MainWindowTest, MenusHoldEveryRowWithItsTextShortcutAndTip)
                 EXPECT_EQ(action->shortcut(), saveAsKey());
             else
                 EXPECT_EQ(portable(action->shortcut()), portable(row.keys));
-            // A command that is not built yet is greyed and says so instead.
-            if (!action->isEnabled()) {
-                EXPECT_TRUE(action->statusTip().startsWith("Not there yet"));
-                continue;
-            }
+            EXPECT_TRUE(action->isEnabled());
             // The Animation menu's first row carries a status tip, the others tool tips.
             const bool status = expected.statusTips || QString(row.text) == "&Render";
             if (QString(row.tip).isEmpty()) {
@@ -273,8 +269,8 @@ TEST_F(MainWindowTest, LayerSubmenuAndAnimationGetters)
         EXPECT_EQ(layer->actions()[int(i)]->text(), rows[i].first);
         EXPECT_EQ(portable(layer->actions()[int(i)]->shortcut()), portable(rows[i].second));
         QAction* action = layer->actions()[int(i)];
-        EXPECT_TRUE(action->isEnabled() ? action->statusTip().isEmpty()
-                                        : action->statusTip().startsWith("Not there yet"));
+        EXPECT_TRUE(action->isEnabled());
+        EXPECT_TRUE(action->statusTip().isEmpty());
     }
 
     EXPECT_EQ(window->getAnimationPlayAction()->text(), "Play");
@@ -340,11 +336,8 @@ TEST_F(MainWindowTest, ToolBarWidgetsSitInOneRowWithTheirMenuTips)
         EXPECT_EQ(c.widget->height(), 30);
         EXPECT_EQ(c.widget->focusPolicy(), Qt::NoFocus);
         if (!c.tip.isNull()) {
-            // A button whose command is not built yet is greyed and says so.
-            if (c.widget->isEnabled())
-                EXPECT_EQ(c.widget->toolTip(), c.tip);
-            else
-                EXPECT_TRUE(c.widget->toolTip().startsWith("Not there yet"));
+            EXPECT_TRUE(c.widget->isEnabled());
+            EXPECT_EQ(c.widget->toolTip(), c.tip);
         }
     }
     EXPECT_EQ(bar->getSnapButton()->geometry().right(), 899);

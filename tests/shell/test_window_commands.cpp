@@ -1,12 +1,11 @@
-// Commands reached by name from menus, buttons and window shortcuts: those
-// not built yet are disabled and say so; built ones answer their keys.
+// Commands of the menus, buttons and window shortcuts: every one is live,
+// as the README's "Not there yet" entry says, and answers its keys.
 #include "ShellFixture.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QFile>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QShortcut>
@@ -82,32 +81,16 @@ TEST_F(MainWindowTest, TheReadmeListsExactlyTheCommandsNotThereYet)
         EXPECT_TRUE(greyed.contains(name)) << "in the README but not greyed: " << qPrintable(name);
 }
 
-TEST_F(MainWindowTest, ACommandNotBuiltYetIsDisabledAndSaysSo)
+TEST_F(MainWindowTest, MenuRowsAreLiveAndRunTheirCommands)
 {
-    QAction missing("Missing", nullptr);
-    missing.setStatusTip("Does something");
-    QPushButton button;
-    QShortcut key(QKeySequence("Ctrl+Alt+F11"), window.get());
-    EXPECT_FALSE(window->connectCommand(&missing, SIGNAL(triggered(bool)), SLOT(onNoSuchCommand())));
-    EXPECT_FALSE(window->connectCommand(&button, SIGNAL(clicked(bool)), SLOT(onNoSuchCommand(bool))));
-    EXPECT_FALSE(window->connectCommand(&key, SIGNAL(activated()), SLOT(onNoSuchCommand())));
-    EXPECT_FALSE(missing.isEnabled());
-    EXPECT_TRUE(missing.statusTip().startsWith("Not there yet"));
-    EXPECT_FALSE(button.isEnabled());
-    EXPECT_TRUE(button.toolTip().startsWith("Not there yet"));
-    EXPECT_FALSE(key.isEnabled());
-
-    // A command the window has stays as it was and runs its slot.
-    QAction built("Built", nullptr);
-    built.setStatusTip("Undo last modifications");
-    EXPECT_TRUE(window->connectCommand(&built, SIGNAL(triggered(bool)), SLOT(onUnduDrawingActionTriggered())));
-    EXPECT_TRUE(built.isEnabled());
-    EXPECT_EQ(built.statusTip(), "Undo last modifications");
+    QAction* undo = menuAction(window.get(), "&Undo");
+    ASSERT_TRUE(undo);
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_EQ(undo->statusTip(), "Undo last modifications");
     const QString before = window->getStatusMessage();
-    built.trigger();
+    undo->trigger();
     EXPECT_NE(window->getStatusMessage(), before);
 
-    // The window's own rows: New is built, so its row is live.
     QAction* newRow = menuAction(window.get(), "&New");
     ASSERT_TRUE(newRow);
     EXPECT_TRUE(newRow->isEnabled());
