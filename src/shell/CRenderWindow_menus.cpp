@@ -310,7 +310,7 @@ void CRenderWindow::createHelpLessonsMenu()
     addMenuAction(menu, tr("&Help and Lessons"), keys("F1"), QString(), TipKind::None,
                   SLOT(onVeluminaHelpAndLessonsActionTriggered()));
     QAction* manual = addMenuAction(menu, tr("Online Manual"), QKeySequence(), QString(), TipKind::None, nullptr);
-    connect(manual, &QAction::triggered, manual, [] { CWebLinks::Open(CWebLinks::OnlineManual); });
+    connect(manual, &QAction::triggered, this, [this] { CWebLinks::OpenOrTell(CWebLinks::OnlineManual, this); });
     QMenu* tutorials = new QMenu(tr("Tutorials"), menu);
     menu->addMenu(tutorials);
     addMenuAction(tutorials, tr("&Illustration Tutorials"), QKeySequence(), QString(), TipKind::None,
