@@ -14,6 +14,7 @@
 #include "shell/CGlobalDefinitions.h"
 #include "shell/CMainToolBar.h"
 #include "shell/CWebLinks.h"
+#include "shell/CWindowKeyGuard.h"
 
 namespace {
 
@@ -267,6 +268,8 @@ void CRenderWindow::createObjectsMenu()
                                     tip, SLOT(onDivideActionTriggered()));
     QAction* spotlight = addMenuAction(menu, tr("&Spotlight"), keys("Alt+H"), tr("Enable or disable Spotlight"), tip,
                                        SLOT(onSpotlightActionTriggered()));
+    // Alt+H is also the "&Help" menu's mnemonic; the spotlight keeps it.
+    new CWindowKeyGuard(spotlight, this);
     QAction* freeze = addMenuAction(menu, tr("&Freeze/Unfreeze textures"), keys("Ctrl+P"),
                                     tr("Freeze/Unfreeze textures count used to render a line or curve"), tip,
                                     SLOT(onFreezeTexturesActionTriggered()));
