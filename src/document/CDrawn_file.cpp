@@ -65,6 +65,7 @@ void CDrawn::clearChanges()
 {
     qDeleteAll(changes);
     changes.clear();
+    changesBeyondUndo = false;
     setWindowTitleText("Velumina - " + filePath);
 }
 
