@@ -11,7 +11,7 @@ VELUMINA_PACKAGES=(
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
   libsdl2-dev libsndfile1-dev libsamplerate0-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils
+  xvfb xauth x11-utils xdotool
   librsvg2-bin adwaita-icon-theme ffmpeg
 )
 
