@@ -11,7 +11,7 @@ VELUMINA_PACKAGES=(
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
   libsdl2-dev libsndfile1-dev libsamplerate0-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils
+  xvfb xauth x11-utils xdotool
   librsvg2-bin adwaita-icon-theme ffmpeg
 )
 
@@ -35,6 +35,8 @@ install_missing_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# build_velumina [target...]: configures build/ and builds the named targets,
+# or everything (program, tests and benchmarks) when none is named.
 build_velumina() {
   export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/velumina-ccache}"
   # Paths relative to the checkout, so clones in other folders share the cache.
@@ -44,5 +46,9 @@ build_velumina() {
   local jobs
   jobs="${VELUMINA_JOBS:-$(nproc)}"
   cmake -S "$VELUMINA_ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  cmake --build "$BUILD_DIR" --parallel "$jobs"
+  if [ $# -gt 0 ]; then
+    cmake --build "$BUILD_DIR" --parallel "$jobs" --target "$@"
+  else
+    cmake --build "$BUILD_DIR" --parallel "$jobs"
+  fi
 }

@@ -4,7 +4,9 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_missing_packages
-build_velumina
+# Only the program and the data it reads; the tests and benchmarks are built
+# by test.sh.
+build_velumina velumina
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "Velumina needs a graphical display, and none is set (DISPLAY is empty)." >&2

@@ -125,8 +125,11 @@ void CRenderArea::newDrawn(CResolution resolution, QColor background)
     centerDrawn();
     if (CEffectsWidget::instance)
         CEffectsWidget::instance->reloadEffectSettings();
-    if (renderWindow)
+    if (renderWindow) {
         renderWindow->resetAnimationUI();
+        // The pointer label drops the old document's grid part at once.
+        renderWindow->updateMouseSatusBar(mousePos.x(), mousePos.y());
+    }
     update();
 }
 
@@ -193,6 +196,7 @@ void CRenderArea::loadDrawn(QString filename)
         if (CTimelinePanel* timeline = renderWindow->getTimelinePanel())
             timeline->createTabsForTracksOnUI();
         renderWindow->updateRecentFilesMenu();
+        renderWindow->updateMouseSatusBar(mousePos.x(), mousePos.y());
         renderWindow->repaint();
         renderWindow->setStatusMessage(tr("Done :)"), 0, false);
     }
@@ -319,7 +323,7 @@ bool CRenderArea::rollbackDrawn()
 
     bool restored = false;
     if (drawn) {
-        if (drawn->hasChanges()) {
+        if (drawn->canUndo()) {
             // The restored groups tree is built out of sight and shown whole.
             CGroupsWidget* groups = renderWindow ? renderWindow->getGroupsWidget() : nullptr;
             if (groups)

@@ -200,6 +200,8 @@ void CRenderArea::leaveEvent(QEvent* event)
 {
     isMousePressed = false;
     QGLWidget::leaveEvent(event);
+    // The tool's hint at the pointer (the pen's dot) goes with the pointer.
+    update();
 }
 
 void CRenderArea::wheelEvent(QWheelEvent* event)

@@ -1,6 +1,7 @@
 #include "colour/CColorHarmonizerDialog.h"
 
 #include <QButtonGroup>
+#include <QTabBar>
 
 #include "document/CVeluminaSettings.h"
 #include "ui_CColorHarmonizerDialog.h"
@@ -9,6 +10,10 @@ CColorHarmonizerDialog::CColorHarmonizerDialog(QWidget* parent)
     : QDialog(parent), ui(new Ui::CColorHarmonizerDialog)
 {
     ui->setupUi(this);
+    // Both tab titles are shown whole: the dialog is as wide as they need
+    // instead of scrolling the first one out of sight.
+    ui->tabWidget->setUsesScrollButtons(false);
+    ui->tabWidget->tabBar()->setElideMode(Qt::ElideNone);
     explanations = {ui->explanation1, ui->explanation2, ui->explanation3, ui->explanation4,
                     ui->explanation5, ui->explanation6, ui->explanation7};
     algorithmButtons = {ui->mapToClosestPaletteColor,

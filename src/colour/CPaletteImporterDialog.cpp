@@ -1,6 +1,7 @@
 #include "colour/CPaletteImporterDialog.h"
 
 #include <QButtonGroup>
+#include <QMessageBox>
 
 #include "colour/CImageProcessorThread.h"
 #include "ui_CPaletteImporterDialog.h"
@@ -75,6 +76,17 @@ void CPaletteImporterDialog::done()
         worker = nullptr;
     }
     setEnabled(true);
+    // No colour reached the presence threshold: an empty palette would
+    // replace the user's colours for nothing. Say so and let the user lower
+    // the threshold; the palette stays as it was.
+    if (resultColors.isEmpty() && !ui->rawRadio->isChecked() && !image.isNull()) {
+        ui->progressBar->hide();
+        QMessageBox::information(this, tr("Palette Importer"),
+                                 tr("No colour of the image is present in at least %1 % of it, so the palette is "
+                                    "kept as it was. Lower the threshold of presence and import again.")
+                                     .arg(ui->presencyThresholdSpinBox->value()));
+        return;
+    }
     accept();
 }
 

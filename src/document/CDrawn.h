@@ -148,7 +148,11 @@ public:
     // Drops the newest snapshot without restoring it: a command that took
     // its undo point and then failed leaves no step behind.
     void discardNewestCommit();
-    bool hasChanges() const { return !changes.isEmpty(); }
+    // Unsaved changes: a snapshot to undo, or an edit whose snapshot the
+    // history limit has dropped (undoing all that is left does not bring
+    // the saved document back then). The title's "*" says the same.
+    bool hasChanges() const { return !changes.isEmpty() || changesBeyondUndo; }
+    bool canUndo() const { return !changes.isEmpty(); }
 
     // New, open, import and save
     void newDrawn(const CResolution& resolution, QColor color);
@@ -241,6 +245,7 @@ public:
     float sampleStartPositionDuringFileError = 0;
     qint32 currentLastIndex = 0;
     QList<CDrawnCommit*> changes;
+    bool changesBeyondUndo = false;
 
     // The groups tree kept with the document while no groups panel shows it.
     QVector<CGroupTreeListItem> groupsTree;

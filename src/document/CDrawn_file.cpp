@@ -80,6 +80,7 @@ void CDrawn::clearChanges()
 {
     qDeleteAll(changes);
     changes.clear();
+    changesBeyondUndo = false;
     setWindowTitleText("Velumina - " + filePath);
 }
 

@@ -20,6 +20,7 @@ void CDrawn::commit()
     int limit = CVeluminaSettings::Instance ? CVeluminaSettings::Instance->getUndoHistorySize() : 100;
     if (quint32(changes.size()) > quint32(limit)) {
         delete changes.takeFirst();
+        changesBeyondUndo = true;
     }
     setWindowTitleText("Velumina - *" + filePath);
 }
@@ -32,6 +33,10 @@ void CDrawn::rollback()
     snapshot->restoreToArea();
     changes.removeLast();
     delete snapshot;
+    // Back at the saved state: the title loses its "*" as New, Open and
+    // Exit stop asking to save.
+    if (!hasChanges())
+        setWindowTitleText("Velumina - " + filePath);
 }
 
 void CDrawn::discardNewestCommit()
@@ -39,6 +44,6 @@ void CDrawn::discardNewestCommit()
     if (changes.isEmpty())
         return;
     delete changes.takeLast();
-    if (changes.isEmpty())
+    if (!hasChanges())
         setWindowTitleText("Velumina - " + filePath);
 }

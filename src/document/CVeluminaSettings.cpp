@@ -1,5 +1,7 @@
 #include "document/CVeluminaSettings.h"
 
+#include "document/CDataFolders.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -99,9 +101,9 @@ CVeluminaSettings::CVeluminaSettings()
     lastImageFolder = defaultImageFolder();
     lastDocumentFolder = defaultDocumentFolder();
     lastAudioFolder = defaultAudioFolder();
-    shapesFolder = executableFolder() + "/shapes";
-    if (!QDir(shapesFolder).exists())
-        QDir().mkpath(shapesFolder);
+    // The user's own shapes; the shipped ones beside the executable are
+    // listed with them.
+    shapesFolder = CDataFolders::User("shapes");
 
     if (!Instance)
         Instance = this;
@@ -301,7 +303,11 @@ void CVeluminaSettings::SetApplicationDataPath(const QString& folder)
 
 QString CVeluminaSettings::GetApplicationDataPath()
 {
-    const QString folder = applicationDataPathOverride().isEmpty() ? executableFolder() : applicationDataPathOverride();
+    QString folder = applicationDataPathOverride();
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath() + "/.velumina";
     if (!QDir(folder).exists())
         QDir().mkpath(folder);
     return folder;

@@ -74,9 +74,11 @@ public:
 
     static QString GetApplicationSettingsFileName();
     static QString GetApplicationColorPaletteFileName();
-    // The folder beside the executable (pen presets, shapes, textures),
-    // created when missing. SetApplicationDataPath points it elsewhere (a
-    // portable install, a test's temporary folder); empty restores it.
+    // The user's data folder (the user's own pen presets, shapes, textures
+    // and palettes), created when missing; what ships with the program stays
+    // beside the executable (CDataFolders). SetApplicationDataPath points it
+    // elsewhere (a portable install, a test's temporary folder); empty
+    // restores it.
     static QString GetApplicationDataPath();
     static void SetApplicationDataPath(const QString& folder);
     static EProfile GetProfile();

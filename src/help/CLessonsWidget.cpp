@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QUrl>
@@ -116,10 +117,9 @@ void CLessonsWidget::build(const QString& catalogueFile)
     nextButton->setObjectName(QStringLiteral("nextButton"));
     nextButton->setShortcut(QKeySequence(QStringLiteral("Right")));
     nextButton->setFocusPolicy(Qt::StrongFocus);
-    for (QPushButton* button : {priorButton, nextButton}) {
+    // As wide as their icon and text need (a narrower cap cut the text).
+    for (QPushButton* button : {priorButton, nextButton})
         button->setMinimumHeight(30);
-        button->setMaximumWidth(90);
-    }
     titleLabel = new QLabel(topFrame);
     titleLabel->setObjectName(QStringLiteral("label"));
     titleLabel->setTextFormat(Qt::RichText);
@@ -161,6 +161,10 @@ void CLessonsWidget::build(const QString& catalogueFile)
     connect(nextButton, &QPushButton::clicked, this, &CLessonsWidget::on_nextButton_clicked);
     connect(priorButton, &QPushButton::clicked, this, &CLessonsWidget::on_priorButton_clicked);
     connect(tryButton, &QPushButton::clicked, this, &CLessonsWidget::on_tryButton_clicked);
+    // Escape puts the lessons away, as it does on the "Continue Lesson"
+    // float; the window is only hidden and keeps its lesson.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     catalogue.load(catalogueFile);
     for (int i = 0; i < catalogue.count(); ++i)

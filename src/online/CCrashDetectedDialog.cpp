@@ -3,28 +3,31 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+// The program's own colours (its style sheet's dark panels, light text and
+// teal accent), with an amber title for the bad news. Labels are
+// transparent so that no grey block shows behind a text or the icon.
 QString CCrashDetectedDialog::StyleSheet()
 {
     return QStringLiteral(
-        "QDialog { background: #1e1e2e; color: #cdd6f4; font-family: \"Segoe UI\", \"Ubuntu\", sans-serif; "
-        "font-size: 13px; }"
-        "QLabel { color: #cdd6f4; }"
-        "QLabel#title { font-size: 16px; font-weight: bold; color: #f38ba8; }"
-        "QLabel#subtitle { color: #a6adc8; font-size: 12px; }"
-        "QLineEdit, QTextEdit { background: #313244; border: 1px solid #45475a; border-radius: 6px; "
-        "color: #cdd6f4; padding: 6px 10px; selection-background-color: #89b4fa; }"
-        "QLineEdit:focus, QTextEdit:focus { border-color: #89b4fa; }"
-        "QPushButton { border-radius: 6px; padding: 8px 22px; font-size: 13px; font-weight: 600; }"
-        "QPushButton#primary { background: #89b4fa; color: #1e1e2e; border: none; }"
-        "QPushButton#primary:hover { background: #b4d0ff; }"
-        "QPushButton#primary:pressed { background: #74a5e8; }"
-        "QPushButton#primary:disabled { background: #45475a; color: #6c7086; }"
-        "QPushButton#secondary { background: transparent; color: #a6adc8; border: 1px solid #45475a; }"
-        "QPushButton#secondary:hover { border-color: #89b4fa; color: #cdd6f4; }"
-        "QPushButton#secondary:pressed { background: #313244; }");
+        "QDialog { background: #383838; color: #dddddd; font-size: 13px; }"
+        "QLabel { color: #dddddd; background: transparent; }"
+        "QLabel#title { font-size: 16px; font-weight: bold; color: #f0b35e; }"
+        "QLabel#subtitle { color: #b8bcc2; font-size: 12px; }"
+        "QLineEdit, QTextEdit { background: #1f2124; border: 1px solid #50545b; border-radius: 3px; "
+        "color: #dddddd; padding: 6px 10px; selection-background-color: #2f9e8f; }"
+        "QLineEdit:focus, QTextEdit:focus { border-color: #2f9e8f; }"
+        "QPushButton { border-radius: 3px; padding: 8px 22px; font-size: 13px; font-weight: 600; }"
+        "QPushButton#primary { background: #2f9e8f; color: #ffffff; border: none; }"
+        "QPushButton#primary:hover { background: #38b5a4; }"
+        "QPushButton#primary:pressed { background: #267f73; }"
+        "QPushButton#primary:disabled { background: #4a4d52; color: #8a8f98; }"
+        "QPushButton#secondary { background: #3a3d43; color: #dddddd; border: 1px solid #50545b; }"
+        "QPushButton#secondary:hover { border-color: #2f9e8f; background: #464a51; }"
+        "QPushButton#secondary:pressed { background: #2f3236; }");
 }
 
 CCrashDetectedDialog::CCrashDetectedDialog(QWidget* parent)
@@ -42,8 +45,10 @@ CCrashDetectedDialog::CCrashDetectedDialog(QWidget* parent)
     auto* header = new QHBoxLayout;
     auto* icon = new QLabel(this);
     icon->setFixedSize(40, 40);
+    icon->setObjectName("icon");
     icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet("font-size: 28px;");
+    icon->setPixmap(QPixmap(QStringLiteral(":/images/alertIcon.png")).scaled(40, 40, Qt::KeepAspectRatio,
+                                                                              Qt::SmoothTransformation));
     auto* title = new QLabel(tr("The Velumina was not closed properly"), this);
     title->setObjectName("title");
     title->setWordWrap(true);
@@ -53,7 +58,7 @@ CCrashDetectedDialog::CCrashDetectedDialog(QWidget* parent)
 
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet("color: #45475a;");
+    line->setStyleSheet("color: #50545b;");
     layout->addWidget(line);
 
     auto* message = new QLabel(tr("We detected that Velumina was closed unexpectedly in the previous session.\n\n"
@@ -62,13 +67,13 @@ CCrashDetectedDialog::CCrashDetectedDialog(QWidget* parent)
                                   "No personal information is collected without your consent."),
                                this);
     message->setWordWrap(true);
-    message->setStyleSheet("color: #bac2de; line-height: 1.5;");
+    message->setStyleSheet("color: #c8ccd2; line-height: 1.5;");
     layout->addWidget(message);
 
     auto* notice = new QLabel(tr("Sending the report is very important to us."), this);
     notice->setWordWrap(true);
-    notice->setStyleSheet("background-color: #2a2a3e; border-left: 3px solid #f38ba8;padding: 8px 12px; "
-                          "border-radius: 4px; color: #f2cdcd;");
+    notice->setStyleSheet("background-color: #2b2d30; border-left: 3px solid #f0b35e;padding: 8px 12px; "
+                          "border-radius: 4px; color: #f2d7b0;");
     layout->addWidget(notice);
 
     layout->addSpacing(8);

@@ -35,7 +35,7 @@ CCrashUserInfoDialog::CCrashUserInfoDialog(QWidget* parent)
 
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet("color: #45475a;");
+    line->setStyleSheet("color: #50545b;");
     layout->addWidget(line);
 
     auto* form = new QFormLayout;
@@ -64,8 +64,8 @@ CCrashUserInfoDialog::CCrashUserInfoDialog(QWidget* parent)
     layout->addLayout(form);
 
     auto* notice = new QLabel(tr("A crash dump file will be included with the submission."), this);
-    notice->setStyleSheet("background-color: #2a2a3e; border-left: 3px solid #89b4fa;padding: 8px 12px; "
-                          "border-radius: 4px; color: #89dceb;");
+    notice->setStyleSheet("background-color: #2b2d30; border-left: 3px solid #2f9e8f;padding: 8px 12px; "
+                          "border-radius: 4px; color: #9fe3d9;");
     layout->addWidget(notice);
 
     layout->addSpacing(6);

@@ -26,7 +26,7 @@ CPenSelectionDialog::CPenSelectionDialog(C2DMeshRender* owner, QWidget* parent)
     if (!tool)
         return;
     for (const QString& name : tool->getPenNameList()) {
-        const QImage sample = CPen::LoadSampleFromFile(tool->getPathForThisPen(name));
+        const QImage sample = CPen::LoadSampleFromFile(tool->getPathToReadPen(name));
         const int row = table->rowCount();
         table->insertRow(row);
         auto* widget = new CPenSampleWidget(width() - 30, 150, name, sample);

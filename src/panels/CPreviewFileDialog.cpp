@@ -1,5 +1,7 @@
 #include "panels/CPreviewFileDialog.h"
 
+#include "document/CDataFolders.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -8,6 +10,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "document/CDataFolders.h"
 #include "document/CVeluminaSettings.h"
 #include "model/CTexture.h"
 #include "panels/CTextureWidget.h"
@@ -43,12 +46,15 @@ CPreviewFileDialog::CPreviewFileDialog(QWidget* parent, const QString& caption, 
 
     connect(this, &QFileDialog::currentChanged, this, &CPreviewFileDialog::OnCurrentChanged);
 
-    const QString textures = QCoreApplication::applicationDirPath() + "/textures";
-    setHistory(QStringList() << textures);
+    // The textures that ship with the program and the user's own folder for
+    // new ones, side by side.
+    const QString textures = CDataFolders::Shipped(QStringLiteral("textures"));
+    const QString myTextures = CDataFolders::User(QStringLiteral("textures"));
+    setHistory(QStringList() << textures << myTextures);
     setSidebarUrls(QList<QUrl>() << firstLocation(QStandardPaths::PicturesLocation)
                                  << firstLocation(QStandardPaths::DocumentsLocation)
                                  << QUrl::fromLocalFile(QDir::homePath()) << QUrl("file://")
-                                 << QUrl::fromLocalFile(textures));
+                                 << QUrl::fromLocalFile(textures) << QUrl::fromLocalFile(myTextures));
 }
 
 CPreviewFileDialog::~CPreviewFileDialog()

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
@@ -15,6 +16,7 @@
 #include "prompt/CPromptService.h"
 #include "shell/CToolBox.h"
 #include "shell/ToolItem.h"
+#include "document/CDataFolders.h"
 #include "document/CVeluminaSettings.h"
 #include "renderers/C2DMeshRender.h"
 #include "renderers/CShapeThumbWidgetItem.h"
@@ -25,7 +27,7 @@ QString shapesFolder()
 {
     if (CVeluminaSettings::Instance)
         return CVeluminaSettings::Instance->getShapesFolder();
-    return CVeluminaSettings::GetApplicationDataPath() + QStringLiteral("/shapes");
+    return CDataFolders::User(QStringLiteral("shapes"));
 }
 
 } // namespace
@@ -67,8 +69,9 @@ void CRendererSettingsPanelForImporter::reloadAllShapes()
 {
     tableWidget->clear();
     tableWidget->setRowCount(0);
-    const QString folder = shapesFolder();
-    const QStringList entries = QDir(folder).entryList(QStringList() << QStringLiteral("*.vel"), QDir::Files, QDir::Name | QDir::IgnoreCase);
+    // The shipped shapes and the user's own, in one name order.
+    const QStringList entries = CDataFolders::ListFiles(CDataFolders::Shipped(QStringLiteral("shapes")), shapesFolder(),
+                                                        QStringList() << QStringLiteral("*.vel"));
     const int n = entries.size();
     tableWidget->setRowCount(n / 2 + 1);
     tableWidget->setColumnCount(2);
@@ -81,8 +84,9 @@ void CRendererSettingsPanelForImporter::reloadAllShapes()
             tableWidget->setColumnWidth(column, CellSize);
             if (placed >= n)
                 continue;
-            const QString& entry = entries.at(placed);
-            auto* cell = new CShapeThumbWidgetItem(entry.left(entry.size() - 4), folder + "/" + entry);
+            const QString& path = entries.at(placed);
+            const QString entry = QFileInfo(path).fileName();
+            auto* cell = new CShapeThumbWidgetItem(entry.left(entry.size() - 4), path);
             connect(cell, &CShapeThumbWidgetItem::onSelected, this, &CRendererSettingsPanelForImporter::onItemSelected);
             tableWidget->setCellWidget(row, column, cell);
             if (placed == 0)
@@ -122,17 +126,24 @@ void CRendererSettingsPanelForImporter::onTableCustomContextMenuRequested(QPoint
 
 void CRendererSettingsPanelForImporter::onDeleteItem(bool)
 {
-    if (CPromptService::instance().showMessage(this, QMessageBox::Question, tr("Delete shape"),
-                                               tr("Are you really sure you want to delete this shape?"),
-                                               QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
-        return;
     auto* cell = qobject_cast<CShapeThumbWidgetItem*>(
         tableWidget->cellWidget(tableWidget->currentRow(), tableWidget->currentColumn()));
     if (!cell)
         return;
     const QString path = cell->getPath();
     if (!path.toLower().endsWith(QStringLiteral(".vel")))
+        return;
+    // The shapes that ship with the program are read only.
+    if (CDataFolders::IsShipped(path)) {
+        CPromptService::instance().showMessage(
+            this, QMessageBox::Information, tr("Delete shape"),
+            tr("This shape comes with Velumina and cannot be deleted; only your own shapes can."));
+        return;
+    }
+    if (CPromptService::instance().showMessage(this, QMessageBox::Question, tr("Delete shape"),
+                                               tr("Are you really sure you want to delete this shape?"),
+                                               QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
         return;
     QFile::remove(path);
     QFile::remove(path.left(path.size() - 4) + QStringLiteral(".png"));

@@ -161,9 +161,14 @@ public:
     bool updateColorDropper(int x, int y);
     void loadSettingsFromVertex(C2DVertex* vertex);
 
-    // Pen presets: one JSON file per preset in the tool's folder.
+    // Pen presets: one JSON file per preset in the tool's folder. The
+    // user's presets are written under the user's data folder; the shipped
+    // ones beside the executable are listed with them and only read.
     QString getPathForAllMyPens();
     QString getPathForThisPen(QString name);
+    // The file a preset of that name is read from: the user's own, else the
+    // shipped one, else (neither exists) the user's path.
+    QString getPathToReadPen(QString name);
     bool exportPenSettingsToFile(QString path);
     bool importPenSettingsFromFile(QString path);
     // A preset name is a plain file name (no separators, no "..", no

@@ -13,6 +13,7 @@
 #include <QSaveFile>
 
 #include "canvas/CRenderArea.h"
+#include "document/CDataFolders.h"
 #include "document/CDrawn.h"
 #include "document/CVeluminaSettings.h"
 #include "model/C2DMesh.h"
@@ -84,16 +85,28 @@ QString C2DMeshRender::getPathForThisPen(QString name)
            + name + PresetExtension;
 }
 
+QString C2DMeshRender::getPathToReadPen(QString name)
+{
+    const QString own = getPathForThisPen(name);
+    if (own.isEmpty() || QFileInfo::exists(own))
+        return own;
+    const QString shipped = CDataFolders::Shipped(QStringLiteral("pen/") + QString::number(kind)) + "/" + name
+                            + PresetExtension;
+    return QFileInfo::exists(shipped) ? shipped : own;
+}
+
 QStringList C2DMeshRender::getPenNameList()
 {
     QStringList names;
-    const QDir folder(getPathForAllMyPens());
-    if (!folder.exists())
-        return names;
-    const QStringList entries = folder.entryList(QStringList() << ("*" + PresetExtension));
-    for (const QString& entry : entries)
+    const QString folder = getPathForAllMyPens();
+    const QStringList files = CDataFolders::ListFiles(
+        CDataFolders::Shipped(QStringLiteral("pen/") + QString::number(kind)), QDir(folder).exists() ? folder : QString(),
+        QStringList() << ("*" + PresetExtension));
+    for (const QString& file : files) {
+        const QString entry = QFileInfo(file).fileName();
         if (entry.toLower().endsWith(PresetExtension))
             names.append(entry.left(entry.size() - PresetExtension.size()));
+    }
     return names;
 }
 
@@ -240,5 +253,5 @@ void C2DMeshRender::showPenSelectionDialog()
     }
     CPromptService::instance().run(&dialog);
     if (CPenSampleWidget* chosen = dialog.getPenSampleWidget())
-        importPenSettingsFromFile(getPathForThisPen(chosen->getName()));
+        importPenSettingsFromFile(getPathToReadPen(chosen->getName()));
 }

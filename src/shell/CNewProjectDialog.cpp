@@ -23,7 +23,8 @@ constexpr int ColumnWidth = 240;
 constexpr int RowHeight = 160;
 
 // Below the table: controls start 20 px under its last pixel row, captions
-// 24 px, each 100 x 25 (captions and units 100 x 15).
+// 24 px, each 100 x 25 (captions and units as wide as their text, at most
+// 100, and at least 15 high).
 constexpr int ControlGap = 20;
 constexpr int CaptionGap = 24;
 constexpr int ControlWidth = 100;
@@ -42,10 +43,13 @@ QRect tableRect(const QSize& dialog)
                  dialog.height() - TableBottomMargin - TableTop);
 }
 
+// As wide as its text (with the program's style sheet), so that a caption
+// or unit never lies over the control or caption beside it.
 QLabel* makeLabel(QWidget* parent, const QString& text, int x, int y)
 {
     QLabel* label = new QLabel(text, parent);
-    label->setGeometry(x, y, ControlWidth, LabelHeight);
+    label->ensurePolished();
+    label->setGeometry(x, y, qMin(ControlWidth, label->sizeHint().width()), qMax(LabelHeight, label->sizeHint().height()));
     return label;
 }
 

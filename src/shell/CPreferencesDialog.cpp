@@ -9,6 +9,24 @@
 #include "shell/CTabletPenSettingsPanel.h"
 #include "ui_CPreferencesDialog.h"
 
+namespace {
+
+// The page list is as high as its four pages need, so none is cut off or
+// has to be scrolled to.
+void fitPageList(QListWidget* list)
+{
+    // The pages stand one under the other, each with the list's spacing
+    // around it.
+    list->ensurePolished();
+    list->doItemsLayout();
+    int height = list->spacing();
+    for (int row = 0; row < list->count(); ++row)
+        height += list->visualItemRect(list->item(row)).height() + list->spacing();
+    list->setMinimumHeight(height + 2 * list->frameWidth());
+}
+
+} // namespace
+
 CPreferencesDialog::CPreferencesDialog(QWidget* parent)
     : QDialog(parent)
     , ui(new Ui::CPreferencesDialog)
@@ -34,6 +52,7 @@ CPreferencesDialog::CPreferencesDialog(QWidget* parent)
     createIcons();
     ui->contentsWidget->setCurrentRow(0);
     setWindowTitle(tr("Preferences"));
+    fitPageList(ui->contentsWidget);
 }
 
 CPreferencesDialog::~CPreferencesDialog()

@@ -34,12 +34,12 @@ void CRenderWindow::showLessonsWindow()
 
 void CRenderWindow::onIllustrationTutorialsActionTriggered()
 {
-    CWebLinks::Open(CWebLinks::IllustrationTutorials);
+    CWebLinks::OpenOrTell(CWebLinks::IllustrationTutorials, this);
 }
 
 void CRenderWindow::onAnimationTutorialsActionTriggered()
 {
-    CWebLinks::Open(CWebLinks::AnimationTutorials);
+    CWebLinks::OpenOrTell(CWebLinks::AnimationTutorials, this);
 }
 
 void CRenderWindow::onAboutVeluminaActionTriggered()

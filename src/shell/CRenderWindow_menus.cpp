@@ -14,6 +14,7 @@
 #include "shell/CGlobalDefinitions.h"
 #include "shell/CMainToolBar.h"
 #include "shell/CWebLinks.h"
+#include "shell/CWindowKeyGuard.h"
 
 namespace {
 
@@ -283,6 +284,8 @@ void CRenderWindow::createObjectsMenu()
                                     tip, &CRenderWindow::onDivideActionTriggered);
     QAction* spotlight = addMenuAction(menu, tr("&Spotlight"), keys("Alt+H"), tr("Enable or disable Spotlight"), tip,
                                        &CRenderWindow::onSpotlightActionTriggered);
+    // Alt+H is also the "&Help" menu's mnemonic; the spotlight keeps it.
+    new CWindowKeyGuard(spotlight, this);
     QAction* freeze = addMenuAction(menu, tr("&Freeze/Unfreeze textures"), keys("Ctrl+P"),
                                     tr("Freeze/Unfreeze textures count used to render a line or curve"), tip,
                                     &CRenderWindow::onFreezeTexturesActionTriggered);
@@ -328,7 +331,7 @@ void CRenderWindow::createHelpLessonsMenu()
     addMenuAction(menu, tr("&Help and Lessons"), keys("F1"), QString(), TipKind::None,
                   &CRenderWindow::onVeluminaHelpAndLessonsActionTriggered);
     QAction* manual = addMenuAction(menu, tr("Online Manual"), QKeySequence(), QString(), TipKind::None, Command());
-    connect(manual, &QAction::triggered, manual, [] { CWebLinks::Open(CWebLinks::OnlineManual); });
+    connect(manual, &QAction::triggered, this, [this] { CWebLinks::OpenOrTell(CWebLinks::OnlineManual, this); });
     QMenu* tutorials = new QMenu(tr("Tutorials"), menu);
     menu->addMenu(tutorials);
     addMenuAction(tutorials, tr("&Illustration Tutorials"), QKeySequence(), QString(), TipKind::None,

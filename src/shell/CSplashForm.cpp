@@ -237,13 +237,13 @@ void CSplashForm::onLastProjectsLabelsClick(QString text)
 void CSplashForm::onTutorialsLabelClick(QString)
 {
     shouldShowWhatsNewOnClose = false;
-    CWebLinks::Open(CWebLinks::IllustrationTutorials);
+    CWebLinks::OpenOrTell(CWebLinks::IllustrationTutorials, this);
 }
 
 void CSplashForm::onAnimationTutorialsLabelClick(QString)
 {
     shouldShowWhatsNewOnClose = false;
-    CWebLinks::Open(CWebLinks::AnimationTutorials);
+    CWebLinks::OpenOrTell(CWebLinks::AnimationTutorials, this);
 }
 
 void CSplashForm::onLessonsLabelClick(QString)

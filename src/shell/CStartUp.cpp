@@ -65,6 +65,8 @@ bool CStartUp::OpenLog(const QString& path)
 {
     if (logFile.isOpen())
         logFile.close();
+    // A fresh account may have no Documents folder yet.
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QFile::remove(path);
     logFile.setFileName(path);
     if (!logFile.open(QIODevice::Append | QIODevice::Text)) {

@@ -31,8 +31,9 @@ public:
 
     // "Velumina_log.txt" in the user's Documents folder.
     static QString LogFilePath();
-    // Deletes the log and opens it anew for appending. False when it cannot
-    // be opened (messages then go to standard output only).
+    // Deletes the log and opens it anew for appending, making its folder
+    // first when missing. False when it cannot be opened (messages then go to
+    // standard output only).
     static bool OpenLog(const QString& path);
     static void CloseLog();
     // The message handler: the bare message, one line, to standard output

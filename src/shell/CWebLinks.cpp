@@ -1,6 +1,8 @@
 #include "shell/CWebLinks.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QMessageBox>
 #include <QUrl>
 
 #include "document/CVeluminaSettings.h"
@@ -42,4 +44,28 @@ bool CWebLinks::OpenAddress(const QString& address)
         return false;
     }
     return QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
+}
+
+QString CWebLinks::NotOpenedText(const QString& address)
+{
+    if (address.trimmed().isEmpty())
+        return QCoreApplication::translate("CWebLinks",
+                                           "The page could not be opened: no address is set for it in the settings.");
+    return QCoreApplication::translate("CWebLinks",
+                                       "The page could not be opened. You can copy its address into your web "
+                                       "browser:\n\n%1")
+        .arg(address);
+}
+
+bool CWebLinks::OpenOrTell(Page page, QWidget* parent)
+{
+    const QString address = Address(page);
+    if (OpenAddress(address))
+        return true;
+    qDebug("CWebLinks: could not open [%s]", qPrintable(address));
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("CWebLinks", "Velumina"), NotOpenedText(address),
+                    QMessageBox::Ok, parent);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.exec();
+    return false;
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 // The project's web pages named in the settings, opened in the system web
 // browser. Only http and https addresses are ever handed to the system, so
 // an edited settings file cannot make a link start a program or open a
@@ -24,4 +26,10 @@ public:
     // no web address or the system could not open it.
     static bool Open(Page page);
     static bool OpenAddress(const QString& address);
+    // Opens the page like Open; when it cannot be opened, says so in a
+    // message over the parent and shows the address, which can be selected
+    // and copied into a browser.
+    static bool OpenOrTell(Page page, QWidget* parent);
+    // The text of that message for an address.
+    static QString NotOpenedText(const QString& address);
 };

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 
 #include "colour/CImageProcessorThread.h"
 #include "colour/CPaletteImporterDialog.h"
@@ -201,4 +204,39 @@ TEST(PaletteImporterDialog, CancelRejectsAndNothingArrivesAfterwards)
     dialog.reset();
     // The worker stops and deletes itself.
     QTRY_VERIFY_WITH_TIMEOUT(worker.isNull(), 5000);
+}
+
+TEST(PaletteImporterDialog, NoColourAtTheThresholdIsSaidAndTheDialogStaysOpen)
+{
+    // A hundred colours of one pixel each: none is 50 % of the image.
+    QImage image(10, 10, QImage::Format_ARGB32);
+    for (int i = 0; i < 100; ++i)
+        image.setPixelColor(i % 10, i / 10, QColor(i, 255 - i, 7));
+    CPaletteImporterDialog dialog(image, 60);
+    dialog.show();
+    Form ui(&dialog);
+    ui->presencyThresholdSpinBox->setValue(50);
+
+    QStringList seen;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            seen << box->text();
+            box->accept();
+        }
+    });
+    answer.start(20);
+    ui->importButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!seen.isEmpty(), 5000);
+    EXPECT_TRUE(seen.first().startsWith("No colour of the image is present in at least 50 % of it")) << qPrintable(seen.first());
+    EXPECT_EQ(dialog.getWorker(), nullptr);
+    EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open, so the caller keeps its palette";
+    EXPECT_NE(dialog.result(), int(QDialog::Accepted));
+    EXPECT_TRUE(ui->progressBar->isHidden());
+
+    // A lower threshold then imports.
+    ui->presencyThresholdSpinBox->setValue(1);
+    ui->importButton->click();
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.result(), int(QDialog::Accepted), 5000);
+    EXPECT_EQ(dialog.getResult().size(), 60);
 }

@@ -102,7 +102,8 @@ std::vector<KeyCase> keyCases()
         {"lastDocumentFolder", [](const S& s) { return QVariant(s.getLastDocumentFolder()); }, docs + "/Velumina", true},
         {"lastAudioFolder", [](const S& s) { return QVariant(s.getLastAudioFolder()); },
          QStandardPaths::writableLocation(QStandardPaths::MusicLocation), true},
-        {"shapesFolder", [](const S& s) { return QVariant(s.getShapesFolder()); }, exeFolder() + "/shapes", false},
+        {"shapesFolder", [](const S& s) { return QVariant(s.getShapesFolder()); },
+         CVeluminaSettings::GetApplicationDataPath() + "/shapes", false},
         {"initialRenderTool", [](const S& s) { return QVariant(s.getInitialRenderTool()); }, 100, true},
         {"enableBoneIK", [](const S& s) { return QVariant(s.getEnableBoneIK()); }, false, true},
         {"spotlightOnlyBones", [](const S& s) { return QVariant(s.getSpotlightOnlyBones()); }, false, false},
@@ -388,7 +389,8 @@ TEST_F(SettingsTest, FilePathsLiveInTheConfigurationFolderAndRecreateIt)
     EXPECT_TRUE(QFileInfo(config + "/Velumina").isDir());
     EXPECT_TRUE(QDir(config + "/Velumina").isEmpty());
     EXPECT_EQ(CVeluminaSettings::GetApplicationColorPaletteFileName(), QDir(config).absolutePath() + "/palettes.json");
-    EXPECT_EQ(CVeluminaSettings::GetApplicationDataPath(), QCoreApplication::applicationDirPath());
+    EXPECT_EQ(CVeluminaSettings::GetApplicationDataPath(),
+              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
 TEST_F(SettingsTest, FixedShortcutTexts)

@@ -72,7 +72,7 @@ TEST_F(UndoSnapshots, UndoRestoresObjectsGroupsTracksAndTreeButNotPageOrRange)
     drawn->rollback();
     expectDocumentInvariants(drawn);
     EXPECT_FALSE(drawn->hasChanges());
-    EXPECT_EQ(window->windowTitle(), "Velumina - *" + drawn->filePath);
+    EXPECT_EQ(window->windowTitle(), "Velumina - " + drawn->filePath) << "every change undone";
     CFrame* frame = drawn->getFrame();
     ASSERT_EQ(frame->getCount(), objectCount);
     EXPECT_FLOAT_EQ(frame->get(0)->get(0)->x, x);
@@ -154,6 +154,44 @@ TEST_P(UndoHistoryLimit, DropsTheOldestSnapshotOnePerCommit)
 INSTANTIATE_TEST_SUITE_P(Limits, UndoHistoryLimit,
                          ::testing::Values(LimitCase{15, 0, 16, 15}, LimitCase{15, 0, 15, 15},
                                            LimitCase{15, 20, 3, 20}, LimitCase{15, 1, 15, 15}));
+
+// The title's "*" and the question New, Open and Exit ask agree after any
+// run of edits and undos; undoing every change is back at the saved state
+// only while the history limit has dropped no snapshot.
+struct UnsavedCase {
+    int limit;
+    int commits;
+    int undos;
+    bool unsaved;
+};
+
+class UnsavedMark : public UndoSnapshots, public ::testing::WithParamInterface<UnsavedCase>
+{
+};
+
+TEST_P(UnsavedMark, TitleAndSaveQuestionAgree)
+{
+    addPenObject({{0, 0}, {10, 10}});
+    drawn->filePath = path("mark.vel");
+    drawn->clearChanges();
+    settings->setUndoHistorySize(GetParam().limit);
+    for (int i = 0; i < GetParam().commits; ++i)
+        drawn->commit();
+    for (int i = 0; i < GetParam().undos; ++i)
+        drawn->rollback();
+    EXPECT_EQ(drawn->hasChanges(), GetParam().unsaved);
+    EXPECT_EQ(window->windowTitle(), (GetParam().unsaved ? "Velumina - *" : "Velumina - ") + path("mark.vel"));
+
+    // Saving (which clears the history) always ends the unsaved state.
+    drawn->clearChanges();
+    EXPECT_FALSE(drawn->hasChanges());
+    EXPECT_FALSE(drawn->canUndo());
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, UnsavedMark,
+                         ::testing::Values(UnsavedCase{100, 2, 1, true}, UnsavedCase{100, 2, 2, false},
+                                           UnsavedCase{100, 2, 5, false}, UnsavedCase{15, 15, 15, false},
+                                           UnsavedCase{15, 17, 15, true}, UnsavedCase{15, 17, 20, true}));
 
 TEST_F(UndoSnapshots, RestoredStrokesUseATextureReplacedAfterTheSnapshot)
 {

@@ -1,10 +1,13 @@
 // Gathering the system's crash reports into one dump, and sending it with
 // the user's consent to the local test service.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -97,6 +100,44 @@ TEST_F(CrashReports, OtherProgramsReportsAndMissingFoldersGiveNoDump)
     EXPECT_FALSE(WinCrashHandler::hasDumps(QString()));
     EXPECT_FALSE(gather());
     EXPECT_FALSE(QFile::exists(dump));
+}
+
+// Under the program's style sheet (as the program runs them) the crash
+// dialogs show their icon and the program's own background, with no grey
+// block behind a label.
+TEST(CrashDialogs, ShowTheIconInTheProgramsColours)
+{
+    const QString saved = qApp->styleSheet();
+    QFile sheet(":images/stylesheet.css");
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    const QColor programBackground(0x38, 0x38, 0x38);
+
+    CCrashDetectedDialog shutdown;
+    CCrashUserInfoDialog details;
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&shutdown, &details}) {
+        dialog->adjustSize();
+        const QImage shown = dialog->grab().toImage();
+        const qreal ratio = shown.devicePixelRatio();
+        auto at = [&](QPoint p) { return shown.pixelColor(int(p.x() * ratio), int(p.y() * ratio)); };
+        EXPECT_EQ(at(QPoint(4, 4)), programBackground) << qPrintable(dialog->windowTitle());
+        // Every label sits on the dialog's own background.
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (!label->styleSheet().isEmpty())
+                continue;   // the notice boxes have a panel of their own
+            const QPoint corner = label->mapTo(dialog, QPoint(0, 0));
+            EXPECT_EQ(at(corner), programBackground) << qPrintable(label->text());
+        }
+    }
+
+    auto* icon = shutdown.findChild<QLabel*>("icon");
+    ASSERT_NE(icon, nullptr);
+    ASSERT_FALSE(icon->pixmap(Qt::ReturnByValue).isNull());
+    const QImage shown = icon->grab().toImage();
+    const QColor middle = shown.pixelColor(shown.width() / 2, shown.height() * 2 / 3);
+    EXPECT_GT(middle.red(), 200) << "the amber warning sign is drawn";
+    EXPECT_GT(middle.red() - middle.blue(), 100);
+    qApp->setStyleSheet(saved);
 }
 
 TEST(CrashUserInfo, SendIsEnabledByANameAndAnAddressThatLooksLikeOne)

@@ -19,6 +19,7 @@
 #include "model/CPen.h"
 #include "model/CTexture.h"
 #include "panels/CBrushTextureSelector.h"
+#include "document/CVeluminaSettings.h"
 #include "panels/CPreviewFileDialog.h"
 #include "panels/CTextureViewerDialog.h"
 #include "panels/CTextureWidget.h"
@@ -352,9 +353,11 @@ TEST_F(Textures, ThePreviewShowsImagesOnlyAndTheDialogOffersTheTexturesFolder)
     EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
     EXPECT_EQ(dialog.minimumSize(), QSize(900, 500));
     EXPECT_EQ(dialog.getPreviewWidget()->minimumSize(), QSize(256, 256));
-    EXPECT_EQ(dialog.sidebarUrls().size(), 5);
-    EXPECT_EQ(dialog.sidebarUrls().last(),
-              QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/textures"));
+    // The shipped textures, then the user's own folder for new ones.
+    const QList<QUrl> places = dialog.sidebarUrls();
+    ASSERT_EQ(places.size(), 6);
+    EXPECT_EQ(places[4], QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/textures"));
+    EXPECT_EQ(places[5], QUrl::fromLocalFile(CVeluminaSettings::GetApplicationDataPath() + "/textures"));
     // The dialog lists the folder it shows after the history it was given.
     EXPECT_EQ(dialog.history().value(0), QCoreApplication::applicationDirPath() + "/textures");
 

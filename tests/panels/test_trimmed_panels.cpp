@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "colour/CHSVColorWidget.h"
+#include "document/CDataFolders.h"
 #include "model/CPen.h"
 #include "panels/CRendererSettingsPanelForBucket.h"
 #include "panels/CRendererSettingsPanelForImporter.h"
@@ -99,7 +100,15 @@ protected:
     {
         PanelFixture::SetUp();
         ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(shipped.isValid());
+        CDataFolders::SetShippedPath(shipped.path());
         settings->setShapesFolder(folder.path());
+    }
+
+    void TearDown() override
+    {
+        CDataFolders::SetShippedPath(QString());
+        PanelFixture::TearDown();
     }
 
     void addShape(const QString& name)
@@ -128,7 +137,29 @@ protected:
     }
 
     QTemporaryDir folder;
+    QTemporaryDir shipped;
 };
+
+TEST_F(ImporterPanel, ShippedShapesAreListedWithTheUsersAndAreNotDeleted)
+{
+    const QString shippedShapes = shipped.path() + "/shapes";
+    ASSERT_TRUE(QDir().mkpath(shippedShapes));
+    ASSERT_TRUE(QFile(shippedShapes + "/Cloud.vel").open(QIODevice::WriteOnly));
+    addShape("arrow.vel");
+    panel()->reloadAllShapes();
+    EXPECT_EQ(titles(), QStringList({"arrow", "Cloud", "-", "-"}));
+
+    panel()->getTableWidget()->setCurrentCell(0, 1);
+    MessageAnswerer answerer({QMessageBox::Yes, QMessageBox::Ok});
+    emit panel()->getTableWidget()->customContextMenuRequested(QPoint(10, 10));
+    QMenu* menu = panel()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly).last();
+    menu->hide();
+    menu->actions().first()->trigger();
+    EXPECT_EQ(answerer.seen,
+              QStringList({"Delete shape: This shape comes with Velumina and cannot be deleted; only your own shapes can."}));
+    EXPECT_TRUE(QFile::exists(shippedShapes + "/Cloud.vel"));
+    EXPECT_EQ(titles(), QStringList({"arrow", "Cloud", "-", "-"}));
+}
 
 TEST_F(ImporterPanel, ShapesFillTwoCellsARowAndTheLastRowKeepsAnEmptyCell)
 {

@@ -12,6 +12,7 @@
 
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
+#include "document/CDataFolders.h"
 #include "document/CVeluminaSettings.h"
 #include "model/CFrame.h"
 #include "model/CPen.h"
@@ -50,7 +51,9 @@ protected:
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(root.isValid());
+        ASSERT_TRUE(shipped.isValid());
         CVeluminaSettings::SetApplicationDataPath(root.path());
+        CDataFolders::SetShippedPath(shipped.path());
         // The panel lists the presets before saving, which makes the folder.
         pen()->getPenNameList();
     }
@@ -58,6 +61,7 @@ protected:
     void TearDown() override
     {
         CVeluminaSettings::SetApplicationDataPath(QString());
+        CDataFolders::SetShippedPath(QString());
         ToolFixture::TearDown();
     }
 
@@ -66,6 +70,7 @@ protected:
     C2DMeshRender* brush() const { return area->brushMeshRender; }
 
     QTemporaryDir root;
+    QTemporaryDir shipped;
 };
 
 TEST_F(PenPresets, EachKindHasItsFolderAndNamesIgnoreTheExtensionsCase)
@@ -81,6 +86,30 @@ TEST_F(PenPresets, EachKindHasItsFolderAndNamesIgnoreTheExtensionsCase)
     writeText(folder + "/c.txt", "{}");
     EXPECT_EQ(pen()->getPenNameList(), QStringList({"a", "B"}));
     EXPECT_TRUE(brush()->getPenNameList().isEmpty());
+}
+
+TEST_F(PenPresets, ShippedPresetsAreListedWithTheUsersAndNeverWritten)
+{
+    const QString shippedFolder = shipped.path() + "/pen/100";
+    ASSERT_TRUE(QDir().mkpath(shippedFolder));
+    writeText(shippedFolder + "/Ink.brush", "{\"width\": 6}");
+    writeText(shippedFolder + "/Chalk.brush", "{\"width\": 9}");
+    writeText(pen()->getPathForThisPen("mine"), "{\"width\": 2}");
+    EXPECT_EQ(pen()->getPenNameList(), QStringList({"Chalk", "Ink", "mine"}));
+
+    // A shipped preset loads from beside the program.
+    EXPECT_EQ(pen()->getPathToReadPen("Ink"), shippedFolder + "/Ink.brush");
+    ASSERT_TRUE(pen()->importPenSettingsFromFile(pen()->getPathToReadPen("Ink")));
+    EXPECT_FLOAT_EQ(pen()->pen->width, 6);
+
+    // Saving under a shipped name writes the user's copy, which then wins;
+    // the shipped file stays as it was.
+    pen()->pen->width = 3;
+    ASSERT_TRUE(pen()->exportPenSettingsToFile(pen()->getPathForThisPen("Ink")));
+    EXPECT_EQ(pen()->getPathToReadPen("Ink"), root.path() + "/pen/100/Ink.brush");
+    EXPECT_EQ(readJson(shippedFolder + "/Ink.brush").value("width").toDouble(), 6.0);
+    EXPECT_EQ(pen()->getPenNameList(), QStringList({"Chalk", "Ink", "mine"}));
+    EXPECT_EQ(pen()->getPathToReadPen("absent"), pen()->getPathForThisPen("absent"));
 }
 
 TEST_F(PenPresets, FreeHandAndPointClickPenShareTheirPresets)

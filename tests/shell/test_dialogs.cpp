@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -266,8 +267,15 @@ TEST_F(MainWindowTest, HelpAndAboutCommandsOpenThePagesInTheSettings)
     const QString animation = settings->getAnimationTutorialsUrl();
     settings->setIllustrationTutorialsUrl("https://velumina.example/ill");
     settings->setAnimationTutorialsUrl("file:///home");
-    QMetaObject::invokeMethod(window.get(), "onIllustrationTutorialsActionTriggered");
-    QMetaObject::invokeMethod(window.get(), "onAnimationTutorialsActionTriggered");
+    {
+        // The page that cannot be opened is named with its address.
+        MessageBoxAnswerer answerer({QMessageBox::Ok});
+        QMetaObject::invokeMethod(window.get(), "onIllustrationTutorialsActionTriggered");
+        QMetaObject::invokeMethod(window.get(), "onAnimationTutorialsActionTriggered");
+        ASSERT_EQ(answerer.seen.size(), 1);
+        EXPECT_EQ(answerer.seen[0].text, CWebLinks::NotOpenedText("file:///home"));
+        EXPECT_TRUE(answerer.seen[0].text.contains("file:///home"));
+    }
     settings->setIllustrationTutorialsUrl(illustration);
     settings->setAnimationTutorialsUrl(animation);
     EXPECT_EQ(catcher.opened, QStringList{"https://velumina.example/ill"});
@@ -287,6 +295,38 @@ TEST_F(MainWindowTest, HelpAndAboutCommandsOpenThePagesInTheSettings)
     });
     QMetaObject::invokeMethod(window.get(), "onAboutQtActionTriggered");
     EXPECT_EQ(aboutQtTitle, "About Qt");
+}
+
+// A desktop without any web browser: the manual's address is shown instead.
+TEST_F(MainWindowTest, OnlineManualSaysWhenTheDesktopCannotOpenThePage)
+{
+    CVeluminaSettings* settings = CVeluminaSettings::Instance;
+    const QString manual = settings->getOnlineManualUrl();
+    settings->setOnlineManualUrl("https://velumina.example/manual");
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray browser = qgetenv("BROWSER");
+    QTemporaryDir nothing;
+    qputenv("PATH", nothing.path().toLocal8Bit());
+    qunsetenv("BROWSER");
+
+    QAction* action = nullptr;
+    for (QAction* candidate : window->findChildren<QAction*>())
+        if (candidate->text() == "Online Manual")
+            action = candidate;
+    ASSERT_TRUE(action);
+    {
+        MessageBoxAnswerer answerer({QMessageBox::Ok});
+        action->trigger();
+        ASSERT_EQ(answerer.seen.size(), 1);
+        EXPECT_TRUE(answerer.seen[0].text.startsWith("The page could not be opened"));
+        EXPECT_TRUE(answerer.seen[0].text.contains("https://velumina.example/manual"));
+    }
+    qputenv("PATH", path);
+    if (!browser.isEmpty())
+        qputenv("BROWSER", browser);
+    settings->setOnlineManualUrl(manual);
+    EXPECT_EQ(CWebLinks::NotOpenedText(""),
+              "The page could not be opened: no address is set for it in the settings.");
 }
 
 TEST(FileMaintenance, DeletesTheCheckedFilesOfTheInstallationOnly)

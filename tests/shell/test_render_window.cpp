@@ -447,6 +447,28 @@ TEST_F(MainWindowTest, HoldingQSpotlightsOnlyTheBonesUntilItIsReleased)
     EXPECT_FALSE(settings->getSpotlightOnlyBones());
 }
 
+TEST_F(MainWindowTest, AltHTogglesTheSpotlightAtEveryPressAndNeverOpensTheHelpMenu)
+{
+    QAction* spotlight = nullptr;
+    for (QAction* action : window->findChildren<QAction*>())
+        if (action->text() == "&Spotlight")
+            spotlight = action;
+    ASSERT_TRUE(spotlight);
+    QSignalSpy triggered(spotlight, &QAction::triggered);
+
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->getRenderArea()->setFocus();
+    for (int press = 1; press <= 4; ++press) {
+        QTest::keyClick(window->getRenderArea(), Qt::Key_H, Qt::AltModifier);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(triggered.count(), press);
+        for (QMenu* menu : window->findChildren<QMenu*>())
+            EXPECT_FALSE(menu->isVisible()) << "press " << press << " opened " << menu->title().toStdString();
+    }
+}
+
 TEST_F(MainWindowTest, EscapeInEditModeClearsTheSelectionAndShowsTheSelectionHint)
 {
     window->setStatusMessage(0);

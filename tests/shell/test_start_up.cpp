@@ -150,6 +150,23 @@ TEST(LogFile, EveryMessageIsOneBareLineAndTheLogStartsAfresh)
     QFile log(path);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly | QIODevice::Text));
     EXPECT_EQ(QString::fromUtf8(log.readAll()), QString("first\nsecond with ünïcode\nthird\n"));
-    EXPECT_FALSE(CStartUp::OpenLog(dir.filePath("missing/folder/log.txt")));
+}
+
+TEST(LogFile, IsWrittenWhenItsFolderDoesNotExistYet)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Documents/Velumina_log.txt");
+    ASSERT_TRUE(CStartUp::OpenLog(path));
+    CStartUp::LogMessage(QtDebugMsg, QMessageLogContext(), "started");
+    CStartUp::CloseLog();
+    QFile log(path);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly | QIODevice::Text));
+    EXPECT_EQ(log.readAll(), "started\n");
+
+    // A folder that cannot be made (a file stands in its way) still fails.
+    QFile blocker(dir.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_FALSE(CStartUp::OpenLog(dir.filePath("blocker/Documents/Velumina_log.txt")));
 }
 

@@ -4,6 +4,7 @@
 #include "ShellFixture.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -233,4 +234,67 @@ TEST_F(MainWindowTest, LetMeTryHandsOverToTheContinueLessonFloat)
     QTest::keyClick(hover, Qt::Key_Escape);
     EXPECT_FALSE(hover->isVisible());
     EXPECT_FALSE(lessons->isVisible());
+}
+
+// The first new document opens the lessons window over the main window;
+// Escape there puts it away, keeping its lesson for the next time.
+TEST_F(MainWindowTest, EscapePutsTheLessonsWindowAway)
+{
+    CLessonsWidget* lessons = window->getLessonsWidget();
+    ASSERT_TRUE(lessons);
+    if (!lessons->hasLessons())
+        lessons->getLessonList()->addItem("Drawing your first shape");
+    window->showLesson(0, true);
+    QApplication::setActiveWindow(lessons);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(lessons));
+    const int lesson = lessons->getCurrentLesson();
+    QTest::keyClick(lessons->findChild<QLineEdit*>("lessonLineEdit"), Qt::Key_Escape);
+    EXPECT_FALSE(lessons->isVisible());
+    EXPECT_EQ(lessons->getCurrentLesson(), lesson);
+}
+
+// Undoing every change takes the "*" out of the title, and New, Open and
+// Exit then ask nothing; one more edit brings both back.
+TEST_F(WindowDocumentTest, TitleAndTheSaveQuestionAgreeAfterUndoingEveryChange)
+{
+    CRenderArea* canvas = window->getRenderArea();
+    const QString path = canvas->getDrawn()->filePath;
+    EXPECT_EQ(window->windowTitle(), "Velumina - *" + path);
+
+    QMetaObject::invokeMethod(window.get(), "onUnduDrawingActionTriggered");
+    EXPECT_EQ(window->windowTitle(), "Velumina - " + path);
+    {
+        MessageBoxAnswerer answers({QMessageBox::No});
+        EXPECT_TRUE(window->askToSaveChanges("Save?"));
+        EXPECT_TRUE(answers.seen.isEmpty());
+    }
+
+    canvas->commitDrawn();
+    EXPECT_EQ(window->windowTitle(), "Velumina - *" + path);
+    MessageBoxAnswerer answers({QMessageBox::No});
+    EXPECT_TRUE(window->askToSaveChanges("Save?"));
+    ASSERT_EQ(answers.seen.size(), 1);
+    EXPECT_EQ(answers.seen[0].text, "Save?");
+}
+
+// After a new document or an opened one the pointer label shows that
+// document's grid part, before the pointer moves again.
+TEST_F(WindowDocumentTest, ThePointerLabelFollowsTheGridOfTheNewDocument)
+{
+    CRenderArea* canvas = window->getRenderArea();
+    QTemporaryDir dir;
+    const QString gridded = dir.filePath("grid.vel");
+    CDrawn* drawn = canvas->getDrawn();
+    drawn->isGridEnabled = true;
+    drawn->filePath = gridded;
+    ASSERT_TRUE(drawn->save());
+    window->updateMouseSatusBar(10, 10);
+    EXPECT_TRUE(window->getMouseStatusText().contains("Grid:"));
+
+    canvas->newDrawn(CResolution("NewResolution", 640, 480, 0), QColor(Qt::white));
+    EXPECT_FALSE(window->getMouseStatusText().contains("Grid:")) << qPrintable(window->getMouseStatusText());
+    EXPECT_TRUE(window->getMouseStatusText().startsWith("XY: "));
+
+    canvas->loadDrawn(gridded);
+    EXPECT_TRUE(window->getMouseStatusText().contains("Grid:")) << qPrintable(window->getMouseStatusText());
 }
