@@ -23,6 +23,7 @@
 #include "model/CFrameArray.h"
 #include "model/CTexture.h"
 #include "panels/CRendererSettingsPanel.h"
+#include "prompt/CPromptService.h"
 #include "renderers/C2DMeshRender.h"
 #include "renderers/CBrushMeshRender.h"
 #include "renderers/CBucketFillMeshRender.h"
@@ -301,7 +302,7 @@ void CRenderArea::initializeGL()
         const QString problem = CRendererSettingsPanel::PaletteManager->takeFileProblem();
         if (!problem.isEmpty())
             QTimer::singleShot(0, this, [this, problem] {
-                dialogHooks.showMessage(this, int(QMessageBox::Warning), tr("Palettes"), problem, int(QMessageBox::Ok));
+                CPromptService::instance().showMessage(this, QMessageBox::Warning, tr("Palettes"), problem);
             });
     }
 }

@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QMessageBox>
 
+#include "prompt/CPromptService.h"
 #include "colour/CImageProcessorThread.h"
 #include "ui_CPaletteImporterDialog.h"
 
@@ -81,7 +82,7 @@ void CPaletteImporterDialog::done()
     // the threshold; the palette stays as it was.
     if (resultColors.isEmpty() && !ui->rawRadio->isChecked() && !image.isNull()) {
         ui->progressBar->hide();
-        QMessageBox::information(this, tr("Palette Importer"),
+        CPromptService::instance().showMessage(this, QMessageBox::Information, tr("Palette Importer"),
                                  tr("No colour of the image is present in at least %1 % of it, so the palette is "
                                     "kept as it was. Lower the threshold of presence and import again.")
                                      .arg(ui->presencyThresholdSpinBox->value()));

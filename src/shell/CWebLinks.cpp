@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include "prompt/CPromptService.h"
 #include "document/CVeluminaSettings.h"
 
 QString CWebLinks::Address(Page page)
@@ -66,6 +67,6 @@ bool CWebLinks::OpenOrTell(Page page, QWidget* parent)
     QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("CWebLinks", "Velumina"), NotOpenedText(address),
                     QMessageBox::Ok, parent);
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
-    box.exec();
+    CPromptService::instance().run(&box);
     return false;
 }

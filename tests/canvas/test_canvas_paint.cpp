@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "support/FakePromptService.h"
 #include "CanvasFixture.h"
 #include "support/GlFixture.h"
 #include "model/C2DVertex.h"
@@ -105,7 +106,8 @@ TEST_F(CanvasPaint, ClosingThePreferencesDrawsTheFrozenLayerAgain)
     for (const auto& closing : closings) {
         drawn()->backgroundColor = QColor(closing.second);
         QStringList shown;
-        area->dialogHooks.exec = [&](QDialog* dialog) {
+        FakePromptService prompts;
+        prompts.exec = [&](QDialog* dialog) {
             shown << dialog->windowTitle();
             return closing.first;
         };
