@@ -37,9 +37,24 @@ QString CPromptService::startFolder(const QString& start)
 {
     if (start.isEmpty())
         return documentsFolder();
-    if (QFileInfo(start).isAbsolute())
-        return start;
-    return QDir(documentsFolder()).filePath(start);
+    const QString path = QFileInfo(start).isAbsolute() ? start : QDir(documentsFolder()).filePath(start);
+    const QFileInfo info(path);
+    // A file still to be written in a folder that exists is offered by name.
+    if (info.exists() || (!info.suffix().isEmpty() && info.absoluteDir().exists()))
+        return path;
+    // A chooser given a folder that does not exist would show the folder
+    // the program was started in; the nearest one that exists is shown
+    // instead (the Documents folder, made first, for the program's own
+    // folders inside it).
+    documentsFolder();
+    QString folder = info.absoluteFilePath();
+    while (!QFileInfo(folder).isDir()) {
+        const QString up = QFileInfo(folder).absolutePath();
+        if (up == folder)
+            return QDir::homePath();
+        folder = up;
+    }
+    return folder;
 }
 
 QString CPromptService::askOpenFile(QWidget* parent, const QString& caption, const QString& start,

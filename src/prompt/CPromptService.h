@@ -47,9 +47,11 @@ public:
     QString askText(QWidget* parent, const QString& title, const QString& label, const QString& preset,
                     bool* accepted = nullptr);
 
-    // Where a file chooser opens: start when it is an absolute path; with no
-    // remembered place (empty) the user's Documents folder, made when
-    // missing (the home folder when it cannot be made); a relative start is
-    // taken inside that folder rather than wherever the program was started.
+    // Where a file chooser opens: start when it exists (or names a file to
+    // be written in a folder that exists); with no remembered place (empty)
+    // the user's Documents folder, made when missing (the home folder when
+    // it cannot be made); a relative start is taken inside that folder, and
+    // a folder that does not exist gives the nearest one above it that
+    // does, never wherever the program was started.
     static QString startFolder(const QString& start);
 };

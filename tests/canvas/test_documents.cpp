@@ -210,12 +210,13 @@ TEST_F(DocumentCommands, SaveAsAnswerNoKeepsTheOldPath)
     EXPECT_EQ(drawn()->filePath, path("first.vel"));
 }
 
-// With no folder remembered, the first Save and Save As of a new document
-// show the user's Documents folder, not wherever the program was started.
+// With no folder of the user's remembered (the program's own folder in
+// Documents not made yet), the first Save and Save As of a new document show
+// the user's Documents folder, not wherever the program was started.
 TEST_F(CanvasFixture, TheFirstSaveDialogsOpenInTheDocumentsFolder)
 {
-    ASSERT_TRUE(settings->getLastDocumentFolder().isEmpty());
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    settings->setLastDocumentFolder(documents + "/NotMadeYet");
     for (bool (CRenderArea::*save)() : {&CRenderArea::saveDrawn, &CRenderArea::saveAsDrawn}) {
         QString shown;
         QTimer watcher;

@@ -10,12 +10,9 @@ namespace {
 // A vertex whose keyframe f has x == f, for frames 0..count-1.
 void numberFrames(C2DVertex& v, int count)
 {
-    v.keyframes.clear();
-    for (int f = 0; f < count; ++f) {
-        C2DVertexKeyFrame key;
-        key.x = float(f);
-        v.keyframes.append(key);
-    }
+    v.keyframes.resize(count);
+    for (int f = 0; f < count; ++f)
+        v.keyframes[f].x = float(f);
 }
 
 std::vector<int> framesOf(const C2DVertex& v)

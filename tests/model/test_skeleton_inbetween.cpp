@@ -30,12 +30,10 @@ protected:
     {
         for (int j = 0; j < 3; ++j) {
             C2DVertex* joint = skeleton->addPoint(float(10 * j), 0, nullptr, -1);
-            joint->keyframes.clear();
+            joint->keyframes.resize(5);
             for (int f = 0; f <= 4; ++f) {
-                C2DVertexKeyFrame key;
-                key.x = f < 4 ? float(10 * j) : 0;
-                key.y = f < 4 ? 0 : float(10 * j);
-                joint->keyframes.append(key);
+                joint->keyframes[f].x = f < 4 ? float(10 * j) : 0;
+                joint->keyframes[f].y = f < 4 ? 0 : float(10 * j);
             }
         }
     }
@@ -77,8 +75,10 @@ TEST_F(SkeletonInbetween, JointsTurnAboutTheirParentsAndTheChainFollows)
 {
     inbetween().apply(skeleton.get(), 0, {});
     for (int f = 1; f <= 3; ++f) {
-        const double turned = 90.0 * f / 4;
-        // The bone keeps its length and turns by the frame's share of the turn.
+        // The bone keeps its length; its direction blends on the unit
+        // circle, the shorter way, by the frame's share of the span.
+        const double u = f / 4.0;
+        const double turned = std::atan2(u, 1 - u) * 180.0 / M_PI;
         EXPECT_NEAR(QLineF(at(0, f), at(1, f)).length(), 10.0, 1e-3) << f;
         EXPECT_NEAR(turnBetween(at(1, 0) - at(0, 0), at(1, f) - at(0, f)), turned, 1e-2) << f;
         // The chain stays straight: the last joint twice as far along.

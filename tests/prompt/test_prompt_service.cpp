@@ -62,11 +62,12 @@ private:
 
 } // namespace
 
-TEST(PromptStartFolder, WithoutARememberedFolderIsTheDocumentsFolderMadeWhenMissing)
+TEST(PromptStartFolder, IsNeverWhereTheProgramStarted)
 {
     FreshHome home;
     const QString documents = home.path("Documents");
     ASSERT_FALSE(QFileInfo::exists(documents));
+    ASSERT_TRUE(QDir().mkpath(home.path("elsewhere")));
 
     struct Case
     {
@@ -74,10 +75,16 @@ TEST(PromptStartFolder, WithoutARememberedFolderIsTheDocumentsFolderMadeWhenMiss
         QString expected;
     };
     const Case cases[] = {
+        // The program's own folder inside a Documents folder not made yet.
+        {documents + "/Velumina", documents},
         {QString(), documents},
         {"Untitled.vel", documents + "/Untitled.vel"},
         {home.path("elsewhere"), home.path("elsewhere")},
+        // A file to be written keeps its name; a missing folder gives the
+        // nearest one that exists.
         {home.path("elsewhere/picture.png"), home.path("elsewhere/picture.png")},
+        {home.path("elsewhere/gone/deeper"), home.path("elsewhere")},
+        {home.path("gone.d/picture.png"), home.path()},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CPromptService::startFolder(c.start), c.expected) << c.start.toStdString();
