@@ -21,16 +21,22 @@
 
 namespace {
 
-// Address space the process uses now (VmSize), in bytes.
-qint64 addressSpaceInUse()
+// A figure of /proc/self/status ("VmSize:", "VmHWM:"), in bytes.
+qint64 statusBytes(const char* key)
 {
     QFile status("/proc/self/status");
     if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmSize:"))
-            return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong() * 1024;
     return 0;
+}
+
+// Address space the process uses now, in bytes.
+qint64 addressSpaceInUse()
+{
+    return statusBytes("VmSize:");
 }
 
 // Lets the process grow by only `headroom` bytes while it lives, as a
@@ -93,16 +99,10 @@ QByteArray withAnimatedObject(const QByteArray& emptyDocument, int vertices, qin
     return emptyDocument.left(int(objectsAt)) + objects + emptyDocument.mid(int(tailAt));
 }
 
-// The most memory the process has held (VmHWM), in bytes.
+// The most memory the process has held, in bytes.
 qint64 peakResident()
 {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return 0;
+    return statusBytes("VmHWM:");
 }
 
 // Measures how far the peak of resident memory rises above what the process
