@@ -98,36 +98,29 @@ CParkedKeyFrames::CParkedKeyFrames(const std::vector<C2DMesh*>& objects, std::si
 
 CParkedKeyFrames::~CParkedKeyFrames() = default;
 
-namespace {
-
-bool unpack(std::vector<unsigned char>& packed, int count, const std::vector<QVector<C2DVertexKeyFrame>*>& holders)
-{
-    try {
-        QVector<C2DVertexKeyFrame> keyframes(count);
-        uLongf length = uLongf(std::size_t(count) * sizeof(C2DVertexKeyFrame));
-        uncompress(reinterpret_cast<Bytef*>(keyframes.data()), &length, packed.data(), uLong(packed.size()));
-        for (QVector<C2DVertexKeyFrame>* holder : holders)
-            *holder = keyframes;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    std::vector<unsigned char>().swap(packed);
-    return true;
-}
-
-} // namespace
-
 void CParkedKeyFrames::restore()
 {
-    std::vector<char> done(parked.size(), 0);
-    onWorkers(parked.size(), [&](std::size_t i) {
-        done[i] = unpack(parked[i].packed, parked[i].count, parked[i].holders);
-    });
-    // Arrays that found no room while all threads unpacked get another try
-    // one at a time, as the compressed copies of the others are gone.
-    for (std::size_t i = 0; i < parked.size(); ++i)
-        if (!done[i] && !unpack(parked[i].packed, parked[i].count, parked[i].holders))
+    // The arrays are allocated here, on the thread whose heap the document
+    // read in their place has just given back; workers only fill them.
+    std::vector<QVector<C2DVertexKeyFrame>> arrays(parked.size());
+    for (std::size_t i = 0; i < parked.size(); ++i) {
+        try {
+            arrays[i] = QVector<C2DVertexKeyFrame>(parked[i].count);
+        } catch (const std::bad_alloc&) {
             qWarning("CParkedKeyFrames: no memory to put back %d keyframes", parked[i].count);
+        }
+    }
+    onWorkers(parked.size(), [&](std::size_t i) {
+        if (arrays[i].size() != parked[i].count)
+            return;
+        uLongf length = uLongf(std::size_t(parked[i].count) * sizeof(C2DVertexKeyFrame));
+        uncompress(reinterpret_cast<Bytef*>(arrays[i].data()), &length, parked[i].packed.data(),
+                   uLong(parked[i].packed.size()));
+        std::vector<unsigned char>().swap(parked[i].packed);
+    });
+    for (std::size_t i = 0; i < parked.size(); ++i)
+        for (QVector<C2DVertexKeyFrame>* holder : parked[i].holders)
+            *holder = arrays[i];
     parked.clear();
 }
 
