@@ -35,10 +35,11 @@ QColor svgPaintColor(const SvgPaint& paint, bool* gradient);
 namespace SvgImportLimits {
 // Vertices of one path.
 constexpr int MaxVerticesPerPath = 20000;
-// Memory one imported vertex takes in the document: the vertex with its pen
-// and keyframe, and the handle object (two vertices of its own) that makes
-// its curve editable, with a share of its object.
-constexpr long long BytesPerVertex = 640;
+// Memory one imported vertex takes while it is imported and then in the
+// document: the vertex with its pen and keyframe, and the handle object (two
+// vertices of its own) that makes its curve editable, with a share of its
+// object (measured: a 300,000-point import peaks about 530 MB higher).
+constexpr long long BytesPerVertex = 1800;
 // Coordinates and stroke widths beyond this many pixels from the origin
 // are refused.
 constexpr float MaxCoordinate = 1000000.0f;

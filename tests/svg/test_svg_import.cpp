@@ -317,11 +317,11 @@ TEST_F(SvgImport, RefusedFilesChangeNothing)
 }
 
 // What a drawing may add follows the memory budget documents are opened
-// with: 5 million points fit the budget of a machine with 8 GB, and a
+// with: 2 million points fit the budget of a machine with 8 GB, and a
 // drawing over the budget is refused with the reason.
 TEST(SvgImportBudget, PointsFollowTheMemoryBudget)
 {
-    EXPECT_GE(svgVertexBudget(qint64(4) << 30), 5000000);
+    EXPECT_GE(svgVertexBudget(qint64(4) << 30), 2000000);
     EXPECT_EQ(svgVertexBudget(0), 0);
     QByteArray text = "<svg><path d='M0 0 L10 0 L10 10 Z'/><path d='M20 0 L30 0 L30 10 Z'/></svg>";
     SvgImage* image = svgParse(text.data(), "px", 96);
