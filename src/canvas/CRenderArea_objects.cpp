@@ -94,7 +94,7 @@ void CRenderArea::deleteObjects(const std::vector<C2DMesh*>& objects)
         drawn->removeMeshesFromGroups(std::unordered_set<const C2DMesh*>(taken.begin(), taken.end()));
     for (C2DMesh* object : taken)
         if (object->renderer)
-            object->renderer->prepareMeshForDistruction(object);
+            C2DMeshRender::of(object)->prepareMeshForDistruction(object);
     // Handle objects come first: each lets go of its vertex, so that the
     // vertex, deleted with its object, has no handle left to delete.
     for (C2DMesh* object : taken)
