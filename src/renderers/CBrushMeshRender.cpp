@@ -226,6 +226,136 @@ void CBrushMeshRender::render(C2DMesh* mesh)
     isRenderingStandalone = false;
 }
 
+namespace {
+
+// The stamps of one step of a brush stroke, laid along the step from where
+// the last step ended: their spacing, size, colour, angle and position noise.
+struct BrushStampWalk {
+    C2DMesh* brush;
+    CTexture* texture;
+    CPainter* painter;
+    bool exporting;
+    bool recording;
+    float c;
+    float v;
+    float minDistance;
+    CVeluminaSettings::ERenderOptimizationQuality optimisation;
+    QRect widget;
+    QRectF clipBox;
+
+    void operator()(CStrokeStep& s) const;
+};
+
+void BrushStampWalk::operator()(CStrokeStep& s) const
+{
+    C2DVertex* start = s.start;
+    const CPen* startPen = s.startPen;
+    const bool frozen = start->isTextureFrozen;
+    const QVector<int>& counts = start->frozenStampCounts;
+    const int k = s.step;
+    const QColor c0 = startPen->color;
+    const QColor c1 = s.endPen->color;
+    const float w = s.width;
+
+    float spacing = std::max(v * w * startPen->spacement, 0.1f);
+    const double ddx = s.point.x() - s.previous.x();
+    const double ddy = s.point.y() - s.previous.y();
+    const double length = std::hypot(ddx, ddy);
+    if (!recording && frozen && counts.size() > k && counts[k] > 0)
+        spacing = float(length / counts[k]);
+
+    double theta = std::acos(ddx / length) * CMathCommon::RadiansToDegrees;
+    if (s.point.y() > s.previous.y())
+        theta = 360 - theta;
+    if (std::isnan(theta))
+        theta = 0;
+    const double walkX = std::cos(theta * CMathCommon::DegreesToRadians) * spacing;
+    const double walkY = std::sin(theta * CMathCommon::DegreesToRadians) * spacing;
+
+    double count = length / spacing;
+    if (frozen) {
+        if (counts.size() > k)
+            count = counts[k];
+        else if (!counts.isEmpty())
+            count = counts.last();
+    }
+
+    int laid = 0;
+    if (count > 0) {
+        const int noiseRange = startPen->getNoiseRange();
+        const int positionRange = startPen->getPositionNoiseRange();
+        double wx = s.previous.x();
+        double wy = s.previous.y();
+        double lastX = 0;
+        double lastY = 0;
+        bool firstStamp = true;
+        const double ratio = length / spacing;
+        for (int j = 0; j < count; ++j) {
+            if (!firstStamp && std::fabs(wx - lastX) < minDistance && std::fabs(wy - lastY) < minDistance) {
+                consumeStampNoise(startPen);
+                wx += walkX;
+                wy -= walkY;
+                continue;
+            }
+            ++laid;
+            const double f = (j * 100.0 / count) / 100.0;
+            const double stampWidth = s.startWidth + (w - s.startWidth) * f;
+            if (stampWidth <= 0)
+                break;
+            const double size = stampWidth * v;
+            if (!exporting && !recording && !brush->surfaces.empty() && !frozen) {
+                const double hx = c * size * texture->width() * 0.5;
+                const double hy = c * size * texture->height() * 0.5;
+                const QRectF extent(wx - hx, wy - hy, 2 * hx, 2 * hy);
+                if (!extent.intersects(clipBox)) {
+                    wx += walkX;
+                    wy -= walkY;
+                    continue;
+                }
+            }
+            if (std::max(std::fabs(ddx), std::fabs(ddy)) < 0.01)
+                continue;
+            s.alpha += float((c1.alphaF() - c0.alphaF()) / s.steps / ratio);
+            s.alpha = std::clamp(s.alpha, 0.0f, 1.0f);
+            QColor stampColor = c0;
+            stampColor.setAlphaF(j == 0 ? s.alpha / 2 : s.alpha);
+            double ox = 0;
+            double oy = 0;
+            if (startPen->positionNoise > 0) {
+                const int r1 = std::rand();
+                const int r2 = std::rand();
+                if (positionRange > 0) {
+                    const double half = (startPen->positionNoise + 1) / 2.0;
+                    const double scaleBy = brush->positionNoiseWidthScaling != 0 ? v * w : v;
+                    ox = ((r1 % positionRange) - half) * scaleBy;
+                    oy = ((r2 % positionRange) - half) * scaleBy;
+                }
+            }
+            double stampAngle = CMathCommon::blendAngles(s.lastAngle, s.angle, f);
+            if (startPen->noise > 0) {
+                const int r = std::rand();
+                if (noiseRange > 0)
+                    stampAngle += r % noiseRange;
+            }
+            const bool draw = optimisation == CVeluminaSettings::FinalQuality || exporting
+                           || insideRect(widget, wx, wy);
+            if (draw)
+                painter->continueTexture(float(wx + ox), float(wy + oy), stampColor, float(size * c),
+                                         float(stampAngle), startPen->isFlippedHorizontally,
+                                         startPen->isFlippedVertically);
+            lastX = wx;
+            lastY = wy;
+            firstStamp = false;
+            wx += walkX;
+            wy -= walkY;
+        }
+    }
+    if (recording && start->isTextureFreezePending)
+        start->frozenStampCounts.append(laid);
+}
+
+} // namespace
+
 void CBrushMeshRender::renderBrush(C2DMesh* brush, QImage*, CPainter* painter, C2DMesh*)
 {
     if (!brush || !renderArea)
@@ -284,112 +414,9 @@ void CBrushMeshRender::renderBrush(C2DMesh* brush, QImage*, CPainter* painter, C
         return true;
     };
 
-    auto walk = [&](CStrokeStep& s) {
-        C2DVertex* start = s.start;
-        const CPen* startPen = s.startPen;
-        const bool frozen = start->isTextureFrozen;
-        const QVector<int>& counts = start->frozenStampCounts;
-        const int k = s.step;
-        const QColor c0 = startPen->color;
-        const QColor c1 = s.endPen->color;
-        const float w = s.width;
-
-        float spacing = std::max(v * w * startPen->spacement, 0.1f);
-        const double ddx = s.point.x() - s.previous.x();
-        const double ddy = s.point.y() - s.previous.y();
-        const double length = std::hypot(ddx, ddy);
-        if (!recording && frozen && counts.size() > k && counts[k] > 0)
-            spacing = float(length / counts[k]);
-
-        double theta = std::acos(ddx / length) * CMathCommon::RadiansToDegrees;
-        if (s.point.y() > s.previous.y())
-            theta = 360 - theta;
-        if (std::isnan(theta))
-            theta = 0;
-        const double walkX = std::cos(theta * CMathCommon::DegreesToRadians) * spacing;
-        const double walkY = std::sin(theta * CMathCommon::DegreesToRadians) * spacing;
-
-        double count = length / spacing;
-        if (frozen) {
-            if (counts.size() > k)
-                count = counts[k];
-            else if (!counts.isEmpty())
-                count = counts.last();
-        }
-
-        int laid = 0;
-        if (count > 0) {
-            const int noiseRange = startPen->getNoiseRange();
-            const int positionRange = startPen->getPositionNoiseRange();
-            double wx = s.previous.x();
-            double wy = s.previous.y();
-            double lastX = 0;
-            double lastY = 0;
-            bool firstStamp = true;
-            const double ratio = length / spacing;
-            for (int j = 0; j < count; ++j) {
-                if (!firstStamp && std::fabs(wx - lastX) < minDistance && std::fabs(wy - lastY) < minDistance) {
-                    consumeStampNoise(startPen);
-                    wx += walkX;
-                    wy -= walkY;
-                    continue;
-                }
-                ++laid;
-                const double f = (j * 100.0 / count) / 100.0;
-                const double stampWidth = s.startWidth + (w - s.startWidth) * f;
-                if (stampWidth <= 0)
-                    break;
-                const double size = stampWidth * v;
-                if (!exporting && !recording && !brush->surfaces.empty() && !frozen) {
-                    const double hx = c * size * texture->width() * 0.5;
-                    const double hy = c * size * texture->height() * 0.5;
-                    const QRectF extent(wx - hx, wy - hy, 2 * hx, 2 * hy);
-                    if (!extent.intersects(clipBox)) {
-                        wx += walkX;
-                        wy -= walkY;
-                        continue;
-                    }
-                }
-                if (std::max(std::fabs(ddx), std::fabs(ddy)) < 0.01)
-                    continue;
-                s.alpha += float((c1.alphaF() - c0.alphaF()) / s.steps / ratio);
-                s.alpha = std::clamp(s.alpha, 0.0f, 1.0f);
-                QColor stampColor = c0;
-                stampColor.setAlphaF(j == 0 ? s.alpha / 2 : s.alpha);
-                double ox = 0;
-                double oy = 0;
-                if (startPen->positionNoise > 0) {
-                    const int r1 = std::rand();
-                    const int r2 = std::rand();
-                    if (positionRange > 0) {
-                        const double half = (startPen->positionNoise + 1) / 2.0;
-                        const double scaleBy = brush->positionNoiseWidthScaling != 0 ? v * w : v;
-                        ox = ((r1 % positionRange) - half) * scaleBy;
-                        oy = ((r2 % positionRange) - half) * scaleBy;
-                    }
-                }
-                double stampAngle = CMathCommon::blendAngles(s.lastAngle, s.angle, f);
-                if (startPen->noise > 0) {
-                    const int r = std::rand();
-                    if (noiseRange > 0)
-                        stampAngle += r % noiseRange;
-                }
-                const bool draw = optimisation == CVeluminaSettings::FinalQuality || exporting
-                               || insideRect(widget, wx, wy);
-                if (draw)
-                    painter->continueTexture(float(wx + ox), float(wy + oy), stampColor, float(size * c),
-                                             float(stampAngle), startPen->isFlippedHorizontally,
-                                             startPen->isFlippedVertically);
-                lastX = wx;
-                lastY = wy;
-                firstStamp = false;
-                wx += walkX;
-                wy -= walkY;
-            }
-        }
-        if (recording && start->isTextureFreezePending)
-            start->frozenStampCounts.append(laid);
-    };
+    const BrushStampWalk stamps{brush, texture, painter, exporting, recording, c, v, minDistance,
+                                optimisation, widget, clipBox};
+    auto walk = [&stamps](CStrokeStep& s) { stamps(s); };
 
     auto segmentDone = [&](C2DVertex* start) {
         if (recording && start->isTextureFreezePending) {
