@@ -319,18 +319,10 @@ void BrushStampWalk::operator()(CStrokeStep& s) const
             s.alpha = std::clamp(s.alpha, 0.0f, 1.0f);
             QColor stampColor = c0;
             stampColor.setAlphaF(j == 0 ? s.alpha / 2 : s.alpha);
-            double ox = 0;
-            double oy = 0;
-            if (startPen->positionNoise > 0) {
-                const int r1 = std::rand();
-                const int r2 = std::rand();
-                if (positionRange > 0) {
-                    const double half = (startPen->positionNoise + 1) / 2.0;
-                    const double scaleBy = brush->positionNoiseWidthScaling != 0 ? v * w : v;
-                    ox = ((r1 % positionRange) - half) * scaleBy;
-                    oy = ((r2 % positionRange) - half) * scaleBy;
-                }
-            }
+            const QPointF noise = stampPositionNoise(
+                startPen, positionRange, brush->positionNoiseWidthScaling != 0 ? v * w : v);
+            const double ox = noise.x();
+            const double oy = noise.y();
             double stampAngle = CMathCommon::blendAngles(s.lastAngle, s.angle, f);
             if (startPen->noise > 0) {
                 const int r = std::rand();

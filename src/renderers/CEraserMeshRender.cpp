@@ -235,17 +235,9 @@ void CEraserMeshRender::renderBrush(C2DMesh* eraser, QImage*, CPainter* painter,
                 if (noiseRange > 0)
                     s.angle += r % noiseRange;
             }
-            double ox = 0;
-            double oy = 0;
-            if (startPen->positionNoise > 0) {
-                const int r1 = std::rand();
-                const int r2 = std::rand();
-                if (positionRange > 0) {
-                    const double half = (startPen->positionNoise + 1) / 2.0;
-                    ox = ((r1 % positionRange) - half) * v;
-                    oy = ((r2 % positionRange) - half) * v;
-                }
-            }
+            const QPointF noise = stampPositionNoise(startPen, positionRange, v);
+            const double ox = noise.x();
+            const double oy = noise.y();
             const double stampAngle = CMathCommon::blendAngles(s.lastAngle, s.angle, f);
             QColor drawColor = stampColor;
             if (isPaintingBackground) {

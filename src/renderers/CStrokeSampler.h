@@ -6,12 +6,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
 #include "model/CMathCommon.h"
 #include "model/CPen.h"
 #include "renderers/CStrokeCurve.h"
+
+// The offset of one stamp from its place on the stroke: a pen with position
+// noise draws two random numbers for every stamp, which move the stamp by up
+// to half the noise (of the pen's noise range) each way, times `scale`.
+inline QPointF stampPositionNoise(const CPen* pen, int positionRange, double scale)
+{
+    if (pen->positionNoise <= 0)
+        return QPointF();
+    const int r1 = std::rand();
+    const int r2 = std::rand();
+    if (positionRange <= 0)
+        return QPointF();
+    const double half = (pen->positionNoise + 1) / 2.0;
+    return QPointF(((r1 % positionRange) - half) * scale, ((r2 % positionRange) - half) * scale);
+}
 
 // One step of a stamped stroke: the stretch from `previous` to `point`,
 // over which a tool lays its stamps, with the pen's width and angle blended
