@@ -1,5 +1,6 @@
 #include "shell/CPreferencesDialog.h"
 
+#include <QLayout>
 #include <QListWidget>
 #include <QStackedWidget>
 
@@ -52,7 +53,24 @@ CPreferencesDialog::CPreferencesDialog(QWidget* parent)
     createIcons();
     ui->contentsWidget->setCurrentRow(0);
     setWindowTitle(tr("Preferences"));
+    fitPages();
+}
+
+void CPreferencesDialog::fitPages()
+{
     fitPageList(ui->contentsWidget);
+    // The form's own minimum size would keep the layout from growing the
+    // dialog, and the list would be squeezed below the height it needs.
+    layout()->activate();
+    setMinimumSize(minimumSize().expandedTo(layout()->minimumSize()));
+    resize(size().expandedTo(minimumSize()));
+}
+
+void CPreferencesDialog::showEvent(QShowEvent* event)
+{
+    // Fonts and the program's style sheet are final only now.
+    fitPages();
+    QDialog::showEvent(event);
 }
 
 CPreferencesDialog::~CPreferencesDialog()

@@ -38,10 +38,17 @@ public:
 public slots:
     void changePage(QListWidgetItem* current, QListWidgetItem* previous);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private slots:
     void on_CPreferencesDialog_accepted();
 
 private:
+    // The page list as high as its pages need, and the dialog at least as
+    // high as its layout then needs.
+    void fitPages();
+
     Ui::CPreferencesDialog* ui;
     CGPUSettingsPanel* gpuPage = nullptr;
     CGeneralSettingsPanel* generalPage = nullptr;
