@@ -404,13 +404,7 @@ bool CDrawn::groupIndexMatches(QString* why) const
 
 void CDrawn::deleteGroup(C2DMesh* group)
 {
-    if (!group || std::find(groups.begin(), groups.end(), group) == groups.end())
-        return;
-    // The row goes first: its removal may take the undo snapshot, which
-    // must see the document as it was.
-    if (CGroupsTree* tree = getGroupsTree())
-        tree->removeGroup(group);
-    removeGroup(group, true, false);
+    removeGroup(group, true, true);
 }
 
 bool CDrawn::removeGroup(C2DMesh* group, bool deleteIt, bool removeFromTree)
@@ -418,9 +412,15 @@ bool CDrawn::removeGroup(C2DMesh* group, bool deleteIt, bool removeFromTree)
     auto it = std::find(groups.begin(), groups.end(), group);
     if (it == groups.end() || !group)
         return false;
+    // The row goes first: its removal may take the undo snapshot, which
+    // must see the document as it was.
     if (removeFromTree)
-        if (CGroupsTree* tree = getGroupsTree())
+        if (CGroupsTree* tree = getGroupsTree()) {
             tree->removeGroup(group);
+            it = std::find(groups.begin(), groups.end(), group);
+            if (it == groups.end())
+                return false;
+        }
     groupIndex.removeGroup(group);
     groups.erase(it);
     if (deleteIt) {
