@@ -145,8 +145,10 @@ TEST_F(WindowKeys, ControlShiftSSavesAsAndControlSSaves)
     EXPECT_FALSE(saveAs->shortcut().isEmpty());
     QSignalSpy saved(save, &QAction::triggered);
     QSignalSpy savedAs(saveAs, &QAction::triggered);
-    // Both ask for a file name here; the dialogs are cancelled.
-    MessageBoxAnswerer answerer({});
+    // Both ask for a file name here; the questions are cancelled without a
+    // real chooser, which would take the focus the second key needs.
+    prompts.saveFile = [](const QString&, const QString&) { return QString(); };
+    prompts.message = [](int, const QString&, const QString&, int) { return int(QMessageBox::Cancel); };
 
     QTest::keyClick(canvas, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(savedAs.count(), 1);
