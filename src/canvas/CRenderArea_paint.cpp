@@ -206,29 +206,41 @@ void CRenderArea::draw()
             scenePainter->begin(true, true);
         } else {
             const long long index = frozenLayerIndex();
-            currentPainter = frozenLayerPainter;
             FrozenLayerCache& cache = frozenLayerCache;
             const bool valid = index == cache.lastAutoFreezeIndex && scale == cache.lastScale
                                && offsetX == cache.lastSx && offsetY == cache.lastSy;
-            if (!valid) {
+            if (index <= 0 && !valid && isPlayingBack()) {
+                // A played frame draws every object live: the page goes
+                // straight into the scene instead of through a frozen layer
+                // holding nothing else, which stays to be built when the
+                // player stops.
                 cache.lastAutoFreezeIndex = index;
-                cache.lastScale = scale;
-                cache.lastSx = offsetX;
-                cache.lastSy = offsetY;
-                frozenLayerPainter->begin(true, true);
+                cache.lastScale = scale + 0.001f;
+                scenePainter->begin(true, true);
                 if (drawn->backgroundColor.alphaF() == 1.0)
                     drawDrawnBase(true);
-                frozenLayerPainter->setBatchesJoin(true);
-                for (long long i = 0; i < index && i < count; ++i)
-                    renderObject(objects[size_t(i)]);
-                frozenLayerPainter->setBatchesJoin(false);
-                frozenLayerPainter->end(true, QRect());
+            } else {
+                currentPainter = frozenLayerPainter;
+                if (!valid) {
+                    cache.lastAutoFreezeIndex = index;
+                    cache.lastScale = scale;
+                    cache.lastSx = offsetX;
+                    cache.lastSy = offsetY;
+                    frozenLayerPainter->begin(true, true);
+                    if (drawn->backgroundColor.alphaF() == 1.0)
+                        drawDrawnBase(true);
+                    frozenLayerPainter->setBatchesJoin(true);
+                    for (long long i = 0; i < index && i < count; ++i)
+                        renderObject(objects[size_t(i)]);
+                    frozenLayerPainter->setBatchesJoin(false);
+                    frozenLayerPainter->end(true, QRect());
+                }
+                // The frozen layer covers the whole scene: its copy replaces
+                // what the scene held, with no clear before it.
+                currentPainter = scenePainter;
+                scenePainter->begin(false, true);
+                frozenLayerPainter->drawTo(QRect(0, 0, renderBackSize.width() - 1, renderBackSize.height() - 1), true);
             }
-            // The frozen layer covers the whole scene: its copy replaces
-            // what the scene held, with no clear before it.
-            currentPainter = scenePainter;
-            scenePainter->begin(false, true);
-            frozenLayerPainter->drawTo(QRect(0, 0, renderBackSize.width() - 1, renderBackSize.height() - 1), true);
             startIndex = index < 0 ? 0 : index;
         }
     }
@@ -577,7 +589,9 @@ void CRenderArea::renderTextPass(bool keep)
 
 void CRenderArea::drawDrawnBase(bool forFrozenLayer)
 {
-    CPainter* painter = forFrozenLayer ? frozenLayerPainter : screenPainter;
+    // Below the objects the page goes into the layer being drawn: the
+    // frozen layer, or the scene of a frame without one.
+    CPainter* painter = forFrozenLayer ? currentPainter : screenPainter;
     const bool high = CVeluminaSettings::isHighProfile();
     if (!forFrozenLayer) {
         glDisable(GL_LIGHTING);

@@ -2,6 +2,7 @@
 // any change of what the frame is drawn from shows up at once.
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QTest>
 #include <functional>
 
@@ -34,6 +35,7 @@ protected:
         for (C2DMesh* object : {bottom, top})
             for (C2DVertex* v : object->vertices) {
                 v->createNecessaryKeyFramesFor(1, false);
+                v->saveToKeyFrame(1);
                 v->keyframes[1].y += 120;
             }
         drawn()->frameEnd = 1;
@@ -125,3 +127,33 @@ TEST_P(KeptPictureChange, ShowsUpAtTheNextRepaintAsAFullRedrawShowsIt)
 
 INSTANTIATE_TEST_SUITE_P(EachKind, KeptPictureChange, ::testing::ValuesIn(KeptPictureChange::changes()),
                          [](const ::testing::TestParamInfo<PictureChange>& info) { return info.param.name; });
+
+// While the player runs every object is drawn live, onto the page drawn
+// straight into the scene: the same pixels as the stopped player's frame,
+// which draws through the frozen layer.
+using PlayedFrame = KeptPicture;
+
+// The picture without the player's icon, centred 40 pixels from the
+// bottom right corner.
+QImage withoutPlayingIcon(QImage image)
+{
+    QPainter painter(&image);
+    painter.fillRect(image.width() - 72, image.height() - 72, 64, 64, Qt::black);
+    return image;
+}
+
+TEST_F(PlayedFrame, ShowsThePixelsOfTheSameFrameWithThePlayerStopped)
+{
+    for (const QColor& page : {QColor(255, 255, 255), QColor(90, 160, 90, 120)}) {
+        SCOPED_TRACE(page.name(QColor::HexArgb).toStdString());
+        drawn()->backgroundColor = page;
+        window->play(1e8);
+        window->goToFrame(1, false, true, false, false);
+        const QImage played = frameImage(area);
+        window->stop();
+        const QImage stopped = fullRedraw();
+        EXPECT_EQ(area->getLastFrozenLayerIndex(), 1);
+        EXPECT_EQ(differingPixels(withoutPlayingIcon(played), withoutPlayingIcon(stopped), 0), 0);
+        window->goToFrame(0, false, true, false, false);
+    }
+}
