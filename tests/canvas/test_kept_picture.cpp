@@ -30,8 +30,8 @@ protected:
             return;
         // Two strokes, each with a second frame where it has moved; the
         // bottom one goes into the frozen layer, the top one is drawn live.
-        bottom = stroke({{300, 300}, {1500, 300}, {1500, 800}}, QColor(200, 30, 30), 24);
-        top = stroke({{200, 900}, {1700, 700}}, QColor(30, 30, 200), 16);
+        bottom = addPenStroke({{300, 300}, {1500, 300}, {1500, 800}}, QColor(200, 30, 30), 24);
+        top = addPenStroke({{200, 900}, {1700, 700}}, QColor(30, 30, 200), 16);
         for (C2DMesh* object : {bottom, top})
             for (C2DVertex* v : object->vertices) {
                 v->createNecessaryKeyFramesFor(1, false);
@@ -39,20 +39,6 @@ protected:
                 v->keyframes[1].y += 120;
             }
         drawn()->frameEnd = 1;
-    }
-
-    C2DMesh* stroke(std::initializer_list<QPointF> points, const QColor& color, float width)
-    {
-        C2DMeshRender* pen = area->getMeshRenderByKind(C2DMeshRender::KindPen);
-        C2DMesh* object = pen->createMesh();
-        CPen look;
-        pen->pen->copyTo(&look);
-        look.color = color;
-        look.width = width;
-        for (const QPointF& p : points)
-            object->addPoint(float(p.x()), float(p.y()), &look, -1)->color = color;
-        frame()->add(object);
-        return object;
     }
 
     // The picture of a full redraw, every object drawn anew.
