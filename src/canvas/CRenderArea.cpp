@@ -183,6 +183,7 @@ void CRenderArea::deleteGLResources()
         delete framebuffer;
     framebuffers.clear();
     releaseInterimResources();
+    keptPicture.release();
     delete exportFramebuffer;
     exportFramebuffer = nullptr;
 }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "canvas/CKeptPicture.h"
 #include "model/C2DVertex.h"
 #include "model/CSelectionPairs.h"
 #include "shell/Timer.h"
@@ -303,6 +304,9 @@ public:
     void insertKeyFrame() {}
     // The objects below this index came from the frozen layer in the last
     // on-screen frame (-1 before the first).
+    // The last repaint showed the picture kept by the one before, nothing
+    // having changed.
+    bool showedKeptPicture() const { return keptPictureShown; }
     long long getLastFrozenLayerIndex() const { return frozenLayerCache.lastAutoFreezeIndex; }
 
     // ---- Interim picture while the view moves (CRenderArea_interim.cpp) --
@@ -569,7 +573,18 @@ private:
     void renderObject(C2DMesh* object);
     void drawOverlays();
     void composeToScreen();
-    void renderTextPass();
+    // Draws the objects' and tools' texts and shows the frame; with `keep`,
+    // keeps the shown picture for repaints with nothing changed.
+    void renderTextPass(bool keep = false);
+    // The key of the picture the canvas would show now: every value the
+    // frame is drawn from that a repaint may find changed (view, canvas
+    // size, document and frame, the objects, page, settings, the frozen
+    // layer's state). False when the picture cannot be kept: it shows
+    // something the key does not describe (edit mode's handles, a tool's
+    // pointer guide or texts, playback, post effects, an interim view) or
+    // the frozen layer is due to be rebuilt.
+    bool describeShownPicture(std::vector<quint32>& key);
+    QSize deviceSize() const;
     void drawIcon(CTexture* texture, float x, float y, int w, int h, float angle);
     // Interim picture (CRenderArea_interim.cpp). beginInterimView is false
     // when there is no picture to move and the true frame must be drawn.
@@ -626,4 +641,10 @@ private:
     bool interimPictureShown = false;
     QTimer viewSettleTimer;
     QGLFramebufferObject* interimSnapshot = nullptr;
+
+    // The picture last shown, for repaints with nothing changed.
+    CKeptPicture keptPicture;
+    bool keptPictureShown = false;
+    QSize lastDrawnSize;
+    std::vector<quint32> shownPictureKey;
 };

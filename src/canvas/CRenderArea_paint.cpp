@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
+#include <cstring>
 
 #include "document/CDrawn.h"
 #include "document/CVeluminaSettings.h"
@@ -14,6 +15,7 @@
 #include "model/CTexture.h"
 #include "platform/CLaunchClock.h"
 #include "renderers/C2DMeshRender.h"
+#include "renderers/CCubicMeshRender.h"
 #include "renderers/CPainter.h"
 #include "renderers/CShaderEffect.h"
 #include "selection/CBonesMeshRender.h"
@@ -32,6 +34,39 @@ bool effectsOn(const CDrawnPostEffects& effects)
 {
     return effects.getIsSaturate() || effects.getIsExposure();
 }
+
+// Appends the words of a picture key.
+class KeyWriter
+{
+public:
+    explicit KeyWriter(std::vector<quint32>& out)
+        : out(out)
+    {
+    }
+    void word(quint32 v) { out.push_back(v); }
+    void flag(bool v) { out.push_back(v ? 1u : 0u); }
+    void wide(quint64 v)
+    {
+        out.push_back(quint32(v));
+        out.push_back(quint32(v >> 32));
+    }
+    void real(float v)
+    {
+        quint32 bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        out.push_back(bits);
+    }
+    void pointer(const void* p) { wide(quint64(reinterpret_cast<std::uintptr_t>(p))); }
+    void colour(const QColor& c) { wide(c.rgba64()); }
+    void size(const QSize& s)
+    {
+        word(quint32(s.width()));
+        word(quint32(s.height()));
+    }
+
+private:
+    std::vector<quint32>& out;
+};
 
 } // namespace
 
@@ -122,6 +157,27 @@ void CRenderArea::draw()
             swapBuffers();
         return;
     }
+    // A repaint with nothing changed shows the picture the last one kept.
+    bool keep = false;
+    if (!isOffScreenRendering) {
+        const bool instructions = paintingInstructionsRequested;
+        keep = describeShownPicture(shownPictureKey);
+        if (keep && keptPicture.matches(shownPictureKey, deviceSize())) {
+            keptPicture.show(size());
+            swapBuffers();
+            keptPictureShown = true;
+            return;
+        }
+        keptPicture.forget();
+        keptPictureShown = false;
+        // Frames that draw more than their key describes are not kept;
+        // one whose frozen layer is rebuilt now is kept with the key it
+        // has once drawn. The first frame at a new size is not: the
+        // window system may not have resized the window's buffers yet.
+        keep = !instructions && !interimView.active && deviceSize() == lastDrawnSize;
+        lastDrawnSize = deviceSize();
+    }
+
     const std::vector<C2DMesh*> noObjects;
     const std::vector<C2DMesh*>& objects = frame ? frame->meshes : noObjects;
     const long long count = static_cast<long long>(objects.size());
@@ -150,29 +206,41 @@ void CRenderArea::draw()
             scenePainter->begin(true, true);
         } else {
             const long long index = frozenLayerIndex();
-            currentPainter = frozenLayerPainter;
             FrozenLayerCache& cache = frozenLayerCache;
             const bool valid = index == cache.lastAutoFreezeIndex && scale == cache.lastScale
                                && offsetX == cache.lastSx && offsetY == cache.lastSy;
-            if (!valid) {
+            if (index <= 0 && !valid && isPlayingBack()) {
+                // A played frame draws every object live: the page goes
+                // straight into the scene instead of through a frozen layer
+                // holding nothing else, which stays to be built when the
+                // player stops.
                 cache.lastAutoFreezeIndex = index;
-                cache.lastScale = scale;
-                cache.lastSx = offsetX;
-                cache.lastSy = offsetY;
-                frozenLayerPainter->begin(true, true);
+                cache.lastScale = scale + 0.001f;
+                scenePainter->begin(true, true);
                 if (drawn->backgroundColor.alphaF() == 1.0)
                     drawDrawnBase(true);
-                frozenLayerPainter->setBatchesJoin(true);
-                for (long long i = 0; i < index && i < count; ++i)
-                    renderObject(objects[size_t(i)]);
-                frozenLayerPainter->setBatchesJoin(false);
-                frozenLayerPainter->end(true, QRect());
+            } else {
+                currentPainter = frozenLayerPainter;
+                if (!valid) {
+                    cache.lastAutoFreezeIndex = index;
+                    cache.lastScale = scale;
+                    cache.lastSx = offsetX;
+                    cache.lastSy = offsetY;
+                    frozenLayerPainter->begin(true, true);
+                    if (drawn->backgroundColor.alphaF() == 1.0)
+                        drawDrawnBase(true);
+                    frozenLayerPainter->setBatchesJoin(true);
+                    for (long long i = 0; i < index && i < count; ++i)
+                        renderObject(objects[size_t(i)]);
+                    frozenLayerPainter->setBatchesJoin(false);
+                    frozenLayerPainter->end(true, QRect());
+                }
+                // The frozen layer covers the whole scene: its copy replaces
+                // what the scene held, with no clear before it.
+                currentPainter = scenePainter;
+                scenePainter->begin(false, true);
+                frozenLayerPainter->drawTo(QRect(0, 0, renderBackSize.width() - 1, renderBackSize.height() - 1), true);
             }
-            // The frozen layer covers the whole scene: its copy replaces
-            // what the scene held, with no clear before it.
-            currentPainter = scenePainter;
-            scenePainter->begin(false, true);
-            frozenLayerPainter->drawTo(QRect(0, 0, renderBackSize.width() - 1, renderBackSize.height() - 1), true);
             startIndex = index < 0 ? 0 : index;
         }
     }
@@ -202,7 +270,120 @@ void CRenderArea::draw()
         drawDrawnTop();
         glBindTexture(GL_TEXTURE_2D, 0);
     }
-    renderTextPass();
+    renderTextPass(keep);
+}
+
+QSize CRenderArea::deviceSize() const
+{
+    const qreal ratio = devicePixelRatioF();
+    return QSize(int(width() * ratio), int(height() * ratio));
+}
+
+bool CRenderArea::describeShownPicture(std::vector<quint32>& key)
+{
+    key.clear();
+    if (!drawn || !glStarted || !renderingReady || isOffScreenRendering || isRecordingFrozenTextures)
+        return false;
+    if (editMode || interimView.active || isPlayingBack() || !offScreenRenderList.empty()
+        || boneParentTimer.isActive())
+        return false;
+    if (currentMeshRender && (testAttribute(Qt::WA_UnderMouse) || paintingInstructionsRequested))
+        return false;
+    // The objects' and tools' texts are drawn in edit mode only.
+    if (effectsOn(drawn->postEffects) || drawn->postEffects.getIsGlare())
+        return false;
+
+    KeyWriter w(key);
+    CVeluminaSettings* settings = CVeluminaSettings::Instance;
+    const bool autoFreeze = !settings || settings->getUseAutoFreezeRendering();
+    w.flag(autoFreeze);
+    w.flag(!settings || settings->getDrawPageDottedContour());
+    w.flag(CVeluminaSettings::isHighProfile());
+    w.flag(lowProfileRendering);
+    w.size(size());
+    w.size(deviceSize());
+    w.size(renderBackSize);
+    w.real(scale);
+    w.real(offsetX);
+    w.real(offsetY);
+    w.pointer(currentMeshRender);
+
+    w.pointer(drawn);
+    w.wide(quint64(drawn->currentFrame));
+    w.word(quint32(drawn->width));
+    w.word(quint32(drawn->height));
+    w.colour(drawn->backgroundColor);
+    w.flag(drawn->isGridEnabled);
+    if (drawn->isGridEnabled) {
+        w.size(drawn->gridTileSize);
+        w.real(float(drawn->gridLineThickness));
+        w.colour(drawn->gridColor);
+    }
+    const C2DMesh* spotlight = drawn->getGroupByName("Spotlight");
+    w.flag(spotlight && spotlight->isLocked);
+
+    CFrame* frame = getKeyFrame();
+    w.pointer(frame);
+    const std::vector<C2DMesh*> noObjects;
+    const std::vector<C2DMesh*>& objects = frame ? frame->meshes : noObjects;
+    const long long count = static_cast<long long>(objects.size());
+    w.wide(quint64(count));
+
+    // The objects below the live ones are in the frozen layer, which must
+    // be the one built for this view and index.
+    long long liveFrom = 0;
+    if (autoFreeze) {
+        if (meshForcedRenderingIndex >= 0)
+            return false;
+        const long long index = frozenLayerIndex();
+        const FrozenLayerCache& cache = frozenLayerCache;
+        if (index != cache.lastAutoFreezeIndex || scale != cache.lastScale || offsetX != cache.lastSx
+            || offsetY != cache.lastSy)
+            return false;
+        liveFrom = index < 0 ? 0 : index;
+    }
+    w.wide(quint64(liveFrom));
+
+    // Frozen objects by their place; changes of their looks rebuild the
+    // layer, and their vertices are checked here as well.
+    for (long long i = 0; i < liveFrom && i < count; ++i) {
+        const C2DMesh* object = objects[size_t(i)];
+        w.pointer(object);
+        if (!object)
+            continue;
+        w.pointer(object->renderer);
+        w.flag(object->isInvalid);
+        w.word(quint32(object->vertices.size()));
+        for (const C2DVertex* v : object->vertices) {
+            if (!v)
+                return false;
+            w.real(v->x);
+            w.real(v->y);
+        }
+    }
+    // Live objects with everything their drawing reads: pen strokes only,
+    // whose description the stroke geometry cache makes.
+    std::vector<quint32> description;
+    CStrokeGeometryCache::Traits traits;
+    for (long long i = liveFrom; i < count; ++i) {
+        const C2DMesh* object = objects[size_t(i)];
+        w.pointer(object);
+        if (!object)
+            continue;
+        w.flag(object->isInvalid);
+        if (object->isInvalid)
+            continue;
+        w.pointer(object->renderer);
+        if (!object->renderer)
+            continue;
+        if (object->renderer != static_cast<C2DMeshRenderBase*>(cubicMeshRender) || !object->brushes.empty())
+            return false;
+        if (!CStrokeGeometryCache::describe(object, CVeluminaSettings::isHighProfile(), description, traits))
+            return false;
+        w.word(quint32(description.size()));
+        key.insert(key.end(), description.begin(), description.end());
+    }
+    return true;
 }
 
 void CRenderArea::drawIcon(CTexture* texture, float x, float y, int w, int h, float angle)
@@ -373,7 +554,7 @@ void CRenderArea::composeToScreen()
     }
 }
 
-void CRenderArea::renderTextPass()
+void CRenderArea::renderTextPass(bool keep)
 {
     CFrame* frame = getKeyFrame();
     doneCurrent();
@@ -395,6 +576,11 @@ void CRenderArea::renderTextPass()
         if (tool && tool->hasTextToBeRendered())
             tool->renderText(nullptr, &painter);
     painter.end();
+    if (keep) {
+        makeCurrent();
+        if (describeShownPicture(shownPictureKey))
+            keptPicture.keep(shownPictureKey, deviceSize());
+    }
     swapBuffers();
 }
 
@@ -403,7 +589,9 @@ void CRenderArea::renderTextPass()
 
 void CRenderArea::drawDrawnBase(bool forFrozenLayer)
 {
-    CPainter* painter = forFrozenLayer ? frozenLayerPainter : screenPainter;
+    // Below the objects the page goes into the layer being drawn: the
+    // frozen layer, or the scene of a frame without one.
+    CPainter* painter = forFrozenLayer ? currentPainter : screenPainter;
     const bool high = CVeluminaSettings::isHighProfile();
     if (!forFrozenLayer) {
         glDisable(GL_LIGHTING);

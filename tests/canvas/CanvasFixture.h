@@ -13,6 +13,7 @@
 #include "document/CVeluminaSettings.h"
 #include "model/C2DMesh.h"
 #include "model/CFrame.h"
+#include "model/CPen.h"
 #include "renderers/C2DMeshRender.h"
 #include "renderers/CDummyMeshRender.h"
 #include "shell/CRenderWindow.h"
@@ -57,6 +58,22 @@ protected:
         object->kind = renderer ? renderer->kind : 0;
         for (const QPointF& p : points)
             object->addPoint(float(p.x()), float(p.y()), nullptr, -1);
+        frame()->add(object);
+        return object;
+    }
+
+    // A pen stroke through the document points, in one colour and width,
+    // appended to the frame.
+    C2DMesh* addPenStroke(std::initializer_list<QPointF> points, const QColor& color, float width)
+    {
+        C2DMeshRender* pen = area->getMeshRenderByKind(C2DMeshRender::KindPen);
+        C2DMesh* object = pen->createMesh();
+        CPen look;
+        pen->pen->copyTo(&look);
+        look.color = color;
+        look.width = width;
+        for (const QPointF& p : points)
+            object->addPoint(float(p.x()), float(p.y()), &look, -1)->color = color;
         frame()->add(object);
         return object;
     }

@@ -70,7 +70,7 @@ protected:
         // A filled round shape at the bottom, objects that draw nothing
         // above it (enough for a full redraw to leave a copy of its
         // objects), and a top stroke drawn live, below the shape.
-        C2DMesh* shape = stroke({{300, 200}, {1500, 200}, {1500, 900}, {300, 900}}, QColor(0, 0, 0), 4);
+        C2DMesh* shape = addPenStroke({{300, 200}, {1500, 200}, {1500, 900}, {300, 900}}, QColor(0, 0, 0), 4);
         shape->isClosed = true;
         shape->isOpaque = true;
         shape->fillColor = Fill;
@@ -78,21 +78,7 @@ protected:
         area->registerMeshRender(counter);
         for (int i = 0; i < 20; ++i)
             addObject(counter, {{10.0 + i, 10}, {20.0 + i, 20}});
-        stroke({{100, 1000}, {1800, 1040}}, QColor(40, 40, 160), 6);
-    }
-
-    C2DMesh* stroke(std::initializer_list<QPointF> points, const QColor& color, float width)
-    {
-        C2DMeshRender* pen = area->getMeshRenderByKind(C2DMeshRender::KindPen);
-        C2DMesh* object = pen->createMesh();
-        CPen look;
-        pen->pen->copyTo(&look);
-        look.color = color;
-        look.width = width;
-        for (const QPointF& p : points)
-            object->addPoint(float(p.x()), float(p.y()), &look, -1)->color = color;
-        frame()->add(object);
-        return object;
+        addPenStroke({{100, 1000}, {1800, 1040}}, QColor(40, 40, 160), 6);
     }
 
     void wheel(int delta)
