@@ -35,6 +35,7 @@
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
 #include "document/CKeyFrameRecord.h"
+#include "document/CParkedKeyFrames.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
@@ -321,9 +322,18 @@ BENCHMARK(BM_OpenPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 // again over the document it gave, as after a save; reports the peak of the
 // resident set during each, above where it stood before the first open
 // (`ratio` is the reopen's peak against the open's), and the time of the
-// reopen against the open's (`time_ratio`).
+// reopen against the open's (`time_ratio`). With argument 1 the reopen
+// parks the replaced keyframes as on a computer short of memory; with 0 it
+// decides by the memory available here.
 void BM_ReopenPeakMemory(benchmark::State& state)
 {
+    struct Threshold {
+        explicit Threshold(bool tight)
+        {
+            CParkedKeyFrames::ThresholdOverride = tight ? CParkedKeyFrames::MinimumBytes : 0;
+        }
+        ~Threshold() { CParkedKeyFrames::ThresholdOverride = 0; }
+    } threshold(state.range(0) != 0);
     QTemporaryDir dir;
     const QString file = dir.path() + "/reopen.vel";
     {
@@ -355,7 +365,7 @@ void BM_ReopenPeakMemory(benchmark::State& state)
     state.counters["open_ms"] = openMs;
     state.counters["time_ratio"] = reopenMs / openMs;
 }
-BENCHMARK(BM_ReopenPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReopenPeakMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_UndoSnapshot(benchmark::State& state)
 {

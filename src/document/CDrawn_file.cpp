@@ -148,11 +148,12 @@ bool CDrawn::load(QString path, bool replacing)
 bool CDrawn::loadBinary(QFile& file, QString path, bool replacing)
 {
     lastError.clear();
-    // While a file is read to replace the document, the document's
-    // keyframes wait compressed: a large document is never held twice.
+    // While a file is read to replace the document, the keyframes of a
+    // document large for the memory available wait compressed: it is never
+    // held twice where that could run the computer short.
     std::unique_ptr<CParkedKeyFrames> parked;
     if (replacing)
-        parked = std::make_unique<CParkedKeyFrames>(objectsDroppedOnReplace(*this));
+        parked = std::make_unique<CParkedKeyFrames>(objectsDroppedOnReplace(*this), CParkedKeyFrames::ThresholdBytes());
     auto parsed = std::make_unique<CDrawn>(renderArea);
     parsed->currentFrame = replacing ? 0 : currentFrame;
     bool ok = parsed->readDocument(file, path);

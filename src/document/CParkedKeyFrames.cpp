@@ -13,6 +13,7 @@
 #include "document/CKeyFrameRecord.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
+#include "platform/CPlatform.h"
 
 namespace {
 
@@ -35,6 +36,16 @@ void onWorkers(std::size_t count, F f)
 }
 
 } // namespace
+
+std::size_t CParkedKeyFrames::ThresholdOverride = 0;
+
+std::size_t CParkedKeyFrames::ThresholdBytes()
+{
+    if (ThresholdOverride > 0)
+        return ThresholdOverride;
+    const qint64 available = CPlatform::AvailableMemoryBytes();
+    return std::max(MinimumBytes, std::size_t(std::max<qint64>(available, 0) / 4));
+}
 
 CParkedKeyFrames::CParkedKeyFrames(const std::vector<C2DMesh*>& objects, std::size_t minimumBytes)
 {

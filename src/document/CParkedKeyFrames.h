@@ -24,6 +24,13 @@ public:
     // Documents whose keyframes take less than this are left alone: the
     // room they need beside the new document is not worth the time.
     static constexpr std::size_t MinimumBytes = std::size_t(64) << 20;
+    // Parking takes about as long as compressing the keyframes, which is
+    // more than reading the new file; it is worth it only when holding the
+    // keyframes twice could run the computer short: when they take more than
+    // a quarter of the memory available now (never less than MinimumBytes).
+    // A value set here is used instead (tests); 0 decides by the memory.
+    static std::size_t ThresholdOverride;
+    static std::size_t ThresholdBytes();
 
     // Parks the keyframes of the vertices of these objects (the document's
     // and its snapshots'), when they take at least MinimumBytes. Nothing is

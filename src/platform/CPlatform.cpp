@@ -166,6 +166,23 @@ qint64 CPlatform::PhysicalMemoryBytes()
     return qint64(pages) * qint64(pageSize);
 }
 
+qint64 CPlatform::AvailableMemoryBytes()
+{
+    QFile info(QStringLiteral("/proc/meminfo"));
+    if (!info.open(QIODevice::ReadOnly))
+        return 0;
+    // "MemAvailable:   12345678 kB"
+    for (QByteArray line = info.readLine(); !line.isEmpty(); line = info.readLine()) {
+        if (!line.startsWith("MemAvailable:"))
+            continue;
+        const QList<QByteArray> fields = line.mid(13).simplified().split(' ');
+        bool ok = false;
+        const qint64 kilobytes = fields.isEmpty() ? 0 : fields.first().toLongLong(&ok);
+        return ok && kilobytes > 0 ? kilobytes * 1024 : 0;
+    }
+    return 0;
+}
+
 qint64 CPlatform::DocumentMemoryBudgetBytes(qint64 fallback)
 {
     const qint64 memory = PhysicalMemoryBytes();

@@ -71,6 +71,9 @@ public:
 
     // Bytes of physical memory of the machine; 0 when the system does not say.
     static qint64 PhysicalMemoryBytes();
+    // Bytes of memory the system could give now without swapping (its
+    // estimate of free and reclaimable memory); 0 when it does not say.
+    static qint64 AvailableMemoryBytes();
     // Bytes one document's content may take on this machine, checked before
     // a file is unpacked or a drawing imported: half of the physical memory,
     // or `fallback` when the system does not say.

@@ -12,6 +12,7 @@
 
 #include "document/CDrawn.h"
 #include "document/CDrawnCommit.h"
+#include "document/CParkedKeyFrames.h"
 #include "document/CResolution.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
@@ -277,6 +278,12 @@ TEST_F(MemoryLimits, APageWithoutAreaIsDamage)
 
 TEST_F(MemoryLimits, ReopeningALargeDocumentNeedsNoRoomForTwo)
 {
+    // As on a computer whose available memory is short of four such
+    // documents (on a roomier one the keyframes are not parked).
+    struct TightMemory {
+        TightMemory() { CParkedKeyFrames::ThresholdOverride = CParkedKeyFrames::MinimumBytes; }
+        ~TightMemory() { CParkedKeyFrames::ThresholdOverride = 0; }
+    } tight;
     // 40 vertices of 60,000 keyframes: 2.4 million keyframes, some 96 MB.
     constexpr int frames = 60000;
     C2DMesh* object = addPenObject({});

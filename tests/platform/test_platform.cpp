@@ -168,3 +168,10 @@ TEST(Platform, UsableProcessorsAreThoseOfTheAffinityMask)
     EXPECT_EQ(CPlatform::UsableProcessorCount(), 1);
     ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
 }
+
+TEST(Platform, AvailableMemoryIsSomeOfThePhysicalMemory)
+{
+    const qint64 available = CPlatform::AvailableMemoryBytes();
+    EXPECT_GT(available, 0);
+    EXPECT_LE(available, CPlatform::PhysicalMemoryBytes());
+}
