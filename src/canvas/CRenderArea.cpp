@@ -498,8 +498,12 @@ void CRenderArea::loadRenderSettings()
     CGroupsWidget* groups = renderWindow ? renderWindow->getGroupsWidget() : nullptr;
     QStackedWidget* stack = groups ? groups->getPanelsStack() : nullptr;
     if (stack && panel) {
-        if (stack->indexOf(panel) < 0)
-            stack->addWidget(panel);
+        // Panels are made when their tool is first chosen and join the
+        // stack, in the window's style, then.
+        if (stack->indexOf(panel) < 0) {
+            panel->setStyleSheet(renderWindow->getStyleSheetText());
+            groups->add(panel);
+        }
         stack->setCurrentWidget(panel);
         stack->setContentsMargins(0, 0, 0, 0);
         if (stack->layout())

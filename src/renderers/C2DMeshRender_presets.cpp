@@ -158,8 +158,9 @@ bool C2DMeshRender::importPenSettingsFromFile(QString path)
         if (pen->texture)
             pen->textureName = pen->texture->name;
     }
-    if (CRendererSettingsPanel* panel = getSettingsPanel())
-        panel->updateSettings();
+    // A panel not made yet reads the loaded pen when it is made.
+    if (settingsPanel)
+        settingsPanel->updateSettings();
     return true;
 }
 
