@@ -175,8 +175,9 @@ QImage C2DMeshRender::renderPenSample()
     CDrawn* drawn = renderArea->drawn;
     const int savedWidth = drawn ? drawn->width : 0;
     const int savedHeight = drawn ? drawn->height : 0;
-    const int bufferWidth = renderArea->renderBackSize.width();
-    const int bufferHeight = renderArea->renderBackSize.height();
+    // The sample is laid out on a page of the off-screen renderings' size.
+    const int bufferWidth = renderArea->exportBackSize.width();
+    const int bufferHeight = renderArea->exportBackSize.height();
     if (drawn) {
         drawn->width = bufferWidth;
         drawn->height = bufferHeight;
