@@ -79,6 +79,9 @@ CRenderArea::CRenderArea(const QGLFormat& format, CRenderWindow* window, QWidget
     lastSavedProjects = new CLastSavedProjects();
     setAcceptDrops(true);
     connect(&boneParentTimer, &QTimer::timeout, this, &CRenderArea::onBoneAsParentTimerTimeout);
+    framebufferShrinkTimer.setSingleShot(true);
+    framebufferShrinkTimer.setInterval(1500);
+    connect(&framebufferShrinkTimer, &QTimer::timeout, this, &CRenderArea::onFramebufferShrinkTimeout);
     qDebug("CRenderArea::CRenderArea() Size found for renderback %dX%d", renderBackSize.width(),
            renderBackSize.height());
 
@@ -215,7 +218,9 @@ void CRenderArea::calculateRenderAreaSize()
     for (QScreen* screen : QGuiApplication::screens())
         if (screen)
             geometries.append(screen->geometry());
-    renderBackSize = CalculateRenderAreaSize(geometries);
+    exportBackSize = CalculateRenderAreaSize(geometries);
+    // Until the OpenGL start sizes the framebuffers to the canvas.
+    renderBackSize = exportBackSize;
     qDebug("CRenderArea::calculateRenderAreaSize() - 3 calculated to %d x %d", renderBackSize.width(),
            renderBackSize.height());
     qDebug("CRenderArea::calculateRenderAreaSize() - OUT");
@@ -263,6 +268,9 @@ void CRenderArea::commitDrawn()
 void CRenderArea::initializeGL()
 {
     lowProfileRendering = !CVeluminaSettings::isHighProfile();
+    // The framebuffers take the canvas's size, not the screen's: resizeGL
+    // makes them anew when the canvas changes size.
+    renderBackSize = canvasBackSize();
     renderingReady = createPainters();
     if (!renderingReady)
         qWarning("CRenderArea::initializeGL() - the off-screen framebuffers could not be made; "
@@ -308,20 +316,98 @@ void CRenderArea::initializeGL()
     }
 }
 
+bool CRenderArea::makePainterFramebuffers(QSize size, QGLFramebufferObject*& draw, QGLFramebufferObject*& texture)
+{
+    draw = CPainter::CreateDrawFramebuffer(size.width(), size.height(), !lowProfileRendering);
+    texture = draw && !lowProfileRendering ? CPainter::CreateTextureFramebuffer(size.width(), size.height()) : draw;
+    if (draw && texture)
+        return true;
+    delete draw;
+    draw = texture = nullptr;
+    return false;
+}
+
 CPainter* CRenderArea::createPainter()
 {
-    const int w = renderBackSize.width();
-    const int h = renderBackSize.height();
-    QGLFramebufferObject* draw = CPainter::CreateDrawFramebuffer(w, h, !lowProfileRendering);
-    QGLFramebufferObject* texture = draw && !lowProfileRendering ? CPainter::CreateTextureFramebuffer(w, h) : draw;
-    if (!draw || !texture) {
-        delete draw;
+    QGLFramebufferObject* draw = nullptr;
+    QGLFramebufferObject* texture = nullptr;
+    if (!makePainterFramebuffers(renderBackSize, draw, texture))
         return nullptr;
-    }
     framebuffers.push_back(draw);
     if (texture != draw)
         framebuffers.push_back(texture);
     return new CPainter(draw, texture, this);
+}
+
+QSize CRenderArea::canvasBackSize() const
+{
+    return size().expandedTo(QSize(1, 1)) + QSize(FramebufferMargin, FramebufferMargin);
+}
+
+QRect CRenderArea::layerCopyRect() const
+{
+    const QSize size = exportBackSize.expandedTo(renderBackSize);
+    return QRect(0, 0, size.width() - 1, size.height() - 1);
+}
+
+bool CRenderArea::resizeFramebuffers(QSize size)
+{
+    size = size.expandedTo(QSize(1, 1));
+    if (size == renderBackSize || !makeLaterResourcesCurrent())
+        return size == renderBackSize;
+    struct Made { CPainter* painter; QGLFramebufferObject* draw; QGLFramebufferObject* texture; };
+    std::vector<Made> made;
+    for (CPainter* painter : {screenPainter, secondaryPainter, brightPassPainter, effectsPainter, blurPainter,
+                              frozenLayerPainter, scenePainter}) {
+        if (!painter || !painter->getDraw_fbo())
+            continue;
+        Made m{painter, nullptr, nullptr};
+        if (!makePainterFramebuffers(size, m.draw, m.texture)) {
+            qWarning("CRenderArea::resizeFramebuffers() - framebuffers of %d x %d could not be made; "
+                     "they stay at %d x %d", size.width(), size.height(), renderBackSize.width(),
+                     renderBackSize.height());
+            for (const Made& done : made) {
+                if (done.texture != done.draw)
+                    delete done.texture;
+                delete done.draw;
+            }
+            return false;
+        }
+        made.push_back(m);
+    }
+    for (QGLFramebufferObject* framebuffer : framebuffers)
+        delete framebuffer;
+    framebuffers.clear();
+    for (const Made& m : made) {
+        m.painter->setFramebuffers(m.draw, m.texture);
+        framebuffers.push_back(m.draw);
+        if (m.texture != m.draw)
+            framebuffers.push_back(m.texture);
+    }
+    delete exportFramebuffer;
+    exportFramebuffer = nullptr;
+    renderBackSize = size;
+    // The pictures kept in the old framebuffers are gone: the next frame
+    // draws the frozen layer and the scene anew.
+    delete interimSnapshot;
+    interimSnapshot = nullptr;
+    interimSource = InterimSource();
+    invalidateFrozenLayer();
+    update();
+    return true;
+}
+
+void CRenderArea::shrinkFramebuffersSoon()
+{
+    framebufferShrinkTimer.start();
+}
+
+void CRenderArea::onFramebufferShrinkTimeout()
+{
+    if (isOffScreenRendering)
+        shrinkFramebuffersSoon();
+    else
+        resizeFramebuffers(canvasBackSize());
 }
 
 bool CRenderArea::createPainters()
@@ -499,8 +585,12 @@ void CRenderArea::loadRenderSettings()
     CGroupsWidget* groups = renderWindow ? renderWindow->getGroupsWidget() : nullptr;
     QStackedWidget* stack = groups ? groups->getPanelsStack() : nullptr;
     if (stack && panel) {
-        if (stack->indexOf(panel) < 0)
-            stack->addWidget(panel);
+        // Panels are made when their tool is first chosen and join the
+        // stack, in the window's style, then.
+        if (stack->indexOf(panel) < 0) {
+            panel->setStyleSheet(renderWindow->getStyleSheetText());
+            groups->add(panel);
+        }
         stack->setCurrentWidget(panel);
         stack->setContentsMargins(0, 0, 0, 0);
         if (stack->layout())

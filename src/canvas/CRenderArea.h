@@ -221,11 +221,33 @@ public:
     CTexture* getCloseShapeTexture() const { return closeShapeTexture; }
     CTexture* getContinueCreatingShapeTexture() const { return continueCreatingShapeTexture; }
 
-    // The size of the off-screen framebuffers: the largest screen, a screen
-    // counting only when it is wider and taller than the best so far;
-    // 1920 x 1980 when no screen is known.
+    // The size off-screen renderings (exports, pen samples) draw at: the
+    // largest screen, a screen counting only when it is wider and taller
+    // than the best so far; 1920 x 1980 when no screen is known.
     void calculateRenderAreaSize();
     static QSize CalculateRenderAreaSize(const QList<QRect>& screens);
+
+    // Gives every painter made so far framebuffers of `size` (the export
+    // framebuffer is made again when next asked for) and has the next frame
+    // redraw the frozen layer and the scene. False, with the framebuffers
+    // and renderBackSize as they were, when the driver cannot make them.
+    bool resizeFramebuffers(QSize size);
+    // The size the framebuffers take on screen: the canvas's own and a
+    // margin right and below, the farthest the low profile's anti-aliasing
+    // pass reads beyond a pixel, so that the canvas's last columns and rows
+    // are smoothed against what lies beyond them.
+    QSize canvasBackSize() const;
+    static constexpr int FramebufferMargin = 16;
+    // The rectangle of the whole-layer copies of a frame (the frozen layer
+    // into the scene, the scene into the effects): a copy stretches its
+    // picture over one more pixel right and below, and laid out on the
+    // off-screen renderings' size (or the framebuffers', when larger) it
+    // puts every pixel where it goes whatever the framebuffers' size.
+    QRect layerCopyRect() const;
+    // After an off-screen rendering the framebuffers go back to the
+    // canvas's size once no rendering has followed for a moment, so that
+    // frame after frame of an export does not make them anew.
+    void shrinkFramebuffersSoon();
 
     // False when the OpenGL start could not make every framebuffer; the
     // canvas then only clears the widget.
@@ -390,7 +412,10 @@ public:
     bool& isExporting = isOffScreenRendering;
     bool isRecordingFrozenTextures = false;
 
+    // The size of every off-screen framebuffer: the canvas's on screen,
+    // exportBackSize while an off-screen rendering draws.
     QSize renderBackSize;
+    QSize exportBackSize;
     bool lowProfileRendering = true;
 
     C2DMesh* selectionStore = nullptr;
@@ -561,6 +586,10 @@ private:
     void resetMeshRenders();
     // A painter with framebuffers of the off-screen size, or null.
     CPainter* createPainter();
+    // The draw and texture framebuffers of one painter (one and the same
+    // in the low profile); false, with none kept, when they cannot be made.
+    bool makePainterFramebuffers(QSize size, QGLFramebufferObject*& draw, QGLFramebufferObject*& texture);
+    void onFramebufferShrinkTimeout();
     // The painters of the first frame; false when their framebuffers could
     // not be made.
     bool createPainters();
@@ -640,6 +669,7 @@ private:
     // The last on-screen frame was an interim picture.
     bool interimPictureShown = false;
     QTimer viewSettleTimer;
+    QTimer framebufferShrinkTimer;
     QGLFramebufferObject* interimSnapshot = nullptr;
 
     // The picture last shown, for repaints with nothing changed.

@@ -152,10 +152,14 @@ long long CRenderArea::drawInterimPicture()
     const float ty = offsetY - source.offsetY * k;
     const float w = float(picture->width());
     const float h = float(picture->height());
-    // The frozen layer reaches the scene one pixel wider and taller than its
-    // texture (CPainter::drawTo); the copy is the scene itself.
-    const float shownW = source.fromSnapshot ? w : w + 1;
-    const float shownH = source.fromSnapshot ? h : h + 1;
+    // The frozen layer reaches the scene stretched by one pixel over the
+    // width and height its copies are laid out on (layerCopyRect); the copy
+    // is the scene itself.
+    const QRect layout = layerCopyRect();
+    const float layoutW = float(layout.width() + 1);
+    const float layoutH = float(layout.height() + 1);
+    const float shownW = source.fromSnapshot ? w : w * (layoutW + 1) / layoutW;
+    const float shownH = source.fromSnapshot ? h : h * (layoutH + 1) / layoutH;
     // Whole-pixel moves at the same scale keep every pixel sharp.
     const bool exact = k == 1.0f && tx == float(int(tx)) && ty == float(int(ty));
     const GLint filter = exact ? GL_NEAREST : GL_LINEAR;

@@ -239,7 +239,7 @@ void CRenderArea::draw()
                 // what the scene held, with no clear before it.
                 currentPainter = scenePainter;
                 scenePainter->begin(false, true);
-                frozenLayerPainter->drawTo(QRect(0, 0, renderBackSize.width() - 1, renderBackSize.height() - 1), true);
+                frozenLayerPainter->drawTo(layerCopyRect(), true);
             }
             startIndex = index < 0 ? 0 : index;
         }
@@ -466,7 +466,7 @@ void CRenderArea::composeToScreen()
         drawn->postEffects.applySettingsToShader(effectsShader);
         effectsShader->setTextureUniform("u_texture0", 0, source->getTexture_fbo()->texture());
         if (viaRect)
-            source->drawTo(QRect(0, 0, renderBackSize.width() - 1, renderBackSize.height() - 1));
+            source->drawTo(layerCopyRect());
         else
             effectsPainter->drawPainter(0, 0, source, false, premultiplied);
         effectsShader->stop();
@@ -520,7 +520,7 @@ void CRenderArea::composeToScreen()
         antialiasShader->setFloatUniform("blurFactor", 0);
         antialiasShader->setFloatUniform("www", w);
         antialiasShader->setFloatUniform("hhh", h);
-        scenePainter->drawTo(QRect(0, 0, renderBackSize.width() - 1, renderBackSize.height() - 1));
+        scenePainter->drawTo(layerCopyRect());
         antialiasShader->stop();
         secondaryPainter->end(true, QRect());
         glareChain(secondaryPainter, true, true);

@@ -298,7 +298,8 @@ bool CRenderArea::importSvgFile(QString path, bool& hasGradient, QString* error)
             tool->currentTexture = texture;
             tool->pen->texture = texture;
             tool->pen->textureName = texture->name;
-            CRendererSettingsPanel* panel = tool->getSettingsPanel();
+            // A panel not made yet shows the tool's texture when it is made.
+            CRendererSettingsPanel* panel = tool->settingsPanel;
             if (panel && panel->brushTextureSelector)
                 panel->brushTextureSelector->selectTexture(texture);
         }

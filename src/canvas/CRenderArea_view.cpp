@@ -109,6 +109,10 @@ void CRenderArea::centerDrawn()
 void CRenderArea::resizeGL(int w, int h)
 {
     settleView();
+    // While an off-screen rendering draws, the framebuffers keep its size;
+    // the canvas's size returns when it ends.
+    if (!isOffScreenRendering)
+        resizeFramebuffers(canvasBackSize());
     glViewport(0, 0, w, h);
     centerDrawn();
 }

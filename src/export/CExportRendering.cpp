@@ -146,6 +146,10 @@ CExportRendering::CExportRendering(CRenderArea* canvas, float factor)
     savedClearColor = area->renderBackgroundColor;
     savedRenderList = area->offScreenRenderList;
 
+    // Off-screen renderings draw through framebuffers of the largest
+    // screen's size whatever the canvas's size, so that their tiles, and
+    // the pictures, do not depend on the window.
+    area->resizeFramebuffers(area->exportBackSize);
     area->scale = factor;
     area->updateZoomWidget();
     area->isOffScreenRendering = true;
@@ -175,6 +179,7 @@ void CExportRendering::leave()
     area->offScreenRenderList = savedRenderList;
     // The framebuffers hold export tiles now, not the frame on screen.
     area->invalidateFrozenLayer();
+    area->shrinkFramebuffersSoon();
 }
 
 QVector<float> CExportRendering::TileList(float extent, float tile)

@@ -158,8 +158,9 @@ bool C2DMeshRender::importPenSettingsFromFile(QString path)
         if (pen->texture)
             pen->textureName = pen->texture->name;
     }
-    if (CRendererSettingsPanel* panel = getSettingsPanel())
-        panel->updateSettings();
+    // A panel not made yet reads the loaded pen when it is made.
+    if (settingsPanel)
+        settingsPanel->updateSettings();
     return true;
 }
 
@@ -174,8 +175,9 @@ QImage C2DMeshRender::renderPenSample()
     CDrawn* drawn = renderArea->drawn;
     const int savedWidth = drawn ? drawn->width : 0;
     const int savedHeight = drawn ? drawn->height : 0;
-    const int bufferWidth = renderArea->renderBackSize.width();
-    const int bufferHeight = renderArea->renderBackSize.height();
+    // The sample is laid out on a page of the off-screen renderings' size.
+    const int bufferWidth = renderArea->exportBackSize.width();
+    const int bufferHeight = renderArea->exportBackSize.height();
     if (drawn) {
         drawn->width = bufferWidth;
         drawn->height = bufferHeight;

@@ -182,15 +182,11 @@ QGLFramebufferObject* CPainter::CreateTextureFramebuffer(int width, int height)
 }
 
 CPainter::CPainter(QGLFramebufferObject* drawFbo, QGLFramebufferObject* textureFbo, QGLWidget* widget)
-    : draw_fbo(drawFbo), texture_fbo(textureFbo), widget(widget)
+    : widget(widget)
 {
     if (QScreen* screen = QGuiApplication::primaryScreen())
         devicePixelRatio = screen->devicePixelRatio();
-    if (draw_fbo) {
-        fboWidth = float(draw_fbo->width());
-        fboHeight = float(draw_fbo->height());
-    }
-    highProfile = draw_fbo && texture_fbo && draw_fbo != texture_fbo;
+    takeFramebuffers(drawFbo, textureFbo);
 
     const QGLContext* context = QGLContext::currentContext();
     if (!context) {
@@ -202,12 +198,32 @@ CPainter::CPainter(QGLFramebufferObject* drawFbo, QGLFramebufferObject* textureF
     CGlobalDefinitions::functions = glFunctions;
     livePainters().append(this);
 
+    checkFramebuffers();
+    buildDisplayLists();
+    buildQuadBuffers();
+}
+
+void CPainter::takeFramebuffers(QGLFramebufferObject* drawFbo, QGLFramebufferObject* textureFbo)
+{
+    draw_fbo = drawFbo;
+    texture_fbo = textureFbo;
+    fboWidth = draw_fbo ? float(draw_fbo->width()) : 0.0f;
+    fboHeight = draw_fbo ? float(draw_fbo->height()) : 0.0f;
+    highProfile = draw_fbo && texture_fbo && draw_fbo != texture_fbo;
+}
+
+void CPainter::checkFramebuffers()
+{
     valid = draw_fbo && texture_fbo && draw_fbo->isValid() && texture_fbo->isValid();
     if (!valid)
         qWarning("CPainter: its framebuffer is missing or incomplete; the painter will draw nothing");
+}
 
-    buildDisplayLists();
-    buildQuadBuffers();
+void CPainter::setFramebuffers(QGLFramebufferObject* drawFbo, QGLFramebufferObject* textureFbo)
+{
+    takeFramebuffers(drawFbo, textureFbo);
+    if (hasGl)
+        checkFramebuffers();
 }
 
 CPainter::~CPainter()

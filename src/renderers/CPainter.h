@@ -63,6 +63,11 @@ public:
     // The single-sample resolve target of a multisampled draw framebuffer.
     static QGLFramebufferObject* CreateTextureFramebuffer(int width, int height);
 
+    // Draws from now on into other framebuffers (of another size), made as
+    // the constructor's; the painter does not own them. The GL objects of
+    // the painter itself (lists, buffers) stay.
+    void setFramebuffers(QGLFramebufferObject* drawFbo, QGLFramebufferObject* textureFbo);
+
     bool isValid() const { return valid; }
     bool isHighProfile() const { return highProfile; }
 
@@ -314,6 +319,8 @@ private:
     void placeStamp(float x, float y, float scale, float angle) const;
     QSize widgetSize() const;
     qreal widgetPixelRatio() const;
+    void takeFramebuffers(QGLFramebufferObject* drawFbo, QGLFramebufferObject* textureFbo);
+    void checkFramebuffers();
     void buildDisplayLists();
     void buildQuadBuffers();
 

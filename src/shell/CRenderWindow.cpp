@@ -263,11 +263,8 @@ void CRenderWindow::loadAllMeshRendersToolButtons()
     for (C2DMeshRender* tool : renderArea->meshRenders) {
         if (!tool)
             continue;
-        if (CRendererSettingsPanel* panel = tool->getSettingsPanel()) {
-            panel->setStyleSheet(styleSheetText);
-            if (groupsWidget)
-                groupsWidget->add(panel);
-        }
+        // A tool's settings panel is made the first time the tool is chosen
+        // (CRenderArea::loadRenderSettings), not with its button.
         const QImage* icon = tool->getToolIcon();
         if (!icon)
             icon = tool->getIcon();

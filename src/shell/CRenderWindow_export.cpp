@@ -95,8 +95,9 @@ void CRenderWindow::onExportShape()
         return;
     }
 
+    // A shapes panel not made yet lists the new shape when it is made.
     if (C2DMeshRender* importer = renderArea->importerMeshRender)
-        if (auto* panel = qobject_cast<CRendererSettingsPanelForImporter*>(importer->getSettingsPanel()))
+        if (auto* panel = qobject_cast<CRendererSettingsPanelForImporter*>(importer->settingsPanel))
             panel->reloadAllShapes();
     setStatusMessage(tr("Shape saved as %1").arg(documentPath), 3000, false);
 }

@@ -333,9 +333,9 @@ TEST(CanvasWithoutFramebuffers, StartsAndDrawsWithoutThem)
     CVeluminaSettings settings;
     CRenderWindow window;
     CRenderArea* area = detachCanvas(&window);
-    // No driver makes framebuffers this large.
-    area->renderBackSize = QSize(1 << 20, 1 << 20);
-    showCanvas(area, QSize(200, 100), CanvasNeeds::OpenGl);
+    // The framebuffers take the canvas's size, and the software driver
+    // makes none this wide.
+    showCanvas(area, QSize(32000, 8), CanvasNeeds::OpenGl);
     if (IsSkipped() || HasFatalFailure())
         return;
     EXPECT_FALSE(area->isRenderingReady());

@@ -17,6 +17,8 @@
 #include "selection/CBonesMeshRender.h"
 #include "selection/CSelectionMeshRender.h"
 #include "support/DebugCapture.h"
+#include "model/CPen.h"
+#include "shell/CSlider.h"
 
 struct ScreensCase {
     QList<QRect> screens;
@@ -134,6 +136,38 @@ TEST_F(CanvasRegistry, OpenGlStartMakesPaintersShadersIconsAndShowsTheInitialToo
     QWidget* panel = area->workMeshRenders[1]->getSettingsPanel();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(stack->currentWidget(), panel);
+}
+
+TEST_F(CanvasRegistry, ToolPanelsAreMadeWhenTheirToolIsFirstChosen)
+{
+    C2DMeshRender* brush = area->workMeshRenders[1];
+    brush->pen->width = 0.17f;
+    const QString style = "CRendererSettingsPanel { background: #203040; }";
+    window->applyStyleSheet(style);
+    showCanvas(area, QSize(320, 240), CanvasNeeds::OpenGl);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+
+    // After the start only the current tool has a panel, the stack's one page.
+    QStackedWidget* stack = window->getGroupsWidget()->getPanelsStack();
+    for (C2DMeshRender* tool : area->workMeshRenders)
+        EXPECT_EQ(tool->settingsPanel != nullptr, tool == area->getCurrentMeshRender()) << tool->kind;
+    EXPECT_EQ(stack->count(), 1);
+
+    // Choosing another tool makes its panel, showing the tool's settings.
+    brush->onButtonClick(true);
+    auto* panel = dynamic_cast<CRendererSettingsPanel*>(brush->settingsPanel);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(stack->currentWidget(), panel);
+    EXPECT_EQ(panel->styleSheet(), style);
+    EXPECT_EQ(panel->getPenWidthSlider()->value(), 17);
+    EXPECT_EQ(stack->count(), 2);
+
+    // Coming back reuses the panels made.
+    area->workMeshRenders[0]->onButtonClick(true);
+    brush->onButtonClick(true);
+    EXPECT_EQ(brush->settingsPanel, panel);
+    EXPECT_EQ(stack->count(), 2);
 }
 
 TEST_F(CanvasRegistry, DrawingBeforeTheFirstShowDoesNothing)

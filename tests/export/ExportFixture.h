@@ -41,7 +41,8 @@ protected:
         ASSERT_EQ(CVeluminaSettings::isHighProfile(), highProfile);
         // Objects are drawn live on screen, without the frozen layer's page.
         settings->setUseAutoFreezeRendering(false);
-        area->renderBackSize = renderBack;
+        // Exports draw through framebuffers of this size.
+        area->exportBackSize = renderBack;
         showCanvas(area, QSize(320, 240));
         if (IsSkipped() || HasFatalFailure())
             return;

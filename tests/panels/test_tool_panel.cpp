@@ -336,8 +336,10 @@ TEST_F(ToolPanel, TheWindowStacksEveryPanelAndTheCanvasShowsTheCurrentTools)
 {
     window->loadAllMeshRendersToolButtons();
     QStackedWidget* stack = window->getGroupsWidget()->getPanelsStack();
+    // A panel joins the stack when its tool is first chosen.
     for (C2DMeshRender* tool : {static_cast<C2DMeshRender*>(pen()), brush(), eraser(), area->bucketFillMeshRender,
                                 area->spatulaMeshRender, area->importerMeshRender}) {
+        tool->onActivated();
         ASSERT_NE(tool->settingsPanel, nullptr);
         EXPECT_GE(stack->indexOf(tool->settingsPanel), 0);
     }
