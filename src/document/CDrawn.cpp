@@ -459,6 +459,27 @@ void CDrawn::clearGroups()
         tree->clearGroups();
 }
 
+void CDrawn::deleteGroupsFrom(size_t first)
+{
+    if (first >= groups.size())
+        return;
+    std::unordered_set<const C2DMesh*> leaving(groups.begin() + long(first), groups.end());
+    for (CKeyFrameTrack& track : tracks)
+        if (leaving.count(track.group)) {
+            track.group = nullptr;
+            track.groupIndex = -1;
+        }
+    for (size_t i = first; i < groups.size(); ++i) {
+        C2DMesh* group = groups[i];
+        if (!group)
+            continue;
+        groupIndex.removeGroup(group);
+        group->removeAll();
+        delete group;
+    }
+    groups.resize(first);
+}
+
 void CDrawn::removeMeshFromGroups(C2DMesh* object)
 {
     if (!object)

@@ -113,6 +113,11 @@ CDrawnCommit::CDrawnCommit(CDrawn* document)
     groupsTree = drawn->currentGroupsTree();
 }
 
+CDrawnCommit::CDrawnCommit(CDrawn* document, Empty)
+    : renderArea(document ? document->renderArea : nullptr), drawn(document)
+{
+}
+
 CDrawnCommit::~CDrawnCommit()
 {
     for (C2DMesh* group : groups) {

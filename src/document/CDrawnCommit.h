@@ -32,7 +32,7 @@ public:
 
     // Replaces the document's state by the snapshot's; the snapshot stays
     // intact.
-    void restoreToArea();
+    virtual void restoreToArea();
     // Points the copies' pens at the document's textures of the same names.
     void fixOrphansTextures();
 
@@ -49,4 +49,12 @@ public:
     QVector<CKeyFrameTrack> tracks;
     QColor backgroundColor;
     qint64 currentFrame = 0;
+
+protected:
+    // A step of a document that copies nothing (for the kinds of step that
+    // record less than the whole document).
+    struct Empty
+    {
+    };
+    CDrawnCommit(CDrawn* document, Empty);
 };

@@ -1,0 +1,59 @@
+#include "document/CDrawnAppendCommit.h"
+
+#include <unordered_set>
+#include <vector>
+
+#include "canvas/CRenderArea.h"
+#include "document/CDrawn.h"
+#include "model/C2DMesh.h"
+#include "model/CFrame.h"
+#include "renderers/C2DMeshRender.h"
+#include "selection/CGroupsTree.h"
+
+CDrawnAppendCommit::CDrawnAppendCommit(CDrawn* document) : CDrawnCommit(document, Empty())
+{
+    if (!drawn)
+        return;
+    if (CFrame* frame = drawn->getFrame())
+        firstObject = frame->meshes.size();
+    firstGroup = drawn->groups.size();
+    groupsTree = drawn->currentGroupsTree();
+    currentFrame = drawn->currentFrame;
+}
+
+void CDrawnAppendCommit::restoreToArea()
+{
+    if (!drawn)
+        return;
+    // The appended objects are about to go: nothing may keep pointing at
+    // them.
+    if (renderArea && renderArea->selectionStore)
+        renderArea->selectionStore->removeAll();
+    if (renderArea)
+        for (C2DMeshRender* tool : renderArea->workMeshRenders)
+            if (tool)
+                tool->currentMesh = nullptr;
+
+    // The new groups go first: then no object leaving has a new group to
+    // leave, and leaving takes the appended members out of the old ones.
+    drawn->deleteGroupsFrom(firstGroup);
+    CFrame* frame = drawn->getFrame();
+    if (frame && firstObject < frame->meshes.size()) {
+        const std::vector<C2DMesh*> appended(frame->meshes.begin() + long(firstObject), frame->meshes.end());
+        if (renderArea && renderArea->getDrawn() == drawn) {
+            renderArea->deleteObjects(appended);
+        } else {
+            const std::vector<C2DMesh*> taken = frame->takeOut(appended);
+            drawn->removeMeshesFromGroups(std::unordered_set<const C2DMesh*>(taken.begin(), taken.end()));
+            for (C2DMesh* object : taken)
+                delete object;
+        }
+    }
+
+    drawn->groupsTree = groupsTree;
+    if (CGroupsTree* tree = drawn->getGroupsTree()) {
+        tree->fromList(groupsTree, true);
+        for (C2DMesh* group : drawn->groups)
+            tree->updateGroupUI(group, true, false, nullptr);
+    }
+}
