@@ -90,8 +90,15 @@ void CRenderArea::deleteObjects(const std::vector<C2DMesh*>& objects)
     if (!frame || objects.empty())
         return;
     const std::vector<C2DMesh*> taken = frame->takeOut(objects);
-    if (drawn)
-        drawn->removeMeshesFromGroups(std::unordered_set<const C2DMesh*>(taken.begin(), taken.end()));
+    if (drawn) {
+        // Only objects some group holds have groups to leave.
+        std::unordered_set<const C2DMesh*> grouped;
+        for (const C2DMesh* object : taken)
+            if (!drawn->groupsHolding(object).empty())
+                grouped.insert(object);
+        if (!grouped.empty())
+            drawn->removeMeshesFromGroups(grouped);
+    }
     for (C2DMesh* object : taken)
         if (object->renderer)
             C2DMeshRender::of(object)->prepareMeshForDistruction(object);

@@ -469,11 +469,14 @@ void CDrawn::deleteGroupsFrom(size_t first)
             track.group = nullptr;
             track.groupIndex = -1;
         }
+    if (first == 0)
+        groupIndex.clear();
     for (size_t i = first; i < groups.size(); ++i) {
         C2DMesh* group = groups[i];
         if (!group)
             continue;
-        groupIndex.removeGroup(group);
+        if (first > 0)
+            groupIndex.removeGroup(group);
         group->removeAll();
         delete group;
     }

@@ -151,6 +151,9 @@ public:
     // pushes its snapshot.
     void commit(CDrawnCommit* step);
     void rollback();
+    // Lets the newest step look at the document before the groups panel is
+    // cleared for the rollback that follows.
+    void prepareRollback();
     // Drops the newest snapshot without restoring it: a command that took
     // its undo point and then failed leaves no step behind.
     void discardNewestCommit();

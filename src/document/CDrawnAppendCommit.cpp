@@ -17,14 +17,46 @@ CDrawnAppendCommit::CDrawnAppendCommit(CDrawn* document) : CDrawnCommit(document
     if (CFrame* frame = drawn->getFrame())
         firstObject = frame->meshes.size();
     firstGroup = drawn->groups.size();
-    groupsTree = drawn->currentGroupsTree();
     currentFrame = drawn->currentFrame;
+}
+
+namespace {
+
+// The tree without the rows of groups from position `first` on; the rows
+// inside a row that goes take its place.
+QVector<CGroupTreeListItem> withoutGroupsFrom(const QVector<CGroupTreeListItem>& rows, qint32 first)
+{
+    QVector<CGroupTreeListItem> kept;
+    for (const CGroupTreeListItem& row : rows) {
+        const QVector<CGroupTreeListItem> children = withoutGroupsFrom(row.children, first);
+        if (row.index >= first) {
+            kept += children;
+            continue;
+        }
+        CGroupTreeListItem copy = row;
+        copy.children = children;
+        kept.append(copy);
+    }
+    return kept;
+}
+
+} // namespace
+
+void CDrawnAppendCommit::prepareRestore()
+{
+    if (!drawn)
+        return;
+    groupsTree = withoutGroupsFrom(drawn->currentGroupsTree(), qint32(firstGroup));
+    prepared = true;
 }
 
 void CDrawnAppendCommit::restoreToArea()
 {
     if (!drawn)
         return;
+    if (!prepared)
+        prepareRestore();
+    prepared = false;
     // The appended objects are about to go: nothing may keep pointing at
     // them.
     if (renderArea && renderArea->selectionStore)

@@ -9,13 +9,16 @@
 // of the appended objects) at the end of existing groups. It copies none of
 // the document; undoing it deletes what came after the counts it noted,
 // which also takes the appended members out of the existing groups, and
-// puts the groups tree back as it was.
+// puts the groups tree back as it was (the rows of the appended groups
+// taken out, those inside them moved up into their place).
 class CDrawnAppendCommit : public CDrawnCommit
 {
 public:
     // Notes where the document's objects and groups end now.
     explicit CDrawnAppendCommit(CDrawn* document);
 
+    // Notes the groups tree without the rows of the appended groups.
+    void prepareRestore() override;
     void restoreToArea() override;
 
     size_t firstAppendedObject() const { return firstObject; }
@@ -24,4 +27,5 @@ public:
 private:
     size_t firstObject = 0;
     size_t firstGroup = 0;
+    bool prepared = false;
 };

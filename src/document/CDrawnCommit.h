@@ -30,6 +30,9 @@ public:
     CDrawnCommit& operator=(const CDrawnCommit&) = delete;
     virtual ~CDrawnCommit();
 
+    // Called just before restoreToArea, while the document and its groups
+    // panel still show the state the step goes back from.
+    virtual void prepareRestore() { }
     // Replaces the document's state by the snapshot's; the snapshot stays
     // intact.
     virtual void restoreToArea();

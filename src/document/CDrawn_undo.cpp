@@ -45,6 +45,12 @@ void CDrawn::rollback()
         setWindowTitleText("Velumina - " + filePath);
 }
 
+void CDrawn::prepareRollback()
+{
+    if (!changes.isEmpty())
+        changes.last()->prepareRestore();
+}
+
 void CDrawn::discardNewestCommit()
 {
     if (changes.isEmpty())

@@ -441,6 +441,8 @@ TEST_F(SvgImport, UndoAfterOtherUndoesTakesExactlyTheImport)
 {
     GroupedDocument before(area);
     const auto eyesBefore = memberPlaces(frame(), drawn()->getGroupByName("eyes"));
+    const QVector<CGroupTreeListItem> treeBefore = drawn()->currentGroupsTree();
+    ASSERT_EQ(treeBefore.size(), 2);
     ASSERT_TRUE(importBody(groupedDrawing(6).mid(int(strlen("<svg width='1000' height='1000'>")))
                                .chopped(int(strlen("</svg>")))));
     EXPECT_GT(drawn()->getGroupByName("eyes")->vertices.size(), eyesBefore.size());
@@ -457,7 +459,7 @@ TEST_F(SvgImport, UndoAfterOtherUndoesTakesExactlyTheImport)
     EXPECT_EQ(drawn()->getGroupNames(), QStringList({"eyes", "other"}));
     EXPECT_EQ(memberPlaces(frame(), drawn()->getGroupByName("eyes")), eyesBefore);
     EXPECT_TRUE(drawn()->getGroupByName("other")->vertices.empty());
-    EXPECT_EQ(drawn()->currentGroupsTree().size(), 2);
+    EXPECT_EQ(drawn()->currentGroupsTree(), treeBefore);
     EXPECT_FALSE(drawn()->hasChanges());
     EXPECT_FALSE(window->windowTitle().contains('*'));
     expectDocumentInvariants(drawn());
@@ -493,6 +495,7 @@ TEST_F(SvgImport, CancelLeavesEverythingAsItWas)
         const std::vector<C2DMesh*> objectsBefore = frame()->meshes;
         const std::vector<C2DMesh*> groupsBefore = drawn()->groups;
         const std::vector<C2DVertex*> eyesBefore = drawn()->getGroupByName("eyes")->vertices;
+        const QVector<CGroupTreeListItem> treeBefore = drawn()->currentGroupsTree();
         const QString savedBefore = dir.filePath("before.vel");
         ASSERT_TRUE(drawn()->saveCopy(savedBefore));
 
@@ -520,7 +523,7 @@ TEST_F(SvgImport, CancelLeavesEverythingAsItWas)
         EXPECT_EQ(frame()->meshes, objectsBefore);
         EXPECT_EQ(drawn()->groups, groupsBefore);
         EXPECT_EQ(drawn()->getGroupByName("eyes")->vertices, eyesBefore);
-        EXPECT_EQ(drawn()->currentGroupsTree().size(), 2);
+        EXPECT_EQ(drawn()->currentGroupsTree(), treeBefore);
         EXPECT_EQ(drawn()->changes.size(), 1);
         EXPECT_EQ(window->windowTitle(), title);
         EXPECT_EQ(settings->getLastSvgFolder(), folder);
