@@ -46,7 +46,9 @@ void CDrawnAppendCommit::prepareRestore()
 {
     if (!drawn)
         return;
-    groupsTree = withoutGroupsFrom(drawn->currentGroupsTree(), qint32(firstGroup));
+    // With every group appended, no row stays.
+    groupsTree = firstGroup == 0 ? QVector<CGroupTreeListItem>()
+                                 : withoutGroupsFrom(drawn->currentGroupsTree(), qint32(firstGroup));
     prepared = true;
 }
 
