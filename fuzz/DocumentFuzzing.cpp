@@ -47,13 +47,6 @@ void addDefaultMaximumLength(int* argc, char*** argv)
 
 } // namespace
 
-// The system's font library keeps a few blocks to the end of the process;
-// they are not the readers' leaks.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
 void initializeDocumentFuzzing(int* argc, char*** argv)
 {
     addDefaultMaximumLength(argc, argv);

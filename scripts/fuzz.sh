@@ -8,9 +8,13 @@
 #   FUZZ_RUNS=1000000 scripts/fuzz.sh 0        stop each after that many inputs
 #   FUZZ_RUNS=1000000 scripts/fuzz.sh 900      whichever comes first
 #   scripts/fuzz.sh --build-only
+#   FUZZ_MAX_LEN=32768 FUZZ_WORKERS=2 FUZZ_RUNS=1000000 scripts/fuzz.sh 0 fuzz_svg_parser
 #
-# FUZZ_JOBS targets run at once (2), each on one core; FUZZ_BUILD_JOBS
-# compile jobs (2). The build goes to build-fuzz/ (VELUMINA_FUZZ_BUILD_DIR),
+# FUZZ_JOBS targets run at once (2); each target runs FUZZ_WORKERS processes
+# (1) that share its corpus folder and split FUZZ_RUNS between them, and the
+# executions of all of them are added up. FUZZ_MAX_LEN caps an input (2 MB;
+# the inputs start small and grow towards it). FUZZ_BUILD_JOBS compile jobs
+# (2). The build goes to build-fuzz/ (VELUMINA_FUZZ_BUILD_DIR),
 # the grown corpora and the logs under it. An input that breaks a reader is
 # written to fuzz/regressions/<kind>/, which the normal test suite replays.
 set -euo pipefail
@@ -20,6 +24,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$ROOT/scripts/common.sh"
 BUILD="${VELUMINA_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
 JOBS="${FUZZ_JOBS:-2}"
+WORKERS="${FUZZ_WORKERS:-1}"
 BUILD_JOBS="${FUZZ_BUILD_JOBS:-2}"
 RUNS="${FUZZ_RUNS:-}"
 MAX_LEN="${FUZZ_MAX_LEN:-2097152}"
@@ -63,26 +68,36 @@ make_large_seeds() {
 run_target() {
   local target="$1" seconds="$2"
   local kind="${KIND[$target]}"
-  local work="$BUILD/fuzz-corpus/$kind" log="$BUILD/fuzz-logs/$target.log"
-  mkdir -p "$work" "$ROOT/fuzz/regressions/$kind" "$(dirname "$log")"
+  local work="$BUILD/fuzz-corpus/$kind" logs="$BUILD/fuzz-logs"
+  mkdir -p "$work" "$ROOT/fuzz/regressions/$kind" "$logs"
   local args=(-max_len="$MAX_LEN" -rss_limit_mb=2048 -timeout=30 -print_final_stats=1
               -artifact_prefix="$ROOT/fuzz/regressions/$kind/")
   [ "$seconds" -gt 0 ] && args+=(-max_total_time="$seconds")
-  [ -n "$RUNS" ] && args+=(-runs="$RUNS")
+  [ -n "$RUNS" ] && args+=(-runs="$(( (RUNS + WORKERS - 1) / WORKERS ))")
   [ "$kind" = svg ] && args+=(-dict="$ROOT/fuzz/svg.dict")
-  # Qt 5's JSON parser leaks a few hundred bytes for every repeated key
-  # (fuzz/regressions/palette/duplicate_keys.json); leaks would stop the
-  # palette fuzzer at once.
-  [ "$kind" = palette ] && args+=(-detect_leaks=0)
+  # Qt 5's JSON parser loses the value of a repeated key
+  # (fuzz/regressions/palette/duplicate_keys.json), so nearly every mutated
+  # palette or slide album starts a leak check of the whole heap, which took
+  # two thirds of the time; those two readers get no check per input. The
+  # check at exit still runs (fuzz/LeakSuppressions.cpp names what it leaves
+  # out).
+  case "$kind" in palette | slide) args+=(-detect_leaks=0) ;; esac
   # New inputs go to the first folder; the committed and large seeds are
   # read from the others.
-  QT_QPA_PLATFORM=offscreen "$BUILD/fuzz/$target" "${args[@]}" "$work" "$ROOT/fuzz/corpus/$kind" \
-    "$BUILD/large-seeds/$kind" >"$log" 2>&1 || true
-  local runs
-  runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)"
+  local worker
+  for worker in $(seq 1 "$WORKERS"); do
+    QT_QPA_PLATFORM=offscreen "$BUILD/fuzz/$target" "${args[@]}" "$work" "$ROOT/fuzz/corpus/$kind" \
+      "$BUILD/large-seeds/$kind" >"$logs/$target.$worker.log" 2>&1 &
+  done
+  wait || true
+  local runs=0 count
+  for worker in $(seq 1 "$WORKERS"); do
+    count="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$logs/$target.$worker.log" | grep -o '[0-9]*$' | tail -1)"
+    runs=$((runs + ${count:-0}))
+  done
   local crashes
-  crashes="$(grep -c '^==[0-9]*==ERROR\|^artifact_prefix\|Test unit written to' "$log" || true)"
-  echo "$target: ${runs:-?} executions, $crashes findings (log: $log)"
+  crashes="$(cat "$logs/$target".*.log | grep -c '^==[0-9]*==ERROR\|^artifact_prefix\|Test unit written to' || true)"
+  echo "$target: $runs executions in $WORKERS processes, $crashes findings (logs: $logs/$target.*.log)"
 }
 
 main() {

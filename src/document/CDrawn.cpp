@@ -2,8 +2,11 @@
 
 #include <QBuffer>
 #include <QDebug>
+#include <QHash>
 #include <QImageReader>
 #include <QImage>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QOpenGLContext>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -35,10 +38,18 @@
 
 namespace {
 
+// The built-in brush pictures are decoded once for the whole program: every
+// new document (File > New, each read, each undo point's copy) shares them.
 CTexture* textureFromResource(const QString& name, const QString& resource)
 {
+    static QMutex mutex;
+    static QHash<QString, QImage> decoded;
+    QMutexLocker lock(&mutex);
+    auto found = decoded.find(resource);
+    if (found == decoded.end())
+        found = decoded.insert(resource, QImage(resource));
     auto* texture = new CTexture(name);
-    texture->setImage(QImage(resource));
+    texture->setImage(*found);
     return texture;
 }
 

@@ -105,7 +105,6 @@ private:
 CKeyFrameBlockReader::CKeyFrameBlockReader()
 {
     workerCount = CKeyFrameRecord::WorkerCount();
-    ring = std::vector<Slot>(size_t(workerCount) * BlocksPerWorker);
 }
 
 CKeyFrameBlockReader::~CKeyFrameBlockReader()
@@ -123,6 +122,10 @@ std::vector<char>& CKeyFrameBlockReader::nextBuffer()
 {
     if (outOfMemory)
         throw std::bad_alloc();
+    // Made with the first block, so a document without keyframe blocks
+    // costs none.
+    if (ring.empty())
+        ring = std::vector<Slot>(size_t(workerCount) * BlocksPerWorker);
     Slot& slot = ring[filled % ring.size()];
     if (slot.state == SlotState::Free)
         return slot.bytes;

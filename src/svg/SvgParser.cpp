@@ -502,7 +502,9 @@ void deleteParser(SvgParser* p)
 
 SvgImage* svgParse(char* text, const char* units, float dpi, QString* error, const SvgParseProgress& progress)
 {
-    auto* p = new (std::nothrow) SvgParser();
+    // Default-initialised: the attribute stack is filled as it is pushed
+    // (setRootAttributes, then a copy of the parent), not zeroed whole.
+    auto* p = new (std::nothrow) SvgParser;
     auto* image = p ? static_cast<SvgImage*>(std::calloc(1, sizeof(SvgImage))) : nullptr;
     if (!p || !image) {
         delete p;
