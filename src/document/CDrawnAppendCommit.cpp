@@ -7,7 +7,6 @@
 #include "document/CDrawn.h"
 #include "model/C2DMesh.h"
 #include "model/CFrame.h"
-#include "renderers/C2DMeshRender.h"
 #include "selection/CGroupsTree.h"
 
 CDrawnAppendCommit::CDrawnAppendCommit(CDrawn* document) : CDrawnCommit(document, Empty())
@@ -59,14 +58,7 @@ void CDrawnAppendCommit::restoreToArea()
     if (!prepared)
         prepareRestore();
     prepared = false;
-    // The appended objects are about to go: nothing may keep pointing at
-    // them.
-    if (renderArea && renderArea->selectionStore)
-        renderArea->selectionStore->removeAll();
-    if (renderArea)
-        for (C2DMeshRender* tool : renderArea->workMeshRenders)
-            if (tool)
-                tool->currentMesh = nullptr;
+    releaseObjects();
 
     // The new groups go first: then no object leaving has a new group to
     // leave, and leaving takes the appended members out of the old ones.

@@ -60,4 +60,7 @@ protected:
     {
     };
     CDrawnCommit(CDrawn* document, Empty);
+    // Empties the canvas's selection and lets no tool keep drawing on an
+    // object: the objects are about to go.
+    void releaseObjects();
 };
