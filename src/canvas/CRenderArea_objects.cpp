@@ -91,13 +91,11 @@ void CRenderArea::deleteObjects(const std::vector<C2DMesh*>& objects)
         return;
     const std::vector<C2DMesh*> taken = frame->takeOut(objects);
     if (drawn) {
-        // Only objects some group holds have groups to leave.
-        std::unordered_set<const C2DMesh*> grouped;
-        for (const C2DMesh* object : taken)
-            if (!drawn->groupsHolding(object).empty())
-                grouped.insert(object);
-        if (!grouped.empty())
-            drawn->removeMeshesFromGroups(grouped);
+        drawn->removeMeshesFromGroups(taken);
+        // Their groups are left already: each need not look again as it is
+        // destroyed.
+        for (C2DMesh* object : taken)
+            object->setIgnoreRemoveFromGroups(true);
     }
     for (C2DMesh* object : taken)
         if (object->renderer)

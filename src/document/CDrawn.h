@@ -92,7 +92,7 @@ public:
     void deleteGroupsFrom(size_t first);
     void removeMeshFromGroups(C2DMesh* object);
     // The same for many objects at once, each group walked once.
-    void removeMeshesFromGroups(const std::unordered_set<const C2DMesh*>& objects);
+    void removeMeshesFromGroups(const std::vector<C2DMesh*>& objects);
     QStringList getGroupNames() const;
     C2DMesh* getGroupByName(const QString& name) const;
     QList<C2DMesh*> getAllGroupByName(const QString& name) const;

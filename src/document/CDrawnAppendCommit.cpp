@@ -1,6 +1,5 @@
 #include "document/CDrawnAppendCommit.h"
 
-#include <unordered_set>
 #include <vector>
 
 #include "canvas/CRenderArea.h"
@@ -70,7 +69,7 @@ void CDrawnAppendCommit::restoreToArea()
             renderArea->deleteObjects(appended);
         } else {
             const std::vector<C2DMesh*> taken = frame->takeOut(appended);
-            drawn->removeMeshesFromGroups(std::unordered_set<const C2DMesh*>(taken.begin(), taken.end()));
+            drawn->removeMeshesFromGroups(taken);
             for (C2DMesh* object : taken)
                 delete object;
         }
