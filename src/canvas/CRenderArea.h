@@ -106,7 +106,10 @@ public:
     // Turns an SVG file into objects of the current frame, in one undo step
     // (CRenderArea_svg.cpp); hasGradient tells that gradient paints became
     // one colour. False, with the reason in error, when the file cannot be
-    // read or the drawing is beyond what a document holds.
+    // read or the drawing is beyond what a document holds; false with an
+    // empty error when the user cancelled it (an import that takes more
+    // than a second shows its progress with Cancel). Either way nothing
+    // has changed.
     bool importSvgFile(QString path, bool& hasGradient, QString* error = nullptr);
 
     // ---- Context menu (CRenderArea_contextmenu.cpp, _submenus.cpp) -------

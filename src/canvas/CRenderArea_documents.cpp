@@ -326,6 +326,7 @@ bool CRenderArea::rollbackDrawn()
         if (drawn->canUndo()) {
             // The restored groups tree is built out of sight and shown whole.
             CGroupsWidget* groups = renderWindow ? renderWindow->getGroupsWidget() : nullptr;
+            drawn->prepareRollback();
             if (groups)
                 groups->swapTrees();
             drawn->rollback();

@@ -90,8 +90,13 @@ void CRenderArea::deleteObjects(const std::vector<C2DMesh*>& objects)
     if (!frame || objects.empty())
         return;
     const std::vector<C2DMesh*> taken = frame->takeOut(objects);
-    if (drawn)
-        drawn->removeMeshesFromGroups(std::unordered_set<const C2DMesh*>(taken.begin(), taken.end()));
+    if (drawn) {
+        drawn->removeMeshesFromGroups(taken);
+        // Their groups are left already: each need not look again as it is
+        // destroyed.
+        for (C2DMesh* object : taken)
+            object->setIgnoreRemoveFromGroups(true);
+    }
     for (C2DMesh* object : taken)
         if (object->renderer)
             C2DMeshRender::of(object)->prepareMeshForDistruction(object);

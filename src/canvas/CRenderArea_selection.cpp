@@ -131,10 +131,12 @@ bool CRenderArea::areAllMeshesSelected() const
 std::vector<C2DMesh*> CRenderArea::getSelectedObjects(bool allVertices, bool skipHandles) const
 {
     std::vector<C2DMesh*> result;
-    // One look-up per vertex: a whole drawing may be selected.
-    const std::unordered_set<const C2DVertex*> selected(selectionStore->vertices.begin(),
-                                                         selectionStore->vertices.end());
-    std::unordered_set<const C2DMesh*> listed;
+    // One look-up per vertex in a sorted copy: a whole drawing may be
+    // selected, and a sorted list needs no node per vertex.
+    std::vector<const C2DVertex*> sorted(selectionStore->vertices.begin(), selectionStore->vertices.end());
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    auto selected = [&sorted](const C2DVertex* v) { return std::binary_search(sorted.begin(), sorted.end(), v); };
     for (C2DMesh* object : frameObjects(drawn)) {
         if (!object)
             continue;
@@ -142,20 +144,29 @@ std::vector<C2DMesh*> CRenderArea::getSelectedObjects(bool allVertices, bool ski
         if (allVertices) {
             long found = 0;
             for (C2DVertex* v : object->vertices)
-                if (selected.count(v))
+                if (selected(v))
                     ++found;
             taken = found == object->getCount();
         } else {
             for (C2DVertex* v : object->vertices)
-                if (selected.count(v)) {
+                if (selected(v)) {
                     taken = true;
                     break;
                 }
         }
         if (taken && skipHandles && object->renderer && object->renderer->hasDummyNature())
             taken = false;
-        if (taken && listed.insert(object).second)
+        if (taken)
             result.push_back(object);
+    }
+    // An object listed twice in the frame is taken once.
+    std::vector<const C2DMesh*> order(result.begin(), result.end());
+    std::sort(order.begin(), order.end());
+    if (std::adjacent_find(order.begin(), order.end()) != order.end()) {
+        std::unordered_set<const C2DMesh*> listed;
+        result.erase(std::remove_if(result.begin(), result.end(),
+                                    [&listed](const C2DMesh* object) { return !listed.insert(object).second; }),
+                     result.end());
     }
     return result;
 }

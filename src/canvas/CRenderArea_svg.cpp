@@ -12,10 +12,13 @@
 #include <QHash>
 #include <QImage>
 
+#include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "document/CDrawn.h"
+#include "document/CDrawnAppendCommit.h"
 #include "document/CVeluminaSettings.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
@@ -27,6 +30,8 @@
 #include "renderers/C2DMeshRender.h"
 #include "renderers/CCubicMeshRender.h"
 #include "platform/CPlatform.h"
+#include "shell/CRenderWindow.h"
+#include "prompt/CPromptService.h"
 #include "svg/SvgHoles.h"
 #include "svg/SvgImage.h"
 #include "svg/SvgImport.h"
@@ -48,15 +53,20 @@ public:
 
     bool hasGradient = false;
 
-    // The groups this import added to, each once.
-    std::vector<C2DMesh*> touchedGroups() const
+    // Drops the vertices that joined a group twice during this import,
+    // keeping the first of each; the members a group had before the
+    // import stay as they were, so that undoing it gives them back exactly.
+    void removeRepeatedMembers()
     {
-        std::vector<C2DMesh*> touched;
-        std::unordered_set<C2DMesh*> seen;
-        for (C2DMesh* group : groups)
-            if (seen.insert(group).second)
-                touched.push_back(group);
-        return touched;
+        for (const auto& [group, before] : sizeBefore) {
+            auto& list = group->vertices;
+            std::unordered_set<C2DVertex*> seen;
+            auto out = list.begin() + long(before);
+            for (auto it = out; it != list.end(); ++it)
+                if (seen.insert(*it).second)
+                    *out++ = *it;
+            list.erase(out, list.end());
+        }
     }
 
     void importShape(SvgShape* shape)
@@ -157,11 +167,16 @@ private:
             return;
         CDrawn* drawn = area->getDrawn();
         C2DMesh* group = groups.value(id, nullptr);
-        if (!group)
+        if (!group) {
             group = drawn->getGroupByName(id);
-        if (!group)
-            group = drawn->createGroup(object, id, true);
-        groups.insert(id, group);
+            if (group)
+                sizeBefore.emplace(group, group->vertices.size());
+            else
+                group = drawn->createGroup(object, id, true);
+            if (group)
+                sizeBefore.emplace(group, 0);
+            groups.insert(id, group);
+        }
         group->addMesh(object, false);
     }
 
@@ -247,7 +262,42 @@ private:
     C2DMeshRender* penTool;
     C2DMeshRender* brushTool;
     C2DMeshRender* eraserTool;
+    // The groups of this import by id, and the members each had before it.
     QHash<QString, C2DMesh*> groups;
+    std::unordered_map<C2DMesh*, size_t> sizeBefore;
+};
+
+// The pens and texture of the three tools an import draws with, put back
+// when it is cancelled.
+class SvgToolState
+{
+public:
+    explicit SvgToolState(CRenderArea* area)
+    {
+        for (C2DMeshRender* tool : std::initializer_list<C2DMeshRender*>{area->cubicMeshRender, area->brushMeshRender,
+                                                                         area->eraserMeshRender}) {
+            auto pen = std::make_unique<CPen>();
+            tool->pen->copyTo(pen.get());
+            saved.push_back({tool, std::move(pen), tool->currentTexture});
+        }
+    }
+
+    void restore() const
+    {
+        for (const Saved& s : saved) {
+            s.pen->copyTo(s.tool->pen);
+            s.tool->currentTexture = s.texture;
+        }
+    }
+
+private:
+    struct Saved
+    {
+        C2DMeshRender* tool;
+        std::unique_ptr<CPen> pen;
+        CTexture* texture;
+    };
+    std::vector<Saved> saved;
 };
 
 } // namespace
@@ -264,10 +314,22 @@ bool CRenderArea::importSvgFile(QString path, bool& hasGradient, QString* error)
     if (!drawn || !frame || !cubicMeshRender || !brushMeshRender || !eraserMeshRender)
         return refuse(tr("There is no drawing to import into."));
 
+    // Reading the file fills the first half of the bar, making the objects
+    // the second; Cancel stops either and leaves everything as it was.
+    constexpr int HalfBar = 1000;
+    QWidget* parent = renderWindow ? static_cast<QWidget*>(renderWindow) : static_cast<QWidget*>(this);
+    const std::unique_ptr<CProgressPrompt> progress = CPromptService::instance().showProgress(
+        parent, tr("Import Svg"), tr("Reading %1...").arg(QFileInfo(path).fileName()), 2 * HalfBar);
+    bool cancelled = false;
+    auto reading = [&](double fraction) {
+        cancelled = cancelled || !progress->advance(int(fraction * HalfBar));
+        return !cancelled;
+    };
+
     QString why;
-    SvgImage* image = svgParseFromFile(QFile::encodeName(path).constData(), "px", 96.0f, &why);
+    SvgImage* image = svgParseFromFile(QFile::encodeName(path).constData(), "px", 96.0f, &why, reading);
     if (!image)
-        return refuse(why);
+        return refuse(cancelled ? QString() : why);
     // A drawing the document cannot hold changes nothing at all.
     SvgClipPathIndex clips(image->shapes);
     svgPlaceClipPaths(image, clips);
@@ -277,12 +339,12 @@ bool CRenderArea::importSvgFile(QString path, bool& hasGradient, QString* error)
         return refuse(why);
     }
 
-    if (CVeluminaSettings::Instance) {
-        CVeluminaSettings::Instance->setLastSvgFolder(QFileInfo(path).absolutePath());
-        CVeluminaSettings::Instance->saveToFile();
-    }
-    // One undo step takes the whole import back.
-    commitDrawn();
+    // One undo step takes the whole import back. It only notes where the
+    // objects and groups end now: the import appends and changes nothing
+    // that was there.
+    auto step = std::make_unique<CDrawnAppendCommit>(drawn);
+    const bool textureWasThere = drawn->findTexture(SvgTextureName) != nullptr;
+    SvgToolState tools(this);
 
     // The brush and eraser tools stamp with the outline texture.
     CTexture* texture = drawn->findTexture(SvgTextureName);
@@ -293,11 +355,38 @@ bool CRenderArea::importSvgFile(QString path, bool& hasGradient, QString* error)
         made->setImage(QImage(SvgTextureImage));
         texture = drawn->replaceOrAddTexture(made);
     }
-    if (texture) {
+    if (texture)
         for (C2DMeshRender* tool : {brushMeshRender, eraserMeshRender}) {
             tool->currentTexture = texture;
             tool->pen->texture = texture;
             tool->pen->textureName = texture->name;
+        }
+
+    progress->setText(tr("Making the objects of %1...").arg(QFileInfo(path).fileName()));
+    long long shapeCount = 0;
+    for (SvgShape* shape = image->shapes; shape; shape = shape->next)
+        shapeCount++;
+    SvgImporter importer(this, frame, clips);
+    long long done = 0;
+    for (SvgShape* shape = image->shapes; shape && !cancelled; shape = shape->next) {
+        importer.importShape(shape);
+        cancelled = !progress->advance(HalfBar + int(++done * HalfBar / shapeCount));
+    }
+    svgDelete(image);
+
+    if (cancelled) {
+        // Everything goes as the undo of the import would take it, and what
+        // the import set up besides.
+        step->restoreToArea();
+        if (texture && !textureWasThere)
+            drawn->deleteTexture(texture);
+        tools.restore();
+        refresh(false);
+        return refuse(QString());
+    }
+
+    if (texture) {
+        for (C2DMeshRender* tool : {brushMeshRender, eraserMeshRender}) {
             // A panel not made yet shows the tool's texture when it is made.
             CRendererSettingsPanel* panel = tool->settingsPanel;
             if (panel && panel->brushTextureSelector)
@@ -306,15 +395,13 @@ bool CRenderArea::importSvgFile(QString path, bool& hasGradient, QString* error)
         if (currentMeshRender && currentMeshRender->settingsPanel)
             currentMeshRender->settingsPanel->update();
     }
-
-    SvgImporter importer(this, frame, clips);
-    for (SvgShape* shape = image->shapes; shape; shape = shape->next)
-        importer.importShape(shape);
     hasGradient = importer.hasGradient;
-    svgDelete(image);
-
-    for (C2DMesh* group : importer.touchedGroups())
-        group->removeDuplicatedPoints();
+    importer.removeRepeatedMembers();
+    drawn->commit(step.release());
+    if (CVeluminaSettings::Instance) {
+        CVeluminaSettings::Instance->setLastSvgFolder(QFileInfo(path).absolutePath());
+        CVeluminaSettings::Instance->saveToFile();
+    }
     refresh(false);
     return true;
 }

@@ -470,6 +470,30 @@ void CDrawn::clearGroups()
         tree->clearGroups();
 }
 
+void CDrawn::deleteGroupsFrom(size_t first)
+{
+    if (first >= groups.size())
+        return;
+    std::unordered_set<const C2DMesh*> leaving(groups.begin() + long(first), groups.end());
+    for (CKeyFrameTrack& track : tracks)
+        if (leaving.count(track.group)) {
+            track.group = nullptr;
+            track.groupIndex = -1;
+        }
+    if (first == 0)
+        groupIndex.clear();
+    for (size_t i = first; i < groups.size(); ++i) {
+        C2DMesh* group = groups[i];
+        if (!group)
+            continue;
+        if (first > 0)
+            groupIndex.removeGroup(group);
+        group->removeAll();
+        delete group;
+    }
+    groups.resize(first);
+}
+
 void CDrawn::removeMeshFromGroups(C2DMesh* object)
 {
     if (!object)
@@ -484,20 +508,35 @@ void CDrawn::removeMeshFromGroups(C2DMesh* object)
     groupIndex.forgetObject(object);
 }
 
-void CDrawn::removeMeshesFromGroups(const std::unordered_set<const C2DMesh*>& objects)
+void CDrawn::removeMeshesFromGroups(const std::vector<C2DMesh*>& objects)
 {
-    std::unordered_set<C2DMesh*> touched;
-    for (const C2DMesh* object : objects)
-        for (C2DMesh* group : groupIndex.groupsHolding(object))
-            touched.insert(group);
+    // Only objects some group holds have groups to leave. Sorted lists
+    // answer "is it leaving" without a node per object, which counts when a
+    // whole large drawing leaves at once.
+    std::vector<const C2DMesh*> leaving;
+    std::vector<C2DMesh*> touched;
+    for (const C2DMesh* object : objects) {
+        const std::vector<C2DMesh*>& holding = groupIndex.groupsHolding(object);
+        if (holding.empty())
+            continue;
+        leaving.push_back(object);
+        touched.insert(touched.end(), holding.begin(), holding.end());
+    }
+    if (leaving.empty())
+        return;
+    std::sort(leaving.begin(), leaving.end());
+    leaving.erase(std::unique(leaving.begin(), leaving.end()), leaving.end());
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
     for (C2DMesh* group : touched) {
         auto& list = group->vertices;
         list.erase(std::remove_if(list.begin(), list.end(),
-                                  [&](C2DVertex* v) { return v && objects.count(v->owner) != 0; }),
+                                  [&](C2DVertex* v) {
+                                      return v && std::binary_search(leaving.begin(), leaving.end(), v->owner);
+                                  }),
                    list.end());
     }
-    for (const C2DMesh* object : objects)
-        groupIndex.forgetObject(object);
+    groupIndex.forgetObjects(leaving);
 }
 
 QStringList CDrawn::getGroupNames() const

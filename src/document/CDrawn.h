@@ -87,9 +87,12 @@ public:
     void deleteGroup(C2DMesh* group);
     bool removeGroup(C2DMesh* group, bool deleteIt, bool removeFromTree);
     void clearGroups();
+    // Deletes the groups from position `first` of the list on, unbinding
+    // their tracks; their rows stay until the groups tree is rebuilt.
+    void deleteGroupsFrom(size_t first);
     void removeMeshFromGroups(C2DMesh* object);
     // The same for many objects at once, each group walked once.
-    void removeMeshesFromGroups(const std::unordered_set<const C2DMesh*>& objects);
+    void removeMeshesFromGroups(const std::vector<C2DMesh*>& objects);
     QStringList getGroupNames() const;
     C2DMesh* getGroupByName(const QString& name) const;
     QList<C2DMesh*> getAllGroupByName(const QString& name) const;
@@ -144,7 +147,13 @@ public:
 
     // Undo snapshots
     void commit();
+    // Pushes an undo step the caller has made (taking it over), as commit
+    // pushes its snapshot.
+    void commit(CDrawnCommit* step);
     void rollback();
+    // Lets the newest step look at the document before the groups panel is
+    // cleared for the rollback that follows.
+    void prepareRollback();
     // Drops the newest snapshot without restoring it: a command that took
     // its undo point and then failed leaves no step behind.
     void discardNewestCommit();

@@ -113,6 +113,22 @@ CDrawnCommit::CDrawnCommit(CDrawn* document)
     groupsTree = drawn->currentGroupsTree();
 }
 
+CDrawnCommit::CDrawnCommit(CDrawn* document, Empty)
+    : renderArea(document ? document->renderArea : nullptr), drawn(document)
+{
+}
+
+void CDrawnCommit::releaseObjects()
+{
+    if (!renderArea)
+        return;
+    if (renderArea->selectionStore)
+        renderArea->selectionStore->removeAll();
+    for (C2DMeshRender* tool : renderArea->workMeshRenders)
+        if (tool)
+            tool->currentMesh = nullptr;
+}
+
 CDrawnCommit::~CDrawnCommit()
 {
     for (C2DMesh* group : groups) {
@@ -156,13 +172,7 @@ void CDrawnCommit::restoreToArea()
     if (!drawn || !drawn->frameArray)
         return;
 
-    // The objects are about to go: nothing may keep pointing at them.
-    if (renderArea && renderArea->selectionStore)
-        renderArea->selectionStore->removeAll();
-    if (renderArea)
-        for (C2DMeshRender* tool : renderArea->workMeshRenders)
-            if (tool)
-                tool->currentMesh = nullptr;
+    releaseObjects();
 
     // The groups go first: then no object leaving has a group to leave.
     drawn->clearGroups();

@@ -30,9 +30,12 @@ public:
     CDrawnCommit& operator=(const CDrawnCommit&) = delete;
     virtual ~CDrawnCommit();
 
+    // Called just before restoreToArea, while the document and its groups
+    // panel still show the state the step goes back from.
+    virtual void prepareRestore() { }
     // Replaces the document's state by the snapshot's; the snapshot stays
     // intact.
-    void restoreToArea();
+    virtual void restoreToArea();
     // Points the copies' pens at the document's textures of the same names.
     void fixOrphansTextures();
 
@@ -49,4 +52,15 @@ public:
     QVector<CKeyFrameTrack> tracks;
     QColor backgroundColor;
     qint64 currentFrame = 0;
+
+protected:
+    // A step of a document that copies nothing (for the kinds of step that
+    // record less than the whole document).
+    struct Empty
+    {
+    };
+    CDrawnCommit(CDrawn* document, Empty);
+    // Empties the canvas's selection and lets no tool keep drawing on an
+    // object: the objects are about to go.
+    void releaseObjects();
 };

@@ -15,8 +15,14 @@ void CDrawn::commit()
     auto* snapshot = new CDrawnCommit(this);
     timer.stop();
     qDebug("CRenderArea::commitDrawn() - %3.2f", timer.getElapsedTimeInMilliSec());
+    commit(snapshot);
+}
 
-    changes.append(snapshot);
+void CDrawn::commit(CDrawnCommit* step)
+{
+    if (!step)
+        return;
+    changes.append(step);
     int limit = CVeluminaSettings::Instance ? CVeluminaSettings::Instance->getUndoHistorySize() : 100;
     if (quint32(changes.size()) > quint32(limit)) {
         delete changes.takeFirst();
@@ -37,6 +43,12 @@ void CDrawn::rollback()
     // Exit stop asking to save.
     if (!hasChanges())
         setWindowTitleText("Velumina - " + filePath);
+}
+
+void CDrawn::prepareRollback()
+{
+    if (!changes.isEmpty())
+        changes.last()->prepareRestore();
 }
 
 void CDrawn::discardNewestCommit()

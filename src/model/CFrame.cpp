@@ -75,20 +75,29 @@ void CFrame::clear()
 
 std::vector<C2DMesh*> CFrame::takeOut(const std::vector<C2DMesh*>& objects)
 {
-    std::unordered_set<const C2DMesh*> leaving;
+    // A sorted list answers "is it leaving" without a node per object,
+    // which counts when a whole large drawing leaves at once.
+    std::vector<const C2DMesh*> leaving;
+    leaving.reserve(objects.size());
     for (C2DMesh* object : objects) {
         if (!object)
             continue;
-        leaving.insert(object);
+        leaving.push_back(object);
         for (C2DMesh* handle : object->dummies)
             if (handle)
-                leaving.insert(handle);
+                leaving.push_back(handle);
     }
+    std::sort(leaving.begin(), leaving.end());
+    leaving.erase(std::unique(leaving.begin(), leaving.end()), leaving.end());
+    auto isLeaving = [&leaving](const C2DMesh* object) {
+        return std::binary_search(leaving.begin(), leaving.end(), object);
+    };
+
     std::vector<C2DMesh*> handles;
     std::vector<C2DMesh*> others;
     auto kept = meshes.begin();
     for (C2DMesh* object : meshes) {
-        if (!leaving.count(object)) {
+        if (!isLeaving(object)) {
             *kept++ = object;
             continue;
         }
@@ -97,9 +106,9 @@ std::vector<C2DMesh*> CFrame::takeOut(const std::vector<C2DMesh*>& objects)
     meshes.erase(kept, meshes.end());
 
     handles.insert(handles.end(), others.begin(), others.end());
-    auto unlink = [&leaving](std::vector<C2DMesh*>& links, C2DMesh* gone, bool brushSide) {
+    auto unlink = [&isLeaving](std::vector<C2DMesh*>& links, C2DMesh* gone, bool brushSide) {
         for (C2DMesh* other : links) {
-            if (!other || leaving.count(other))
+            if (!other || isLeaving(other))
                 continue;
             auto& back = brushSide ? other->surfaces : other->brushes;
             back.erase(std::remove(back.begin(), back.end(), gone), back.end());

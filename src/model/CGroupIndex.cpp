@@ -140,6 +140,38 @@ void CGroupIndex::forgetObject(const C2DMesh* object)
     groupsOfObject.erase(holding);
 }
 
+void CGroupIndex::forgetObjects(const std::vector<const C2DMesh*>& objects)
+{
+    // Each link once, sorted by group: a group all of whose objects go
+    // has its list emptied at once rather than object by object.
+    std::vector<std::pair<C2DMesh*, const C2DMesh*>> links;
+    for (const C2DMesh* object : objects) {
+        auto holding = groupsOfObject.find(object);
+        if (holding == groupsOfObject.end())
+            continue;
+        for (C2DMesh* group : holding->second)
+            links.emplace_back(group, object);
+        groupsOfObject.erase(holding);
+    }
+    std::sort(links.begin(), links.end());
+    links.erase(std::unique(links.begin(), links.end()), links.end());
+    for (auto run = links.begin(); run != links.end();) {
+        auto end = std::find_if(run, links.end(), [run](const auto& link) { return link.first != run->first; });
+        auto members = objectsOfGroup.find(run->first);
+        if (members != objectsOfGroup.end()) {
+            std::unordered_set<const C2DMesh*>& set = members->second;
+            if (size_t(end - run) >= set.size() && std::all_of(run, end, [&set](const auto& link) {
+                    return set.count(link.second) != 0;
+                }))
+                set.clear();
+            else
+                for (auto link = run; link != end; ++link)
+                    set.erase(link->second);
+        }
+        run = end;
+    }
+}
+
 const std::vector<C2DMesh*>& CGroupIndex::groupsNamed(const QString& name) const
 {
     auto named = byName.constFind(name);

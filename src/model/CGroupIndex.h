@@ -35,6 +35,8 @@ public:
     void objectMerged(const C2DMesh* from, const C2DMesh* to);
     // An object is gone: no group holds its vertices any more.
     void forgetObject(const C2DMesh* object);
+    // The same for many objects at once.
+    void forgetObjects(const std::vector<const C2DMesh*>& objects);
 
     // The groups named `name`, in list order (empty when none).
     const std::vector<C2DMesh*>& groupsNamed(const QString& name) const;

@@ -1,9 +1,12 @@
 #include "prompt/CPromptService.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QInputDialog>
+#include <QProgressDialog>
 #include <QStandardPaths>
 
 namespace {
@@ -17,6 +20,41 @@ QString documentsFolder()
         return documents;
     return QDir::homePath();
 }
+
+// The desktop's progress: a window-modal bar that appears once the task has
+// run for a second. Reports closer together than the eye can follow leave
+// the bar as it is, so that a task may report every small step cheaply.
+class DesktopProgress : public CProgressPrompt {
+public:
+    DesktopProgress(QWidget* parent, const QString& title, const QString& text, int maximum)
+        : dialog(text, QCoreApplication::translate("CPromptService", "Cancel"), 0, maximum, parent)
+    {
+        dialog.setWindowTitle(title);
+        dialog.setWindowModality(Qt::WindowModal);
+        dialog.setMinimumDuration(1000);
+        dialog.setAutoClose(false);
+        dialog.setAutoReset(false);
+        dialog.setValue(0);
+        sinceReported.start();
+    }
+
+    bool advance(int value) override
+    {
+        // The bar's clock starts at 0, and would start again at another 0.
+        if (value > 0 && !dialog.wasCanceled() && sinceReported.elapsed() >= 40) {
+            sinceReported.restart();
+            // Shows the bar once a second has gone, and lets Cancel through.
+            dialog.setValue(qMin(value, dialog.maximum()));
+        }
+        return !dialog.wasCanceled();
+    }
+
+    void setText(const QString& text) override { dialog.setLabelText(text); }
+
+private:
+    QProgressDialog dialog;
+    QElapsedTimer sinceReported;
+};
 
 } // namespace
 
@@ -87,6 +125,12 @@ int CPromptService::showMessage(QWidget* parent, QMessageBox::Icon icon, const Q
 int CPromptService::run(QDialog* dialog)
 {
     return dialog->exec();
+}
+
+std::unique_ptr<CProgressPrompt> CPromptService::showProgress(QWidget* parent, const QString& title,
+                                                              const QString& text, int maximum)
+{
+    return std::make_unique<DesktopProgress>(parent, title, text, maximum);
 }
 
 QColor CPromptService::askColour(QWidget* parent, const QColor& initial, const QString& title,

@@ -5,6 +5,9 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QString>
+#include <memory>
+
+#include "prompt/CProgressPrompt.h"
 
 class QDialog;
 class QWidget;
@@ -39,6 +42,11 @@ public:
                             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
     // Runs a modal dialog the caller has built; returns its result code.
     virtual int run(QDialog* dialog);
+    // The progress of a task of `maximum` steps that runs on the caller's
+    // thread: a modal bar with Cancel, shown only once the task has taken
+    // more than a second. It goes when the returned object does.
+    virtual std::unique_ptr<CProgressPrompt> showProgress(QWidget* parent, const QString& title,
+                                                          const QString& text, int maximum);
 
     // Questions built on run(): a colour (invalid when cancelled) and a line
     // of text (accepted, when given, tells whether it was confirmed).

@@ -22,7 +22,10 @@ void CRenderWindow::onImportSvgFile()
     bool gradientFound = false;
     QString why;
     if (!renderArea->importSvgFile(path, gradientFound, &why)) {
-        // Nothing was imported: say why rather than doing nothing.
+        // Nothing was imported: say why rather than doing nothing (a
+        // cancelled import has nothing to say).
+        if (why.isEmpty())
+            return;
         CPromptService::instance().showMessage(this, QMessageBox::Warning, caption,
                                                tr("Velumina could not import %1.").arg(QFileInfo(path).fileName())
                                                    + "\n\n" + why);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 // An SVG 1.1 drawing reduced to plain records: a flat list of shapes, each a
 // list of paths made only of cubic Bezier segments in pixels, with paint,
@@ -106,15 +107,22 @@ constexpr int MaxStopsPerGradient = 1024;
 constexpr long long MaxStops = 1000000;
 } // namespace SvgLimits
 
+// Told now and then how much of the text is read (0 to 1); false stops the
+// parse, which then gives null.
+using SvgParseProgress = std::function<bool(double)>;
+
 // Reads a whole file and parses it. Null when the file cannot be opened or
-// read, is larger than the limit, or the parse fails; `error` (when given)
-// then says why.
-SvgImage* svgParseFromFile(const char* path, const char* units, float dpi, QString* error = nullptr);
+// read, is larger than the limit, or the parse fails or is stopped; `error`
+// (when given) then says why.
+SvgImage* svgParseFromFile(const char* path, const char* units, float dpi, QString* error = nullptr,
+                           const SvgParseProgress& progress = {});
 
 // Parses a NUL-terminated, writable text in place. Any text that is not SVG
-// gives an image without shapes. Null only when memory runs out or the
-// drawing goes beyond SvgLimits; `error` (when given) then says why.
-SvgImage* svgParse(char* text, const char* units, float dpi, QString* error = nullptr);
+// gives an image without shapes. Null only when memory runs out, the
+// drawing goes beyond SvgLimits or progress stops it; `error` (when given)
+// then says why.
+SvgImage* svgParse(char* text, const char* units, float dpi, QString* error = nullptr,
+                   const SvgParseProgress& progress = {});
 
 // Frees the image with every shape, path and gradient; null is ignored.
 void svgDelete(SvgImage* image);

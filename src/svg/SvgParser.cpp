@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -106,11 +107,15 @@ void parseElement(char* s, void (*startElement)(void* ud, const char* el, const 
 } // namespace
 
 void svgParseXml(char* input, void (*startElement)(void* ud, const char* el, const char** attr),
-                 void (*endElement)(void* ud, const char* el), void (*content)(void* ud, const char* s), void* ud)
+                 void (*endElement)(void* ud, const char* el), void (*content)(void* ud, const char* s), void* ud,
+                 const std::function<bool(size_t)>& keepGoing)
 {
     enum { ContentState, TagState };
+    // Text read between two questions to keepGoing.
+    constexpr ptrdiff_t AskEvery = 64 * 1024;
     char* s = input;
     char* mark = s;
+    char* asked = s;
     int state = ContentState;
     while (*s) {
         if (*s == '<' && state == ContentState) {
@@ -123,6 +128,11 @@ void svgParseXml(char* input, void (*startElement)(void* ud, const char* el, con
             parseElement(mark, startElement, endElement, ud);
             mark = s;
             state = ContentState;
+            if (keepGoing && s - asked >= AskEvery) {
+                asked = s;
+                if (!keepGoing(size_t(s - input)))
+                    return;
+            }
         } else {
             s++;
         }
@@ -490,7 +500,7 @@ void deleteParser(SvgParser* p)
 // ---------------------------------------------------------------------------
 // Entry points
 
-SvgImage* svgParse(char* text, const char* units, float dpi, QString* error)
+SvgImage* svgParse(char* text, const char* units, float dpi, QString* error, const SvgParseProgress& progress)
 {
     // Default-initialised: the attribute stack is filled as it is pushed
     // (setRootAttributes, then a copy of the parent), not zeroed whole.
@@ -507,7 +517,16 @@ SvgImage* svgParse(char* text, const char* units, float dpi, QString* error)
     setRootAttributes(p);
     p->dpi = dpi;
 
-    svgParseXml(text, svgStartElement, svgEndElement, svgContent, p);
+    std::function<bool(size_t)> keepGoing;
+    if (progress) {
+        const double length = double(std::max<size_t>(1, std::strlen(text)));
+        keepGoing = [p, &progress, length](size_t offset) {
+            if (!progress(double(offset) / length))
+                p->fail(QCoreApplication::translate("SvgParser", "The import was cancelled."));
+            return !p->failed;
+        };
+    }
+    svgParseXml(text, svgStartElement, svgEndElement, svgContent, p, keepGoing);
 
     if (p->failed) {
         if (error)
@@ -528,7 +547,8 @@ SvgImage* svgParse(char* text, const char* units, float dpi, QString* error)
     return result;
 }
 
-SvgImage* svgParseFromFile(const char* path, const char* units, float dpi, QString* error)
+SvgImage* svgParseFromFile(const char* path, const char* units, float dpi, QString* error,
+                           const SvgParseProgress& progress)
 {
     auto refuse = [error](const QString& why) -> SvgImage* {
         qDebug("SVG file refused: %s", qPrintable(why));
@@ -563,7 +583,7 @@ SvgImage* svgParseFromFile(const char* path, const char* units, float dpi, QStri
         return refuse(QCoreApplication::translate("SvgParser", "The file cannot be read."));
     }
     data[size] = '\0';
-    SvgImage* image = svgParse(data, units, dpi, error);
+    SvgImage* image = svgParse(data, units, dpi, error, progress);
     std::free(data);
     return image;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // The parser's own records and functions, shared by its files
 // (SvgParser.cpp: tokenizer, elements, view box; SvgParser_attributes.cpp:
 // values, styles, colours, units and transforms; SvgParser_paths.cpp: path
@@ -140,10 +142,11 @@ struct SvgParser
 
 // One pass over the text, tokenizing it in place; calls the handlers with
 // the element names and the NUL-terminated name/value list (two nulls end
-// it).
+// it). keepGoing, when given, is asked after an element now and then with
+// the offset reached; false ends the pass there.
 void svgParseXml(char* input, void (*startElement)(void* ud, const char* el, const char** attr),
                  void (*endElement)(void* ud, const char* el), void (*content)(void* ud, const char* s),
-                 void* ud);
+                 void* ud, const std::function<bool(size_t)>& keepGoing = {});
 void svgStartElement(void* ud, const char* el, const char** attr);
 void svgEndElement(void* ud, const char* el);
 void svgContent(void* ud, const char* s);

@@ -1,5 +1,7 @@
 #include "DocumentFixture.h"
 
+#include <algorithm>
+
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
 #include "model/C2DMesh.h"
@@ -221,6 +223,52 @@ TEST_F(Drawn, DeletingTheSelectionTakesHandlesLinksAndGroupMembersAlong)
     EXPECT_EQ(drawn->getGroupByName("Mixed")->getCount(), 4);
     expectDocumentInvariants(drawn);
 }
+
+// Deleting some objects at once keeps the group index exact for what stays:
+// a group that keeps members is still tied to them, and once the groups are
+// deleted no staying object names one. Objects a, b, c; "Left" holds a and
+// b, "Right" b and c; each case deletes the listed objects.
+class DeletingGroupedObjects : public DocumentFixture, public ::testing::WithParamInterface<std::vector<int>>
+{
+};
+
+TEST_P(DeletingGroupedObjects, LeavesTheGroupIndexExactForWhatStays)
+{
+    std::vector<C2DMesh*> objects;
+    for (int i = 0; i < 3; ++i)
+        objects.push_back(addPenObject({{i * 40.0f, 0}, {i * 40.0f + 10, 10}}));
+    C2DMesh* left = drawn->createGroup(nullptr, "Left", false);
+    left->addPoint(objects[0]->get(0));
+    left->addPoint(objects[1]->get(1));
+    C2DMesh* right = drawn->createGroup(nullptr, "Right", false);
+    right->addPoint(objects[1]->get(0));
+    right->addPoint(objects[2]->get(0));
+    std::vector<C2DMesh*> gone;
+    for (int i : GetParam())
+        gone.push_back(objects[size_t(i)]);
+    area->deleteObjects(gone);
+    expectDocumentInvariants(drawn);
+
+    std::vector<C2DMesh*> staying;
+    for (C2DMesh* object : objects)
+        if (std::find(gone.begin(), gone.end(), object) == gone.end())
+            staying.push_back(object);
+    for (C2DMesh* group : {left, right})
+        for (C2DVertex* v : group->vertices) {
+            ASSERT_NE(std::find(staying.begin(), staying.end(), v->owner), staying.end());
+            const std::vector<C2DMesh*>& holding = drawn->groupsHolding(v->owner);
+            EXPECT_NE(std::find(holding.begin(), holding.end(), group), holding.end());
+        }
+    drawn->deleteGroup(left);
+    drawn->deleteGroup(right);
+    for (C2DMesh* object : staying)
+        EXPECT_TRUE(drawn->groupsHolding(object).empty());
+    expectDocumentInvariants(drawn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeletingGroupedObjects,
+                         ::testing::Values(std::vector<int>{0}, std::vector<int>{1}, std::vector<int>{0, 1},
+                                           std::vector<int>{2, 0}, std::vector<int>{0, 1, 2}));
 
 // The document's one-walk lock refresh leaves every member as each group's
 // own refresh, in list order, does: three groups over shared vertices, a

@@ -7,9 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QInputDialog>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+
+#include <memory>
 
 #include "prompt/CPromptService.h"
 #include "support/FakePromptService.h"
@@ -178,4 +183,39 @@ TEST(PromptFake, StandsInWhileItLivesAndNestedFakesGiveWayInTurn)
                   int(QMessageBox::Yes));
     }
     EXPECT_EQ(&CPromptService::instance(), desktop);
+}
+
+// The desktop's progress stays out of sight for a task of less than a
+// second, appears once one runs longer, and Cancel on it tells the task to
+// stop from then on.
+TEST(PromptProgress, AppearsAfterASecondAndCancelStopsTheTask)
+{
+    auto visibleBars = [] {
+        int count = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<QProgressDialog*>(widget) && widget->isVisible())
+                count++;
+        return count;
+    };
+    std::unique_ptr<CProgressPrompt> progress =
+        CPromptService::instance().showProgress(nullptr, "Work", "Working...", 100);
+    EXPECT_TRUE(progress->advance(10));
+    EXPECT_EQ(visibleBars(), 0);
+    QThread::msleep(1100);
+    EXPECT_TRUE(progress->advance(20));
+    ASSERT_EQ(visibleBars(), 1);
+    QProgressDialog* bar = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QProgressDialog*>(widget))
+            bar = dialog;
+    ASSERT_TRUE(bar);
+    QPushButton* cancel = bar->findChild<QPushButton*>();
+    ASSERT_TRUE(cancel);
+    EXPECT_EQ(cancel->text(), "Cancel");
+    cancel->click();
+    QThread::msleep(50);
+    EXPECT_FALSE(progress->advance(30));
+    EXPECT_FALSE(progress->advance(40));
+    progress.reset();
+    EXPECT_EQ(visibleBars(), 0);
 }

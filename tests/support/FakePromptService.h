@@ -25,6 +25,8 @@ public:
     std::function<int(int, const QString&, const QString&, int)> message;
     // A modal dialog the program built -> its result code.
     std::function<int(QDialog*)> exec;
+    // (text, value, maximum) of each progress report -> false to cancel.
+    std::function<bool(const QString&, int, int)> progress;
 
     QString askOpenFile(QWidget* parent, const QString& caption, const QString& start, const QString& filter,
                         QFileDialog::Options options = {}) override
@@ -51,7 +53,32 @@ public:
                        : CPromptService::showMessage(parent, icon, title, text, buttons, defaultButton);
     }
     int run(QDialog* dialog) override { return exec ? exec(dialog) : CPromptService::run(dialog); }
+    std::unique_ptr<CProgressPrompt> showProgress(QWidget* parent, const QString& title, const QString& text,
+                                                  int maximum) override
+    {
+        if (!progress)
+            return CPromptService::showProgress(parent, title, text, maximum);
+        return std::make_unique<Progress>(progress, text, maximum);
+    }
 
 private:
+    // Hands every report to the test's function; once it said cancel, the
+    // task is told so from then on, as by the dialog.
+    class Progress : public CProgressPrompt {
+    public:
+        Progress(std::function<bool(const QString&, int, int)> report, const QString& text, int maximum)
+            : report(std::move(report)), text(text), maximum(maximum)
+        {
+        }
+        bool advance(int value) override { return going = going && report(text, value, maximum); }
+        void setText(const QString& line) override { text = line; }
+
+    private:
+        std::function<bool(const QString&, int, int)> report;
+        QString text;
+        int maximum;
+        bool going = true;
+    };
+
     CPromptService* previous;
 };

@@ -386,3 +386,154 @@ TEST_F(SvgImport, EveryIconOfTheAdwaitaThemeImports)
     RecordProperty("icons", files.size());
     RecordProperty("milliseconds", int(clock.elapsed()));
 }
+
+namespace {
+
+// A document with an object held by the group "eyes" beside a group of
+// its own, saved, with nothing to undo.
+struct GroupedDocument
+{
+    explicit GroupedDocument(CRenderArea* area)
+    {
+        CDrawn* drawn = area->getDrawn();
+        auto* object = new C2DMesh(area->cubicMeshRender);
+        object->kind = area->cubicMeshRender->kind;
+        for (int i = 0; i < 3; ++i)
+            object->addPoint(float(10 * i), 5.0f, nullptr, -1);
+        drawn->getFrame()->add(object);
+        drawn->createGroup(object, "eyes", true);
+        drawn->createGroup(nullptr, "other", true);
+        drawn->clearChanges();
+    }
+};
+
+// Where each vertex of a group is: (object position, vertex position).
+std::vector<std::pair<int, int>> memberPlaces(CFrame* frame, const C2DMesh* group)
+{
+    std::vector<std::pair<int, int>> places;
+    for (C2DVertex* v : group->vertices) {
+        const auto& meshes = frame->meshes;
+        places.emplace_back(int(std::find(meshes.begin(), meshes.end(), v->owner) - meshes.begin()), v->getIndex());
+    }
+    return places;
+}
+
+// Shapes that join "eyes" and groups of their own, after a long
+// description: the file is read in a few steps before any object is made.
+QByteArray groupedDrawing(int shapes)
+{
+    QByteArray svg = "<svg width='1000' height='1000'>";
+    for (int i = 0; i < 3; ++i)
+        svg += "<desc>" + QByteArray(70 * 1024, 'x') + "</desc>";
+    for (int i = 0; i < shapes; ++i)
+        svg += "<rect id='" + (i % 3 == 0 ? QByteArray("eyes") : "shape-" + QByteArray::number(i)) + "' x='" +
+               QByteArray::number(i) + "' width='5' height='5' stroke='red'/>";
+    return svg + "</svg>";
+}
+
+} // namespace
+
+// The import's undo step records where the document ended: undone after
+// other steps were undone (which rebuild every object), it still takes
+// exactly the imported objects, the new groups and the members the import
+// added to an existing group.
+TEST_F(SvgImport, UndoAfterOtherUndoesTakesExactlyTheImport)
+{
+    GroupedDocument before(area);
+    const auto eyesBefore = memberPlaces(frame(), drawn()->getGroupByName("eyes"));
+    const QVector<CGroupTreeListItem> treeBefore = drawn()->currentGroupsTree();
+    ASSERT_EQ(treeBefore.size(), 2);
+    ASSERT_TRUE(importBody(groupedDrawing(6).mid(int(strlen("<svg width='1000' height='1000'>")))
+                               .chopped(int(strlen("</svg>")))));
+    EXPECT_GT(drawn()->getGroupByName("eyes")->vertices.size(), eyesBefore.size());
+    EXPECT_EQ(drawn()->changes.size(), 1);
+
+    // A later edit with a whole snapshot, undone.
+    area->commitDrawn();
+    frame()->meshes.front()->vertices.front()->x = 500;
+    ASSERT_TRUE(area->rollbackDrawn());
+    EXPECT_EQ(frame()->meshes.front()->vertices.front()->x, 0.0f);
+
+    ASSERT_TRUE(area->rollbackDrawn());
+    EXPECT_EQ(frame()->getCount(), 1);
+    EXPECT_EQ(drawn()->getGroupNames(), QStringList({"eyes", "other"}));
+    EXPECT_EQ(memberPlaces(frame(), drawn()->getGroupByName("eyes")), eyesBefore);
+    EXPECT_TRUE(drawn()->getGroupByName("other")->vertices.empty());
+    EXPECT_EQ(drawn()->currentGroupsTree(), treeBefore);
+    EXPECT_FALSE(drawn()->hasChanges());
+    EXPECT_FALSE(window->windowTitle().contains('*'));
+    expectDocumentInvariants(drawn());
+}
+
+// Cancel, while the file is read or while its objects are made, leaves the
+// document as it was to the byte, with its undo steps and title, and the
+// tools and settings as they were; an import let run reports its progress
+// through the whole bar, reading first.
+TEST_F(SvgImport, CancelLeavesEverythingAsItWas)
+{
+    struct Case
+    {
+        const char* what;
+        // Cancels at the first report for which this holds.
+        std::function<bool(int value, int maximum)> cancelAt;
+    };
+    const Case cases[] = {
+        {"at the first report", [](int, int) { return true; }},
+        {"at the first object", [](int value, int maximum) { return value > maximum / 2; }},
+        {"at the last shape", [](int value, int maximum) { return value == maximum; }},
+        {"never", [](int, int) { return false; }},
+    };
+    const QString path = write("grouped.svg", groupedDrawing(60));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        area->newDrawn(CResolution("New", 1920, 1080, 0), Qt::white);
+        GroupedDocument document(area);
+        area->commitDrawn();
+        const QString title = window->windowTitle();
+        const QString folder = settings->getLastSvgFolder();
+        const QColor penColour = area->cubicMeshRender->pen->color;
+        const std::vector<C2DMesh*> objectsBefore = frame()->meshes;
+        const std::vector<C2DMesh*> groupsBefore = drawn()->groups;
+        const std::vector<C2DVertex*> eyesBefore = drawn()->getGroupByName("eyes")->vertices;
+        const QVector<CGroupTreeListItem> treeBefore = drawn()->currentGroupsTree();
+        const QString savedBefore = dir.filePath("before.vel");
+        ASSERT_TRUE(drawn()->saveCopy(savedBefore));
+
+        std::vector<int> values;
+        prompts.progress = [&](const QString&, int value, int maximum) {
+            values.push_back(value);
+            EXPECT_EQ(maximum, 2000);
+            return !c.cancelAt(value, maximum);
+        };
+        QString why = "unset";
+        const bool imported = area->importSvgFile(path, gradient, &why);
+        prompts.progress = nullptr;
+        ASSERT_FALSE(values.empty());
+        EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+        if (!c.cancelAt(0, 2000) && !c.cancelAt(2000, 2000)) {
+            EXPECT_TRUE(imported);
+            EXPECT_EQ(values.back(), 2000);
+            EXPECT_GE(std::count_if(values.begin(), values.end(), [](int v) { return v < 1000; }), 3);
+            EXPECT_GT(frame()->getCount(), 60);
+            expectDocumentInvariants(drawn());
+            continue;
+        }
+        EXPECT_FALSE(imported);
+        EXPECT_TRUE(why.isEmpty()) << qPrintable(why);
+        EXPECT_EQ(frame()->meshes, objectsBefore);
+        EXPECT_EQ(drawn()->groups, groupsBefore);
+        EXPECT_EQ(drawn()->getGroupByName("eyes")->vertices, eyesBefore);
+        EXPECT_EQ(drawn()->currentGroupsTree(), treeBefore);
+        EXPECT_EQ(drawn()->changes.size(), 1);
+        EXPECT_EQ(window->windowTitle(), title);
+        EXPECT_EQ(settings->getLastSvgFolder(), folder);
+        EXPECT_EQ(area->cubicMeshRender->pen->color, penColour);
+        EXPECT_FALSE(drawn()->findTexture("brush3"));
+        expectDocumentInvariants(drawn());
+        const QString savedAfter = dir.filePath("after.vel");
+        ASSERT_TRUE(drawn()->saveCopy(savedAfter));
+        QFile a(savedBefore), b(savedAfter);
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(a.readAll() == b.readAll());
+    }
+}
