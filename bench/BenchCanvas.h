@@ -30,27 +30,35 @@ inline void waitForRenderingReady(CRenderArea* area)
     }
 }
 
+// A pen stroke of `vertices` points wandering from a random place on a
+// 1920 x 1080 page by steps of up to `step` pixels, not yet in a frame.
+inline C2DMesh* makeRandomPenStroke(C2DMeshRender* pen, std::mt19937& random, int vertices, float step)
+{
+    std::uniform_real_distribution<float> x(0, 1920);
+    std::uniform_real_distribution<float> y(0, 1080);
+    std::uniform_real_distribution<float> move(-step, step);
+    C2DMesh* object = pen->createMesh();
+    float px = x(random);
+    float py = y(random);
+    for (int k = 0; k < vertices; ++k) {
+        object->addPoint(px, py, pen->pen, -1);
+        px += move(random);
+        py += move(random);
+    }
+    return object;
+}
+
 // Appends `count` pen strokes of six vertices each, placed at random (always
 // the same) over a 1920 x 1080 page, to the canvas's current frame; returns
 // the last one.
 inline C2DMesh* addRandomPenStrokes(CRenderArea* area, int count)
 {
     std::mt19937 random(7);
-    std::uniform_real_distribution<float> x(0, 1920);
-    std::uniform_real_distribution<float> y(0, 1080);
-    std::uniform_real_distribution<float> step(-40, 40);
     C2DMeshRender* pen = area->getMeshRenderByKind(C2DMeshRender::KindPen);
     CFrame* frame = area->getKeyFrame();
     C2DMesh* object = nullptr;
     for (int i = 0; i < count; ++i) {
-        object = pen->createMesh();
-        float px = x(random);
-        float py = y(random);
-        for (int k = 0; k < 6; ++k) {
-            object->addPoint(px, py, pen->pen, -1);
-            px += step(random);
-            py += step(random);
-        }
+        object = makeRandomPenStroke(pen, random, 6, 40);
         frame->add(object);
     }
     return object;

@@ -30,22 +30,10 @@ public:
     {
         area->centerDrawn();
         std::mt19937 random(11);
-        std::uniform_real_distribution<float> x(0, 1920);
-        std::uniform_real_distribution<float> y(0, 1080);
-        std::uniform_real_distribution<float> step(-15, 15);
         C2DMeshRender* pen = area->getMeshRenderByKind(C2DMeshRender::KindPen);
         CFrame* frame = area->getKeyFrame();
-        for (int i = 0; i < ObjectCount; ++i) {
-            C2DMesh* object = pen->createMesh();
-            float px = x(random);
-            float py = y(random);
-            for (int k = 0; k < VerticesPerObject; ++k) {
-                object->addPoint(px, py, pen->pen, -1);
-                px += step(random);
-                py += step(random);
-            }
-            frame->add(object);
-        }
+        for (int i = 0; i < ObjectCount; ++i)
+            frame->add(makeRandomPenStroke(pen, random, VerticesPerObject, 15));
         area->swapEditMode();
         selector = area->getSelector();
         // The upper half of the drawing is the selection.

@@ -134,19 +134,10 @@ struct PlaybackScene : Scene
         if (!area->isRenderingReady())
             return;
         std::mt19937 random(7);
-        std::uniform_real_distribution<float> x(0, 1920);
-        std::uniform_real_distribution<float> y(0, 1080);
         std::uniform_real_distribution<float> step(-20, 20);
         C2DMeshRender* penTool = area->getMeshRenderByKind(C2DMeshRender::KindPen);
         for (int i = 0; i < ObjectCount; ++i) {
-            C2DMesh* object = penTool->createMesh();
-            float px = x(random);
-            float py = y(random);
-            for (int k = 0; k < VerticesPerObject; ++k) {
-                object->addPoint(px, py, penTool->pen, -1);
-                px += step(random);
-                py += step(random);
-            }
+            C2DMesh* object = makeRandomPenStroke(penTool, random, VerticesPerObject, 20);
             object->saveKeyFrame(0);
             const float dx = step(random);
             const float dy = step(random);

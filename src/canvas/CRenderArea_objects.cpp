@@ -89,14 +89,7 @@ void CRenderArea::deleteObjects(const std::vector<C2DMesh*>& objects)
     CFrame* frame = getKeyFrame();
     if (!frame || objects.empty())
         return;
-    const std::vector<C2DMesh*> taken = frame->takeOut(objects);
-    if (drawn) {
-        drawn->removeMeshesFromGroups(taken);
-        // Their groups are left already: each need not look again as it is
-        // destroyed.
-        for (C2DMesh* object : taken)
-            object->setIgnoreRemoveFromGroups(true);
-    }
+    const std::vector<C2DMesh*> taken = drawn ? drawn->takeOutObjects(frame, objects) : frame->takeOut(objects);
     for (C2DMesh* object : taken)
         if (object->renderer)
             C2DMeshRender::of(object)->prepareMeshForDistruction(object);

@@ -508,6 +508,15 @@ void CDrawn::removeMeshFromGroups(C2DMesh* object)
     groupIndex.forgetObject(object);
 }
 
+std::vector<C2DMesh*> CDrawn::takeOutObjects(CFrame* frame, const std::vector<C2DMesh*>& objects)
+{
+    std::vector<C2DMesh*> taken = frame->takeOut(objects);
+    removeMeshesFromGroups(taken);
+    for (C2DMesh* object : taken)
+        object->setIgnoreRemoveFromGroups(true);
+    return taken;
+}
+
 void CDrawn::removeMeshesFromGroups(const std::vector<C2DMesh*>& objects)
 {
     // Only objects some group holds have groups to leave. Sorted lists

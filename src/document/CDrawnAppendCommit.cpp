@@ -68,9 +68,7 @@ void CDrawnAppendCommit::restoreToArea()
         if (renderArea && renderArea->getDrawn() == drawn) {
             renderArea->deleteObjects(appended);
         } else {
-            const std::vector<C2DMesh*> taken = frame->takeOut(appended);
-            drawn->removeMeshesFromGroups(taken);
-            for (C2DMesh* object : taken)
+            for (C2DMesh* object : drawn->takeOutObjects(frame, appended))
                 delete object;
         }
     }
