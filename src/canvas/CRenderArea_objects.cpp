@@ -7,6 +7,7 @@
 #include "document/CDrawn.h"
 #include "model/C2DMesh.h"
 #include "model/CFrame.h"
+#include "model/CObjectReaper.h"
 #include "renderers/C2DMeshRender.h"
 #include "renderers/CDummyMeshRender.h"
 
@@ -89,14 +90,12 @@ void CRenderArea::deleteObjects(const std::vector<C2DMesh*>& objects)
     CFrame* frame = getKeyFrame();
     if (!frame || objects.empty())
         return;
-    const std::vector<C2DMesh*> taken = drawn ? drawn->takeOutObjects(frame, objects) : frame->takeOut(objects);
+    std::vector<C2DMesh*> taken = drawn ? drawn->takeOutObjects(frame, objects) : frame->takeOut(objects);
     for (C2DMesh* object : taken)
         if (object->renderer)
             C2DMeshRender::of(object)->prepareMeshForDistruction(object);
-    // Handle objects come first: each lets go of its vertex, so that the
-    // vertex, deleted with its object, has no handle left to delete.
-    for (C2DMesh* object : taken)
-        delete object;
+    // Cut loose from everything that stays, they are freed off this thread.
+    CObjectReaper::instance().deleteObjects(std::move(taken));
 }
 
 void CRenderArea::deleteSelectedObjects()

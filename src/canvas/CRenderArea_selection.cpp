@@ -131,12 +131,26 @@ bool CRenderArea::areAllMeshesSelected() const
 std::vector<C2DMesh*> CRenderArea::getSelectedObjects(bool allVertices, bool skipHandles) const
 {
     std::vector<C2DMesh*> result;
-    // One look-up per vertex in a sorted copy: a whole drawing may be
-    // selected, and a sorted list needs no node per vertex.
-    std::vector<const C2DVertex*> sorted(selectionStore->vertices.begin(), selectionStore->vertices.end());
-    std::sort(sorted.begin(), sorted.end());
-    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    auto selected = [&sorted](const C2DVertex* v) { return std::binary_search(sorted.begin(), sorted.end(), v); };
+    // A whole drawing may be selected. Selecting everything lists the
+    // vertices in frame order, so the walk below meets them in the order of
+    // the selection and compares with the next one listed; a vertex out of
+    // that order is looked up in a sorted copy, made when first needed (a
+    // sorted list needs no node per vertex).
+    const std::vector<C2DVertex*>& listed = selectionStore->vertices;
+    size_t next = 0;
+    std::vector<const C2DVertex*> sorted;
+    auto selected = [&](const C2DVertex* v) {
+        if (next < listed.size() && listed[next] == v) {
+            ++next;
+            return true;
+        }
+        if (sorted.empty() && !listed.empty()) {
+            sorted.assign(listed.begin(), listed.end());
+            std::sort(sorted.begin(), sorted.end());
+            sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+        }
+        return std::binary_search(sorted.begin(), sorted.end(), v);
+    };
     for (C2DMesh* object : frameObjects(drawn)) {
         if (!object)
             continue;

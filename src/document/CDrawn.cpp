@@ -26,6 +26,7 @@
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
 #include "model/CFrameArray.h"
+#include "model/CObjectReaper.h"
 #include "model/CPen.h"
 #include "model/CTexture.h"
 #include "renderers/C2DMeshRender.h"
@@ -450,14 +451,12 @@ bool CDrawn::removeGroup(C2DMesh* group, bool deleteIt, bool removeFromTree)
 
 void CDrawn::deleteAllGroups()
 {
-    groupIndex.clear();
-    for (C2DMesh* group : groups) {
-        if (!group)
-            continue;
-        group->removeAll();
-        delete group;
-    }
-    groups.clear();
+    // Nothing points at the groups once the list and the index let go:
+    // they are freed off this thread with the index's entries.
+    groupIndex.clearForDeletedGroups();
+    std::vector<C2DMesh*> gone;
+    gone.swap(groups);
+    CObjectReaper::instance().deleteLists(std::move(gone));
     groupsTree.clear();
 }
 
@@ -474,24 +473,21 @@ void CDrawn::deleteGroupsFrom(size_t first)
 {
     if (first >= groups.size())
         return;
-    std::unordered_set<const C2DMesh*> leaving(groups.begin() + long(first), groups.end());
+    std::vector<C2DMesh*> gone(groups.begin() + long(first), groups.end());
+    groups.resize(first);
+    std::vector<const C2DMesh*> leaving(gone.begin(), gone.end());
+    std::sort(leaving.begin(), leaving.end());
     for (CKeyFrameTrack& track : tracks)
-        if (leaving.count(track.group)) {
+        if (std::binary_search(leaving.begin(), leaving.end(), track.group)) {
             track.group = nullptr;
             track.groupIndex = -1;
         }
     if (first == 0)
-        groupIndex.clear();
-    for (size_t i = first; i < groups.size(); ++i) {
-        C2DMesh* group = groups[i];
-        if (!group)
-            continue;
-        if (first > 0)
+        groupIndex.clearForDeletedGroups();
+    else
+        for (C2DMesh* group : gone)
             groupIndex.removeGroup(group);
-        group->removeAll();
-        delete group;
-    }
-    groups.resize(first);
+    CObjectReaper::instance().deleteLists(std::move(gone));
 }
 
 void CDrawn::removeMeshFromGroups(C2DMesh* object)
@@ -511,14 +507,50 @@ void CDrawn::removeMeshFromGroups(C2DMesh* object)
 std::vector<C2DMesh*> CDrawn::takeOutObjects(CFrame* frame, const std::vector<C2DMesh*>& objects)
 {
     std::vector<C2DMesh*> taken = frame->takeOut(objects);
-    removeMeshesFromGroups(taken);
-    for (C2DMesh* object : taken)
-        object->setIgnoreRemoveFromGroups(true);
+    if (frame == getFrame() && frame->meshes.empty() && !taken.empty()) {
+        // Members are vertices of the frame's objects: none stays.
+        for (C2DMesh* group : groups)
+            if (group)
+                group->removeAll();
+        groupIndex.clearMembers();
+    } else {
+        removeMeshesFromGroups(taken);
+    }
     return taken;
 }
 
 void CDrawn::removeMeshesFromGroups(const std::vector<C2DMesh*>& objects)
 {
+    // With no object indexed, no group holds a vertex.
+    if (objects.empty() || groupIndex.objectCount() == 0)
+        return;
+    // When about as many objects leave as there are groups or objects the
+    // groups hold, every group is walked once and the index taken again
+    // from what stays, rather than each leaving object looked up.
+    if (objects.size() * 2 >= std::max(groupIndex.objectCount(), groups.size())) {
+        std::vector<const C2DMesh*> leaving(objects.begin(), objects.end());
+        std::sort(leaving.begin(), leaving.end());
+        // Members come in runs of one owner: each owner is looked up once.
+        const C2DMesh* lastOwner = nullptr;
+        bool lastLeaves = false;
+        auto leaves = [&](const C2DVertex* v) {
+            if (!v)
+                return false;
+            if (v->owner != lastOwner) {
+                lastOwner = v->owner;
+                lastLeaves = std::binary_search(leaving.begin(), leaving.end(), lastOwner);
+            }
+            return lastLeaves;
+        };
+        for (C2DMesh* group : groups) {
+            if (!group)
+                continue;
+            auto& list = group->vertices;
+            list.erase(std::remove_if(list.begin(), list.end(), leaves), list.end());
+        }
+        groupIndex.rebuildMembers(groups);
+        return;
+    }
     // Only objects some group holds have groups to leave. Sorted lists
     // answer "is it leaving" without a node per object, which counts when a
     // whole large drawing leaves at once.

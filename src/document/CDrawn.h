@@ -94,8 +94,8 @@ public:
     // The same for many objects at once, each group walked once.
     void removeMeshesFromGroups(const std::vector<C2DMesh*>& objects);
     // Takes these objects out of the frame and of their groups in one pass
-    // and returns those the frame held, for the caller to delete (they no
-    // longer look for their groups as they are destroyed).
+    // and returns those the frame held, cut loose from everything that
+    // stays, for the caller to hand to the reaper (CObjectReaper).
     std::vector<C2DMesh*> takeOutObjects(CFrame* frame, const std::vector<C2DMesh*>& objects);
     QStringList getGroupNames() const;
     C2DMesh* getGroupByName(const QString& name) const;

@@ -6,6 +6,7 @@
 #include "document/CDrawn.h"
 #include "model/C2DMesh.h"
 #include "model/CFrame.h"
+#include "model/CObjectReaper.h"
 #include "selection/CGroupsTree.h"
 
 CDrawnAppendCommit::CDrawnAppendCommit(CDrawn* document) : CDrawnCommit(document, Empty())
@@ -68,8 +69,7 @@ void CDrawnAppendCommit::restoreToArea()
         if (renderArea && renderArea->getDrawn() == drawn) {
             renderArea->deleteObjects(appended);
         } else {
-            for (C2DMesh* object : drawn->takeOutObjects(frame, appended))
-                delete object;
+            CObjectReaper::instance().deleteObjects(drawn->takeOutObjects(frame, appended));
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QHash>
+#include <algorithm>
 
 #include "audio/CAudio.h"
 #include "audio/CAudioSample.h"
@@ -12,6 +13,7 @@
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
 #include "model/CFrameArray.h"
+#include "model/CObjectReaper.h"
 #include "model/CPen.h"
 #include "model/CTexture.h"
 #include "renderers/C2DMeshRender.h"
@@ -131,20 +133,11 @@ void CDrawnCommit::releaseObjects()
 
 CDrawnCommit::~CDrawnCommit()
 {
-    for (C2DMesh* group : groups) {
-        if (!group)
-            continue;
-        group->removeAll();
-        delete group;
-    }
-    groups.clear();
-    for (C2DMesh* object : objects) {
-        if (!object)
-            continue;
-        object->setIgnoreRemoveFromGroups(true);
-        delete object;
-    }
-    objects.clear();
+    // The copies point only at one another: they are freed off this thread.
+    groups.erase(std::remove(groups.begin(), groups.end(), nullptr), groups.end());
+    objects.erase(std::remove(objects.begin(), objects.end(), nullptr), objects.end());
+    CObjectReaper::instance().deleteLists(std::move(groups));
+    CObjectReaper::instance().deleteObjects(std::move(objects));
 }
 
 void CDrawnCommit::fixOrphansTextures()

@@ -10,6 +10,7 @@
 #include "model/CFrame.h"
 #include "model/CGroupIndex.h"
 #include "model/CModelContext.h"
+#include "model/CObjectReaper.h"
 #include "model/CPen.h"
 #include "model/CSplineCubicInterpolation.h"
 
@@ -38,6 +39,13 @@ C2DMesh::C2DMesh(C2DMeshRenderBase* meshRenderer)
 
 C2DMesh::~C2DMesh()
 {
+    // Destroyed with the rest of a cut-loose batch: its links lead only to
+    // objects of the same batch, which go as well.
+    if (CObjectReaper::isReaping()) {
+        for (C2DVertex* v : vertices)
+            delete v;
+        return;
+    }
     if (vertexFollowingMe) {
         C2DVertex* followed = vertexFollowingMe;
         vertexFollowingMe = nullptr;
@@ -56,7 +64,7 @@ C2DMesh::~C2DMesh()
 
 void C2DMesh::removeMeFromOthers()
 {
-    if (!ownerFrame || ownerFrame->meshes.empty() || ownerFrame->isClearing())
+    if (!ownerFrame || ownerFrame->meshes.empty())
         return;
     const bool brushNature = renderer && renderer->hasBrushNature();
     for (C2DMesh* other : ownerFrame->meshes) {

@@ -9,6 +9,7 @@
 #include "model/C2DMeshRenderBase.h"
 #include "model/CFrame.h"
 #include "model/CModelContext.h"
+#include "model/CObjectReaper.h"
 #include "model/CPen.h"
 #include "model/CSplineCubicInterpolation.h"
 
@@ -140,7 +141,8 @@ C2DVertex::~C2DVertex()
 {
     delete pen;
     pen = nullptr;
-    if (isControlPointsEditables && dummy) {
+    // In a cut-loose batch the handle object goes with this vertex.
+    if (isControlPointsEditables && dummy && !CObjectReaper::isReaping()) {
         C2DMesh* handle = dummy;
         dummy = nullptr;
         isControlPointsEditables = false;

@@ -5,6 +5,8 @@
 
 #include "model/C2DMesh.h"
 #include "model/C2DMeshRenderBase.h"
+#include "model/C2DVertex.h"
+#include "model/CObjectReaper.h"
 
 CFrame::~CFrame()
 {
@@ -53,28 +55,29 @@ void CFrame::swapMeshes(int a, int b)
 
 void CFrame::clear()
 {
-    // Every object goes, so the brush links between them are dropped at
-    // once rather than by each object looking through all the others.
-    for (C2DMesh* object : meshes)
-        if (object) {
-            object->brushes.clear();
-            object->surfaces.clear();
-        }
-    // Each object leaves the list before it is destroyed, first to last: its
-    // destruction may remove other objects (handle objects) from this same
-    // list. The list is turned round so that each leaves from its end.
-    std::reverse(meshes.begin(), meshes.end());
-    clearing = true;
-    while (!meshes.empty()) {
-        C2DMesh* first = meshes.back();
-        meshes.pop_back();
-        delete first;
-    }
-    clearing = false;
+    // Every object goes, and the links between them go with them: handle
+    // objects follow vertices of this list and brush links join objects of
+    // this list (the document empties the groups first). The whole list is
+    // one cut-loose batch, freed off this thread.
+    std::vector<C2DMesh*> all;
+    all.swap(meshes);
+    all.erase(std::remove(all.begin(), all.end(), nullptr), all.end());
+    CObjectReaper::instance().deleteObjects(std::move(all));
 }
 
 std::vector<C2DMesh*> CFrame::takeOut(const std::vector<C2DMesh*>& objects)
 {
+    // The whole list leaving (everything selected, an import into an empty
+    // document undone) needs no look-ups: the links among the objects go
+    // with them.
+    if (objects.size() == meshes.size() && objects == meshes) {
+        std::vector<C2DMesh*> all;
+        all.swap(meshes);
+        all.erase(std::remove(all.begin(), all.end(), nullptr), all.end());
+        for (C2DMesh* object : all)
+            object->ownerFrame = nullptr;
+        return all;
+    }
     // A sorted list answers "is it leaving" without a node per object,
     // which counts when a whole large drawing leaves at once.
     std::vector<const C2DMesh*> leaving;
@@ -92,20 +95,6 @@ std::vector<C2DMesh*> CFrame::takeOut(const std::vector<C2DMesh*>& objects)
     auto isLeaving = [&leaving](const C2DMesh* object) {
         return std::binary_search(leaving.begin(), leaving.end(), object);
     };
-
-    std::vector<C2DMesh*> handles;
-    std::vector<C2DMesh*> others;
-    auto kept = meshes.begin();
-    for (C2DMesh* object : meshes) {
-        if (!isLeaving(object)) {
-            *kept++ = object;
-            continue;
-        }
-        (object->hasDummyNature() ? handles : others).push_back(object);
-    }
-    meshes.erase(kept, meshes.end());
-
-    handles.insert(handles.end(), others.begin(), others.end());
     auto unlink = [&isLeaving](std::vector<C2DMesh*>& links, C2DMesh* gone, bool brushSide) {
         for (C2DMesh* other : links) {
             if (!other || isLeaving(other))
@@ -115,11 +104,38 @@ std::vector<C2DMesh*> CFrame::takeOut(const std::vector<C2DMesh*>& objects)
         }
         links.clear();
     };
-    for (C2DMesh* object : handles) {
-        unlink(object->brushes, object, true);
-        unlink(object->surfaces, object, false);
+
+    // Each leaving object is visited once: it is sorted out, loses its
+    // links to what stays, and forgets the frame.
+    std::vector<C2DMesh*> handles;
+    std::vector<C2DMesh*> others;
+    handles.reserve(leaving.size());
+    others.reserve(leaving.size());
+    auto kept = meshes.begin();
+    for (C2DMesh* object : meshes) {
+        if (!isLeaving(object)) {
+            *kept++ = object;
+            continue;
+        }
+        if (object->hasDummyNature()) {
+            // A handle leaving without the object it drives lets go of it.
+            C2DVertex* driven = object->vertexFollowingMe;
+            if (driven && !isLeaving(driven->owner)) {
+                object->vertexFollowingMe = nullptr;
+                driven->onMeshThatIAmFollowingIsGoingAway(object);
+            }
+            handles.push_back(object);
+        } else {
+            others.push_back(object);
+        }
+        if (!object->brushes.empty())
+            unlink(object->brushes, object, true);
+        if (!object->surfaces.empty())
+            unlink(object->surfaces, object, false);
         object->ownerFrame = nullptr;
     }
+    meshes.erase(kept, meshes.end());
+    handles.insert(handles.end(), others.begin(), others.end());
     return handles;
 }
 

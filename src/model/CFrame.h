@@ -22,21 +22,17 @@ public:
     bool remove(C2DMesh* object);
     bool deleteMesh(C2DMesh* object);
     void swapMeshes(int a, int b);
+    // Empties the list; its objects are freed off this thread (see
+    // CObjectReaper), so no link may lead into them from outside the list.
     void clear();
     // Takes the given objects and their handle objects out of the list in
     // one pass and drops every brush link between them and the objects that
-    // stay; returns what was taken, handle objects first. The caller owns
-    // (and deletes, handle objects first) what is returned.
+    // stay, and a leaving handle object lets go of a vertex that stays;
+    // returns what was taken, each forgetting the frame. The caller owns
+    // what is returned, cut loose for the reaper (CObjectReaper).
     std::vector<C2DMesh*> takeOut(const std::vector<C2DMesh*>& objects);
     void ownAllMeshes();
     C2DMesh* getLastValidMesh() const;
 
-    // True while clear() destroys the objects: links between them need no
-    // undoing then, they were all dropped at once.
-    bool isClearing() const { return clearing; }
-
     std::vector<C2DMesh*> meshes;
-
-private:
-    bool clearing = false;
 };

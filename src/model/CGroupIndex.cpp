@@ -4,6 +4,7 @@
 
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
+#include "model/CObjectReaper.h"
 
 namespace {
 
@@ -23,9 +24,32 @@ void CGroupIndex::clear()
         for (C2DMesh* group : named)
             if (group->memberIndex == this)
                 group->memberIndex = nullptr;
-    byName.clear();
+    clearForDeletedGroups();
+}
+
+void CGroupIndex::clearForDeletedGroups()
+{
+    if (!byName.isEmpty())
+        CObjectReaper::instance().dispose(std::move(byName));
+    byName = {};
+    dropMembers();
+}
+
+void CGroupIndex::dropMembers()
+{
+    if (!groupsOfObject.empty())
+        CObjectReaper::instance().dispose(std::move(groupsOfObject));
+    if (!objectsOfGroup.empty())
+        CObjectReaper::instance().dispose(std::move(objectsOfGroup));
     groupsOfObject.clear();
     objectsOfGroup.clear();
+}
+
+void CGroupIndex::rebuildMembers(const std::vector<C2DMesh*>& groups)
+{
+    dropMembers();
+    for (C2DMesh* group : groups)
+        addMembers(group, 0);
 }
 
 void CGroupIndex::addGroup(C2DMesh* group)

@@ -19,7 +19,12 @@ class C2DVertex;
 class CGroupIndex
 {
 public:
+    // Forgets every group and member; the groups stay and stop entering
+    // members here.
     void clear();
+    // The same when the groups themselves are deleted at once: they are not
+    // touched, and the containers are freed off this thread.
+    void clearForDeletedGroups();
 
     // A group appended to the list, with the vertices it holds now.
     void addGroup(C2DMesh* group);
@@ -37,6 +42,14 @@ public:
     void forgetObject(const C2DMesh* object);
     // The same for many objects at once.
     void forgetObjects(const std::vector<const C2DMesh*>& objects);
+    // The members of the listed groups (the whole list) changed wholesale:
+    // which groups hold which objects is taken again from the lists, and
+    // the old entries are freed off this thread.
+    void rebuildMembers(const std::vector<C2DMesh*>& groups);
+    // Every group was emptied: no group holds any object.
+    void clearMembers() { dropMembers(); }
+    // How many objects some group may hold vertices of.
+    size_t objectCount() const { return groupsOfObject.size(); }
 
     // The groups named `name`, in list order (empty when none).
     const std::vector<C2DMesh*>& groupsNamed(const QString& name) const;
@@ -50,6 +63,8 @@ public:
 
 private:
     void link(C2DMesh* group, const C2DMesh* object);
+    // Hands the object entries to the reaper and starts them empty.
+    void dropMembers();
 
     QHash<QString, std::vector<C2DMesh*>> byName;
     std::unordered_map<const C2DMesh*, std::vector<C2DMesh*>> groupsOfObject;

@@ -66,6 +66,22 @@ TEST_F(CanvasSelection, ObjectsAreAddedWithTheirHandlesAndBrushes)
     EXPECT_EQ(store()->vertices, (std::vector<C2DVertex*>{brush->get(0), brush->get(1), brushHandle->get(0)}));
 }
 
+// The selection listed in frame order, as selecting everything lists it,
+// with a vertex left out and one listed twice: objects are taken by what is
+// selected, not by where the listing stops matching the frame.
+TEST_F(CanvasSelection, SelectedObjectsFromASelectionInFrameOrder)
+{
+    C2DMesh* a = addObject(pen(), {{0, 0}, {10, 0}});
+    C2DMesh* b = addObject(pen(), {{20, 0}, {30, 0}});
+    C2DMesh* c = addObject(pen(), {{40, 0}, {50, 0}});
+    select({a->get(0), a->get(1), b->get(0), b->get(0), c->get(0), c->get(1)});
+    EXPECT_EQ(area->getSelectedObjects(true, false), (std::vector<C2DMesh*>{a, c}));
+    EXPECT_EQ(area->getSelectedObjects(false, false), (std::vector<C2DMesh*>{a, b, c}));
+    store()->removeAll();
+    select({a->get(0), a->get(1), b->get(0), b->get(1), c->get(1)});
+    EXPECT_EQ(area->getSelectedObjects(true, false), (std::vector<C2DMesh*>{a, b}));
+}
+
 TEST_F(CanvasSelection, DerivesSelectedObjectsInZOrderAndInSelectionOrder)
 {
     C2DMesh* a = addObject(pen(), {{0, 0}, {10, 0}});

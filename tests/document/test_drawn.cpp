@@ -268,7 +268,33 @@ TEST_P(DeletingGroupedObjects, LeavesTheGroupIndexExactForWhatStays)
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeletingGroupedObjects,
                          ::testing::Values(std::vector<int>{0}, std::vector<int>{1}, std::vector<int>{0, 1},
-                                           std::vector<int>{2, 0}, std::vector<int>{0, 1, 2}));
+                                           std::vector<int>{2, 0}, std::vector<int>{0, 1, 2},
+                                           std::vector<int>{2, 1, 0}));
+
+// A handle object deleted without its object lets go of the vertex it
+// drives, which keeps its position and loses its handle; undo brings the
+// handle back.
+TEST_F(Drawn, DeletingAHandleAloneLeavesItsVertexPlain)
+{
+    C2DMesh* object = addPenObject({{0, 0}, {10, 10}, {20, 0}});
+    C2DMesh* handle = addHandle(object, 1);
+    ASSERT_NE(handle, nullptr);
+    drawn->commit();
+
+    area->deleteObjects({handle});
+    C2DVertex* v = object->get(1);
+    EXPECT_FALSE(v->isControlPointsEditables);
+    EXPECT_EQ(v->dummy, nullptr);
+    EXPECT_TRUE(object->dummies.empty());
+    EXPECT_EQ(v->toQPointF(), QPointF(10, 10));
+    EXPECT_EQ(drawn->getFrame()->meshes, std::vector<C2DMesh*>{object});
+    expectDocumentInvariants(drawn);
+
+    area->rollbackDrawn();
+    ASSERT_EQ(drawn->getFrame()->getCount(), 2);
+    EXPECT_NE(drawn->getFrame()->get(0)->get(1)->dummy, nullptr);
+    expectDocumentInvariants(drawn);
+}
 
 // The document's one-walk lock refresh leaves every member as each group's
 // own refresh, in list order, does: three groups over shared vertices, a
