@@ -7,7 +7,8 @@
 // - the whole import at 2,500 to 160,000 paths, fitted to a power of the
 //   path count;
 // - the 10,000-path import against rsvg-convert (ratio);
-// - File > New, undo and deleting everything after the 40,000-path import;
+// - File > New, undo and deleting everything after the 40,000-path import,
+//   against freeing as many plain blocks;
 // - the 2,500-path import into a document holding the 40,000-path import
 //   against the same into a new document (ratio);
 // - peak resident memory of the 40,000-path import beside the file size;
@@ -34,7 +35,11 @@
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
 #include "document/CResolution.h"
+#include "model/C2DMesh.h"
+#include "model/C2DVertex.h"
 #include "model/CFrame.h"
+#include "model/CObjectReaper.h"
+#include "model/CPen.h"
 #include "shell/CRenderWindow.h"
 #include "svg/SvgImage.h"
 
@@ -111,7 +116,9 @@ public:
     }
 
     // File > New. Each command is timed until the events it posted (the
-    // panels' layouts) have been handled, as the user waits for them.
+    // panels' layouts) have been handled, as the user waits for them. The
+    // old document is then left to be freed in the background before
+    // anything else is timed.
     double newDocumentMs()
     {
         QElapsedTimer clock;
@@ -119,7 +126,9 @@ public:
         area->newDrawn(CResolution("New", 1920, 1080, 0), Qt::white);
         area->getDrawn()->clearChanges();
         QCoreApplication::processEvents();
-        return elapsedMs(clock);
+        const double ms = elapsedMs(clock);
+        CObjectReaper::instance().waitUntilIdle();
+        return ms;
     }
 
     double importMs(const QString& path, bool* ok = nullptr)
@@ -242,18 +251,53 @@ void BM_SvgImportVsRsvg(benchmark::State& state)
 }
 BENCHMARK(BM_SvgImportVsRsvg)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Freeing, on this thread, as many plain blocks of the sizes of the
+// document's objects, vertices and pens: the least work that gives the
+// memory of the frame back.
+double bareFreeMs(const CFrame* frame)
+{
+    std::vector<size_t> sizes;
+    for (const C2DMesh* object : frame->meshes) {
+        sizes.push_back(sizeof(C2DMesh));
+        for (const C2DVertex* v : object->vertices) {
+            sizes.push_back(sizeof(C2DVertex));
+            if (v->pen)
+                sizes.push_back(sizeof(CPen));
+        }
+    }
+    std::vector<char*> blocks;
+    blocks.reserve(sizes.size());
+    for (size_t size : sizes) {
+        blocks.push_back(new char[size]);
+        blocks.back()[0] = 1;
+    }
+    benchmark::DoNotOptimize(blocks.data());
+    QElapsedTimer clock;
+    clock.start();
+    for (char* block : blocks)
+        delete[] block;
+    return elapsedMs(clock);
+}
+
 // Clearing the 40,000-path import: File > New (0), undo of the import (1),
-// and deleting everything selected (2).
+// and deleting everything selected (2), each timed until the program
+// answers again; the objects are freed in the background afterwards, which
+// is reported beside it. The bare baseline frees as many plain blocks of
+// the same sizes on this thread.
 void BM_ClearAfterImport(benchmark::State& state)
 {
     Workspace& w = workspace();
     const QString file = w.file(40000);
     const int way = int(state.range(0));
+    double bareMs = 0;
+    double measuredMs = 0;
+    double backgroundMs = 0;
     for (auto _ : state) {
         w.newDocumentMs();
         w.importMs(file);
         if (way == 2)
             w.area->selectAllObjects(true);
+        bareMs += bareFreeMs(w.area->getDrawn()->getFrame());
         QElapsedTimer clock;
         clock.start();
         if (way == 0)
@@ -263,11 +307,19 @@ void BM_ClearAfterImport(benchmark::State& state)
         else
             w.area->deleteSelectedObjects();
         QCoreApplication::processEvents();
-        state.SetIterationTime(elapsedMs(clock) / 1000);
+        const double ms = elapsedMs(clock);
+        CObjectReaper::instance().waitUntilIdle();
+        backgroundMs += elapsedMs(clock) - ms;
+        measuredMs += ms;
+        state.SetIterationTime(ms / 1000);
         if (w.area->getDrawn()->getFrame()->getCount() != 0)
             state.SkipWithError("objects left");
     }
     w.newDocumentMs();
+    const double n = double(state.iterations());
+    state.counters["bare_free_ms"] = bareMs / n;
+    state.counters["freed_after_ms"] = backgroundMs / n;
+    state.counters["ratio"] = measuredMs / bareMs;
 }
 BENCHMARK(BM_ClearAfterImport)->DenseRange(0, 2)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -88,18 +88,18 @@ void CDrawn::newDrawn(const CResolution& resolution, QColor color)
 {
     clearChanges();
     forgetToolObjects();
-    resetTextures();
-    clearAudio();
-
-    keyFrames.clear();
-    replaceTracksByDefault();
-
-    // The groups go first: then no object leaving has a group to leave.
+    // The groups go first: then no object leaving has a group to leave. The
+    // objects go before the textures, whose pens need no repointing then.
     clearGroups();
     if (frameArray) {
         frameArray->clear();
         frameArray->addFrame(0, 1);
     }
+    resetTextures();
+    clearAudio();
+
+    keyFrames.clear();
+    replaceTracksByDefault();
 
     backgroundColor = color;
     updateWidgets();

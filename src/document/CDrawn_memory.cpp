@@ -9,6 +9,7 @@
 #include <new>
 
 #include "model/C2DVertexKeyFrame.h"
+#include "model/CObjectReaper.h"
 #include "platform/CPlatform.h"
 
 // 50 million keyframes take 2 GB.
@@ -29,6 +30,9 @@ QString CDrawn::KeyFrameBudgetMessage(qint64 budget)
 
 bool CDrawn::readDocument(QIODevice& device, const QString& path)
 {
+    // What was cleared before is freed first: the read's memory budget
+    // counts on it.
+    CObjectReaper::instance().waitUntilIdle();
     try {
         return readDocumentContent(device, path);
     } catch (const std::bad_alloc&) {

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include "model/C2DMesh.h"
 
@@ -90,32 +87,31 @@ void CObjectReaper::run()
         wake.wait(lock, [this] { return stopping || !queue.empty(); });
         if (queue.empty())
             break;
+        // Work arriving after a pause waits a moment: the command that
+        // handed it over finishes (and its window redraws) without sharing
+        // the heap with the freeing.
+        if (!busy)
+            wake.wait_for(lock, SettleTime, [this] { return stopping || hurry; });
         std::unique_ptr<Job> job = std::move(queue.front());
         queue.pop_front();
         busy = true;
         lock.unlock();
-        freedSinceTrim += job->weight();
         job.reset();
-        if (queue.empty() && freedSinceTrim >= TrimAfter) {
-            // Gathers the heap's small free blocks here, and hands the free
-            // pages back, rather than leaving it to the next large
-            // allocation of the user's thread.
-            freedSinceTrim = 0;
-#ifdef __GLIBC__
-            malloc_trim(0);
-#endif
-        }
         lock.lock();
-        busy = false;
-        if (queue.empty())
+        if (queue.empty()) {
+            busy = false;
             idle.notify_all();
+        }
     }
 }
 
 void CObjectReaper::waitUntilIdle()
 {
     std::unique_lock<std::mutex> lock(mutex);
+    ++hurry;
+    wake.notify_one();
     idle.wait(lock, [this] { return queue.empty() && !busy; });
+    --hurry;
 }
 
 void CObjectReaper::shutDown()

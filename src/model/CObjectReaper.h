@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -52,8 +53,6 @@ private:
     struct Job
     {
         virtual ~Job() = default;
-        // About how many objects it frees.
-        virtual size_t weight() const { return 1; }
     };
     template <typename T>
     struct Holder : Job
@@ -66,7 +65,6 @@ private:
     {
         Objects(std::vector<C2DMesh*> list, bool borrowing) : objects(std::move(list)), borrowing(borrowing) { }
         ~Objects() override;
-        size_t weight() const override { return objects.size(); }
         std::vector<C2DMesh*> objects;
         bool borrowing;
     };
@@ -81,10 +79,11 @@ private:
     std::condition_variable wake;
     std::condition_variable idle;
     std::deque<std::unique_ptr<Job>> queue;
+    // Set from taking the first job of a run until the queue is empty.
     bool busy = false;
-    // Objects freed since the heap was last trimmed (the reaper's thread only).
-    size_t freedSinceTrim = 0;
-    static constexpr size_t TrimAfter = 10000;
+    // Callers waiting for the queue to empty: no pause before the work.
+    int hurry = 0;
+    static constexpr std::chrono::milliseconds SettleTime{250};
     bool stopping = false;
     std::thread thread;
 };
