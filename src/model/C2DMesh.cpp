@@ -257,6 +257,33 @@ void C2DMesh::addMesh(C2DMesh* other, bool dedupe)
         removeDuplicatedPoints();
 }
 
+void C2DMesh::addMeshOnce(C2DMesh* other)
+{
+    if (!other)
+        return;
+    const size_t before = vertices.size();
+    size_t handleVertices = 0;
+    for (C2DMesh* h : other->dummies)
+        handleVertices += h ? h->vertices.size() : 0;
+    // Exact for a new list, geometric for one that keeps growing.
+    const size_t needed = before + other->vertices.size() + handleVertices;
+    if (vertices.capacity() < needed)
+        vertices.reserve(std::max(needed, 2 * vertices.capacity()));
+    for (C2DVertex* v : other->vertices) {
+        vertices.push_back(v);
+        if (v && v->dummy)
+            vertices.insert(vertices.end(), v->dummy->vertices.begin(), v->dummy->vertices.end());
+    }
+    for (C2DMesh* h : other->dummies) {
+        const C2DVertex* followed = h ? h->vertexFollowingMe : nullptr;
+        const bool added = followed && followed->dummy == h && followed->owner == other;
+        if (h && !added)
+            vertices.insert(vertices.end(), h->vertices.begin(), h->vertices.end());
+    }
+    if (memberIndex)
+        memberIndex->addMembers(this, before);
+}
+
 int C2DMesh::getIndex() const
 {
     if (!ownerFrame)
