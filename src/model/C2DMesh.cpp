@@ -572,22 +572,37 @@ bool C2DMesh::hasPenNature() const
     return renderer && renderer->hasPenNature();
 }
 
+std::vector<C2DVertex>& C2DMesh::getRenderedPolygon()
+{
+    if (!renderedPolygon)
+        renderedPolygon = std::make_unique<std::vector<C2DVertex>>();
+    return *renderedPolygon;
+}
+
 void C2DMesh::addRenderedPolygonVertex(float px, float py, C2DVertex* source)
 {
     if (renderedPolygonSize < 0)
         renderedPolygonSize = 0;
-    if (size_t(renderedPolygonSize) < renderedPolygon.size()) {
-        C2DVertex& p = renderedPolygon[size_t(renderedPolygonSize)];
+    std::vector<C2DVertex>& polygon = getRenderedPolygon();
+    if (size_t(renderedPolygonSize) < polygon.size()) {
+        C2DVertex& p = polygon[size_t(renderedPolygonSize)];
         p.x = px;
         p.y = py;
         if (source)
             p.parentVertex = source;
     } else {
-        renderedPolygon.emplace_back(px, py);
+        polygon.emplace_back(px, py);
         if (source)
-            renderedPolygon.back().parentVertex = source;
+            polygon.back().parentVertex = source;
     }
     ++renderedPolygonSize;
+}
+
+std::vector<int> C2DMesh::takePendingBrushIndexes()
+{
+    std::vector<int> indexes(pendingBrushIndexes.cbegin(), pendingBrushIndexes.cend());
+    pendingBrushIndexes = QVector<int>();
+    return indexes;
 }
 
 void C2DMesh::addBrush(C2DMesh* b)

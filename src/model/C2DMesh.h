@@ -2,8 +2,9 @@
 
 #include <QColor>
 #include <QHash>
-#include <QJsonArray>
+#include <QVector>
 #include <QString>
+#include <memory>
 #include <vector>
 
 #include "model/C2DVertex.h"
@@ -105,7 +106,7 @@ public:
     // Rendered polygon
     void resetRenderedPolygon() { renderedPolygonSize = 0; }
     void addRenderedPolygonVertex(float x, float y, C2DVertex* source);
-    std::vector<C2DVertex>& getRenderedPolygon() { return renderedPolygon; }
+    std::vector<C2DVertex>& getRenderedPolygon();
     int getRenderedPolygonSize() const { return renderedPolygonSize; }
 
     // Brush links
@@ -113,6 +114,8 @@ public:
     void addSurface(C2DMesh* s);
     void removeBrush(C2DMesh* b);
     void removeSurface(C2DMesh* s);
+    // The pending brush indexes, emptied.
+    std::vector<int> takePendingBrushIndexes();
     bool containEraser() const;
     bool containOpaqueBrush() const;
 
@@ -178,13 +181,14 @@ public:
     int kind = 0;
     CreationOrientation orientation = AppendAtEnd;
     int renderedPolygonSize = 0;
-    QJsonArray pendingBrushesJson;
-    std::vector<int> pendingBrushIndexes;
+    // The brushes a document read names by index, until they are linked.
+    QVector<int> pendingBrushIndexes;
     QHash<QString, int> properties;
     std::vector<C2DMesh*> dummies;
     std::vector<C2DMesh*> brushes;
     std::vector<C2DMesh*> surfaces;
-    std::vector<C2DVertex> renderedPolygon;
+    // Made when the object is first drawn: handle objects never are.
+    std::unique_ptr<std::vector<C2DVertex>> renderedPolygon;
     C2DVertex* vertexFollowingMe = nullptr;
     C2DMesh* internalRef = nullptr;
     // The index of the document whose group list holds this group object:
