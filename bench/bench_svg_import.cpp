@@ -42,6 +42,7 @@
 #include "model/CPen.h"
 #include "shell/CRenderWindow.h"
 #include "svg/SvgImage.h"
+#include "svg/SvgImport.h"
 
 namespace {
 
@@ -367,10 +368,19 @@ void BM_PeakMemoryOf40000(benchmark::State& state)
         peak = statusMiB("VmHWM:");
     }
     w.newDocumentMs();
+    // Counted after the peak: the parse's memory stays with the process.
+    long long points = 0;
+    if (SvgImage* image = svgParseFromFile(QFile::encodeName(file).constData(), "px", 96.0f)) {
+        points = svgImportVertexCount(image, SvgClipPathIndex(image->shapes));
+        svgDelete(image);
+    }
     state.counters["file_mib"] = double(QFileInfo(file).size()) / (1 << 20);
     state.counters["rss_before_mib"] = before;
     state.counters["peak_rss_mib"] = peak;
     state.counters["peak_added_mib"] = peak - before;
+    // The points the import's memory budget counts, and what each took.
+    state.counters["points"] = double(points);
+    state.counters["bytes_per_point"] = points > 0 ? (peak - before) * (1 << 20) / double(points) : 0;
 }
 BENCHMARK(BM_PeakMemoryOf40000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -177,7 +177,7 @@ private:
                 sizeBefore.emplace(group, 0);
             groups.insert(id, group);
         }
-        group->addMesh(object, false);
+        group->addMeshOnce(object);
     }
 
     void importPlain(SvgShape* shape, const QColor& fill, const QColor& stroke, const QString& id)
@@ -367,11 +367,28 @@ bool CRenderArea::importSvgFile(QString path, bool& hasGradient, QString* error)
     for (SvgShape* shape = image->shapes; shape; shape = shape->next)
         shapeCount++;
     SvgImporter importer(this, frame, clips);
+    // Each shape is freed as soon as its objects are made, so that the
+    // parsed drawing and the objects made of it are not all held at once;
+    // the shapes a clip reference names stay until the end.
+    const QSet<const SvgShape*> clipTargets = svgClipTargets(image, clips);
+    SvgShape* kept = nullptr;
+    SvgShape** keptEnd = &kept;
     long long done = 0;
-    for (SvgShape* shape = image->shapes; shape && !cancelled; shape = shape->next) {
+    while (image->shapes && !cancelled) {
+        SvgShape* shape = image->shapes;
         importer.importShape(shape);
+        image->shapes = shape->next;
+        shape->next = nullptr;
+        if (clipTargets.contains(shape)) {
+            *keptEnd = shape;
+            keptEnd = &shape->next;
+        } else {
+            svgDeleteShape(shape);
+        }
         cancelled = !progress->advance(HalfBar + int(++done * HalfBar / shapeCount));
     }
+    *keptEnd = image->shapes;
+    image->shapes = kept;
     svgDelete(image);
 
     if (cancelled) {

@@ -514,11 +514,8 @@ bool BinaryReader::decompressKeyFrames()
 void BinaryReader::linkBrushes()
 {
     CFrame* frame = drawn.getFrame();
-    for (C2DMesh* object : frame->meshes) {
-        std::vector<int> indexes;
-        indexes.swap(object->pendingBrushIndexes);
-        drawn.linkBrushIndexes(object, indexes);
-    }
+    for (C2DMesh* object : frame->meshes)
+        drawn.linkBrushIndexes(object, object->takePendingBrushIndexes());
 }
 
 void BinaryReader::linkHandles()

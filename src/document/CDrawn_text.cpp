@@ -235,9 +235,11 @@ C2DMesh* TextReader::readObject(const QJsonObject& record, C2DMeshRender* render
     frame->add(object);
     object->fillColor = colorOf(record, "obj_fill_", 0, 255);
     object->foregroundColor = colorOf(record, "obj_foreground_", 0, 255);
-    QJsonArray brushes = arrayOf(record, "obj_brushes");
-    if (!brushes.isEmpty())
-        object->pendingBrushesJson = brushes;
+    // Brush indexes count from the first object this read adds.
+    for (const QJsonValue& brush : arrayOf(record, "obj_brushes")) {
+        const int index = intOf(brush.toObject(), "brush_index", -1);
+        object->pendingBrushIndexes.push_back(index < 0 ? -1 : index + base);
+    }
     if (version == 102 && renderer->hasDummyNature()) {
         object->properties.insert("obj_join_parent_index", intOf(record, "obj_join_parent_index", -1));
         object->properties.insert("obj_join_vertex_index", intOf(record, "obj_join_vertex_index", -1));
@@ -332,13 +334,7 @@ void TextReader::linkBrushes()
 {
     for (int i = base; i < frame->getCount(); ++i) {
         C2DMesh* object = frame->get(i);
-        std::vector<int> indexes;
-        for (const QJsonValue& brush : object->pendingBrushesJson) {
-            int index = intOf(brush.toObject(), "brush_index", -1);
-            indexes.push_back(index < 0 ? -1 : index + base);
-        }
-        object->pendingBrushesJson = QJsonArray();
-        drawn.linkBrushIndexes(object, indexes);
+        drawn.linkBrushIndexes(object, object->takePendingBrushIndexes());
     }
 }
 

@@ -265,6 +265,33 @@ void C2DMesh::addMesh(C2DMesh* other, bool dedupe)
         removeDuplicatedPoints();
 }
 
+void C2DMesh::addMeshOnce(C2DMesh* other)
+{
+    if (!other)
+        return;
+    const size_t before = vertices.size();
+    size_t handleVertices = 0;
+    for (C2DMesh* h : other->dummies)
+        handleVertices += h ? h->vertices.size() : 0;
+    // Exact for a new list, geometric for one that keeps growing.
+    const size_t needed = before + other->vertices.size() + handleVertices;
+    if (vertices.capacity() < needed)
+        vertices.reserve(std::max(needed, 2 * vertices.capacity()));
+    for (C2DVertex* v : other->vertices) {
+        vertices.push_back(v);
+        if (v && v->dummy)
+            vertices.insert(vertices.end(), v->dummy->vertices.begin(), v->dummy->vertices.end());
+    }
+    for (C2DMesh* h : other->dummies) {
+        const C2DVertex* followed = h ? h->vertexFollowingMe : nullptr;
+        const bool added = followed && followed->dummy == h && followed->owner == other;
+        if (h && !added)
+            vertices.insert(vertices.end(), h->vertices.begin(), h->vertices.end());
+    }
+    if (memberIndex)
+        memberIndex->addMembers(this, before);
+}
+
 int C2DMesh::getIndex() const
 {
     if (!ownerFrame)
@@ -553,22 +580,37 @@ bool C2DMesh::hasPenNature() const
     return renderer && renderer->hasPenNature();
 }
 
+std::vector<C2DVertex>& C2DMesh::getRenderedPolygon()
+{
+    if (!renderedPolygon)
+        renderedPolygon = std::make_unique<std::vector<C2DVertex>>();
+    return *renderedPolygon;
+}
+
 void C2DMesh::addRenderedPolygonVertex(float px, float py, C2DVertex* source)
 {
     if (renderedPolygonSize < 0)
         renderedPolygonSize = 0;
-    if (size_t(renderedPolygonSize) < renderedPolygon.size()) {
-        C2DVertex& p = renderedPolygon[size_t(renderedPolygonSize)];
+    std::vector<C2DVertex>& polygon = getRenderedPolygon();
+    if (size_t(renderedPolygonSize) < polygon.size()) {
+        C2DVertex& p = polygon[size_t(renderedPolygonSize)];
         p.x = px;
         p.y = py;
         if (source)
             p.parentVertex = source;
     } else {
-        renderedPolygon.emplace_back(px, py);
+        polygon.emplace_back(px, py);
         if (source)
-            renderedPolygon.back().parentVertex = source;
+            polygon.back().parentVertex = source;
     }
     ++renderedPolygonSize;
+}
+
+std::vector<int> C2DMesh::takePendingBrushIndexes()
+{
+    std::vector<int> indexes(pendingBrushIndexes.cbegin(), pendingBrushIndexes.cend());
+    pendingBrushIndexes = QVector<int>();
+    return indexes;
 }
 
 void C2DMesh::addBrush(C2DMesh* b)

@@ -2,8 +2,9 @@
 
 #include <QColor>
 #include <QHash>
-#include <QJsonArray>
+#include <QVector>
 #include <QString>
+#include <memory>
 #include <vector>
 
 #include "model/C2DVertex.h"
@@ -62,6 +63,10 @@ public:
     bool contains(C2DVertex* v) const;
     bool containsVertexOf(C2DMeshRenderBase* r) const;
     void addMesh(C2DMesh* other, bool dedupe);
+    // The same list as addMesh(other, false) with its repeats dropped: each
+    // vertex of other followed by those of its handle object, then the
+    // vertices of handle objects of other that follow none of its vertices.
+    void addMeshOnce(C2DMesh* other);
 
     // Positions in lists
     int getIndex() const;
@@ -101,7 +106,7 @@ public:
     // Rendered polygon
     void resetRenderedPolygon() { renderedPolygonSize = 0; }
     void addRenderedPolygonVertex(float x, float y, C2DVertex* source);
-    std::vector<C2DVertex>& getRenderedPolygon() { return renderedPolygon; }
+    std::vector<C2DVertex>& getRenderedPolygon();
     int getRenderedPolygonSize() const { return renderedPolygonSize; }
 
     // Brush links
@@ -109,6 +114,8 @@ public:
     void addSurface(C2DMesh* s);
     void removeBrush(C2DMesh* b);
     void removeSurface(C2DMesh* s);
+    // The pending brush indexes, emptied.
+    std::vector<int> takePendingBrushIndexes();
     bool containEraser() const;
     bool containOpaqueBrush() const;
 
@@ -153,6 +160,8 @@ public:
                                                             CMathCommon::ENonLinearInterpolationTypes type);
     void copyKeyFramesFrom(C2DMesh* other);
 
+    // Every handle object is a C2DMesh too: the flags and small numbers are
+    // kept together so that they fill no padding.
     QString name;
     CFrame* ownerFrame = nullptr;
     bool isInvalid = false;
@@ -161,6 +170,8 @@ public:
     bool isSelected = false;
     bool hasBrushCorrection = true;
     bool hasEditableControlPoints = false;
+    bool ignoreRemoveFromGroups = false;
+    bool isLocked = false;
     std::vector<C2DVertex*> vertices;
     C2DMeshRenderBase* renderer = nullptr;
     QColor fillColor;
@@ -168,17 +179,16 @@ public:
     int positionNoiseWidthScaling = 1;
     int frameIndex = -1;
     int kind = 0;
-    QJsonArray pendingBrushesJson;
-    std::vector<int> pendingBrushIndexes;
+    CreationOrientation orientation = AppendAtEnd;
+    int renderedPolygonSize = 0;
+    // The brushes a document read names by index, until they are linked.
+    QVector<int> pendingBrushIndexes;
     QHash<QString, int> properties;
     std::vector<C2DMesh*> dummies;
     std::vector<C2DMesh*> brushes;
     std::vector<C2DMesh*> surfaces;
-    CreationOrientation orientation = AppendAtEnd;
-    bool ignoreRemoveFromGroups = false;
-    int renderedPolygonSize = 0;
-    std::vector<C2DVertex> renderedPolygon;
-    bool isLocked = false;
+    // Made when the object is first drawn: handle objects never are.
+    std::unique_ptr<std::vector<C2DVertex>> renderedPolygon;
     C2DVertex* vertexFollowingMe = nullptr;
     C2DMesh* internalRef = nullptr;
     // The index of the document whose group list holds this group object:

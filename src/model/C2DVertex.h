@@ -14,7 +14,8 @@ class CPen;
 // One point of a drawn object: position, colour, its own pen, control
 // points (optionally editable through a handle object) and one keyframe per
 // timeline frame. Also used by value as a plain temporary point (no owner,
-// no pen).
+// no pen). Documents hold millions of vertices: the members are laid out
+// without padding and the class has no virtual functions.
 class C2DVertex
 {
 public:
@@ -30,7 +31,7 @@ public:
     // destroying it never touches what the original owns.
     C2DVertex(const C2DVertex& other);
     C2DVertex& operator=(const C2DVertex& other);
-    virtual ~C2DVertex();
+    ~C2DVertex();
 
     // Queries
     int getIndex() const;
@@ -104,13 +105,13 @@ public:
     bool isControlPointsEditables = false;
     bool isTextureFrozen = false;
     bool isTextureFreezePending = false;
+    bool isLocked = false;
     QVector<int> frozenStampCounts;
     float cp1x = 0;
     float cp1y = 0;
     float cp2x = 0;
     float cp2y = 0;
     CPen* pen = nullptr;
-    bool isLocked = false;
     float* followX = nullptr;
     float* followY = nullptr;
     C2DVertex* parentVertex = nullptr;

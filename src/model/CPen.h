@@ -64,10 +64,12 @@ public:
     int getNoiseRange() const;
     int getPositionNoiseRange() const;
 
+    // Pointers first and the flags packed at the end: every vertex of an
+    // object holds a pen of its own, so padding adds up.
     QString textureName;
     CTexture* texture = nullptr;
+    CRenderArea* renderArea = nullptr;
     QColor color = QColor(0, 0, 0, 255);
-    bool isApplyColor = true;
     float width = 0.8f;
     qint32 direction = 1;
     qint32 alphaDirection = 1;
@@ -81,17 +83,17 @@ public:
     float alphaMin = 0;
     float alphaMax = 1.0f;
     float spacement = 5.0f;
-    bool isFlippedVertically = false;
-    bool isFlippedHorizontally = false;
     float noise = 0;
     float positionNoise = 0;
+    bool isApplyColor = true;
+    bool isFlippedVertically = false;
+    bool isFlippedHorizontally = false;
     bool isLoopingDynamicsEnabled = true;
     bool isSizeDynamicsEnabled = true;
     bool isRotationDynamicsEnabled = true;
     bool isAutomaticRotationDynamicsEnabled = true;
     bool isAlphaDynamicsEnabled = false;
     bool isAlphaLoopingDynamicsEnabled = false;
-    CRenderArea* renderArea = nullptr;
 
     // Position of the last textured stamp, shared by every pen.
     static QPointF lastStampPosition;

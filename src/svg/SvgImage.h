@@ -127,6 +127,10 @@ SvgImage* svgParse(char* text, const char* units, float dpi, QString* error = nu
 // Frees the image with every shape, path and gradient; null is ignored.
 void svgDelete(SvgImage* image);
 
+// Frees one shape with its paths and gradients, taken out of its image's
+// list by the caller; null is ignored.
+void svgDeleteShape(SvgShape* shape);
+
 // A copy of one path (points, count, closed flag, bounds) without a next
 // path; null for a null path or when memory runs out.
 SvgPath* svgDuplicatePath(SvgPath* path);

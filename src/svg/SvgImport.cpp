@@ -29,6 +29,25 @@ int vertexCount(const SvgPath* path)
     return path->npts / 3 + 1;
 }
 
+// The vertices one shape adds: one object per path (the clip's paths again
+// for a clipped shape). A hole adds an outline object of its own, and only
+// a shape of two or more paths can have one: those count every path twice.
+long long shapeVertexCount(const SvgShape* shape, const SvgShape* clip)
+{
+    long long count = 0;
+    int paths = 0;
+    for (const SvgPath* path = shape->paths; path; path = path->next) {
+        count += vertexCount(path);
+        paths++;
+    }
+    if (clip) {
+        for (const SvgPath* path = clip->paths; path; path = path->next)
+            count += vertexCount(path);
+        return count;
+    }
+    return paths > 1 ? 2 * count : count;
+}
+
 bool isSane(float value)
 {
     return std::isfinite(value) && std::fabs(value) <= SvgImportLimits::MaxCoordinate;
@@ -75,6 +94,15 @@ QColor svgPaintColor(const SvgPaint& paint, bool* gradient)
     return QColor(int(c & 0xff), int((c >> 8) & 0xff), int((c >> 16) & 0xff), int((c >> 24) & 0xff));
 }
 
+QSet<const SvgShape*> svgClipTargets(SvgImage* image, const SvgClipPathIndex& clips)
+{
+    QSet<const SvgShape*> targets;
+    for (SvgShape* shape = image->shapes; shape; shape = shape->next)
+        if (const SvgShape* clip = clips.find(QString::fromUtf8(shape->clipRef)))
+            targets.insert(clip);
+    return targets;
+}
+
 void svgPlaceClipPaths(SvgImage* image, const SvgClipPathIndex& clips)
 {
     QSet<SvgShape*> placed;
@@ -102,6 +130,15 @@ long long svgVertexBudget(long long memoryBudget)
     return std::max(0LL, memoryBudget / SvgImportLimits::BytesPerVertex);
 }
 
+long long svgImportVertexCount(SvgImage* image, const SvgClipPathIndex& clips)
+{
+    long long total = 0;
+    for (SvgShape* shape = image->shapes; shape; shape = shape->next)
+        if (!shape->isClip)
+            total += shapeVertexCount(shape, clips.find(QString::fromUtf8(shape->clipRef)));
+    return total;
+}
+
 bool svgIsImportable(SvgImage* image, const SvgClipPathIndex& clips, long long vertexBudget, QString* error)
 {
     auto refuse = [error](const QString& why) {
@@ -118,8 +155,6 @@ bool svgIsImportable(SvgImage* image, const SvgClipPathIndex& clips, long long v
             return refuse(QCoreApplication::translate("SvgImport", "A stroke of the drawing is wider than %1 pixels.")
                               .arg(qlonglong(SvgImportLimits::MaxCoordinate)));
         SvgShape* clip = clips.find(QString::fromUtf8(shape->clipRef));
-        // Without a clip a hole may add an outline: count every path twice.
-        const int copies = clip ? 1 : 2;
         for (int pass = 0; pass < (clip ? 2 : 1); ++pass) {
             for (SvgPath* path = pass == 0 ? shape->paths : clip->paths; path; path = path->next) {
                 if (vertexCount(path) > SvgImportLimits::MaxVerticesPerPath)
@@ -127,7 +162,6 @@ bool svgIsImportable(SvgImage* image, const SvgClipPathIndex& clips, long long v
                                                               "A path of the drawing has more than %1 points, "
                                                               "more than Velumina imports in one object.")
                                       .arg(SvgImportLimits::MaxVerticesPerPath));
-                total += (long long)vertexCount(path) * copies;
                 for (int i = 0; i < path->npts * 2; ++i)
                     if (!isSane(path->pts[i]))
                         return refuse(QCoreApplication::translate("SvgImport",
@@ -136,6 +170,7 @@ bool svgIsImportable(SvgImage* image, const SvgClipPathIndex& clips, long long v
                                           .arg(qlonglong(SvgImportLimits::MaxCoordinate)));
             }
         }
+        total += shapeVertexCount(shape, clip);
         if (total > vertexBudget)
             return refuse(QCoreApplication::translate("SvgImport",
                                                       "The drawing would make more than %L1 points, more than "

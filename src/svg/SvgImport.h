@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include "svg/SvgImage.h"
@@ -35,15 +36,21 @@ QColor svgPaintColor(const SvgPaint& paint, bool* gradient);
 namespace SvgImportLimits {
 // Vertices of one path.
 constexpr int MaxVerticesPerPath = 20000;
-// Memory one imported vertex takes while it is imported and then in the
-// document: the vertex with its pen and keyframe, and the handle object (two
-// vertices of its own) that makes its curve editable, with a share of its
-// object (measured: a 300,000-point import peaks about 530 MB higher).
-constexpr long long BytesPerVertex = 1800;
+// Memory one counted vertex (svgImportVertexCount) takes while it is
+// imported and then in the document: the vertex with its pen and keyframe,
+// the handle object (two vertices of its own) that makes its curve
+// editable, and a share of its object, group and group row. Measured on
+// generated drawings of closed curved paths, a quarter with a hole, an id
+// on each: 40,000 paths count 450,000 vertices and peak about 1,100 bytes
+// a vertex higher; the rest is the margin.
+constexpr long long BytesPerVertex = 1300;
 // Coordinates and stroke widths beyond this many pixels from the origin
 // are refused.
 constexpr float MaxCoordinate = 1000000.0f;
 } // namespace SvgImportLimits
+
+// The shapes that the clip reference of some shape of the image names.
+QSet<const SvgShape*> svgClipTargets(SvgImage* image, const SvgClipPathIndex& clips);
 
 // Places every clip shape inside defs by the transform of the first shape
 // it clips (document order), as the import uses it.
@@ -52,6 +59,9 @@ void svgPlaceClipPaths(SvgImage* image, const SvgClipPathIndex& clips);
 // The vertices an import may add (an object per path, outlines and clip
 // copies included) when the document may take memoryBudget bytes.
 long long svgVertexBudget(long long memoryBudget);
+
+// The vertices svgIsImportable counts for the image against the budget.
+long long svgImportVertexCount(SvgImage* image, const SvgClipPathIndex& clips);
 
 // True when the image fits the limits above and adds at most vertexBudget
 // vertices; otherwise false with the reason in error.

@@ -595,13 +595,20 @@ void svgDelete(SvgImage* image)
     SvgShape* shape = image->shapes;
     while (shape) {
         SvgShape* next = shape->next;
-        deletePaths(shape->paths);
-        deletePaint(&shape->fill);
-        deletePaint(&shape->stroke);
-        std::free(shape);
+        svgDeleteShape(shape);
         shape = next;
     }
     std::free(image);
+}
+
+void svgDeleteShape(SvgShape* shape)
+{
+    if (!shape)
+        return;
+    deletePaths(shape->paths);
+    deletePaint(&shape->fill);
+    deletePaint(&shape->stroke);
+    std::free(shape);
 }
 
 SvgPath* svgDuplicatePath(SvgPath* path)

@@ -234,6 +234,28 @@ TEST_F(SvgImport, ClippedShapesBecomeBrushesOfTheClipOutline)
     expectDocumentInvariants(drawn());
 }
 
+// Shapes are let go as their objects are made, but a plain shape that
+// clips later shapes is still read for each of them.
+TEST_F(SvgImport, AShapeClippingLaterShapesIsReadForEach)
+{
+    ASSERT_TRUE(importBody("<path id='p' d='M0 0 H10 V10 H0 Z'/>"
+                           "<g clip-path='url(#p)'><rect x='20' width='5' height='5'/></g>"
+                           "<g clip-path='url(#p)'><rect x='40' width='5' height='5'/></g>"));
+    const auto all = objects();
+    // The shape's own object, then a clip object and a brush per clipped shape.
+    ASSERT_EQ(all.size(), 5u);
+    for (size_t i : {size_t(1), size_t(3)}) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(all[i]->getCount(), all[0]->getCount());
+        for (long k = 0; k < all[0]->getCount(); ++k)
+            expectAt(all[i]->get(int(k)), all[0]->get(int(k))->x, all[0]->get(int(k))->y);
+        EXPECT_TRUE(linked(all[i], all[i + 1]));
+    }
+    expectAt(all[2]->get(0), 20, 0);
+    expectAt(all[4]->get(0), 40, 0);
+    expectDocumentInvariants(drawn());
+}
+
 TEST_F(SvgImport, IdsBecomeOneGroupAcrossImports)
 {
     const QByteArray body = "<g id='eyes'><circle cx='10' cy='10' r='3'/><circle cx='30' cy='10' r='3'/></g>"
@@ -317,21 +339,56 @@ TEST_F(SvgImport, RefusedFilesChangeNothing)
 }
 
 // What a drawing may add follows the memory budget documents are opened
-// with: 2 million points fit the budget of a machine with 8 GB, and a
+// with: 3 million points fit the budget of a machine with 8 GB, and a
 // drawing over the budget is refused with the reason.
 TEST(SvgImportBudget, PointsFollowTheMemoryBudget)
 {
-    EXPECT_GE(svgVertexBudget(qint64(4) << 30), 2000000);
+    EXPECT_GE(svgVertexBudget(qint64(4) << 30), 3000000);
     EXPECT_EQ(svgVertexBudget(0), 0);
     QByteArray text = "<svg><path d='M0 0 L10 0 L10 10 Z'/><path d='M20 0 L30 0 L30 10 Z'/></svg>";
     SvgImage* image = svgParse(text.data(), "px", 96);
     ASSERT_TRUE(image);
     const SvgClipPathIndex clips(image->shapes);
     QString why;
-    EXPECT_TRUE(svgIsImportable(image, clips, 1000, &why)) << qPrintable(why);
-    EXPECT_FALSE(svgIsImportable(image, clips, 8, &why));
-    EXPECT_TRUE(why.contains("more than 8 points")) << qPrintable(why);
+    EXPECT_TRUE(svgIsImportable(image, clips, 8, &why)) << qPrintable(why);
+    EXPECT_FALSE(svgIsImportable(image, clips, 7, &why));
+    EXPECT_TRUE(why.contains("more than 7 points")) << qPrintable(why);
     svgDelete(image);
+}
+
+// The budget counts what the import makes: a path once, the paths of a
+// shape that may have holes twice (a hole gets an outline object of its
+// own), a clipped shape's paths once with the clip's paths again.
+TEST(SvgImportBudget, CountsTheVerticesTheImportMakes)
+{
+    struct Case
+    {
+        const char* what;
+        const char* body;
+        long long counted;
+    };
+    const Case cases[] = {
+        {"one path", "<path d='M0 0 L10 0 L10 10 Z'/>", 4},
+        {"two shapes", "<path d='M0 0 L10 0 L10 10 Z'/><path d='M0 0 L10 0 Z'/>", 7},
+        {"a shape with a hole", "<path d='M0 0 L30 0 L30 30 Z M5 5 L10 5 L10 10 Z'/>", 16},
+        {"a clipped shape", "<defs><clipPath id='c'><path d='M0 0 H10 V10 H0 Z'/></clipPath></defs>"
+                            "<g clip-path='url(#c)'><path d='M0 0 L10 0 L10 10 Z'/></g>", 4 + 5},
+        {"a clipped shape twice", "<defs><clipPath id='c'><path d='M0 0 H10 V10 H0 Z'/></clipPath></defs>"
+                                  "<g clip-path='url(#c)'><path d='M0 0 L10 0 L10 10 Z'/>"
+                                  "<path d='M0 0 L10 0 L10 10 Z'/></g>", 2 * (4 + 5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray text = QByteArray("<svg>") + c.body + "</svg>";
+        SvgImage* image = svgParse(text.data(), "px", 96);
+        ASSERT_TRUE(image);
+        const SvgClipPathIndex clips(image->shapes);
+        EXPECT_EQ(svgImportVertexCount(image, clips), c.counted);
+        QString why;
+        EXPECT_TRUE(svgIsImportable(image, clips, c.counted, &why)) << qPrintable(why);
+        EXPECT_FALSE(svgIsImportable(image, clips, c.counted - 1, &why));
+        svgDelete(image);
+    }
 }
 
 TEST_F(SvgImport, FindClipPathNamesShapesByUrl)
