@@ -242,6 +242,14 @@ public:
     // frame sent); null stops.
     static void setTriangleSink(std::vector<SentVertex>* sink);
 
+    // Where the rasteriser takes one sample per pixel, at its centre, and
+    // smooths no polygons (the low profile's framebuffers), a triangle of
+    // batched geometry that has no pixel centre inside it makes no pixel:
+    // such triangles are left out. Most steps of a thin line are shorter
+    // than a pixel, and about half their triangles cover no centre. On by
+    // default; off sends every triangle (for comparisons).
+    static void setLeaveOutCentrelessTriangles(bool on);
+
 private:
     // Batched drawing (CPainter_batch.cpp).
     enum class BatchBlend { Unknown, Standard, SourceAlpha, Erase };
@@ -277,19 +285,45 @@ private:
     void afterAppend();
     void ensureMatrices();
     void loadModelview(const float* matrix);
+    // The batch slots of the end vertices of the last line body appended,
+    // which the next body's start vertices may share.
+    struct StripEnds {
+        GLushort slot[4] = {0xffff, 0xffff, 0xffff, 0xffff};
+    };
     // Appends a triangle strip or fan, or a quad (as the driver splits them
-    // into triangles), transformed by `model` (column-major, as GL keeps it).
+    // into triangles), transformed by `model` (column-major, as GL keeps it),
+    // of at most `MostAppendedVertices` vertices.
+    static constexpr int MostAppendedVertices = 64;
     void appendStrip(const BatchVertex* vertices, int count, const float* model);
     void appendLineStrip(const StripVertex* vertices, int count);
     void appendFan(const BatchVertex* vertices, int count, const float* model);
-    void appendTriangles(const BatchVertex* vertices, const int* order, int count, const float* model);
+    // The triangles `order` makes of the vertices, three indices each; with
+    // `ends` (an eight-vertex line body) the start vertices reuse the slots
+    // of the body before where they are the same, and the end vertices'
+    // slots are left in it.
+    void appendTriangles(const BatchVertex* vertices, const int* order, int count, const float* model,
+                         StripEnds* ends = nullptr);
+    // Reads the viewport and whether pixels are sampled at their centres
+    // only (CPainter::setLeaveOutCentrelessTriangles).
+    void readRasterState();
+    // Whether a triangle in clip coordinates may make a pixel: some pixel
+    // centre lies inside it or within a small margin of it.
+    bool coversPixelCentre(const BatchVertex& a, const BatchVertex& b, const BatchVertex& c) const;
     // The model-view matrix placeStamp() makes, computed as GL computes it.
     void stampMatrix(float x, float y, float scale, float angle, float* matrix) const;
 
     static Traffic sent;
 
     std::vector<BatchVertex> batch;
-    std::vector<GLuint> batchIndices;
+    std::vector<GLushort> batchIndices;
+    StripEnds lineEnds;
+    bool centreSampled = false;
+    double viewportScaleX = 0;
+    double viewportScaleY = 0;
+    double viewportOriginX = 0;
+    double viewportOriginY = 0;
+    // How near a triangle a pixel centre counts as covered.
+    double centreMargin = 0;
     BatchState batchState;
     bool bracketOpen = false;
     bool batchScope = false;

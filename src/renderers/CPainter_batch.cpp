@@ -26,6 +26,35 @@ namespace {
 // kilobytes reuse that buffer, where larger ones make it allocate and clear
 // fresh memory every time.
 constexpr size_t MaxBatchVertices = 1 << 14;
+// What one batch may hold at all: its indices are 16 bits wide.
+constexpr size_t MostBatchVertices = 0xffff;
+constexpr GLushort NoSlot = 0xffff;
+
+// How close to a triangle a pixel centre must lie for the triangle to be
+// sent: the driver snaps vertices to its sub-pixel grid (GL_SUBPIXEL_BITS,
+// 1/256 pixel in Mesa's software rasteriser, 1/16 at the least) after
+// rounding window coordinates in single precision, so a centre within two
+// grid steps might be covered after all.
+double marginForSubpixelBits(GLint subpixelBits)
+{
+    return std::ldexp(2.0, -std::max(4, std::min(int(subpixelBits), 12)));
+}
+// Triangles whose bounds hold more pixel centres than this are sent
+// without looking closer.
+constexpr int MostCentresTried = 16;
+
+// The triangles of a strip of `count` vertices as the driver splits it,
+// three indices each; returns the number of indices.
+int stripOrder(int count, int* order)
+{
+    int n = 0;
+    for (int t = 0; t + 2 < count; ++t) {
+        order[n++] = t + (t & 1);
+        order[n++] = t + 1 - (t & 1);
+        order[n++] = t + 2;
+    }
+    return n;
+}
 
 
 void identity(float* m)
@@ -162,6 +191,7 @@ const UnitCircle& unitCircle(int count)
 }
 
 std::vector<CPainter::SentVertex>* triangleSink = nullptr;
+bool leaveOutCentreless = true;
 
 } // namespace
 
@@ -180,6 +210,71 @@ void CPainter::resetTraffic()
 void CPainter::setTriangleSink(std::vector<SentVertex>* sink)
 {
     triangleSink = sink;
+}
+
+void CPainter::setLeaveOutCentrelessTriangles(bool on)
+{
+    leaveOutCentreless = on;
+}
+
+void CPainter::readRasterState()
+{
+    GLint box[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, box);
+    viewportScaleX = 0.5 * box[2];
+    viewportScaleY = 0.5 * box[3];
+    viewportOriginX = box[0] + viewportScaleX;
+    viewportOriginY = box[1] + viewportScaleY;
+    // With one sample per pixel and no polygon smoothing a triangle makes
+    // fragments exactly at the pixel centres inside it.
+    GLint sampleBuffers = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+    const bool multisampled = sampleBuffers > 0 && glIsEnabled(GL_MULTISAMPLE);
+    GLint subpixelBits = 0;
+    glGetIntegerv(GL_SUBPIXEL_BITS, &subpixelBits);
+    centreMargin = marginForSubpixelBits(subpixelBits);
+    centreSampled = leaveOutCentreless && !multisampled && !glIsEnabled(GL_POLYGON_SMOOTH);
+}
+
+bool CPainter::coversPixelCentre(const BatchVertex& a, const BatchVertex& b, const BatchVertex& c) const
+{
+    // Window coordinates, as the driver maps clip coordinates (w is 1).
+    const double x[3] = {a.x * viewportScaleX + viewportOriginX, b.x * viewportScaleX + viewportOriginX,
+                         c.x * viewportScaleX + viewportOriginX};
+    const double y[3] = {a.y * viewportScaleY + viewportOriginY, b.y * viewportScaleY + viewportOriginY,
+                         c.y * viewportScaleY + viewportOriginY};
+    // The pixel centres (i + 0.5, j + 0.5) within the margin of the bounds.
+    const int left = int(std::ceil(std::min({x[0], x[1], x[2]}) - centreMargin - 0.5));
+    const int right = int(std::floor(std::max({x[0], x[1], x[2]}) + centreMargin - 0.5));
+    const int bottom = int(std::ceil(std::min({y[0], y[1], y[2]}) - centreMargin - 0.5));
+    const int top = int(std::floor(std::max({y[0], y[1], y[2]}) + centreMargin - 0.5));
+    if (left > right || bottom > top)
+        return false;
+    if ((right - left + 1) * (top - bottom + 1) > MostCentresTried)
+        return true;
+    // A centre counts when it lies on the inner side of every edge or
+    // within the margin outside it; for a triangle of no area that is a
+    // thin band along its line.
+    const double area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+    const double orientation = area < 0 ? -1 : 1;
+    double ex[3], ey[3], reach[3];
+    for (int e = 0; e < 3; ++e) {
+        const int f = (e + 1) % 3;
+        ex[e] = x[f] - x[e];
+        ey[e] = y[f] - y[e];
+        reach[e] = -centreMargin * std::sqrt(ex[e] * ex[e] + ey[e] * ey[e]);
+    }
+    for (int j = bottom; j <= top; ++j)
+        for (int i = left; i <= right; ++i) {
+            const double px = i + 0.5;
+            const double py = j + 0.5;
+            bool inside = true;
+            for (int e = 0; e < 3 && inside; ++e)
+                inside = orientation * (ex[e] * (py - y[e]) - ey[e] * (px - x[e])) >= reach[e];
+            if (inside)
+                return true;
+        }
+    return false;
 }
 
 int CPainter::circleSegments(float radius, int most)
@@ -202,6 +297,8 @@ void CPainter::useBatchState(const BatchState& state, Apply apply)
     }
     flushBatch();
     apply();
+    if (matricesKnown)
+        readRasterState();
     batchState = state;
 }
 
@@ -211,6 +308,7 @@ void CPainter::ensureMatrices()
         return;
     glGetFloatv(GL_PROJECTION_MATRIX, projectionMatrix);
     glGetFloatv(GL_MODELVIEW_MATRIX, modelviewMatrix);
+    readRasterState();
     matricesKnown = true;
 }
 
@@ -266,14 +364,14 @@ void CPainter::drawBatch()
     } else {
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     }
-    glDrawElements(GL_TRIANGLES, GLsizei(batchIndices.size()), GL_UNSIGNED_INT, batchIndices.data());
+    glDrawElements(GL_TRIANGLES, GLsizei(batchIndices.size()), GL_UNSIGNED_SHORT, batchIndices.data());
     sent.triangles += (long long)(batchIndices.size() / 3);
     // The driver reads position and colour of each vertex, texture
     // coordinates only when the batch has them, and every index.
     const size_t vertexBytes = 7 * sizeof(float) + (batchHasTexCoords ? 2 * sizeof(float) : 0);
-    sent.bytes += (long long)(batch.size() * vertexBytes + batchIndices.size() * sizeof(GLuint));
+    sent.bytes += (long long)(batch.size() * vertexBytes + batchIndices.size() * sizeof(GLushort));
     if (triangleSink)
-        for (GLuint index : batchIndices) {
+        for (const GLushort index : batchIndices) {
             const BatchVertex& v = batch[index];
             triangleSink->push_back(SentVertex{v.x, v.y, v.z, v.r, v.g, v.b, v.a});
         }
@@ -310,7 +408,8 @@ void CPainter::afterAppend()
     }
 }
 
-void CPainter::appendTriangles(const BatchVertex* vertices, const int* order, int count, const float* model)
+void CPainter::appendTriangles(const BatchVertex* vertices, const int* order, int count, const float* model,
+                               StripEnds* ends)
 {
     ensureMatrices();
     float mvp[16];
@@ -318,8 +417,12 @@ void CPainter::appendTriangles(const BatchVertex* vertices, const int* order, in
     int distinct = 0;
     for (int i = 0; i < count; ++i)
         distinct = std::max(distinct, order[i] + 1);
-    // Each vertex once, shared by the triangles that use it.
-    const GLuint base = GLuint(batch.size());
+    if (distinct <= 0 || distinct > MostAppendedVertices)
+        return;
+    if (batch.size() + size_t(distinct) > MostBatchVertices)
+        drawBatch();
+
+    BatchVertex clip[MostAppendedVertices];
     for (int i = 0; i < distinct; ++i) {
         BatchVertex v = vertices[i];
         float out[3];
@@ -327,28 +430,47 @@ void CPainter::appendTriangles(const BatchVertex* vertices, const int* order, in
         v.x = out[0];
         v.y = out[1];
         v.z = out[2];
-        batch.push_back(v);
+        clip[i] = v;
     }
-    for (int i = 0; i < count; ++i)
-        batchIndices.push_back(base + GLuint(order[i]));
+    // Where each vertex lies in the batch, once a kept triangle uses it:
+    // each is sent once, shared by the triangles that use it, and the start
+    // of a line strip shares the end of the strip before where they are
+    // the same vertices.
+    GLushort slot[MostAppendedVertices];
+    std::fill(slot, slot + distinct, NoSlot);
+    if (ends)
+        for (int k = 0; k < 4 && 2 * k < distinct; ++k) {
+            const GLushort at = ends->slot[k];
+            if (at < batch.size() && std::memcmp(&batch[at], &clip[2 * k], sizeof(BatchVertex)) == 0)
+                slot[2 * k] = at;
+        }
+    for (int i = 0; i + 2 < count; i += 3) {
+        const int a = order[i], b = order[i + 1], c = order[i + 2];
+        if (centreSampled && !coversPixelCentre(clip[a], clip[b], clip[c]))
+            continue;
+        for (const int v : {a, b, c}) {
+            if (slot[v] == NoSlot) {
+                slot[v] = GLushort(batch.size());
+                batch.push_back(clip[v]);
+            }
+            batchIndices.push_back(slot[v]);
+        }
+    }
+    if (ends)
+        for (int k = 0; k < 4; ++k)
+            ends->slot[k] = 2 * k + 1 < distinct ? slot[2 * k + 1] : NoSlot;
     std::memcpy(lastColor, &vertices[distinct - 1].r, sizeof lastColor);
 }
 
 void CPainter::appendStrip(const BatchVertex* vertices, int count, const float* model)
 {
-    int order[3 * 62];
-    int n = 0;
-    for (int t = 0; t + 2 < count; ++t) {
-        order[n++] = t + (t & 1);
-        order[n++] = t + 1 - (t & 1);
-        order[n++] = t + 2;
-    }
-    appendTriangles(vertices, order, n, model);
+    int order[3 * (MostAppendedVertices - 2)];
+    appendTriangles(vertices, order, stripOrder(count, order), model);
 }
 
 void CPainter::appendFan(const BatchVertex* vertices, int count, const float* model)
 {
-    int order[3 * 62];
+    int order[3 * (MostAppendedVertices - 2)];
     int n = 0;
     for (int t = 0; t + 2 < count; ++t) {
         order[n++] = 0;
@@ -365,6 +487,13 @@ void CPainter::appendLineStrip(const StripVertex* vertices, int count)
     for (int i = 0; i < count; ++i) {
         strip[i] = BatchVertex{vertices[i].x, vertices[i].y, 0, 0, 0, vertices[i].colour[0], vertices[i].colour[1],
                                vertices[i].colour[2], vertices[i].colour[3]};
+    }
+    if (count == 8) {
+        // A line's body: its ends may be those of the line before.
+        int order[18];
+        stripOrder(count, order);
+        appendTriangles(strip, order, 18, modelviewMatrix, &lineEnds);
+        return;
     }
     appendStrip(strip, count, modelviewMatrix);
 }
