@@ -43,6 +43,18 @@ double marginForSubpixelBits(GLint subpixelBits)
 // without looking closer.
 constexpr int MostCentresTried = 16;
 
+int flooring(double v)
+{
+    const int i = int(v);
+    return double(i) > v ? i - 1 : i;
+}
+
+int ceiling(double v)
+{
+    const int i = int(v);
+    return double(i) < v ? i + 1 : i;
+}
+
 // The triangles of a strip of `count` vertices as the driver splits it,
 // three indices each; returns the number of indices.
 int stripOrder(int count, int* order)
@@ -244,36 +256,40 @@ bool CPainter::coversPixelCentre(const BatchVertex& a, const BatchVertex& b, con
     const double y[3] = {a.y * viewportScaleY + viewportOriginY, b.y * viewportScaleY + viewportOriginY,
                          c.y * viewportScaleY + viewportOriginY};
     // The pixel centres (i + 0.5, j + 0.5) within the margin of the bounds.
-    const int left = int(std::ceil(std::min({x[0], x[1], x[2]}) - centreMargin - 0.5));
-    const int right = int(std::floor(std::max({x[0], x[1], x[2]}) + centreMargin - 0.5));
-    const int bottom = int(std::ceil(std::min({y[0], y[1], y[2]}) - centreMargin - 0.5));
-    const int top = int(std::floor(std::max({y[0], y[1], y[2]}) + centreMargin - 0.5));
-    if (left > right || bottom > top)
+    const int left = ceiling(std::min(x[0], std::min(x[1], x[2])) - centreMargin - 0.5);
+    const int right = flooring(std::max(x[0], std::max(x[1], x[2])) + centreMargin - 0.5);
+    if (left > right)
+        return false;
+    const int bottom = ceiling(std::min(y[0], std::min(y[1], y[2])) - centreMargin - 0.5);
+    const int top = flooring(std::max(y[0], std::max(y[1], y[2])) + centreMargin - 0.5);
+    if (bottom > top)
         return false;
     if ((right - left + 1) * (top - bottom + 1) > MostCentresTried)
         return true;
     // A centre counts when it lies on the inner side of every edge or
     // within the margin outside it; for a triangle of no area that is a
-    // thin band along its line.
+    // thin band along its line. Edge e is a x + b y + c = 0, its inner side
+    // positive.
     const double area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
     const double orientation = area < 0 ? -1 : 1;
-    double ex[3], ey[3], reach[3];
+    double ea[3], eb[3], ec[3];
     for (int e = 0; e < 3; ++e) {
-        const int f = (e + 1) % 3;
-        ex[e] = x[f] - x[e];
-        ey[e] = y[f] - y[e];
-        reach[e] = -centreMargin * std::sqrt(ex[e] * ex[e] + ey[e] * ey[e]);
+        const int f = e == 2 ? 0 : e + 1;
+        const double dx = (x[f] - x[e]) * orientation;
+        const double dy = (y[f] - y[e]) * orientation;
+        ea[e] = -dy;
+        eb[e] = dx;
+        ec[e] = dy * x[e] - dx * y[e] + centreMargin * std::sqrt(dx * dx + dy * dy);
     }
-    for (int j = bottom; j <= top; ++j)
+    for (int j = bottom; j <= top; ++j) {
+        const double py = j + 0.5;
+        const double r0 = eb[0] * py + ec[0], r1 = eb[1] * py + ec[1], r2 = eb[2] * py + ec[2];
         for (int i = left; i <= right; ++i) {
             const double px = i + 0.5;
-            const double py = j + 0.5;
-            bool inside = true;
-            for (int e = 0; e < 3 && inside; ++e)
-                inside = orientation * (ex[e] * (py - y[e]) - ey[e] * (px - x[e])) >= reach[e];
-            if (inside)
+            if (ea[0] * px + r0 >= 0 && ea[1] * px + r1 >= 0 && ea[2] * px + r2 >= 0)
                 return true;
         }
+    }
     return false;
 }
 
