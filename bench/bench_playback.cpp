@@ -5,7 +5,8 @@
 // with the player running (frame visit, draw, finish) and measures in the
 // same run the bare draw of the very triangles that frame sent, from one
 // vertex buffer, and one full redraw of the same frame; it reports both
-// ratios and the triangles and bytes sent to GL per frame.
+// ratios and the triangles and bytes sent to GL per frame, and the triangles
+// the frame makes before those without a pixel centre are left out.
 // BM_IdleRepaintAgainstQuad is a repaint with nothing changed against one
 // full-screen textured quad drawn on the canvas and shown.
 // BM_SyncedPlayback24fps plays the page through the real play timer for six
@@ -133,8 +134,16 @@ void BM_PlayedFrameAgainstBareAndFullRedraw(benchmark::State& state)
         bareMs += bare.draw();
         fullMs += fullRedraw();
     }
+    // The same frame with every triangle sent, those that cover no pixel
+    // centre too.
+    CPainter::setLeaveOutCentrelessTriangles(false);
+    CPainter::resetTraffic();
+    fullRedraw();
+    const double everyTriangle = double(CPainter::traffic().triangles);
+    CPainter::setLeaveOutCentrelessTriangles(true);
     window->stop();
     const double n = double(state.iterations());
+    state.counters["triangles_all"] = everyTriangle;
     state.counters["bare_ms"] = bareMs / n;
     state.counters["full_redraw_ms"] = fullMs / n;
     state.counters["ratio_bare"] = playedMs / bareMs;
