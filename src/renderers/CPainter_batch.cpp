@@ -42,6 +42,8 @@ double marginForSubpixelBits(GLint subpixelBits)
 // Triangles whose bounds hold more pixel centres than this are sent
 // without looking closer.
 constexpr int MostCentresTried = 16;
+// Window coordinates beyond this many pixels are not looked at.
+constexpr double FarCoordinate = 1e6;
 
 int flooring(double v)
 {
@@ -255,16 +257,23 @@ bool CPainter::coversPixelCentre(const BatchVertex& a, const BatchVertex& b, con
                          c.x * viewportScaleX + viewportOriginX};
     const double y[3] = {a.y * viewportScaleY + viewportOriginY, b.y * viewportScaleY + viewportOriginY,
                          c.y * viewportScaleY + viewportOriginY};
+    const double minX = std::min(x[0], std::min(x[1], x[2]));
+    const double maxX = std::max(x[0], std::max(x[1], x[2]));
+    const double minY = std::min(y[0], std::min(y[1], y[2]));
+    const double maxY = std::max(y[0], std::max(y[1], y[2]));
+    // Far away (or not a number) it is the driver's to clip.
+    if (!(minX > -FarCoordinate && maxX < FarCoordinate && minY > -FarCoordinate && maxY < FarCoordinate))
+        return true;
     // The pixel centres (i + 0.5, j + 0.5) within the margin of the bounds.
-    const int left = ceiling(std::min(x[0], std::min(x[1], x[2])) - centreMargin - 0.5);
-    const int right = flooring(std::max(x[0], std::max(x[1], x[2])) + centreMargin - 0.5);
+    const int left = ceiling(minX - centreMargin - 0.5);
+    const int right = flooring(maxX + centreMargin - 0.5);
     if (left > right)
         return false;
-    const int bottom = ceiling(std::min(y[0], std::min(y[1], y[2])) - centreMargin - 0.5);
-    const int top = flooring(std::max(y[0], std::max(y[1], y[2])) + centreMargin - 0.5);
+    const int bottom = ceiling(minY - centreMargin - 0.5);
+    const int top = flooring(maxY + centreMargin - 0.5);
     if (bottom > top)
         return false;
-    if ((right - left + 1) * (top - bottom + 1) > MostCentresTried)
+    if (right - left >= MostCentresTried || (right - left + 1) * (top - bottom + 1) > MostCentresTried)
         return true;
     // A centre counts when it lies on the inner side of every edge or
     // within the margin outside it; for a triangle of no area that is a

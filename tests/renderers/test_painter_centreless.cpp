@@ -2,6 +2,7 @@
 // rasteriser samples pixels at their centres only: the pixels must be those
 // of sending every triangle, exactly.
 #include "renderers/PainterTestSupport.h"
+#include "canvas/PictureDifference.h"
 
 #include <QImage>
 
@@ -66,6 +67,15 @@ const Drawing drawings[] = {
          lines(p, points, 1.5f, QColor(200, 40, 40, 150));
      }},
     {"line of 2.5 pixels", [](CPainter& p, const auto& points, unsigned) { lines(p, points, 2.5f, QColor(0, 0, 0)); }},
+    {"lines reaching far outside", [](CPainter& p, const auto& points, unsigned) {
+         lines(p, points, 1.0f, QColor(0, 0, 0));
+         p.beginLines();
+         for (size_t i = 0; i < points.size(); i += 60) {
+             const float far = (i / 60) % 2 ? 3e9f : -4e7f;
+             p.drawLine(float(points[i].x()), float(points[i].y()), far, far / 3, 4.0f, QColor(0, 90, 0));
+         }
+         p.endLines(false);
+     }},
     {"wide line with round joints", [](CPainter& p, const auto& points, unsigned) {
          // As a wide pen draws each step: the joint, then the line.
          p.beginBatch();
@@ -98,15 +108,6 @@ const Drawing drawings[] = {
      }},
 };
 
-int differingPixels(const QImage& a, const QImage& b)
-{
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-    return count;
-}
-
 } // namespace
 
 class CentrelessTriangles : public PainterTest {
@@ -137,7 +138,7 @@ TEST_P(CentrelessTriangles, AreLeftOutOnlyWhereTheyMakeNoPixel)
             pictures[leaveOut] = pixels();
         }
         ASSERT_GT(triangles[0], 0);
-        EXPECT_EQ(differingPixels(pictures[0], pictures[1]), 0);
+        EXPECT_EQ(differingPixels(pictures[0], pictures[1], 0), 0);
         if (GetParam() == Profile::Low) {
             // Steps under a pixel leave many triangles without a centre.
             EXPECT_LT(triangles[1], triangles[0] * 9 / 10) << triangles[1] << " of " << triangles[0];
