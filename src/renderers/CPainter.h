@@ -222,11 +222,12 @@ public:
     void standardBlending() const;
 
     // What every painter has sent to GL for batched geometry and stencil
-    // fills since the last reset: triangles, and the bytes of their vertex
-    // and index data.
+    // fills since the last reset: triangles, the bytes of their vertex
+    // data, and the draw calls that sent them.
     struct Traffic {
         long long triangles = 0;
         long long bytes = 0;
+        long long draws = 0;
     };
     static Traffic traffic();
     static void resetTraffic();
@@ -282,14 +283,20 @@ private:
     void appendStrip(const BatchVertex* vertices, int count, const float* model);
     void appendLineStrip(const StripVertex* vertices, int count);
     void appendFan(const BatchVertex* vertices, int count, const float* model);
-    void appendTriangles(const BatchVertex* vertices, const int* order, int count, const float* model);
+    // The most vertices one strip, fan or shape appends.
+    static constexpr int MostShapeVertices = 64;
+    void appendTriangles(const BatchVertex* vertices, const int* order, int count, const float* model,
+                         bool texCoords = false);
     // The model-view matrix placeStamp() makes, computed as GL computes it.
     void stampMatrix(float x, float y, float scale, float angle, float* matrix) const;
 
     static Traffic sent;
 
-    std::vector<BatchVertex> batch;
-    std::vector<GLuint> batchIndices;
+    // The batch's triangles, three corners each, in clip coordinates, and
+    // the texture coordinates of every corner (two floats each) while
+    // `batchHasTexCoords`.
+    std::vector<SentVertex> batch;
+    std::vector<float> batchTexCoords;
     BatchState batchState;
     bool bracketOpen = false;
     bool batchScope = false;
@@ -328,6 +335,8 @@ private:
     QGLFunctions* glFunctions = nullptr;
     GLuint indexBuffer = 0;
     GLuint vertexBuffer = 0;
+    GLuint batchBuffer = 0;
+    size_t batchBufferSize = 0;
     float colorsxx[12];
     unsigned short indicesxx[6];
     float verticesxx[12];

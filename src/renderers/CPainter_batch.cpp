@@ -17,15 +17,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace {
 
-// Vertices a batch may hold before it is drawn part way. The driver copies
-// a batch into a buffer of its own at each draw: batches of a few hundred
-// kilobytes reuse that buffer, where larger ones make it allocate and clear
-// fresh memory every time.
-constexpr size_t MaxBatchVertices = 1 << 14;
+// Vertices a batch may hold before it is drawn part way: a few megabytes,
+// sent through a vertex buffer the painter keeps from draw to draw.
+constexpr size_t MaxBatchVertices = 1 << 16;
 
 
 void identity(float* m)
@@ -245,8 +244,24 @@ void CPainter::flushBatch()
 
 void CPainter::drawBatch()
 {
-    glFunctions->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    // The triangles go as they are, three corners each, through one buffer
+    // kept from draw to draw: the software rasteriser's indexed path costs
+    // more than the corners it saves, and a buffer of the driver's own per
+    // draw would be allocated and cleared anew each time.
+    if (!batchBuffer)
+        glFunctions->glGenBuffers(1, &batchBuffer);
+    glFunctions->glBindBuffer(GL_ARRAY_BUFFER, batchBuffer);
     glFunctions->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    const size_t vertexBytes = batch.size() * sizeof(SentVertex);
+    const size_t texCoordBytes = batchHasTexCoords ? batchTexCoords.size() * sizeof(float) : 0;
+    if (vertexBytes + texCoordBytes > batchBufferSize) {
+        batchBufferSize = std::max(vertexBytes + texCoordBytes, MaxBatchVertices * (sizeof(SentVertex) + 2 * sizeof(float)));
+        glFunctions->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batchBufferSize), nullptr, GL_STREAM_DRAW);
+    }
+    glFunctions->glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertexBytes), batch.data());
+    if (texCoordBytes)
+        glFunctions->glBufferSubData(GL_ARRAY_BUFFER, GLintptr(vertexBytes), GLsizeiptr(texCoordBytes),
+                                     batchTexCoords.data());
     if (batchState.textured)
         glBindTexture(GL_TEXTURE_2D, batchState.texture);
     glMatrixMode(GL_PROJECTION);
@@ -255,28 +270,24 @@ void CPainter::drawBatch()
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 
-    const GLsizei stride = sizeof(BatchVertex);
+    const GLsizei stride = sizeof(SentVertex);
+    const auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, stride, &batch[0].x);
+    glVertexPointer(3, GL_FLOAT, stride, at(offsetof(SentVertex, x)));
     glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(4, GL_FLOAT, stride, &batch[0].r);
+    glColorPointer(4, GL_FLOAT, stride, at(offsetof(SentVertex, r)));
     if (batchHasTexCoords) {
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexCoordPointer(2, GL_FLOAT, stride, &batch[0].s);
+        glTexCoordPointer(2, GL_FLOAT, 0, at(vertexBytes));
     } else {
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     }
-    glDrawElements(GL_TRIANGLES, GLsizei(batchIndices.size()), GL_UNSIGNED_INT, batchIndices.data());
-    sent.triangles += (long long)(batchIndices.size() / 3);
-    // The driver reads position and colour of each vertex, texture
-    // coordinates only when the batch has them, and every index.
-    const size_t vertexBytes = 7 * sizeof(float) + (batchHasTexCoords ? 2 * sizeof(float) : 0);
-    sent.bytes += (long long)(batch.size() * vertexBytes + batchIndices.size() * sizeof(GLuint));
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch.size()));
+    sent.triangles += (long long)(batch.size() / 3);
+    sent.bytes += (long long)(vertexBytes + texCoordBytes);
+    ++sent.draws;
     if (triangleSink)
-        for (GLuint index : batchIndices) {
-            const BatchVertex& v = batch[index];
-            triangleSink->push_back(SentVertex{v.x, v.y, v.z, v.r, v.g, v.b, v.a});
-        }
+        triangleSink->insert(triangleSink->end(), batch.begin(), batch.end());
     glDisableClientState(GL_COLOR_ARRAY);
 
     // The client state begin() sets up, or none outside begin() ... end().
@@ -287,6 +298,7 @@ void CPainter::drawBatch()
         glTexCoordPointer(2, GL_FLOAT, 0, reinterpret_cast<const void*>(sizeof(verticesxx)));
         glVertexPointer(3, GL_FLOAT, 0, nullptr);
     } else {
+        glFunctions->glBindBuffer(GL_ARRAY_BUFFER, 0);
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
         glDisableClientState(GL_VERTEX_ARRAY);
     }
@@ -296,7 +308,7 @@ void CPainter::drawBatch()
     glLoadMatrixf(modelviewMatrix);
     glColor4fv(lastColor);
     batch.clear();
-    batchIndices.clear();
+    batchTexCoords.clear();
     batchHasTexCoords = false;
 }
 
@@ -310,7 +322,8 @@ void CPainter::afterAppend()
     }
 }
 
-void CPainter::appendTriangles(const BatchVertex* vertices, const int* order, int count, const float* model)
+void CPainter::appendTriangles(const BatchVertex* vertices, const int* order, int count, const float* model,
+                               bool texCoords)
 {
     ensureMatrices();
     float mvp[16];
@@ -318,25 +331,39 @@ void CPainter::appendTriangles(const BatchVertex* vertices, const int* order, in
     int distinct = 0;
     for (int i = 0; i < count; ++i)
         distinct = std::max(distinct, order[i] + 1);
-    // Each vertex once, shared by the triangles that use it.
-    const GLuint base = GLuint(batch.size());
+    // Each vertex transformed once, then laid down for every triangle that
+    // uses it.
+    SentVertex clip[MostShapeVertices];
     for (int i = 0; i < distinct; ++i) {
-        BatchVertex v = vertices[i];
+        const BatchVertex& v = vertices[i];
         float out[3];
         toClip(mvp, v.x, v.y, out);
-        v.x = out[0];
-        v.y = out[1];
-        v.z = out[2];
-        batch.push_back(v);
+        clip[i] = SentVertex{out[0], out[1], out[2], v.r, v.g, v.b, v.a};
     }
+    if (texCoords && !batchHasTexCoords) {
+        batchTexCoords.assign(2 * batch.size(), 0.0f);
+        batchHasTexCoords = true;
+    }
+    const size_t base = batch.size();
+    batch.resize(base + size_t(count));
+    SentVertex* out = batch.data() + base;
     for (int i = 0; i < count; ++i)
-        batchIndices.push_back(base + GLuint(order[i]));
+        out[i] = clip[order[i]];
+    if (batchHasTexCoords) {
+        const size_t texBase = batchTexCoords.size();
+        batchTexCoords.resize(texBase + 2 * size_t(count));
+        float* st = batchTexCoords.data() + texBase;
+        for (int i = 0; i < count; ++i) {
+            st[2 * i] = texCoords ? vertices[order[i]].s : 0.0f;
+            st[2 * i + 1] = texCoords ? vertices[order[i]].t : 0.0f;
+        }
+    }
     std::memcpy(lastColor, &vertices[distinct - 1].r, sizeof lastColor);
 }
 
 void CPainter::appendStrip(const BatchVertex* vertices, int count, const float* model)
 {
-    int order[3 * 62];
+    int order[3 * (MostShapeVertices - 2)];
     int n = 0;
     for (int t = 0; t + 2 < count; ++t) {
         order[n++] = t + (t & 1);
@@ -348,7 +375,7 @@ void CPainter::appendStrip(const BatchVertex* vertices, int count, const float* 
 
 void CPainter::appendFan(const BatchVertex* vertices, int count, const float* model)
 {
-    int order[3 * 62];
+    int order[3 * (MostShapeVertices - 2)];
     int n = 0;
     for (int t = 0; t + 2 < count; ++t) {
         order[n++] = 0;
@@ -617,9 +644,8 @@ void CPainter::continueTexture(float x, float y, QColor color, float stampScale,
     const float r = float(color.redF()), g = float(color.greenF()), b = float(color.blueF()), a = float(color.alphaF());
     BatchVertex quad[4];
     const int* order = stampQuad(quad, flipX || flipY, (flipX ? 1 : 0) + (flipY ? 2 : 0), r, g, b, a);
-    appendTriangles(quad, order, 6, model);
+    appendTriangles(quad, order, 6, model, true);
     loadModelview(model);
-    batchHasTexCoords = true;
     afterAppend();
 }
 
@@ -637,9 +663,8 @@ void CPainter::continueEraserTexture(float x, float y, QColor color, float stamp
     const float b = useColor ? float(color.blueF()) : 1.0f;
     BatchVertex quad[4];
     const int* order = stampQuad(quad, !highProfile, 0, r, g, b, a);
-    appendTriangles(quad, order, 6, model);
+    appendTriangles(quad, order, 6, model, true);
     loadModelview(model);
-    batchHasTexCoords = true;
     afterAppend();
 }
 
