@@ -5,8 +5,9 @@
 // with the player running (frame visit, draw, finish) and measures in the
 // same run the bare draw of the very triangles that frame sent, from one
 // vertex buffer, and one full redraw of the same frame; it reports both
-// ratios and the triangles and bytes sent to GL per frame, and the triangles
-// the frame makes before those without a pixel centre are left out.
+// ratios, the triangles, bytes and draw calls sent to GL per frame, and the
+// triangles the frame makes before those without a pixel centre are left
+// out.
 // BM_IdleRepaintAgainstQuad is a repaint with nothing changed against one
 // full-screen textured quad drawn on the canvas and shown.
 // BM_SyncedPlayback24fps plays the page through the real play timer for six
@@ -115,12 +116,13 @@ void BM_PlayedFrameAgainstBareAndFullRedraw(benchmark::State& state)
     played();
     fullRedraw();
     double playedMs = 0, bareMs = 0, fullMs = 0;
-    double triangles = 0, bytes = 0;
+    double triangles = 0, bytes = 0, draws = 0;
     for (auto _ : state) {
         CPainter::resetTraffic();
         const double ms = played();
         triangles += double(CPainter::traffic().triangles);
         bytes += double(CPainter::traffic().bytes);
+        draws += double(CPainter::traffic().draws);
         playedMs += ms;
         state.SetIterationTime(ms / 1000);
         // The same frame again, untimed, to collect what it sends.
@@ -150,6 +152,7 @@ void BM_PlayedFrameAgainstBareAndFullRedraw(benchmark::State& state)
     state.counters["ratio_full"] = playedMs / fullMs;
     state.counters["triangles"] = triangles / n;
     state.counters["MB_sent"] = bytes / n / 1e6;
+    state.counters["draws"] = draws / n;
 }
 
 // The least a repaint can do: one full-screen textured quad on the canvas,

@@ -222,11 +222,12 @@ public:
     void standardBlending() const;
 
     // What every painter has sent to GL for batched geometry and stencil
-    // fills since the last reset: triangles, and the bytes of their vertex
-    // and index data.
+    // fills since the last reset: triangles, the bytes of their vertex
+    // data, and the draw calls that sent them.
     struct Traffic {
         long long triangles = 0;
         long long bytes = 0;
+        long long draws = 0;
     };
     static Traffic traffic();
     static void resetTraffic();
@@ -285,44 +286,39 @@ private:
     void afterAppend();
     void ensureMatrices();
     void loadModelview(const float* matrix);
-    // The batch slots of the end vertices of the last line body appended,
-    // which the next body's start vertices may share.
-    struct StripEnds {
-        GLushort slot[4] = {0xffff, 0xffff, 0xffff, 0xffff};
-    };
     // Appends a triangle strip or fan, or a quad (as the driver splits them
-    // into triangles), transformed by `model` (column-major, as GL keeps it),
-    // of at most `MostAppendedVertices` vertices.
-    static constexpr int MostAppendedVertices = 64;
+    // into triangles), transformed by `model` (column-major, as GL keeps it).
     void appendStrip(const BatchVertex* vertices, int count, const float* model);
     void appendLineStrip(const StripVertex* vertices, int count);
     void appendFan(const BatchVertex* vertices, int count, const float* model);
-    // The triangles `order` makes of the vertices, three indices each; with
-    // `ends` (an eight-vertex line body) the start vertices reuse the slots
-    // of the body before where they are the same, and the end vertices'
-    // slots are left in it.
+    // The most vertices one strip, fan or shape appends.
+    static constexpr int MostShapeVertices = 64;
     void appendTriangles(const BatchVertex* vertices, const int* order, int count, const float* model,
-                         StripEnds* ends = nullptr);
+                         bool texCoords = false);
     // Reads the viewport and whether pixels are sampled at their centres
     // only (CPainter::setLeaveOutCentrelessTriangles).
     void readRasterState();
     // Whether a triangle in clip coordinates may make a pixel: some pixel
     // centre lies inside it or within a small margin of it.
-    bool coversPixelCentre(const BatchVertex& a, const BatchVertex& b, const BatchVertex& c) const;
+    bool coversPixelCentre(const SentVertex& a, const SentVertex& b, const SentVertex& c) const;
     // The model-view matrix placeStamp() makes, computed as GL computes it.
     void stampMatrix(float x, float y, float scale, float angle, float* matrix) const;
 
     static Traffic sent;
 
-    std::vector<BatchVertex> batch;
-    std::vector<GLushort> batchIndices;
-    StripEnds lineEnds;
+    // The batch's triangles, three corners each, in clip coordinates, and
+    // the texture coordinates of every corner (two floats each) while
+    // `batchHasTexCoords`.
+    std::vector<SentVertex> batch;
+    std::vector<float> batchTexCoords;
+    // Whether triangles without a pixel centre are left out, the viewport
+    // that maps clip coordinates to window pixels, and how near a triangle
+    // a pixel centre counts as covered.
     bool centreSampled = false;
     double viewportScaleX = 0;
     double viewportScaleY = 0;
     double viewportOriginX = 0;
     double viewportOriginY = 0;
-    // How near a triangle a pixel centre counts as covered.
     double centreMargin = 0;
     BatchState batchState;
     bool bracketOpen = false;
@@ -362,6 +358,8 @@ private:
     QGLFunctions* glFunctions = nullptr;
     GLuint indexBuffer = 0;
     GLuint vertexBuffer = 0;
+    GLuint batchBuffer = 0;
+    size_t batchBufferSize = 0;
     float colorsxx[12];
     unsigned short indicesxx[6];
     float verticesxx[12];

@@ -17,18 +17,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace {
 
-// Vertices a batch may hold before it is drawn part way. The driver copies
-// a batch into a buffer of its own at each draw: batches of a few hundred
-// kilobytes reuse that buffer, where larger ones make it allocate and clear
-// fresh memory every time.
-constexpr size_t MaxBatchVertices = 1 << 14;
-// What one batch may hold at all: its indices are 16 bits wide.
-constexpr size_t MostBatchVertices = 0xffff;
-constexpr GLushort NoSlot = 0xffff;
+// Vertices a batch may hold before it is drawn part way: a few megabytes,
+// sent through a vertex buffer the painter keeps from draw to draw.
+constexpr size_t MaxBatchVertices = 1 << 16;
 
 // How close to a triangle a pixel centre must lie for the triangle to be
 // sent: the driver snaps vertices to its sub-pixel grid (GL_SUBPIXEL_BITS,
@@ -55,19 +51,6 @@ int ceiling(double v)
 {
     const int i = int(v);
     return double(i) < v ? i + 1 : i;
-}
-
-// The triangles of a strip of `count` vertices as the driver splits it,
-// three indices each; returns the number of indices.
-int stripOrder(int count, int* order)
-{
-    int n = 0;
-    for (int t = 0; t + 2 < count; ++t) {
-        order[n++] = t + (t & 1);
-        order[n++] = t + 1 - (t & 1);
-        order[n++] = t + 2;
-    }
-    return n;
 }
 
 
@@ -250,7 +233,7 @@ void CPainter::readRasterState()
     centreSampled = leaveOutCentreless && !multisampled && !glIsEnabled(GL_POLYGON_SMOOTH);
 }
 
-bool CPainter::coversPixelCentre(const BatchVertex& a, const BatchVertex& b, const BatchVertex& c) const
+bool CPainter::coversPixelCentre(const SentVertex& a, const SentVertex& b, const SentVertex& c) const
 {
     // Window coordinates, as the driver maps clip coordinates (w is 1).
     const double x[3] = {a.x * viewportScaleX + viewportOriginX, b.x * viewportScaleX + viewportOriginX,
@@ -368,8 +351,24 @@ void CPainter::flushBatch()
 
 void CPainter::drawBatch()
 {
-    glFunctions->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    // The triangles go as they are, three corners each, through one buffer
+    // kept from draw to draw: the software rasteriser's indexed path costs
+    // more than the corners it saves, and a buffer of the driver's own per
+    // draw would be allocated and cleared anew each time.
+    if (!batchBuffer)
+        glFunctions->glGenBuffers(1, &batchBuffer);
+    glFunctions->glBindBuffer(GL_ARRAY_BUFFER, batchBuffer);
     glFunctions->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    const size_t vertexBytes = batch.size() * sizeof(SentVertex);
+    const size_t texCoordBytes = batchHasTexCoords ? batchTexCoords.size() * sizeof(float) : 0;
+    if (vertexBytes + texCoordBytes > batchBufferSize) {
+        batchBufferSize = std::max(vertexBytes + texCoordBytes, MaxBatchVertices * (sizeof(SentVertex) + 2 * sizeof(float)));
+        glFunctions->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batchBufferSize), nullptr, GL_STREAM_DRAW);
+    }
+    glFunctions->glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertexBytes), batch.data());
+    if (texCoordBytes)
+        glFunctions->glBufferSubData(GL_ARRAY_BUFFER, GLintptr(vertexBytes), GLsizeiptr(texCoordBytes),
+                                     batchTexCoords.data());
     if (batchState.textured)
         glBindTexture(GL_TEXTURE_2D, batchState.texture);
     glMatrixMode(GL_PROJECTION);
@@ -378,28 +377,24 @@ void CPainter::drawBatch()
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 
-    const GLsizei stride = sizeof(BatchVertex);
+    const GLsizei stride = sizeof(SentVertex);
+    const auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, stride, &batch[0].x);
+    glVertexPointer(3, GL_FLOAT, stride, at(offsetof(SentVertex, x)));
     glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(4, GL_FLOAT, stride, &batch[0].r);
+    glColorPointer(4, GL_FLOAT, stride, at(offsetof(SentVertex, r)));
     if (batchHasTexCoords) {
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexCoordPointer(2, GL_FLOAT, stride, &batch[0].s);
+        glTexCoordPointer(2, GL_FLOAT, 0, at(vertexBytes));
     } else {
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     }
-    glDrawElements(GL_TRIANGLES, GLsizei(batchIndices.size()), GL_UNSIGNED_SHORT, batchIndices.data());
-    sent.triangles += (long long)(batchIndices.size() / 3);
-    // The driver reads position and colour of each vertex, texture
-    // coordinates only when the batch has them, and every index.
-    const size_t vertexBytes = 7 * sizeof(float) + (batchHasTexCoords ? 2 * sizeof(float) : 0);
-    sent.bytes += (long long)(batch.size() * vertexBytes + batchIndices.size() * sizeof(GLushort));
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch.size()));
+    sent.triangles += (long long)(batch.size() / 3);
+    sent.bytes += (long long)(vertexBytes + texCoordBytes);
+    ++sent.draws;
     if (triangleSink)
-        for (const GLushort index : batchIndices) {
-            const BatchVertex& v = batch[index];
-            triangleSink->push_back(SentVertex{v.x, v.y, v.z, v.r, v.g, v.b, v.a});
-        }
+        triangleSink->insert(triangleSink->end(), batch.begin(), batch.end());
     glDisableClientState(GL_COLOR_ARRAY);
 
     // The client state begin() sets up, or none outside begin() ... end().
@@ -410,6 +405,7 @@ void CPainter::drawBatch()
         glTexCoordPointer(2, GL_FLOAT, 0, reinterpret_cast<const void*>(sizeof(verticesxx)));
         glVertexPointer(3, GL_FLOAT, 0, nullptr);
     } else {
+        glFunctions->glBindBuffer(GL_ARRAY_BUFFER, 0);
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
         glDisableClientState(GL_VERTEX_ARRAY);
     }
@@ -419,7 +415,7 @@ void CPainter::drawBatch()
     glLoadMatrixf(modelviewMatrix);
     glColor4fv(lastColor);
     batch.clear();
-    batchIndices.clear();
+    batchTexCoords.clear();
     batchHasTexCoords = false;
 }
 
@@ -434,7 +430,7 @@ void CPainter::afterAppend()
 }
 
 void CPainter::appendTriangles(const BatchVertex* vertices, const int* order, int count, const float* model,
-                               StripEnds* ends)
+                               bool texCoords)
 {
     ensureMatrices();
     float mvp[16];
@@ -442,60 +438,67 @@ void CPainter::appendTriangles(const BatchVertex* vertices, const int* order, in
     int distinct = 0;
     for (int i = 0; i < count; ++i)
         distinct = std::max(distinct, order[i] + 1);
-    if (distinct <= 0 || distinct > MostAppendedVertices)
+    if (distinct <= 0 || distinct > MostShapeVertices || count > 3 * (MostShapeVertices - 2))
         return;
-    if (batch.size() + size_t(distinct) > MostBatchVertices)
-        drawBatch();
-
-    BatchVertex clip[MostAppendedVertices];
+    // Each vertex transformed once, then laid down for every triangle that
+    // uses it.
+    SentVertex clip[MostShapeVertices];
     for (int i = 0; i < distinct; ++i) {
-        BatchVertex v = vertices[i];
+        const BatchVertex& v = vertices[i];
         float out[3];
         toClip(mvp, v.x, v.y, out);
-        v.x = out[0];
-        v.y = out[1];
-        v.z = out[2];
-        clip[i] = v;
+        clip[i] = SentVertex{out[0], out[1], out[2], v.r, v.g, v.b, v.a};
     }
-    // Where each vertex lies in the batch, once a kept triangle uses it:
-    // each is sent once, shared by the triangles that use it, and the start
-    // of a line strip shares the end of the strip before where they are
-    // the same vertices.
-    GLushort slot[MostAppendedVertices];
-    std::fill(slot, slot + distinct, NoSlot);
-    if (ends)
-        for (int k = 0; k < 4 && 2 * k < distinct; ++k) {
-            const GLushort at = ends->slot[k];
-            if (at < batch.size() && std::memcmp(&batch[at], &clip[2 * k], sizeof(BatchVertex)) == 0)
-                slot[2 * k] = at;
-        }
-    for (int i = 0; i + 2 < count; i += 3) {
-        const int a = order[i], b = order[i + 1], c = order[i + 2];
-        if (centreSampled && !coversPixelCentre(clip[a], clip[b], clip[c]))
-            continue;
-        for (const int v : {a, b, c}) {
-            if (slot[v] == NoSlot) {
-                slot[v] = GLushort(batch.size());
-                batch.push_back(clip[v]);
+    if (texCoords && !batchHasTexCoords) {
+        batchTexCoords.assign(2 * batch.size(), 0.0f);
+        batchHasTexCoords = true;
+    }
+    // The triangles that may make a pixel.
+    int kept[3 * (MostShapeVertices - 2)];
+    int keptCount = count;
+    const int* laid = order;
+    if (centreSampled) {
+        keptCount = 0;
+        for (int i = 0; i + 2 < count; i += 3)
+            if (coversPixelCentre(clip[order[i]], clip[order[i + 1]], clip[order[i + 2]])) {
+                kept[keptCount++] = order[i];
+                kept[keptCount++] = order[i + 1];
+                kept[keptCount++] = order[i + 2];
             }
-            batchIndices.push_back(slot[v]);
+        laid = kept;
+    }
+    const size_t base = batch.size();
+    batch.resize(base + size_t(keptCount));
+    SentVertex* out = batch.data() + base;
+    for (int i = 0; i < keptCount; ++i)
+        out[i] = clip[laid[i]];
+    if (batchHasTexCoords) {
+        const size_t texBase = batchTexCoords.size();
+        batchTexCoords.resize(texBase + 2 * size_t(keptCount));
+        float* st = batchTexCoords.data() + texBase;
+        for (int i = 0; i < keptCount; ++i) {
+            st[2 * i] = texCoords ? vertices[laid[i]].s : 0.0f;
+            st[2 * i + 1] = texCoords ? vertices[laid[i]].t : 0.0f;
         }
     }
-    if (ends)
-        for (int k = 0; k < 4; ++k)
-            ends->slot[k] = 2 * k + 1 < distinct ? slot[2 * k + 1] : NoSlot;
     std::memcpy(lastColor, &vertices[distinct - 1].r, sizeof lastColor);
 }
 
 void CPainter::appendStrip(const BatchVertex* vertices, int count, const float* model)
 {
-    int order[3 * (MostAppendedVertices - 2)];
-    appendTriangles(vertices, order, stripOrder(count, order), model);
+    int order[3 * (MostShapeVertices - 2)];
+    int n = 0;
+    for (int t = 0; t + 2 < count; ++t) {
+        order[n++] = t + (t & 1);
+        order[n++] = t + 1 - (t & 1);
+        order[n++] = t + 2;
+    }
+    appendTriangles(vertices, order, n, model);
 }
 
 void CPainter::appendFan(const BatchVertex* vertices, int count, const float* model)
 {
-    int order[3 * (MostAppendedVertices - 2)];
+    int order[3 * (MostShapeVertices - 2)];
     int n = 0;
     for (int t = 0; t + 2 < count; ++t) {
         order[n++] = 0;
@@ -512,13 +515,6 @@ void CPainter::appendLineStrip(const StripVertex* vertices, int count)
     for (int i = 0; i < count; ++i) {
         strip[i] = BatchVertex{vertices[i].x, vertices[i].y, 0, 0, 0, vertices[i].colour[0], vertices[i].colour[1],
                                vertices[i].colour[2], vertices[i].colour[3]};
-    }
-    if (count == 8) {
-        // A line's body: its ends may be those of the line before.
-        int order[18];
-        stripOrder(count, order);
-        appendTriangles(strip, order, 18, modelviewMatrix, &lineEnds);
-        return;
     }
     appendStrip(strip, count, modelviewMatrix);
 }
@@ -771,9 +767,8 @@ void CPainter::continueTexture(float x, float y, QColor color, float stampScale,
     const float r = float(color.redF()), g = float(color.greenF()), b = float(color.blueF()), a = float(color.alphaF());
     BatchVertex quad[4];
     const int* order = stampQuad(quad, flipX || flipY, (flipX ? 1 : 0) + (flipY ? 2 : 0), r, g, b, a);
-    appendTriangles(quad, order, 6, model);
+    appendTriangles(quad, order, 6, model, true);
     loadModelview(model);
-    batchHasTexCoords = true;
     afterAppend();
 }
 
@@ -791,9 +786,8 @@ void CPainter::continueEraserTexture(float x, float y, QColor color, float stamp
     const float b = useColor ? float(color.blueF()) : 1.0f;
     BatchVertex quad[4];
     const int* order = stampQuad(quad, !highProfile, 0, r, g, b, a);
-    appendTriangles(quad, order, 6, model);
+    appendTriangles(quad, order, 6, model, true);
     loadModelview(model);
-    batchHasTexCoords = true;
     afterAppend();
 }
 
