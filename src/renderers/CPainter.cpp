@@ -99,6 +99,7 @@ void fan(const QPolygonF& polygon, CPainter::Traffic& sent)
 {
     sent.triangles += std::max(0, polygon.size() - 2);
     sent.bytes += 8LL * polygon.size();
+    ++sent.draws;
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glBegin(GL_TRIANGLE_FAN);
@@ -111,6 +112,7 @@ void reversedFan(const QPolygonF& polygon, CPainter::Traffic& sent)
 {
     sent.triangles += std::max(0, polygon.size() - 2);
     sent.bytes += 8LL * polygon.size();
+    ++sent.draws;
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glBegin(GL_TRIANGLE_FAN);
@@ -235,6 +237,7 @@ CPainter::~CPainter()
         CGlobalDefinitions::functions = livePainters().isEmpty() ? nullptr : livePainters().last()->glFunctions;
     glFunctions->glDeleteBuffers(1, &vertexBuffer);
     glFunctions->glDeleteBuffers(1, &indexBuffer);
+    glFunctions->glDeleteBuffers(1, &batchBuffer);
     delete glFunctions;
     for (GLuint list : {quadList, quadFlipXList, quadFlipYList, quadFlipXYList, decagonList, circle30List,
                         discList, discOutlineList})

@@ -222,11 +222,12 @@ public:
     void standardBlending() const;
 
     // What every painter has sent to GL for batched geometry and stencil
-    // fills since the last reset: triangles, and the bytes of their vertex
-    // and index data.
+    // fills since the last reset: triangles, the bytes of their vertex
+    // data, and the draw calls that sent them.
     struct Traffic {
         long long triangles = 0;
         long long bytes = 0;
+        long long draws = 0;
     };
     static Traffic traffic();
     static void resetTraffic();
@@ -241,6 +242,14 @@ public:
     // three corners each (for benchmarks that redraw the very triangles a
     // frame sent); null stops.
     static void setTriangleSink(std::vector<SentVertex>* sink);
+
+    // Where the rasteriser takes one sample per pixel, at its centre, and
+    // smooths no polygons (the low profile's framebuffers), a triangle of
+    // batched geometry that has no pixel centre inside it makes no pixel:
+    // such triangles are left out. Most steps of a thin line are shorter
+    // than a pixel, and about half their triangles cover no centre. On by
+    // default; off sends every triangle (for comparisons).
+    static void setLeaveOutCentrelessTriangles(bool on);
 
 private:
     // Batched drawing (CPainter_batch.cpp).
@@ -282,14 +291,35 @@ private:
     void appendStrip(const BatchVertex* vertices, int count, const float* model);
     void appendLineStrip(const StripVertex* vertices, int count);
     void appendFan(const BatchVertex* vertices, int count, const float* model);
-    void appendTriangles(const BatchVertex* vertices, const int* order, int count, const float* model);
+    // The most vertices one strip, fan or shape appends.
+    static constexpr int MostShapeVertices = 64;
+    void appendTriangles(const BatchVertex* vertices, const int* order, int count, const float* model,
+                         bool texCoords = false);
+    // Reads the viewport and whether pixels are sampled at their centres
+    // only (CPainter::setLeaveOutCentrelessTriangles).
+    void readRasterState();
+    // Whether a triangle in clip coordinates may make a pixel: some pixel
+    // centre lies inside it or within a small margin of it.
+    bool coversPixelCentre(const SentVertex& a, const SentVertex& b, const SentVertex& c) const;
     // The model-view matrix placeStamp() makes, computed as GL computes it.
     void stampMatrix(float x, float y, float scale, float angle, float* matrix) const;
 
     static Traffic sent;
 
-    std::vector<BatchVertex> batch;
-    std::vector<GLuint> batchIndices;
+    // The batch's triangles, three corners each, in clip coordinates, and
+    // the texture coordinates of every corner (two floats each) while
+    // `batchHasTexCoords`.
+    std::vector<SentVertex> batch;
+    std::vector<float> batchTexCoords;
+    // Whether triangles without a pixel centre are left out, the viewport
+    // that maps clip coordinates to window pixels, and how near a triangle
+    // a pixel centre counts as covered.
+    bool centreSampled = false;
+    double viewportScaleX = 0;
+    double viewportScaleY = 0;
+    double viewportOriginX = 0;
+    double viewportOriginY = 0;
+    double centreMargin = 0;
     BatchState batchState;
     bool bracketOpen = false;
     bool batchScope = false;
@@ -328,6 +358,8 @@ private:
     QGLFunctions* glFunctions = nullptr;
     GLuint indexBuffer = 0;
     GLuint vertexBuffer = 0;
+    GLuint batchBuffer = 0;
+    size_t batchBufferSize = 0;
     float colorsxx[12];
     unsigned short indicesxx[6];
     float verticesxx[12];

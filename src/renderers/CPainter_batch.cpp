@@ -17,15 +17,41 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace {
 
-// Vertices a batch may hold before it is drawn part way. The driver copies
-// a batch into a buffer of its own at each draw: batches of a few hundred
-// kilobytes reuse that buffer, where larger ones make it allocate and clear
-// fresh memory every time.
-constexpr size_t MaxBatchVertices = 1 << 14;
+// Vertices a batch may hold before it is drawn part way: a few megabytes,
+// sent through a vertex buffer the painter keeps from draw to draw.
+constexpr size_t MaxBatchVertices = 1 << 16;
+
+// How close to a triangle a pixel centre must lie for the triangle to be
+// sent: the driver snaps vertices to its sub-pixel grid (GL_SUBPIXEL_BITS,
+// 1/256 pixel in Mesa's software rasteriser, 1/16 at the least) after
+// rounding window coordinates in single precision, so a centre within two
+// grid steps might be covered after all.
+double marginForSubpixelBits(GLint subpixelBits)
+{
+    return std::ldexp(2.0, -std::max(4, std::min(int(subpixelBits), 12)));
+}
+// Triangles whose bounds hold more pixel centres than this are sent
+// without looking closer.
+constexpr int MostCentresTried = 16;
+// Window coordinates beyond this many pixels are not looked at.
+constexpr double FarCoordinate = 1e6;
+
+int flooring(double v)
+{
+    const int i = int(v);
+    return double(i) > v ? i - 1 : i;
+}
+
+int ceiling(double v)
+{
+    const int i = int(v);
+    return double(i) < v ? i + 1 : i;
+}
 
 
 void identity(float* m)
@@ -162,6 +188,7 @@ const UnitCircle& unitCircle(int count)
 }
 
 std::vector<CPainter::SentVertex>* triangleSink = nullptr;
+bool leaveOutCentreless = true;
 
 } // namespace
 
@@ -180,6 +207,82 @@ void CPainter::resetTraffic()
 void CPainter::setTriangleSink(std::vector<SentVertex>* sink)
 {
     triangleSink = sink;
+}
+
+void CPainter::setLeaveOutCentrelessTriangles(bool on)
+{
+    leaveOutCentreless = on;
+}
+
+void CPainter::readRasterState()
+{
+    GLint box[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, box);
+    viewportScaleX = 0.5 * box[2];
+    viewportScaleY = 0.5 * box[3];
+    viewportOriginX = box[0] + viewportScaleX;
+    viewportOriginY = box[1] + viewportScaleY;
+    // With one sample per pixel and no polygon smoothing a triangle makes
+    // fragments exactly at the pixel centres inside it.
+    GLint sampleBuffers = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+    const bool multisampled = sampleBuffers > 0 && glIsEnabled(GL_MULTISAMPLE);
+    GLint subpixelBits = 0;
+    glGetIntegerv(GL_SUBPIXEL_BITS, &subpixelBits);
+    centreMargin = marginForSubpixelBits(subpixelBits);
+    centreSampled = leaveOutCentreless && !multisampled && !glIsEnabled(GL_POLYGON_SMOOTH);
+}
+
+bool CPainter::coversPixelCentre(const SentVertex& a, const SentVertex& b, const SentVertex& c) const
+{
+    // Window coordinates, as the driver maps clip coordinates (w is 1).
+    const double x[3] = {a.x * viewportScaleX + viewportOriginX, b.x * viewportScaleX + viewportOriginX,
+                         c.x * viewportScaleX + viewportOriginX};
+    const double y[3] = {a.y * viewportScaleY + viewportOriginY, b.y * viewportScaleY + viewportOriginY,
+                         c.y * viewportScaleY + viewportOriginY};
+    const double minX = std::min(x[0], std::min(x[1], x[2]));
+    const double maxX = std::max(x[0], std::max(x[1], x[2]));
+    const double minY = std::min(y[0], std::min(y[1], y[2]));
+    const double maxY = std::max(y[0], std::max(y[1], y[2]));
+    // Far away (or not a number) it is the driver's to clip.
+    if (!(minX > -FarCoordinate && maxX < FarCoordinate && minY > -FarCoordinate && maxY < FarCoordinate))
+        return true;
+    // The pixel centres (i + 0.5, j + 0.5) within the margin of the bounds.
+    const int left = ceiling(minX - centreMargin - 0.5);
+    const int right = flooring(maxX + centreMargin - 0.5);
+    if (left > right)
+        return false;
+    const int bottom = ceiling(minY - centreMargin - 0.5);
+    const int top = flooring(maxY + centreMargin - 0.5);
+    if (bottom > top)
+        return false;
+    if (right - left >= MostCentresTried || (right - left + 1) * (top - bottom + 1) > MostCentresTried)
+        return true;
+    // A centre counts when it lies on the inner side of every edge or
+    // within the margin outside it; for a triangle of no area that is a
+    // thin band along its line. Edge e is a x + b y + c = 0, its inner side
+    // positive.
+    const double area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+    const double orientation = area < 0 ? -1 : 1;
+    double ea[3], eb[3], ec[3];
+    for (int e = 0; e < 3; ++e) {
+        const int f = e == 2 ? 0 : e + 1;
+        const double dx = (x[f] - x[e]) * orientation;
+        const double dy = (y[f] - y[e]) * orientation;
+        ea[e] = -dy;
+        eb[e] = dx;
+        ec[e] = dy * x[e] - dx * y[e] + centreMargin * std::sqrt(dx * dx + dy * dy);
+    }
+    for (int j = bottom; j <= top; ++j) {
+        const double py = j + 0.5;
+        const double r0 = eb[0] * py + ec[0], r1 = eb[1] * py + ec[1], r2 = eb[2] * py + ec[2];
+        for (int i = left; i <= right; ++i) {
+            const double px = i + 0.5;
+            if (ea[0] * px + r0 >= 0 && ea[1] * px + r1 >= 0 && ea[2] * px + r2 >= 0)
+                return true;
+        }
+    }
+    return false;
 }
 
 int CPainter::circleSegments(float radius, int most)
@@ -202,6 +305,8 @@ void CPainter::useBatchState(const BatchState& state, Apply apply)
     }
     flushBatch();
     apply();
+    if (matricesKnown)
+        readRasterState();
     batchState = state;
 }
 
@@ -211,6 +316,7 @@ void CPainter::ensureMatrices()
         return;
     glGetFloatv(GL_PROJECTION_MATRIX, projectionMatrix);
     glGetFloatv(GL_MODELVIEW_MATRIX, modelviewMatrix);
+    readRasterState();
     matricesKnown = true;
 }
 
@@ -245,8 +351,24 @@ void CPainter::flushBatch()
 
 void CPainter::drawBatch()
 {
-    glFunctions->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    // The triangles go as they are, three corners each, through one buffer
+    // kept from draw to draw: the software rasteriser's indexed path costs
+    // more than the corners it saves, and a buffer of the driver's own per
+    // draw would be allocated and cleared anew each time.
+    if (!batchBuffer)
+        glFunctions->glGenBuffers(1, &batchBuffer);
+    glFunctions->glBindBuffer(GL_ARRAY_BUFFER, batchBuffer);
     glFunctions->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    const size_t vertexBytes = batch.size() * sizeof(SentVertex);
+    const size_t texCoordBytes = batchHasTexCoords ? batchTexCoords.size() * sizeof(float) : 0;
+    if (vertexBytes + texCoordBytes > batchBufferSize) {
+        batchBufferSize = std::max(vertexBytes + texCoordBytes, MaxBatchVertices * (sizeof(SentVertex) + 2 * sizeof(float)));
+        glFunctions->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batchBufferSize), nullptr, GL_STREAM_DRAW);
+    }
+    glFunctions->glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertexBytes), batch.data());
+    if (texCoordBytes)
+        glFunctions->glBufferSubData(GL_ARRAY_BUFFER, GLintptr(vertexBytes), GLsizeiptr(texCoordBytes),
+                                     batchTexCoords.data());
     if (batchState.textured)
         glBindTexture(GL_TEXTURE_2D, batchState.texture);
     glMatrixMode(GL_PROJECTION);
@@ -255,28 +377,24 @@ void CPainter::drawBatch()
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 
-    const GLsizei stride = sizeof(BatchVertex);
+    const GLsizei stride = sizeof(SentVertex);
+    const auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, stride, &batch[0].x);
+    glVertexPointer(3, GL_FLOAT, stride, at(offsetof(SentVertex, x)));
     glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(4, GL_FLOAT, stride, &batch[0].r);
+    glColorPointer(4, GL_FLOAT, stride, at(offsetof(SentVertex, r)));
     if (batchHasTexCoords) {
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexCoordPointer(2, GL_FLOAT, stride, &batch[0].s);
+        glTexCoordPointer(2, GL_FLOAT, 0, at(vertexBytes));
     } else {
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     }
-    glDrawElements(GL_TRIANGLES, GLsizei(batchIndices.size()), GL_UNSIGNED_INT, batchIndices.data());
-    sent.triangles += (long long)(batchIndices.size() / 3);
-    // The driver reads position and colour of each vertex, texture
-    // coordinates only when the batch has them, and every index.
-    const size_t vertexBytes = 7 * sizeof(float) + (batchHasTexCoords ? 2 * sizeof(float) : 0);
-    sent.bytes += (long long)(batch.size() * vertexBytes + batchIndices.size() * sizeof(GLuint));
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch.size()));
+    sent.triangles += (long long)(batch.size() / 3);
+    sent.bytes += (long long)(vertexBytes + texCoordBytes);
+    ++sent.draws;
     if (triangleSink)
-        for (GLuint index : batchIndices) {
-            const BatchVertex& v = batch[index];
-            triangleSink->push_back(SentVertex{v.x, v.y, v.z, v.r, v.g, v.b, v.a});
-        }
+        triangleSink->insert(triangleSink->end(), batch.begin(), batch.end());
     glDisableClientState(GL_COLOR_ARRAY);
 
     // The client state begin() sets up, or none outside begin() ... end().
@@ -287,6 +405,7 @@ void CPainter::drawBatch()
         glTexCoordPointer(2, GL_FLOAT, 0, reinterpret_cast<const void*>(sizeof(verticesxx)));
         glVertexPointer(3, GL_FLOAT, 0, nullptr);
     } else {
+        glFunctions->glBindBuffer(GL_ARRAY_BUFFER, 0);
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
         glDisableClientState(GL_VERTEX_ARRAY);
     }
@@ -296,7 +415,7 @@ void CPainter::drawBatch()
     glLoadMatrixf(modelviewMatrix);
     glColor4fv(lastColor);
     batch.clear();
-    batchIndices.clear();
+    batchTexCoords.clear();
     batchHasTexCoords = false;
 }
 
@@ -310,7 +429,8 @@ void CPainter::afterAppend()
     }
 }
 
-void CPainter::appendTriangles(const BatchVertex* vertices, const int* order, int count, const float* model)
+void CPainter::appendTriangles(const BatchVertex* vertices, const int* order, int count, const float* model,
+                               bool texCoords)
 {
     ensureMatrices();
     float mvp[16];
@@ -318,25 +438,55 @@ void CPainter::appendTriangles(const BatchVertex* vertices, const int* order, in
     int distinct = 0;
     for (int i = 0; i < count; ++i)
         distinct = std::max(distinct, order[i] + 1);
-    // Each vertex once, shared by the triangles that use it.
-    const GLuint base = GLuint(batch.size());
+    if (distinct <= 0 || distinct > MostShapeVertices || count > 3 * (MostShapeVertices - 2))
+        return;
+    // Each vertex transformed once, then laid down for every triangle that
+    // uses it.
+    SentVertex clip[MostShapeVertices];
     for (int i = 0; i < distinct; ++i) {
-        BatchVertex v = vertices[i];
+        const BatchVertex& v = vertices[i];
         float out[3];
         toClip(mvp, v.x, v.y, out);
-        v.x = out[0];
-        v.y = out[1];
-        v.z = out[2];
-        batch.push_back(v);
+        clip[i] = SentVertex{out[0], out[1], out[2], v.r, v.g, v.b, v.a};
     }
-    for (int i = 0; i < count; ++i)
-        batchIndices.push_back(base + GLuint(order[i]));
+    if (texCoords && !batchHasTexCoords) {
+        batchTexCoords.assign(2 * batch.size(), 0.0f);
+        batchHasTexCoords = true;
+    }
+    // The triangles that may make a pixel.
+    int kept[3 * (MostShapeVertices - 2)];
+    int keptCount = count;
+    const int* laid = order;
+    if (centreSampled) {
+        keptCount = 0;
+        for (int i = 0; i + 2 < count; i += 3)
+            if (coversPixelCentre(clip[order[i]], clip[order[i + 1]], clip[order[i + 2]])) {
+                kept[keptCount++] = order[i];
+                kept[keptCount++] = order[i + 1];
+                kept[keptCount++] = order[i + 2];
+            }
+        laid = kept;
+    }
+    const size_t base = batch.size();
+    batch.resize(base + size_t(keptCount));
+    SentVertex* out = batch.data() + base;
+    for (int i = 0; i < keptCount; ++i)
+        out[i] = clip[laid[i]];
+    if (batchHasTexCoords) {
+        const size_t texBase = batchTexCoords.size();
+        batchTexCoords.resize(texBase + 2 * size_t(keptCount));
+        float* st = batchTexCoords.data() + texBase;
+        for (int i = 0; i < keptCount; ++i) {
+            st[2 * i] = texCoords ? vertices[laid[i]].s : 0.0f;
+            st[2 * i + 1] = texCoords ? vertices[laid[i]].t : 0.0f;
+        }
+    }
     std::memcpy(lastColor, &vertices[distinct - 1].r, sizeof lastColor);
 }
 
 void CPainter::appendStrip(const BatchVertex* vertices, int count, const float* model)
 {
-    int order[3 * 62];
+    int order[3 * (MostShapeVertices - 2)];
     int n = 0;
     for (int t = 0; t + 2 < count; ++t) {
         order[n++] = t + (t & 1);
@@ -348,7 +498,7 @@ void CPainter::appendStrip(const BatchVertex* vertices, int count, const float* 
 
 void CPainter::appendFan(const BatchVertex* vertices, int count, const float* model)
 {
-    int order[3 * 62];
+    int order[3 * (MostShapeVertices - 2)];
     int n = 0;
     for (int t = 0; t + 2 < count; ++t) {
         order[n++] = 0;
@@ -617,9 +767,8 @@ void CPainter::continueTexture(float x, float y, QColor color, float stampScale,
     const float r = float(color.redF()), g = float(color.greenF()), b = float(color.blueF()), a = float(color.alphaF());
     BatchVertex quad[4];
     const int* order = stampQuad(quad, flipX || flipY, (flipX ? 1 : 0) + (flipY ? 2 : 0), r, g, b, a);
-    appendTriangles(quad, order, 6, model);
+    appendTriangles(quad, order, 6, model, true);
     loadModelview(model);
-    batchHasTexCoords = true;
     afterAppend();
 }
 
@@ -637,9 +786,8 @@ void CPainter::continueEraserTexture(float x, float y, QColor color, float stamp
     const float b = useColor ? float(color.blueF()) : 1.0f;
     BatchVertex quad[4];
     const int* order = stampQuad(quad, !highProfile, 0, r, g, b, a);
-    appendTriangles(quad, order, 6, model);
+    appendTriangles(quad, order, 6, model, true);
     loadModelview(model);
-    batchHasTexCoords = true;
     afterAppend();
 }
 
