@@ -127,6 +127,12 @@ void BM_FullRedrawAgainstBareTriangles(benchmark::State& state)
     redraw();
     state.counters["triangles"] = double(CPainter::traffic().triangles);
     state.counters["MB_sent"] = double(CPainter::traffic().bytes) / 1e6;
+    // Every triangle sent, those that cover no pixel centre too.
+    CPainter::setLeaveOutCentrelessTriangles(false);
+    CPainter::resetTraffic();
+    redraw();
+    CPainter::setLeaveOutCentrelessTriangles(true);
+    state.counters["triangles_all"] = double(CPainter::traffic().triangles);
     CStrokeGeometryCache::setEnabled(true);
 }
 

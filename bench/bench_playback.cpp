@@ -5,7 +5,10 @@
 // with the player running (frame visit, draw, finish) and measures in the
 // same run the bare draw of the very triangles that frame sent, from one
 // vertex buffer, and one full redraw of the same frame; it reports both
-// ratios and the triangles, bytes and draw calls sent to GL per frame.
+// ratios, the triangles, bytes and draw calls sent to GL per frame, and the
+// triangles the frame makes before those without a pixel centre are left
+// out, with the time of a full redraw that sends them all (ratio_leave_out:
+// the full redraw against it).
 // BM_IdleRepaintAgainstQuad is a repaint with nothing changed against one
 // full-screen textured quad drawn on the canvas and shown.
 // BM_SyncedPlayback24fps plays the page through the real play timer for six
@@ -113,7 +116,7 @@ void BM_PlayedFrameAgainstBareAndFullRedraw(benchmark::State& state)
     // One of each first: the software renderer compiles code for new state.
     played();
     fullRedraw();
-    double playedMs = 0, bareMs = 0, fullMs = 0;
+    double playedMs = 0, bareMs = 0, fullMs = 0, fullEveryTriangleMs = 0;
     double triangles = 0, bytes = 0, draws = 0;
     for (auto _ : state) {
         CPainter::resetTraffic();
@@ -133,9 +136,23 @@ void BM_PlayedFrameAgainstBareAndFullRedraw(benchmark::State& state)
         bare.draw();
         bareMs += bare.draw();
         fullMs += fullRedraw();
+        // And with every triangle sent, those without a pixel centre too.
+        CPainter::setLeaveOutCentrelessTriangles(false);
+        fullEveryTriangleMs += fullRedraw();
+        CPainter::setLeaveOutCentrelessTriangles(true);
     }
+    // The same frame with every triangle sent, those that cover no pixel
+    // centre too.
+    CPainter::setLeaveOutCentrelessTriangles(false);
+    CPainter::resetTraffic();
+    fullRedraw();
+    const double everyTriangle = double(CPainter::traffic().triangles);
+    CPainter::setLeaveOutCentrelessTriangles(true);
     window->stop();
     const double n = double(state.iterations());
+    state.counters["triangles_all"] = everyTriangle;
+    state.counters["full_redraw_all_ms"] = fullEveryTriangleMs / n;
+    state.counters["ratio_leave_out"] = fullMs / fullEveryTriangleMs;
     state.counters["bare_ms"] = bareMs / n;
     state.counters["full_redraw_ms"] = fullMs / n;
     state.counters["ratio_bare"] = playedMs / bareMs;

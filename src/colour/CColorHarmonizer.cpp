@@ -129,6 +129,27 @@ QVector<QColor> stepTowardNearest(const QVector<QColor>& colors, const QVector<Q
     return result;
 }
 
+// The mean hue, saturation and lightness of a non-empty list of colours.
+struct MeanHsl
+{
+    double h = 0;
+    double s = 0;
+    double l = 0;
+};
+
+MeanHsl meanHslOf(const QVector<QColor>& colors)
+{
+    MeanHsl sum;
+    for (const QColor& color : colors) {
+        const Hsl c = hslOf(color);
+        sum.h += c.h;
+        sum.s += c.s;
+        sum.l += c.l;
+    }
+    const double count = colors.size();
+    return {sum.h / count, sum.s / count, sum.l / count};
+}
+
 } // namespace
 
 QVector<QColor> CColorHarmonizer::harmonizeColors(const QVector<QColor>& colors)
@@ -136,17 +157,10 @@ QVector<QColor> CColorHarmonizer::harmonizeColors(const QVector<QColor>& colors)
     QVector<QColor> result;
     if (colors.isEmpty())
         return result;
-    double sumH = 0, sumS = 0, sumL = 0;
-    for (const QColor& color : colors) {
-        const Hsl c = hslOf(color);
-        sumH += c.h;
-        sumS += c.s;
-        sumL += c.l;
-    }
-    const double count = colors.size();
-    const int avgH = int(sumH / count);
-    const int avgS = int(sumS / count);
-    const int avgL = int(sumL / count);
+    const MeanHsl mean = meanHslOf(colors);
+    const int avgH = int(mean.h);
+    const int avgS = int(mean.s);
+    const int avgL = int(mean.l);
     result.reserve(colors.size());
     for (const QColor& color : colors) {
         const Hsl c = hslOf(color);
@@ -196,15 +210,8 @@ QVector<QColor> CColorHarmonizer::harmonizeColorsWithPalette(const QVector<QColo
     QVector<QColor> result;
     if (colors.isEmpty() || palette.isEmpty())
         return result;
-    double sumH = 0, sumS = 0, sumL = 0;
-    for (const QColor& color : palette) {
-        const Hsl p = hslOf(color);
-        sumH += p.h;
-        sumS += p.s;
-        sumL += p.l;
-    }
-    const double count = palette.size();
-    const double avgH = sumH / count, avgS = sumS / count, avgL = sumL / count;
+    const MeanHsl mean = meanHslOf(palette);
+    const double avgH = mean.h, avgS = mean.s, avgL = mean.l;
     result.reserve(colors.size());
     for (const QColor& color : colors) {
         const Hsl c = hslOf(color);

@@ -244,6 +244,14 @@ public:
     // frame sent); null stops.
     static void setTriangleSink(std::vector<SentVertex>* sink);
 
+    // Where the rasteriser takes one sample per pixel, at its centre, and
+    // smooths no polygons (the low profile's framebuffers), a triangle of
+    // batched geometry that has no pixel centre inside it makes no pixel:
+    // such triangles are left out. Most steps of a thin line are shorter
+    // than a pixel, and about half their triangles cover no centre. On by
+    // default; off sends every triangle (for comparisons).
+    static void setLeaveOutCentrelessTriangles(bool on);
+
     // What a capturing painter collected of one stroke: its batched
     // triangles already in the clip coordinates of the painter it copies,
     // in runs of one GL state, and its plain fills, in the order they came.
@@ -339,6 +347,12 @@ private:
     static constexpr int MostShapeVertices = 64;
     void appendTriangles(const BatchVertex* vertices, const int* order, int count, const float* model,
                          bool texCoords = false);
+    // Reads the viewport and whether pixels are sampled at their centres
+    // only (CPainter::setLeaveOutCentrelessTriangles).
+    void readRasterState();
+    // Whether a triangle in clip coordinates may make a pixel: some pixel
+    // centre lies inside it or within a small margin of it.
+    bool coversPixelCentre(const SentVertex& a, const SentVertex& b, const SentVertex& c) const;
     // The model-view matrix placeStamp() makes, computed as GL computes it.
     void stampMatrix(float x, float y, float scale, float angle, float* matrix) const;
 
@@ -349,6 +363,15 @@ private:
     // `batchHasTexCoords`.
     std::vector<SentVertex> batch;
     std::vector<float> batchTexCoords;
+    // Whether triangles without a pixel centre are left out, the viewport
+    // that maps clip coordinates to window pixels, and how near a triangle
+    // a pixel centre counts as covered.
+    bool centreSampled = false;
+    double viewportScaleX = 0;
+    double viewportScaleY = 0;
+    double viewportOriginX = 0;
+    double viewportOriginY = 0;
+    double centreMargin = 0;
     BatchState batchState;
     bool bracketOpen = false;
     bool batchScope = false;

@@ -26,6 +26,33 @@ namespace {
 // sent through a vertex buffer the painter keeps from draw to draw.
 constexpr size_t MaxBatchVertices = 1 << 16;
 
+// How close to a triangle a pixel centre must lie for the triangle to be
+// sent: the driver snaps vertices to its sub-pixel grid (GL_SUBPIXEL_BITS,
+// 1/256 pixel in Mesa's software rasteriser, 1/16 at the least) after
+// rounding window coordinates in single precision, so a centre within two
+// grid steps might be covered after all.
+double marginForSubpixelBits(GLint subpixelBits)
+{
+    return std::ldexp(2.0, -std::max(4, std::min(int(subpixelBits), 12)));
+}
+// Triangles whose bounds hold more pixel centres than this are sent
+// without looking closer.
+constexpr int MostCentresTried = 16;
+// Window coordinates beyond this many pixels are not looked at.
+constexpr double FarCoordinate = 1e6;
+
+int flooring(double v)
+{
+    const int i = int(v);
+    return double(i) > v ? i - 1 : i;
+}
+
+int ceiling(double v)
+{
+    const int i = int(v);
+    return double(i) < v ? i + 1 : i;
+}
+
 
 void identity(float* m)
 {
@@ -161,6 +188,7 @@ const UnitCircle& unitCircle(int count)
 }
 
 std::vector<CPainter::SentVertex>* triangleSink = nullptr;
+bool leaveOutCentreless = true;
 
 } // namespace
 
@@ -179,6 +207,82 @@ void CPainter::resetTraffic()
 void CPainter::setTriangleSink(std::vector<SentVertex>* sink)
 {
     triangleSink = sink;
+}
+
+void CPainter::setLeaveOutCentrelessTriangles(bool on)
+{
+    leaveOutCentreless = on;
+}
+
+void CPainter::readRasterState()
+{
+    GLint box[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, box);
+    viewportScaleX = 0.5 * box[2];
+    viewportScaleY = 0.5 * box[3];
+    viewportOriginX = box[0] + viewportScaleX;
+    viewportOriginY = box[1] + viewportScaleY;
+    // With one sample per pixel and no polygon smoothing a triangle makes
+    // fragments exactly at the pixel centres inside it.
+    GLint sampleBuffers = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+    const bool multisampled = sampleBuffers > 0 && glIsEnabled(GL_MULTISAMPLE);
+    GLint subpixelBits = 0;
+    glGetIntegerv(GL_SUBPIXEL_BITS, &subpixelBits);
+    centreMargin = marginForSubpixelBits(subpixelBits);
+    centreSampled = leaveOutCentreless && !multisampled && !glIsEnabled(GL_POLYGON_SMOOTH);
+}
+
+bool CPainter::coversPixelCentre(const SentVertex& a, const SentVertex& b, const SentVertex& c) const
+{
+    // Window coordinates, as the driver maps clip coordinates (w is 1).
+    const double x[3] = {a.x * viewportScaleX + viewportOriginX, b.x * viewportScaleX + viewportOriginX,
+                         c.x * viewportScaleX + viewportOriginX};
+    const double y[3] = {a.y * viewportScaleY + viewportOriginY, b.y * viewportScaleY + viewportOriginY,
+                         c.y * viewportScaleY + viewportOriginY};
+    const double minX = std::min(x[0], std::min(x[1], x[2]));
+    const double maxX = std::max(x[0], std::max(x[1], x[2]));
+    const double minY = std::min(y[0], std::min(y[1], y[2]));
+    const double maxY = std::max(y[0], std::max(y[1], y[2]));
+    // Far away (or not a number) it is the driver's to clip.
+    if (!(minX > -FarCoordinate && maxX < FarCoordinate && minY > -FarCoordinate && maxY < FarCoordinate))
+        return true;
+    // The pixel centres (i + 0.5, j + 0.5) within the margin of the bounds.
+    const int left = ceiling(minX - centreMargin - 0.5);
+    const int right = flooring(maxX + centreMargin - 0.5);
+    if (left > right)
+        return false;
+    const int bottom = ceiling(minY - centreMargin - 0.5);
+    const int top = flooring(maxY + centreMargin - 0.5);
+    if (bottom > top)
+        return false;
+    if (right - left >= MostCentresTried || (right - left + 1) * (top - bottom + 1) > MostCentresTried)
+        return true;
+    // A centre counts when it lies on the inner side of every edge or
+    // within the margin outside it; for a triangle of no area that is a
+    // thin band along its line. Edge e is a x + b y + c = 0, its inner side
+    // positive.
+    const double area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+    const double orientation = area < 0 ? -1 : 1;
+    double ea[3], eb[3], ec[3];
+    for (int e = 0; e < 3; ++e) {
+        const int f = e == 2 ? 0 : e + 1;
+        const double dx = (x[f] - x[e]) * orientation;
+        const double dy = (y[f] - y[e]) * orientation;
+        ea[e] = -dy;
+        eb[e] = dx;
+        ec[e] = dy * x[e] - dx * y[e] + centreMargin * std::sqrt(dx * dx + dy * dy);
+    }
+    for (int j = bottom; j <= top; ++j) {
+        const double py = j + 0.5;
+        const double r0 = eb[0] * py + ec[0], r1 = eb[1] * py + ec[1], r2 = eb[2] * py + ec[2];
+        for (int i = left; i <= right; ++i) {
+            const double px = i + 0.5;
+            if (ea[0] * px + r0 >= 0 && ea[1] * px + r1 >= 0 && ea[2] * px + r2 >= 0)
+                return true;
+        }
+    }
+    return false;
 }
 
 int CPainter::circleSegments(float radius, int most)
@@ -206,6 +310,8 @@ void CPainter::useBatchState(const BatchState& state, Apply apply)
         matricesKnown = true;
     } else {
         apply();
+        if (matricesKnown)
+            readRasterState();
     }
     batchState = state;
 }
@@ -218,6 +324,7 @@ void CPainter::ensureMatrices()
     }
     glGetFloatv(GL_PROJECTION_MATRIX, projectionMatrix);
     glGetFloatv(GL_MODELVIEW_MATRIX, modelviewMatrix);
+    readRasterState();
     matricesKnown = true;
 }
 
@@ -343,6 +450,8 @@ void CPainter::appendTriangles(const BatchVertex* vertices, const int* order, in
     int distinct = 0;
     for (int i = 0; i < count; ++i)
         distinct = std::max(distinct, order[i] + 1);
+    if (distinct <= 0 || distinct > MostShapeVertices || count > 3 * (MostShapeVertices - 2))
+        return;
     // Each vertex transformed once, then laid down for every triangle that
     // uses it.
     SentVertex clip[MostShapeVertices];
@@ -356,18 +465,32 @@ void CPainter::appendTriangles(const BatchVertex* vertices, const int* order, in
         batchTexCoords.assign(2 * batch.size(), 0.0f);
         batchHasTexCoords = true;
     }
+    // The triangles that may make a pixel.
+    int kept[3 * (MostShapeVertices - 2)];
+    int keptCount = count;
+    const int* laid = order;
+    if (centreSampled) {
+        keptCount = 0;
+        for (int i = 0; i + 2 < count; i += 3)
+            if (coversPixelCentre(clip[order[i]], clip[order[i + 1]], clip[order[i + 2]])) {
+                kept[keptCount++] = order[i];
+                kept[keptCount++] = order[i + 1];
+                kept[keptCount++] = order[i + 2];
+            }
+        laid = kept;
+    }
     const size_t base = batch.size();
-    batch.resize(base + size_t(count));
+    batch.resize(base + size_t(keptCount));
     SentVertex* out = batch.data() + base;
-    for (int i = 0; i < count; ++i)
-        out[i] = clip[order[i]];
+    for (int i = 0; i < keptCount; ++i)
+        out[i] = clip[laid[i]];
     if (batchHasTexCoords) {
         const size_t texBase = batchTexCoords.size();
-        batchTexCoords.resize(texBase + 2 * size_t(count));
+        batchTexCoords.resize(texBase + 2 * size_t(keptCount));
         float* st = batchTexCoords.data() + texBase;
-        for (int i = 0; i < count; ++i) {
-            st[2 * i] = texCoords ? vertices[order[i]].s : 0.0f;
-            st[2 * i + 1] = texCoords ? vertices[order[i]].t : 0.0f;
+        for (int i = 0; i < keptCount; ++i) {
+            st[2 * i] = texCoords ? vertices[laid[i]].s : 0.0f;
+            st[2 * i + 1] = texCoords ? vertices[laid[i]].t : 0.0f;
         }
     }
     std::memcpy(lastColor, &vertices[distinct - 1].r, sizeof lastColor);
@@ -728,6 +851,13 @@ void CPainter::prepareCapturing(CPainter& capturing)
     if (!valid)
         return;
     ensureMatrices();
+    readRasterState();
+    capturing.centreSampled = centreSampled;
+    capturing.viewportScaleX = viewportScaleX;
+    capturing.viewportScaleY = viewportScaleY;
+    capturing.viewportOriginX = viewportOriginX;
+    capturing.viewportOriginY = viewportOriginY;
+    capturing.centreMargin = centreMargin;
     capturing.highProfile = highProfile;
     capturing.fboWidth = fboWidth;
     capturing.fboHeight = fboHeight;

@@ -50,6 +50,22 @@ Selection selectionOf(const CTimelineWidget* ruler)
     return {true, std::min(s.first, s.second), std::max(s.first, s.second)};
 }
 
+// Going from frame `from` down (backwards) or up to frame `to`, the first
+// frame at which one of the object's vertices, taken in order, is visible;
+// -1 when none is.
+long long firstVisibleFrame(const C2DMesh* object, long long from, long long to, bool backwards)
+{
+    for (const C2DVertex* v : object->vertices) {
+        const long long last = v->keyframes.size() - 1;
+        const long long first = backwards ? std::min(from, last) : std::max(from, 0LL);
+        const long long end = backwards ? std::max(to, 0LL) : std::min(to, last);
+        for (long long f = first; backwards ? f >= end : f <= end; f += backwards ? -1 : 1)
+            if (!v->keyframes.at(int(f)).invalid)
+                return f;
+    }
+    return -1;
+}
+
 // Insert and remove: the snapshot comes first, then the frames to work on;
 // false when there are none.
 bool beginFrameEdit(CRenderArea* area, CTimelineWidget* ruler, FrameSpan& span)
@@ -253,47 +269,18 @@ void CRenderWindow::fixSelectedToCurrentFrame()
     for (C2DMesh* object : objects)
         object->saveKeyFrame(current);
     const Selection range = selectionOf(timelinePanel ? timelinePanel->getTimeline() : nullptr);
-    auto visible = [](const C2DVertex* v, long long f) {
-        return f >= 0 && f < v->keyframes.size() && !v->keyframes.at(int(f)).invalid;
-    };
-
     for (C2DMesh* object : objects) {
-        long long source = -1;
         if (!range.present) {
             // The last visible state before the current frame.
-            for (C2DVertex* v : object->vertices) {
-                for (long long f = std::min<long long>(current - 1, v->keyframes.size() - 1); f >= 0; --f)
-                    if (visible(v, f)) {
-                        source = f;
-                        break;
-                    }
-                if (source >= 0)
-                    break;
-            }
+            const long long source = firstVisibleFrame(object, current - 1, 0, true);
             if (source < 0)
                 continue;
             for (C2DVertex* v : object->vertices)
                 v->copyKeyFrameFromTo(source, current);
         } else {
-            for (C2DVertex* v : object->vertices) {
-                for (long long f = std::min<long long>(range.lo, v->keyframes.size() - 1); f >= 0; --f)
-                    if (visible(v, f)) {
-                        source = f;
-                        break;
-                    }
-                if (source >= 0)
-                    break;
-            }
+            long long source = firstVisibleFrame(object, range.lo, 0, true);
             if (source < 0)
-                for (C2DVertex* v : object->vertices) {
-                    for (long long f = range.lo + 1; f <= range.hi && f < v->keyframes.size(); ++f)
-                        if (visible(v, f)) {
-                            source = f;
-                            break;
-                        }
-                    if (source >= 0)
-                        break;
-                }
+                source = firstVisibleFrame(object, range.lo + 1, range.hi, false);
             if (source < 0)
                 continue;
             // Every vertex is extended over the range first: no frame of it

@@ -62,6 +62,11 @@ TEST_P(PainterShapes, ThinLineFollowsTheProfileRule)
 // triangles sent follow its size, and the disc still covers its circle.
 TEST_P(PainterShapes, DiscsTakeTheSegmentsTheirSizeNeeds)
 {
+    // Every triangle of the fan is counted, also those without a pixel centre.
+    struct SendAll {
+        SendAll() { CPainter::setLeaveOutCentrelessTriangles(false); }
+        ~SendAll() { CPainter::setLeaveOutCentrelessTriangles(true); }
+    } sendAll;
     const float tolerance = CPainter::ChordTolerance;
     for (const float radius : {1.5f, 4.0f, 12.0f, 28.0f}) {
         SCOPED_TRACE(radius);

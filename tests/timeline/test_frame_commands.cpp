@@ -369,6 +369,22 @@ TEST_F(FrameCommands, F7WithASelectionFillsItsAbsentFrames)
     EXPECT_EQ(status(), "Show on current frame: 1 objects are now shown from frame 5 to 20");
 }
 
+TEST_F(FrameCommands, F7WithNothingVisibleBeforeTheSelectionTakesItsFirstVisibleFrame)
+{
+    C2DMesh* object = selectedObject(12);
+    window->goToFrame(9, false, false, false, false);
+    object->invalidateFrameRange(0, 7, -1, nullptr);
+    ruler->setSelection(5, 20);
+    window->fixSelectedToCurrentFrame();
+    for (int f = 5; f <= 7; ++f) {
+        EXPECT_FALSE(absent(object, f)) << f;
+        EXPECT_FLOAT_EQ(storedX(object, f), 8) << f;
+    }
+    EXPECT_FLOAT_EQ(storedX(object, 9), 9);
+    EXPECT_FLOAT_EQ(storedX(object, 15), 11);
+    EXPECT_TRUE(absent(object, 4));
+}
+
 TEST_F(FrameCommands, CtrlF7HidesTheSelectionOfFramesAndClearsIt)
 {
     C2DMesh* object = selectedObject();
