@@ -6,24 +6,12 @@
 // others are tessellated apart, sit between them.
 #include <gtest/gtest.h>
 
-#include <QPainter>
 #include <cmath>
 
 #include "CanvasFixture.h"
 #include "PictureDifference.h"
 #include "model/C2DVertex.h"
 #include "model/CPen.h"
-
-namespace {
-
-QImage withoutPlayingIcon(QImage image)
-{
-    QPainter painter(&image);
-    painter.fillRect(image.width() - 72, image.height() - 72, 64, 64, Qt::black);
-    return image;
-}
-
-} // namespace
 
 class PlayedStrokes : public CanvasFixture
 {
