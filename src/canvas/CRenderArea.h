@@ -32,6 +32,7 @@ class CFrame;
 class CLastSavedProjects;
 class CModelContext;
 class CPainter;
+class CParallelStrokes;
 class CPen;
 class CRenderWindow;
 class CSelectionMeshRender;
@@ -584,6 +585,12 @@ protected:
 
 private:
     std::unique_ptr<CModelContext> modelContext;
+    // The worker threads that tessellate a played frame's strokes, made on
+    // the first played frame.
+    std::unique_ptr<CParallelStrokes> parallelStrokes;
+    // Draws objects[begin, end) of the frame in order on the current
+    // painter, as renderObject() draws each.
+    void drawObjects(const std::vector<C2DMesh*>& objects, long long begin, long long end);
 
     void createMeshRenders();
     void resetMeshRenders();

@@ -4,6 +4,8 @@
 #include <QGLFramebufferObject>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QThread>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -17,6 +19,7 @@
 #include "renderers/C2DMeshRender.h"
 #include "renderers/CCubicMeshRender.h"
 #include "renderers/CPainter.h"
+#include "renderers/CParallelStrokes.h"
 #include "renderers/CShaderEffect.h"
 #include "selection/CBonesMeshRender.h"
 #include "selection/CGroupsTree.h"
@@ -114,6 +117,34 @@ void CRenderArea::renderObject(C2DMesh* object)
     if (!C2DMeshRender::of(object)->rendersThroughPainterOnly())
         currentPainter->flush();
     C2DMeshRender::of(object)->render(object);
+}
+
+namespace {
+
+// Worker threads for the strokes of played frames: half the processors
+// (the software rasteriser fills on the others), at most four.
+int tessellationThreads()
+{
+    return std::max(1, std::min(4, QThread::idealThreadCount() / 2));
+}
+
+} // namespace
+
+void CRenderArea::drawObjects(const std::vector<C2DMesh*>& objects, long long begin, long long end)
+{
+    currentPainter->setBatchesJoin(true);
+    if (isPlayingBack() && !isOffScreenRendering && begin < end) {
+        // Each played frame moves its strokes anew: their tessellation is
+        // shared out between threads.
+        if (!parallelStrokes)
+            parallelStrokes = std::make_unique<CParallelStrokes>(tessellationThreads());
+        parallelStrokes->draw(currentPainter, objects, size_t(begin), size_t(end),
+                              [this](C2DMesh* object) { renderObject(object); });
+    } else {
+        for (long long i = begin; i < end; ++i)
+            renderObject(objects[size_t(i)]);
+    }
+    currentPainter->setBatchesJoin(false);
 }
 
 long long CRenderArea::frozenLayerIndex()
@@ -229,10 +260,7 @@ void CRenderArea::draw()
                     frozenLayerPainter->begin(true, true);
                     if (drawn->backgroundColor.alphaF() == 1.0)
                         drawDrawnBase(true);
-                    frozenLayerPainter->setBatchesJoin(true);
-                    for (long long i = 0; i < index && i < count; ++i)
-                        renderObject(objects[size_t(i)]);
-                    frozenLayerPainter->setBatchesJoin(false);
+                    drawObjects(objects, 0, std::min(index, count));
                     frozenLayerPainter->end(true, QRect());
                 }
                 // The frozen layer covers the whole scene: its copy replaces
@@ -250,10 +278,7 @@ void CRenderArea::draw()
             if (object && !object->isInvalid && object->renderer)
                 C2DMeshRender::of(object)->render(object);
     } else {
-        currentPainter->setBatchesJoin(true);
-        for (long long i = startIndex; i < count; ++i)
-            renderObject(objects[size_t(i)]);
-        currentPainter->setBatchesJoin(false);
+        drawObjects(objects, startIndex, count);
     }
     if (!isOffScreenRendering && !interimFrame)
         rememberInterimSource(startIndex, count);

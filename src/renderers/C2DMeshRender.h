@@ -116,6 +116,16 @@ public:
     // True when render() changes GL state only through the canvas's painter,
     // so that strokes of successive objects may join one draw.
     virtual bool rendersThroughPainterOnly() { return false; }
+    // True when render() of `mesh` at the current view may instead be split
+    // in two: tessellate() on any thread into a capturing painter (see
+    // CPainter::makeCapturing), then the capture drawn on the canvas's
+    // painter, with the same triangles. Asked on the canvas's thread, which
+    // then leaves the renderer and the mesh's pens alone until the
+    // tessellations end.
+    virtual bool tessellatesApart(C2DMesh*) { return false; }
+    // Returns true when it seeded the random numbers, as render() does
+    // when it draws an outline.
+    virtual bool tessellate(C2DMesh*, CPainter*) { return false; }
 
     // Stage: 0 idle, 1 drawing a stroke, 3 and above a live shape step.
     int getStage() const { return stage; }

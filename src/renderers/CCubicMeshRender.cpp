@@ -310,13 +310,49 @@ void CCubicMeshRender::buildGeometry(C2DMesh* mesh, CPainter* painter, CStrokeGe
 
 void CCubicMeshRender::renderDirect(C2DMesh* mesh, CPainter* painter)
 {
+    beginRendering(mesh);
+    if (drawStroke(mesh, painter, true))
+        outlineDrawn = true;
+    endRendering(mesh);
+}
+
+bool CCubicMeshRender::tessellatesApart(C2DMesh* mesh)
+{
+    if (!mesh || !renderArea || renderArea->isExporting || renderArea->isRecordingFrozenTextures
+        || !renderArea->isPlayingBack() || !mesh->brushes.empty())
+        return false;
+    // Stamps and noise draw through shared state (textures made on first
+    // use, the last stamp's place, the random numbers): those go in turn.
+    for (const C2DVertex* v : mesh->vertices) {
+        const CPen* pen = v->pen;
+        if (pen && (usableTexture(pen) || pen->getNoiseRange() > 0 || pen->getPositionNoiseRange() > 0))
+            return false;
+    }
+    for (C2DVertex* v : mesh->vertices)
+        if (v->pen)
+            v->pen->renderArea = renderArea;
+    mesh->isSelected = false;
+    beginRendering(mesh);
+    return true;
+}
+
+bool CCubicMeshRender::tessellate(C2DMesh* mesh, CPainter* capturing)
+{
+    // What render() does for a stroke drawn directly.
+    mesh->resetRenderedPolygon();
+    if (mesh->getCount() < 2 || !verticesMeetCanvas(mesh, false))
+        return false;
+    return drawStroke(mesh, capturing, false);
+}
+
+bool CCubicMeshRender::drawStroke(C2DMesh* mesh, CPainter* painter, bool seedNoise)
+{
     const int n = int(mesh->getCount());
     const bool exporting = renderArea->isExporting;
     const int segments = mesh->isClosed ? n : n - 1;
     // Room for the outline at its finest (40 steps per segment), so that
     // the polygon is not regrown while it is filled.
     mesh->getRenderedPolygon().reserve(size_t(1 + segments * 41));
-    beginRendering(mesh);
     CStrokeCurve curve(this, mesh, mesh->isClosed);
 
     bool hasOutline = false;
@@ -363,7 +399,7 @@ void CCubicMeshRender::renderDirect(C2DMesh* mesh, CPainter* painter)
                 secondary->end(false, QRect());
                 painter->begin(false, false);
             }
-            return;
+            return false;
         }
         target->beginWindingClip(polygon, mesh->isOpaque ? mesh->fillColor : QColor(0, 0, 0, 0),
                                  mesh->containOpaqueBrush());
@@ -399,13 +435,13 @@ void CCubicMeshRender::renderDirect(C2DMesh* mesh, CPainter* painter)
     }
 
     if (hasOutline)
-        strokeOutline(mesh, curve, segments);
-    endRendering(mesh);
+        strokeOutline(mesh, curve, segments, painter, seedNoise);
+    return hasOutline;
 }
 
-void CCubicMeshRender::strokeOutline(C2DMesh* mesh, CStrokeCurve& curve, int segments)
+void CCubicMeshRender::strokeOutline(C2DMesh* mesh, CStrokeCurve& curve, int segments, CPainter* painter,
+                                     bool seedNoise)
 {
-    CPainter* painter = renderArea->currentPainter;
     const bool recording = renderArea->isRecordingFrozenTextures;
     bool transparent = false;
     for (C2DVertex* v : mesh->vertices)
@@ -419,8 +455,8 @@ void CCubicMeshRender::strokeOutline(C2DMesh* mesh, CStrokeCurve& curve, int seg
     painter->beginBatch();
     if (lines)
         painter->beginLines();
-    srand(120);
-    outlineDrawn = true;
+    if (seedNoise)
+        srand(120);
 
     const float zoom = renderArea->scale;
     std::vector<QPointF> points;

@@ -31,6 +31,8 @@ public:
     bool isCompatibleWith(C2DMeshRender* other) override;
     bool hasSupportForLiveShape() override { return true; }
     bool rendersThroughPainterOnly() override { return true; }
+    bool tessellatesApart(C2DMesh* mesh) override;
+    bool tessellate(C2DMesh* mesh, CPainter* capturing) override;
     bool hasPenNature() override { return true; }
     bool hasBrushNature() override { return false; }
     bool hasDummyNature() override { return false; }
@@ -55,7 +57,11 @@ private:
     bool renderFromCache(C2DMesh* mesh, CPainter* painter);
     void buildGeometry(C2DMesh* mesh, CPainter* painter, CStrokeGeometryCache::Entry& entry);
     void renderDirect(C2DMesh* mesh, CPainter* painter);
-    void strokeOutline(C2DMesh* mesh, CStrokeCurve& curve, int segments);
+    // The fill and outline of renderDirect(), touching nothing but the
+    // mesh and the painter (and, with `seedNoise`, the random numbers);
+    // true when it drew the outline.
+    bool drawStroke(C2DMesh* mesh, CPainter* painter, bool seedNoise);
+    void strokeOutline(C2DMesh* mesh, CStrokeCurve& curve, int segments, CPainter* painter, bool seedNoise);
 
     unsigned int lineTextureId = 0;
     CStrokeGeometryCache geometryCache;

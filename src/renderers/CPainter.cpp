@@ -630,6 +630,10 @@ void CPainter::drawFilledWindingPolygon(QPolygonF& polygon, QColor color, bool w
         recording->drawFilledWindingPolygon(polygon, color, winding);
         return;
     }
+    if (capture) {
+        captureFill(polygon, color, winding);
+        return;
+    }
     if (!valid)
         return;
     breakBatch();

@@ -8,6 +8,7 @@
 
 #include <qgl.h>
 
+#include <memory>
 #include <vector>
 
 class CPainterRecording;
@@ -251,7 +252,51 @@ public:
     // default; off sends every triangle (for comparisons).
     static void setLeaveOutCentrelessTriangles(bool on);
 
+    // What a capturing painter collected of one stroke: its batched
+    // triangles already in the clip coordinates of the painter it copies,
+    // in runs of one GL state, and its plain fills, in the order they came.
+    class Capture
+    {
+    public:
+        void clear();
+        bool isEmpty() const { return items.empty(); }
+
+    private:
+        friend class CPainter;
+        struct Item {
+            bool fill = false;
+            bool softDiscs = false;   // a run of soft discs and joints; else of lines
+            bool winding = false;
+            size_t end = 0;           // of the run's vertices, or the fill's polygon index
+            float lastColor[4] = {1, 1, 1, 1};
+            QColor color;
+        };
+        std::vector<Item> items;
+        std::vector<SentVertex> vertices;
+        std::vector<QPolygonF> polygons;
+    };
+
+    // A painter without GL that captures the lines, joints, soft discs and
+    // plain fills it is asked for (no stamps, clips or other operations),
+    // so that strokes can be tessellated on other threads. Each capture
+    // starts with startCapture() on the painter that will draw it.
+    static std::unique_ptr<CPainter> makeCapturing();
+    // Makes `capturing` make the triangles this painter would make, with
+    // its matrices and profile. Called on this painter's thread with its
+    // context current, inside begin() ... end().
+    void prepareCapturing(CPainter& capturing);
+    // On a capturing painter (any thread): collects from now on into `into`,
+    // cleared first; flush() closes what is open.
+    void captureInto(Capture* into);
+    // Sends what was captured for this painter as if it had been drawn here
+    // now: the same triangles, in the same order and GL states.
+    void drawCapture(const Capture& capture);
+    bool isCapturing() const { return capture != nullptr; }
+
 private:
+    struct CaptureOnly {};
+    explicit CPainter(CaptureOnly);
+
     // Batched drawing (CPainter_batch.cpp).
     enum class BatchBlend { Unknown, Standard, SourceAlpha, Erase };
     struct BatchState {
@@ -282,6 +327,13 @@ private:
     template <typename Apply>
     void useBatchState(const BatchState& state, Apply apply);
     void drawBatch();
+    // In capture mode: moves the batch into the capture as a run, or
+    // keeps a fill.
+    void captureBatch();
+    void captureFill(const QPolygonF& polygon, const QColor& color, bool winding);
+    // The GL state of lines and of soft discs, as their brackets set it.
+    void applyLinesState();
+    void applySoftDiscState();
     // Geometry appended outside a bracket and a batch is drawn at once.
     void afterAppend();
     void ensureMatrices();
@@ -355,6 +407,7 @@ private:
     void buildQuadBuffers();
 
     CPainterRecording* recording = nullptr;
+    Capture* capture = nullptr;
     QGLFunctions* glFunctions = nullptr;
     GLuint indexBuffer = 0;
     GLuint vertexBuffer = 0;

@@ -304,16 +304,24 @@ void CPainter::useBatchState(const BatchState& state, Apply apply)
         return;
     }
     flushBatch();
-    apply();
-    if (matricesKnown)
-        readRasterState();
+    if (capture) {
+        // Lines and soft discs draw with the identity model-view.
+        identity(modelviewMatrix);
+        matricesKnown = true;
+    } else {
+        apply();
+        if (matricesKnown)
+            readRasterState();
+    }
     batchState = state;
 }
 
 void CPainter::ensureMatrices()
 {
-    if (matricesKnown)
+    if (matricesKnown || capture) {
+        matricesKnown = true;
         return;
+    }
     glGetFloatv(GL_PROJECTION_MATRIX, projectionMatrix);
     glGetFloatv(GL_MODELVIEW_MATRIX, modelviewMatrix);
     readRasterState();
@@ -341,7 +349,7 @@ void CPainter::flushBatch()
 {
     if (!batch.empty())
         drawBatch();
-    if (textureEndDeferred) {
+    if (textureEndDeferred && !capture) {
         textureEndDeferred = false;
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
         glDisable(GL_TEXTURE_2D);
@@ -351,6 +359,10 @@ void CPainter::flushBatch()
 
 void CPainter::drawBatch()
 {
+    if (capture) {
+        captureBatch();
+        return;
+    }
     // The triangles go as they are, three corners each, through one buffer
     // kept from draw to draw: the software rasteriser's indexed path costs
     // more than the corners it saves, and a buffer of the driver's own per
@@ -529,6 +541,29 @@ void CPainter::stampMatrix(float x, float y, float stampScale, float angle, floa
 
 // --- lines ---------------------------------------------------------------------
 
+void CPainter::applyLinesState()
+{
+    glDisable(GL_TEXTURE_2D);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_BLEND);
+    setSmoothEdges();
+    standardBlending();
+    ensureMatrices();
+    identity(modelviewMatrix);
+}
+
+void CPainter::applySoftDiscState()
+{
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    ensureMatrices();
+    identity(modelviewMatrix);
+}
+
 void CPainter::beginLines()
 {
     if (recording) {
@@ -539,16 +574,7 @@ void CPainter::beginLines()
         return;
     BatchState state;
     state.blend = BatchBlend::Standard;
-    useBatchState(state, [this] {
-        glDisable(GL_TEXTURE_2D);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glEnable(GL_BLEND);
-        setSmoothEdges();
-        standardBlending();
-        ensureMatrices();
-        identity(modelviewMatrix);
-    });
+    useBatchState(state, [this] { applyLinesState(); });
     bracketOpen = true;
 }
 
@@ -610,15 +636,7 @@ void CPainter::prepareSoftDiscs()
         flushBatch();
     BatchState state;
     state.blend = BatchBlend::SourceAlpha;
-    useBatchState(state, [this] {
-        glDisable(GL_TEXTURE_2D);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        ensureMatrices();
-        identity(modelviewMatrix);
-    });
+    useBatchState(state, [this] { applySoftDiscState(); });
 }
 
 void CPainter::drawSoftDisc(float x, float y, float radius, const QColor& c, float alpha)
@@ -808,4 +826,123 @@ void CPainter::endTexture()
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glDisable(GL_TEXTURE_2D);
     forgetBatchState();
+}
+
+// --- captures ----------------------------------------------------------------------
+
+void CPainter::Capture::clear()
+{
+    items.clear();
+    vertices.clear();
+    polygons.clear();
+}
+
+CPainter::CPainter(CaptureOnly)
+{
+}
+
+std::unique_ptr<CPainter> CPainter::makeCapturing()
+{
+    return std::unique_ptr<CPainter>(new CPainter(CaptureOnly{}));
+}
+
+void CPainter::prepareCapturing(CPainter& capturing)
+{
+    if (!valid)
+        return;
+    ensureMatrices();
+    readRasterState();
+    capturing.centreSampled = centreSampled;
+    capturing.viewportScaleX = viewportScaleX;
+    capturing.viewportScaleY = viewportScaleY;
+    capturing.viewportOriginX = viewportOriginX;
+    capturing.viewportOriginY = viewportOriginY;
+    capturing.centreMargin = centreMargin;
+    capturing.highProfile = highProfile;
+    capturing.fboWidth = fboWidth;
+    capturing.fboHeight = fboHeight;
+    capturing.devicePixelRatio = devicePixelRatio;
+    std::memcpy(capturing.projectionMatrix, projectionMatrix, sizeof projectionMatrix);
+    identity(capturing.modelviewMatrix);
+    capturing.matricesKnown = true;
+    capturing.valid = true;
+}
+
+void CPainter::captureInto(Capture* into)
+{
+    capture = into;
+    if (!into)
+        return;
+    into->clear();
+    batch.clear();
+    batchTexCoords.clear();
+    batchHasTexCoords = false;
+    batchState = BatchState();
+    bracketOpen = false;
+    batchScope = false;
+    batchesJoin = true;
+    textureEndDeferred = false;
+    identity(modelviewMatrix);
+    matricesKnown = true;
+}
+
+void CPainter::captureBatch()
+{
+    Capture::Item item;
+    item.softDiscs = batchState.blend == BatchBlend::SourceAlpha;
+    capture->vertices.insert(capture->vertices.end(), batch.begin(), batch.end());
+    item.end = capture->vertices.size();
+    std::memcpy(item.lastColor, lastColor, sizeof lastColor);
+    capture->items.push_back(item);
+    batch.clear();
+    batchTexCoords.clear();
+    batchHasTexCoords = false;
+}
+
+void CPainter::captureFill(const QPolygonF& polygon, const QColor& color, bool winding)
+{
+    breakBatch();
+    Capture::Item item;
+    item.fill = true;
+    item.end = capture->polygons.size();
+    item.color = color;
+    item.winding = winding;
+    capture->polygons.push_back(polygon);
+    capture->items.push_back(item);
+}
+
+void CPainter::drawCapture(const Capture& captured)
+{
+    if (!valid || capture)
+        return;
+    beginBatch();
+    size_t from = 0;
+    for (const Capture::Item& item : captured.items) {
+        if (item.fill) {
+            QPolygonF polygon = captured.polygons[item.end];
+            drawFilledWindingPolygon(polygon, item.color, item.winding);
+            continue;
+        }
+        BatchState state;
+        state.blend = item.softDiscs ? BatchBlend::SourceAlpha : BatchBlend::Standard;
+        if (item.softDiscs)
+            useBatchState(state, [this] { applySoftDiscState(); });
+        else
+            useBatchState(state, [this] { applyLinesState(); });
+        // Whole triangles, as many as the batch has room for.
+        while (from < item.end) {
+            const size_t room = (MaxBatchVertices > batch.size() ? MaxBatchVertices - batch.size() : 0) / 3 * 3;
+            if (room == 0) {
+                drawBatch();
+                continue;
+            }
+            const size_t take = std::min(item.end - from, room);
+            batch.insert(batch.end(), captured.vertices.begin() + std::ptrdiff_t(from),
+                         captured.vertices.begin() + std::ptrdiff_t(from + take));
+            from += take;
+        }
+        std::memcpy(lastColor, item.lastColor, sizeof lastColor);
+        identity(modelviewMatrix);
+    }
+    endBatch();
 }

@@ -18,7 +18,10 @@ int CPen::drawLineTo(CRenderArea* area, CPainter* painter, double x1, double y1,
                      QColor startColor, QColor endColor, CPen* startPen, CPen* endPen, float tFrom, float tTo,
                      QColor, float, bool forceTranslucent, unsigned, int frozenStampCount)
 {
-    renderArea = area;
+    // Written only when it changes: strokes tessellated on other threads
+    // read their pens' canvas, set beforehand.
+    if (renderArea != area)
+        renderArea = area;
     if (!startPen)
         startPen = this;
     const bool exporting = area && area->isExporting;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 #include <algorithm>
 #include <cstdlib>
 
@@ -25,4 +26,13 @@ inline int differingPixels(const QImage& a, const QImage& b, int tolerance)
         }
     }
     return count;
+}
+
+// The picture without the player's icon, centred 40 pixels from the
+// bottom right corner.
+inline QImage withoutPlayingIcon(QImage image)
+{
+    QPainter painter(&image);
+    painter.fillRect(image.width() - 72, image.height() - 72, 64, 64, Qt::black);
+    return image;
 }

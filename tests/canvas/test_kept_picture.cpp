@@ -119,15 +119,6 @@ INSTANTIATE_TEST_SUITE_P(EachKind, KeptPictureChange, ::testing::ValuesIn(KeptPi
 // which draws through the frozen layer.
 using PlayedFrame = KeptPicture;
 
-// The picture without the player's icon, centred 40 pixels from the
-// bottom right corner.
-QImage withoutPlayingIcon(QImage image)
-{
-    QPainter painter(&image);
-    painter.fillRect(image.width() - 72, image.height() - 72, 64, 64, Qt::black);
-    return image;
-}
-
 TEST_F(PlayedFrame, ShowsThePixelsOfTheSameFrameWithThePlayerStopped)
 {
     for (const QColor& page : {QColor(255, 255, 255), QColor(90, 160, 90, 120)}) {

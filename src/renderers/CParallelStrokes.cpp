@@ -1,0 +1,105 @@
+#include "renderers/CParallelStrokes.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "model/C2DMesh.h"
+#include "renderers/C2DMeshRender.h"
+
+CParallelStrokes::CParallelStrokes(int workers)
+{
+    workers = std::max(1, workers);
+    pool.setMaxThreadCount(workers);
+    // Threads stay between frames instead of being made anew for each.
+    pool.setExpiryTimeout(-1);
+    for (int i = 0; i <= workers; ++i)
+        capturing.push_back(CPainter::makeCapturing());
+}
+
+CParallelStrokes::~CParallelStrokes()
+{
+    pool.waitForDone();
+}
+
+bool CParallelStrokes::runNextJob(CPainter* painter)
+{
+    const size_t index = nextJob.fetch_add(1);
+    if (index >= jobCount)
+        return false;
+    Job& job = *jobs[index];
+    painter->captureInto(&job.capture);
+    job.seeded = job.renderer->tessellate(job.mesh, painter);
+    painter->flush();
+    painter->captureInto(nullptr);
+    {
+        std::lock_guard<std::mutex> lock(doneMutex);
+        job.done.store(true, std::memory_order_release);
+    }
+    doneSignal.notify_all();
+    return true;
+}
+
+void CParallelStrokes::draw(CPainter* painter, const std::vector<C2DMesh*>& objects, size_t begin, size_t end,
+                            const std::function<void(C2DMesh*)>& drawInTurn)
+{
+    end = std::min(end, objects.size());
+    if (begin >= end)
+        return;
+    jobCount = 0;
+    jobOf.assign(end - begin, -1);
+    for (size_t i = begin; i < end; ++i) {
+        C2DMesh* object = objects[i];
+        if (!object || object->isInvalid || !object->renderer)
+            continue;
+        C2DMeshRender* renderer = C2DMeshRender::of(object);
+        if (!renderer->tessellatesApart(object))
+            continue;
+        if (jobCount == jobs.size())
+            jobs.push_back(std::make_unique<Job>());
+        Job& job = *jobs[jobCount];
+        job.mesh = object;
+        job.renderer = renderer;
+        job.done.store(false, std::memory_order_relaxed);
+        jobOf[i - begin] = (long long)jobCount++;
+    }
+    if (jobCount < LeastStrokes || !painter->isValid()) {
+        // Few strokes: each is drawn in turn.
+        jobCount = 0;
+        for (size_t i = begin; i < end; ++i)
+            drawInTurn(objects[i]);
+        return;
+    }
+
+    for (const std::unique_ptr<CPainter>& c : capturing)
+        painter->prepareCapturing(*c);
+    nextJob.store(0);
+    const int workers = pool.maxThreadCount();
+    for (int w = 0; w < workers; ++w) {
+        CPainter* own = capturing[size_t(w)].get();
+        pool.start([this, own] {
+            while (runNextJob(own)) {
+            }
+        });
+    }
+    CPainter* mine = capturing.back().get();
+    for (size_t i = begin; i < end; ++i) {
+        const long long index = jobOf[i - begin];
+        if (index < 0) {
+            drawInTurn(objects[i]);
+            continue;
+        }
+        Job& job = *jobs[size_t(index)];
+        // Until this one is done, this thread takes a later one, or waits.
+        while (!job.done.load(std::memory_order_acquire)) {
+            if (runNextJob(mine))
+                continue;
+            std::unique_lock<std::mutex> lock(doneMutex);
+            doneSignal.wait(lock, [&job] { return job.done.load(std::memory_order_acquire); });
+        }
+        painter->drawCapture(job.capture);
+        // The random numbers as drawing the stroke in turn leaves them.
+        if (job.seeded)
+            srand(120);
+    }
+    pool.waitForDone();
+}
