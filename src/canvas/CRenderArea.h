@@ -198,9 +198,15 @@ public:
     // and groups (from firstImportedGroup on) onto the skins and groups of
     // the same names, taking the imported content at the given frame of its
     // own timeline and placing it at the current frame.
-    void mergeImportedContent(unsigned int firstImportedObject, unsigned int firstImportedGroup, long long frame,
+    // `step`, when given, is told after each of its MergeImportSteps steps
+    // how many are done; false from it stops the merge half way (false
+    // returned) for the caller to take back. The last report comes before
+    // the merge takes its undo point and selects the imported objects.
+    static constexpr int MergeImportSteps = 5;
+    bool mergeImportedContent(unsigned int firstImportedObject, unsigned int firstImportedGroup, long long frame,
                               bool invalidateOldSkins, std::vector<C2DVertex*> bones,
-                              std::vector<C2DVertex*> selectedVertices, bool invalidateOldObjects, bool morph);
+                              std::vector<C2DVertex*> selectedVertices, bool invalidateOldObjects, bool morph,
+                              const std::function<bool(int done)>& step = {});
 
     // Curve smoothing and simplification of the selection
     // (CRenderArea_simplify.cpp). The factor type does not change the result.

@@ -4,16 +4,20 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QMessageBox>
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <functional>
+#include <memory>
 #include <unordered_set>
 
 #include "audio/CAudio.h"
 #include "audio/CAudioSampleViewer.h"
 #include "document/CDrawn.h"
+#include "document/CDrawnCommit.h"
 #include "document/CVeluminaSettings.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
@@ -21,10 +25,12 @@
 #include "model/CMathCommon.h"
 #include "model/CPen.h"
 #include "model/CTexture.h"
+#include "prompt/CImportProgress.h"
 #include "prompt/CPromptService.h"
 #include "renderers/C2DMeshRender.h"
 #include "selection/CBonesMeshRender.h"
 #include "selection/CGroupsTree.h"
+#include "selection/CGroupsWidget.h"
 #include "selection/CMergeTargetSelectionDialog.h"
 #include "shell/CRenderWindow.h"
 #include "timeline/CTimelinePanel.h"
@@ -214,21 +220,38 @@ void CRenderArea::importDrawn(QString path, bool merge, long long frame, bool in
         if (!meshRenders.empty())
             meshRenders.front()->onActivated();
     }
-    drawn->commit();
+    // The undo point before the import; it goes on the undo stack only once
+    // the import has run to its end, and a cancelled import is taken back
+    // with it.
+    auto before = std::make_unique<CDrawnCommit>(drawn);
     // Merging deletes imported groups with their rows; this snapshot alone
     // stands before the import.
     const CGroupsTree::CoveredChange covered;
     CFrame* frameList = getKeyFrame();
     const int objectCount = frameList ? frameList->getCount() : 0;
     const unsigned int groupCount = unsigned(drawn->groups.size());
+    // What the snapshot does not hold and an import may change: the
+    // textures it brings and a legacy text's frame range and rate.
+    const size_t textureCount = drawn->textures.size();
+    const qint64 frameStart = drawn->frameStart, frameEnd = drawn->frameEnd, frameRate = drawn->frameRate;
     std::vector<C2DVertex*> bones;
     std::vector<C2DVertex*> selectedVertices;
     if (!chooseMergeSources(this, merge, bones, selectedVertices))
         return;
 
+    QWidget* parent = renderWindow ? static_cast<QWidget*>(renderWindow) : static_cast<QWidget*>(this);
+    const QString name = QFileInfo(path).fileName();
+    CImportProgress progress(parent, tr("Import drawn"), tr("Reading %1...").arg(name));
     if (renderWindow)
         renderWindow->setStatusMessage(tr("Importing vel..."), 0, true);
-    if (!drawn->load(path, false)) {
+    if (!drawn->load(path, false, [&progress](double fraction) { return progress.reading(fraction); })) {
+        if (progress.cancelled()) {
+            // Nothing was appended: the read stops before the document is
+            // touched.
+            if (renderWindow)
+                renderWindow->setStatusMessage(QString(), 0, true);
+            return;
+        }
         if (renderWindow)
             renderWindow->setStatusMessage(tr("Fail on vel importing"), 0, true);
         QString text = tr("There was a problem when Velumina was loading this file. It could be permission "
@@ -236,27 +259,62 @@ void CRenderArea::importDrawn(QString path, bool merge, long long frame, bool in
         if (!drawn->getLastError().isEmpty())
             text += "\n\n" + drawn->getLastError();
         CPromptService::instance().showMessage(this, QMessageBox::Warning, tr("This is not my day!"), text);
-        // The document read nothing in: no undo step and no selection change.
-        drawn->discardNewestCommit();
         return;
-    } else {
-        for (C2DMeshRender* tool : meshRenders)
-            tool->reset();
-        update();
-        if (renderWindow)
-            renderWindow->setStatusMessage(tr("Vel was imported"), 0, true);
     }
 
+    // Appending is the first step of making the content; merging adds its
+    // own.
+    progress.setText(tr("Merging %1...").arg(name));
+    const int appendSteps = 1;
+    const int steps = appendSteps + (merge ? MergeImportSteps : 0);
+
+    // Past the last report the import goes to its end: its undo point goes
+    // on the stack then, before any the merge takes.
+    auto report = [&](int done) {
+        if (!progress.making(done, steps))
+            return false;
+        if (done == steps)
+            drawn->commit(before.release());
+        return true;
+    };
+    bool going = report(appendSteps);
     // The appended objects become the selection.
     clearSelection();
     frameList = getKeyFrame();
-    if (frameList)
+    if (going && frameList)
         for (int i = objectCount; i < frameList->getCount(); ++i)
             for (C2DVertex* v : frameList->get(i)->vertices)
                 selectionStore->addPoint(v);
-    if (merge)
-        mergeImportedContent(unsigned(objectCount), groupCount, frame, invalidateOldSkins, bones, selectedVertices,
-                             invalidateOldObjects, morph);
+    if (going && merge)
+        going = mergeImportedContent(unsigned(objectCount), groupCount, frame, invalidateOldSkins, bones,
+                                     selectedVertices, invalidateOldObjects, morph,
+                                     [&report](int done) { return report(appendSteps + done); });
+
+    if (!going) {
+        // Everything goes back as the undo of the import would take it,
+        // and the textures the import brought go too.
+        CGroupsWidget* groupsPanel = renderWindow ? renderWindow->getGroupsWidget() : nullptr;
+        before->prepareRestore();
+        if (groupsPanel)
+            groupsPanel->swapTrees();
+        before->restoreToArea();
+        if (groupsPanel)
+            groupsPanel->flipTree();
+        while (drawn->textures.size() > textureCount)
+            drawn->deleteTexture(drawn->textures.back());
+        drawn->frameStart = frameStart;
+        drawn->frameEnd = frameEnd;
+        drawn->frameRate = frameRate;
+        if (renderWindow)
+            renderWindow->setStatusMessage(QString(), 0, true);
+        update();
+        return;
+    }
+
+    for (C2DMeshRender* tool : meshRenders)
+        tool->reset();
+    if (renderWindow)
+        renderWindow->setStatusMessage(tr("Vel was imported"), 0, true);
     swapEditMode();
     update();
     drawn->commit();
@@ -629,23 +687,33 @@ private:
 
 } // namespace
 
-void CRenderArea::mergeImportedContent(unsigned int firstImportedObject, unsigned int firstImportedGroup,
+bool CRenderArea::mergeImportedContent(unsigned int firstImportedObject, unsigned int firstImportedGroup,
                                        long long frame, bool invalidateOldSkins, std::vector<C2DVertex*> bones,
                                        std::vector<C2DVertex*> selectedVertices, bool invalidateOldObjects,
-                                       bool morph)
+                                       bool morph, const std::function<bool(int done)>& step)
 {
     if (!drawn || !getKeyFrame() || !getBonesSelector())
-        return;
+        return true;
     std::pair<long long, long long> range(-1, -1);
     if (CTimelinePanel* panel = renderWindow ? renderWindow->getTimelinePanel() : nullptr)
         if (CTimelineWidget* ruler = panel->getTimeline())
             range = ruler->getSelection();
 
     ImportedContentMerge merge(this, firstImportedObject, frame, range, std::move(bones), std::move(selectedVertices));
-    merge.takeImportedFrame();
-    merge.handOverSkins(invalidateOldSkins, morph);
-    merge.placeAtCurrentFrame();
-    merge.deleteLeftOvers();
-    merge.foldGroups(firstImportedGroup, invalidateOldObjects, morph);
+    const std::function<void()> steps[] = {
+        [&] { merge.takeImportedFrame(); },
+        [&] { merge.handOverSkins(invalidateOldSkins, morph); },
+        [&] { merge.placeAtCurrentFrame(); },
+        [&] { merge.deleteLeftOvers(); },
+        [&] { merge.foldGroups(firstImportedGroup, invalidateOldObjects, morph); },
+    };
+    static_assert(sizeof(steps) / sizeof(steps[0]) == MergeImportSteps, "one report a step");
+    int done = 0;
+    for (const std::function<void()>& run : steps) {
+        run();
+        if (step && !step(++done))
+            return false;
+    }
     merge.selectImported();
+    return true;
 }

@@ -31,7 +31,7 @@
 #include "renderers/CCubicMeshRender.h"
 #include "platform/CPlatform.h"
 #include "shell/CRenderWindow.h"
-#include "prompt/CPromptService.h"
+#include "prompt/CImportProgress.h"
 #include "svg/SvgHoles.h"
 #include "svg/SvgImage.h"
 #include "svg/SvgImport.h"
@@ -316,20 +316,14 @@ bool CRenderArea::importSvgFile(QString path, bool& hasGradient, QString* error)
 
     // Reading the file fills the first half of the bar, making the objects
     // the second; Cancel stops either and leaves everything as it was.
-    constexpr int HalfBar = 1000;
     QWidget* parent = renderWindow ? static_cast<QWidget*>(renderWindow) : static_cast<QWidget*>(this);
-    const std::unique_ptr<CProgressPrompt> progress = CPromptService::instance().showProgress(
-        parent, tr("Import Svg"), tr("Reading %1...").arg(QFileInfo(path).fileName()), 2 * HalfBar);
-    bool cancelled = false;
-    auto reading = [&](double fraction) {
-        cancelled = cancelled || !progress->advance(int(fraction * HalfBar));
-        return !cancelled;
-    };
+    CImportProgress progress(parent, tr("Import Svg"), tr("Reading %1...").arg(QFileInfo(path).fileName()));
+    auto reading = [&progress](double fraction) { return progress.reading(fraction); };
 
     QString why;
     SvgImage* image = svgParseFromFile(QFile::encodeName(path).constData(), "px", 96.0f, &why, reading);
     if (!image)
-        return refuse(cancelled ? QString() : why);
+        return refuse(progress.cancelled() ? QString() : why);
     // A drawing the document cannot hold changes nothing at all.
     SvgClipPathIndex clips(image->shapes);
     svgPlaceClipPaths(image, clips);
@@ -362,7 +356,7 @@ bool CRenderArea::importSvgFile(QString path, bool& hasGradient, QString* error)
             tool->pen->textureName = texture->name;
         }
 
-    progress->setText(tr("Making the objects of %1...").arg(QFileInfo(path).fileName()));
+    progress.setText(tr("Making the objects of %1...").arg(QFileInfo(path).fileName()));
     long long shapeCount = 0;
     for (SvgShape* shape = image->shapes; shape; shape = shape->next)
         shapeCount++;
@@ -374,7 +368,7 @@ bool CRenderArea::importSvgFile(QString path, bool& hasGradient, QString* error)
     SvgShape* kept = nullptr;
     SvgShape** keptEnd = &kept;
     long long done = 0;
-    while (image->shapes && !cancelled) {
+    while (image->shapes && !progress.cancelled()) {
         SvgShape* shape = image->shapes;
         importer.importShape(shape);
         image->shapes = shape->next;
@@ -385,13 +379,13 @@ bool CRenderArea::importSvgFile(QString path, bool& hasGradient, QString* error)
         } else {
             svgDeleteShape(shape);
         }
-        cancelled = !progress->advance(HalfBar + int(++done * HalfBar / shapeCount));
+        progress.making(++done, shapeCount);
     }
     *keptEnd = image->shapes;
     image->shapes = kept;
     svgDelete(image);
 
-    if (cancelled) {
+    if (progress.cancelled()) {
         // Everything goes as the undo of the import would take it, and what
         // the import set up besides.
         step->restoreToArea();

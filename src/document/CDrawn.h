@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <unordered_set>
 #include <vector>
 
@@ -169,7 +170,9 @@ public:
 
     // New, open, import and save
     void newDrawn(const CResolution& resolution, QColor color);
-    bool load(QString path, bool replacing);
+    // `reading`, when given, is told how much of the file is read (0 to 1);
+    // false from it stops the read as a failure with no error.
+    bool load(QString path, bool replacing, const std::function<bool(double)>& reading = {});
     bool save();
     bool saveAs();
     // Writes the document as it is now to another file without becoming
@@ -182,7 +185,7 @@ public:
 
     // The binary document format
     bool saveBinary();
-    bool loadBinary(QFile& file, QString path, bool replacing);
+    bool loadBinary(QFile& file, QString path, bool replacing, const std::function<bool(double)>& reading = {});
     // The whole stream of the current document, as saveBinary writes it.
     bool writeBinary(QIODevice& device);
     // Reads a whole document (binary or legacy text) into this document,

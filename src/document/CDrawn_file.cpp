@@ -18,6 +18,7 @@
 #include "document/CDrawnCommit.h"
 #include "document/CLastSavedProjects.h"
 #include "document/CParkedKeyFrames.h"
+#include "document/CReadProgressDevice.h"
 #include "document/CResolution.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
@@ -130,7 +131,7 @@ void CDrawn::newDrawn(const CResolution& resolution, QColor color)
         renderArea->refresh(true);
 }
 
-bool CDrawn::load(QString path, bool replacing)
+bool CDrawn::load(QString path, bool replacing, const std::function<bool(double)>& reading)
 {
     lastError.clear();
     if (!path.toLower().endsWith(".vel")) {
@@ -142,10 +143,10 @@ bool CDrawn::load(QString path, bool replacing)
         lastError = tr("The file %1 could not be opened: %2").arg(path, file.errorString());
         return false;
     }
-    return loadBinary(file, path, replacing);
+    return loadBinary(file, path, replacing, reading);
 }
 
-bool CDrawn::loadBinary(QFile& file, QString path, bool replacing)
+bool CDrawn::loadBinary(QFile& file, QString path, bool replacing, const std::function<bool(double)>& reading)
 {
     lastError.clear();
     // While a file is read to replace the document, the keyframes of a
@@ -156,7 +157,15 @@ bool CDrawn::loadBinary(QFile& file, QString path, bool replacing)
         parked = std::make_unique<CParkedKeyFrames>(objectsDroppedOnReplace(*this), CParkedKeyFrames::ThresholdBytes());
     auto parsed = std::make_unique<CDrawn>(renderArea);
     parsed->currentFrame = replacing ? 0 : currentFrame;
-    bool ok = parsed->readDocument(file, path);
+    bool ok = false;
+    if (reading) {
+        CReadProgressDevice watched(file, reading);
+        ok = parsed->readDocument(watched, path) && !watched.stopped();
+        if (watched.stopped())
+            parsed->lastError.clear();
+    } else {
+        ok = parsed->readDocument(file, path);
+    }
     file.close();
     lastError = parsed->lastError;
     if (!ok && parked) {

@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <ctime>
+#include <functional>
 #include <zlib.h>
 
 #include "CanvasFixture.h"
@@ -232,6 +234,113 @@ TEST_F(CanvasImports, AnUnreadableDocumentSaysSoAndAddsNothing)
     EXPECT_FALSE(area->isInEditMode());
     EXPECT_FALSE(area->hasUnsavedChanges());
     expectDocumentInvariants(drawn());
+}
+
+// Cancel, while the file is read or while its content is appended and
+// merged, leaves the open document as it was to the byte, with its undo
+// steps and title, and the imported file as it was; an import let run
+// reports through the whole bar, reading first, and its undo takes it back.
+TEST_F(CanvasImports, CancellingADocumentImportLeavesEverythingAsItWas)
+{
+    // A document large enough to be read in several steps, with a group and
+    // a texture of its own.
+    for (int i = 0; i < 400; ++i) {
+        std::vector<QPointF> points;
+        for (int k = 0; k < 12; ++k)
+            points.emplace_back(10 * i + k, 5 * k);
+        C2DMesh* object = addObject(area->cubicMeshRender, {points.front(), points.back()});
+        for (size_t k = 1; k + 1 < points.size(); ++k)
+            object->addPoint(float(points[k].x()), float(points[k].y()), nullptr, -1);
+        for (C2DVertex* v : object->vertices)
+            v->pen = new CPen();
+    }
+    QImage stamp(8, 8, QImage::Format_ARGB32);
+    stamp.fill(Qt::red);
+    auto* made = new CTexture("imported stamp");
+    made->setImage(stamp);
+    CTexture* texture = drawn()->replaceOrAddTexture(made);
+    frame()->get(0)->vertices.front()->pen->texture = texture;
+    frame()->get(0)->vertices.front()->pen->textureName = texture->name;
+    drawn()->createGroup(frame()->get(1), "hair", true);
+    drawn()->filePath = path("large.vel");
+    ASSERT_TRUE(drawn()->save());
+    QFile source(path("large.vel"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray sourceBytes = source.readAll();
+    source.close();
+
+    struct Case
+    {
+        const char* what;
+        bool merge;
+        // Cancels at the first report for which this holds.
+        std::function<bool(int value, int maximum)> cancelAt;
+    };
+    const auto never = [](int, int) { return false; };
+    const auto first = [](int, int) { return true; };
+    const auto appending = [](int value, int maximum) { return value > maximum / 2; };
+    const auto last = [](int value, int maximum) { return value == maximum; };
+    const Case cases[] = {
+        {"at the first report", false, first},      {"after appending", false, appending},
+        {"at the last report", false, last},        {"merging, at the first report", true, first},
+        {"merging, after appending", true, appending}, {"merging, at the last step", true, last},
+        {"never", false, never},                    {"merging, never", true, never},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        area->newDrawn(CResolution("New", 1920, 1080, 0), Qt::white);
+        addPenObject({{500, 500}, {600, 600}});
+        drawn()->createGroup(frame()->get(0), "eyes", true);
+        area->commitDrawn();
+        area->clearSelection();
+        const QString title = window->windowTitle();
+        const int stepsBefore = drawn()->changes.size();
+        const size_t texturesBefore = drawn()->textures.size();
+        const QString savedBefore = path("before.vel");
+        ASSERT_TRUE(drawn()->saveCopy(savedBefore));
+
+        std::vector<int> values;
+        prompts.progress = [&](const QString&, int value, int maximum) {
+            values.push_back(value);
+            EXPECT_EQ(maximum, 2000);
+            return !c.cancelAt(value, maximum);
+        };
+        area->importDrawn(path("large.vel"), c.merge, 0, false, false, true);
+        prompts.progress = nullptr;
+        EXPECT_TRUE(shown.isEmpty()) << qPrintable(shown.join('\n'));
+        ASSERT_FALSE(values.empty());
+        EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+        expectDocumentInvariants(drawn());
+        QFile after(path("large.vel"));
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(after.readAll() == sourceBytes);
+
+        if (!c.cancelAt(0, 2000) && !c.cancelAt(2000, 2000)) {
+            EXPECT_EQ(values.back(), 2000);
+            EXPECT_GE(std::count_if(values.begin(), values.end(), [](int v) { return v < 1000; }), 3);
+            EXPECT_GT(frame()->getCount(), 1);
+            EXPECT_TRUE(drawn()->findTexture("imported stamp"));
+            // Merging takes an undo point of its own before selecting.
+            const int steps = c.merge ? 3 : 2;
+            EXPECT_EQ(drawn()->changes.size(), stepsBefore + steps);
+            for (int i = 0; i < steps; ++i)
+                ASSERT_TRUE(area->rollbackDrawn());
+            EXPECT_EQ(frame()->getCount(), 1);
+            EXPECT_EQ(drawn()->getGroupNames(), QStringList({"eyes"}));
+            expectDocumentInvariants(drawn());
+            continue;
+        }
+        EXPECT_EQ(drawn()->changes.size(), stepsBefore);
+        EXPECT_EQ(window->windowTitle(), title);
+        EXPECT_EQ(drawn()->textures.size(), texturesBefore);
+        EXPECT_FALSE(drawn()->findTexture("imported stamp"));
+        EXPECT_EQ(drawn()->getGroupNames(), QStringList({"eyes"}));
+        const QString savedAfter = path("after.vel");
+        ASSERT_TRUE(drawn()->saveCopy(savedAfter));
+        QFile a(savedBefore), b(savedAfter);
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(a.readAll() == b.readAll());
+    }
 }
 
 TEST_F(CanvasImports, TheImportDialogStartsInTheDocumentFolderAndACancelDoesNothing)
