@@ -25,6 +25,7 @@ class CBoneSkeleton;
 class CBonesMeshRender;
 class CCubicMeshRender;
 class CDrawn;
+class CDrawnCommit;
 class CAnimationExportDialog;
 class CDrawnExporterDialog;
 class CDummyMeshRender;
@@ -590,6 +591,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Puts the document back as the step holds it, the groups panel
+    // building the restored tree out of sight and showing it whole.
+    void restoreStep(CDrawnCommit& step);
     std::unique_ptr<CModelContext> modelContext;
     // The worker threads that tessellate a played frame's strokes, made on
     // the first played frame.

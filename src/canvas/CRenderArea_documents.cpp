@@ -13,6 +13,7 @@
 #include "audio/CAudioSample.h"
 #include "audio/CMissingAudioDialog.h"
 #include "document/CDrawn.h"
+#include "document/CDrawnCommit.h"
 #include "document/CLastSavedProjects.h"
 #include "document/CResolution.h"
 #include "document/CVeluminaSettings.h"
@@ -312,6 +313,17 @@ bool CRenderArea::askToSaveChanges(const QString& question)
 // ---------------------------------------------------------------------------
 // Undo
 
+void CRenderArea::restoreStep(CDrawnCommit& step)
+{
+    CGroupsWidget* groups = renderWindow ? renderWindow->getGroupsWidget() : nullptr;
+    step.prepareRestore();
+    if (groups)
+        groups->swapTrees();
+    step.restoreToArea();
+    if (groups)
+        groups->flipTree();
+}
+
 bool CRenderArea::rollbackDrawn()
 {
     bool strokeInterrupted = false;
@@ -324,14 +336,8 @@ bool CRenderArea::rollbackDrawn()
     bool restored = false;
     if (drawn) {
         if (drawn->canUndo()) {
-            // The restored groups tree is built out of sight and shown whole.
-            CGroupsWidget* groups = renderWindow ? renderWindow->getGroupsWidget() : nullptr;
-            drawn->prepareRollback();
-            if (groups)
-                groups->swapTrees();
-            drawn->rollback();
-            if (groups)
-                groups->flipTree();
+            restoreStep(*drawn->getChanges().last());
+            drawn->discardNewestCommit();
             restored = true;
         } else {
             drawn->rollback();

@@ -30,7 +30,6 @@
 #include "renderers/C2DMeshRender.h"
 #include "selection/CBonesMeshRender.h"
 #include "selection/CGroupsTree.h"
-#include "selection/CGroupsWidget.h"
 #include "selection/CMergeTargetSelectionDialog.h"
 #include "shell/CRenderWindow.h"
 #include "timeline/CTimelinePanel.h"
@@ -293,13 +292,7 @@ void CRenderArea::importDrawn(QString path, bool merge, long long frame, bool in
     if (!going) {
         // Everything goes back as the undo of the import would take it,
         // and the textures the import brought go too.
-        CGroupsWidget* groupsPanel = renderWindow ? renderWindow->getGroupsWidget() : nullptr;
-        before->prepareRestore();
-        if (groupsPanel)
-            groupsPanel->swapTrees();
-        before->restoreToArea();
-        if (groupsPanel)
-            groupsPanel->flipTree();
+        restoreStep(*before);
         while (drawn->textures.size() > textureCount)
             drawn->deleteTexture(drawn->textures.back());
         drawn->frameStart = frameStart;

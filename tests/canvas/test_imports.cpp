@@ -335,11 +335,7 @@ TEST_F(CanvasImports, CancellingADocumentImportLeavesEverythingAsItWas)
         EXPECT_EQ(drawn()->textures.size(), texturesBefore);
         EXPECT_FALSE(drawn()->findTexture("imported stamp"));
         EXPECT_EQ(drawn()->getGroupNames(), QStringList({"eyes"}));
-        const QString savedAfter = path("after.vel");
-        ASSERT_TRUE(drawn()->saveCopy(savedAfter));
-        QFile a(savedBefore), b(savedAfter);
-        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(a.readAll() == b.readAll());
+        expectSavesAsBefore(drawn(), savedBefore, path("after.vel"));
     }
 }
 

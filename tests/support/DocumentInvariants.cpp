@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSet>
 #include <algorithm>
 
@@ -44,4 +45,12 @@ void expectDocumentInvariants(CDrawn* drawn)
     EXPECT_FALSE(drawn->tracks.isEmpty());
     EXPECT_GE(drawn->currentTrackIndex, 0);
     EXPECT_LT(drawn->currentTrackIndex, drawn->tracks.size());
+}
+
+void expectSavesAsBefore(CDrawn* drawn, const QString& saved, const QString& copy)
+{
+    ASSERT_TRUE(drawn->saveCopy(copy));
+    QFile a(saved), b(copy);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(a.readAll() == b.readAll());
 }

@@ -587,10 +587,6 @@ TEST_F(SvgImport, CancelLeavesEverythingAsItWas)
         EXPECT_EQ(area->cubicMeshRender->pen->color, penColour);
         EXPECT_FALSE(drawn()->findTexture("brush3"));
         expectDocumentInvariants(drawn());
-        const QString savedAfter = dir.filePath("after.vel");
-        ASSERT_TRUE(drawn()->saveCopy(savedAfter));
-        QFile a(savedBefore), b(savedAfter);
-        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(a.readAll() == b.readAll());
+        expectSavesAsBefore(drawn(), savedBefore, dir.filePath("after.vel"));
     }
 }
