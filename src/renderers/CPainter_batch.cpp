@@ -227,9 +227,12 @@ void CPainter::readRasterState()
     GLint sampleBuffers = 0;
     glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
     const bool multisampled = sampleBuffers > 0 && glIsEnabled(GL_MULTISAMPLE);
-    GLint subpixelBits = 0;
-    glGetIntegerv(GL_SUBPIXEL_BITS, &subpixelBits);
-    centreMargin = marginForSubpixelBits(subpixelBits);
+    // The sub-pixel grid is the context's for good: asked once.
+    if (centreMargin <= 0) {
+        GLint subpixelBits = 0;
+        glGetIntegerv(GL_SUBPIXEL_BITS, &subpixelBits);
+        centreMargin = marginForSubpixelBits(subpixelBits);
+    }
     centreSampled = leaveOutCentreless && !multisampled && !glIsEnabled(GL_POLYGON_SMOOTH);
 }
 

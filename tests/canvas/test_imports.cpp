@@ -300,11 +300,7 @@ TEST_F(CanvasImports, CancellingADocumentImportLeavesEverythingAsItWas)
         ASSERT_TRUE(drawn()->saveCopy(savedBefore));
 
         std::vector<int> values;
-        prompts.progress = [&](const QString&, int value, int maximum) {
-            values.push_back(value);
-            EXPECT_EQ(maximum, 2000);
-            return !c.cancelAt(value, maximum);
-        };
+        prompts.recordProgress(values, 2000, c.cancelAt);
         area->importDrawn(path("large.vel"), c.merge, 0, false, false, true);
         prompts.progress = nullptr;
         EXPECT_TRUE(shown.isEmpty()) << qPrintable(shown.join('\n'));

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 #include <functional>
+#include <gtest/gtest.h>
+#include <vector>
 
 #include "prompt/CPromptService.h"
 
@@ -27,6 +29,17 @@ public:
     std::function<int(QDialog*)> exec;
     // (text, value, maximum) of each progress report -> false to cancel.
     std::function<bool(const QString&, int, int)> progress;
+
+    // Progress reports go into values, checked against the bar's maximum,
+    // and cancel where cancelAt(value, maximum) says.
+    void recordProgress(std::vector<int>& values, int maximum, std::function<bool(int, int)> cancelAt)
+    {
+        progress = [&values, maximum, cancelAt](const QString&, int value, int reported) {
+            values.push_back(value);
+            EXPECT_EQ(reported, maximum);
+            return !cancelAt(value, reported);
+        };
+    }
 
     QString askOpenFile(QWidget* parent, const QString& caption, const QString& start, const QString& filter,
                         QFileDialog::Options options = {}) override

@@ -557,11 +557,7 @@ TEST_F(SvgImport, CancelLeavesEverythingAsItWas)
         ASSERT_TRUE(drawn()->saveCopy(savedBefore));
 
         std::vector<int> values;
-        prompts.progress = [&](const QString&, int value, int maximum) {
-            values.push_back(value);
-            EXPECT_EQ(maximum, 2000);
-            return !c.cancelAt(value, maximum);
-        };
+        prompts.recordProgress(values, 2000, c.cancelAt);
         QString why = "unset";
         const bool imported = area->importSvgFile(path, gradient, &why);
         prompts.progress = nullptr;
