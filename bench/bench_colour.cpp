@@ -127,7 +127,7 @@ public:
             C2DMesh* object = pen->createMesh();
             frame->add(object);
             object->isClosed = true;
-            object->fillColor = QColor::fromHsl((o % 1000) * 36 / 100, 80 + o % 150, 60 + o % 120, 128 + o % 100);
+            object->setFillColor(QColor::fromHsl((o % 1000) * 36 / 100, 80 + o % 150, 60 + o % 120, 128 + o % 100));
             const float x = float(o % 100) * 12.0f;
             const float y = float(o / 100) * 12.0f;
             object->addPoint(x, y, nullptr, -1);

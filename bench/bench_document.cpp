@@ -105,7 +105,7 @@ public:
             C2DMesh* object = penTool->createMesh();
             frame->add(object);
             object->isClosed = true;
-            object->fillColor = QColor(o % 255, 100, 200);
+            object->setFillColor(QColor(o % 255, 100, 200));
             float baseX = float(o % 100) * 19.0f;
             float baseY = float(o / 100) * 10.0f;
             for (int v = 0; v < kVertices; ++v) {

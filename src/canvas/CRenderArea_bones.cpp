@@ -53,7 +53,7 @@ void CRenderArea::makeBoneParentOfSelection(C2DVertex* bone)
     if (assigned == 0)
         return;
 
-    const QString text = QString::number(assigned) + tr(" objects was assigned to bone [") + skin->name;
+    const QString text = QString::number(assigned) + tr(" objects was assigned to bone [") + skin->name();
     if (refused == 0) {
         if (renderWindow)
             renderWindow->setStatusMessage(text + "]", 0, false);

@@ -34,9 +34,9 @@ bool anyVertexIn(const C2DMesh* object, const C2DMesh* store)
 C2DMesh* detachedDuplicate(C2DMesh* object)
 {
     C2DMesh* copy = object->duplicate(0, 0, false, false);
-    for (C2DMesh* handle : copy->dummies)
+    for (C2DMesh* handle : copy->dummies())
         if (handle)
-            handle->internalRef = nullptr;
+            handle->setInternalRef(nullptr);
     return copy;
 }
 
@@ -50,7 +50,7 @@ std::vector<C2DMesh*> CRenderArea::getCopyBufferObjects() const
         if (copy && seen.insert(copy).second)
             objects.push_back(copy);
         if (copy)
-            for (C2DMesh* brush : copy->brushes)
+            for (C2DMesh* brush : copy->brushes())
                 if (brush && seen.insert(brush).second)
                     objects.push_back(brush);
     }
@@ -65,11 +65,11 @@ void CRenderArea::clearCopyBuffer()
     // undone here rather than through the document.
     std::vector<C2DMesh*> handles;
     for (C2DMesh* object : objects) {
-        for (C2DMesh* handle : object->dummies)
+        for (C2DMesh* handle : object->dummies())
             if (handle)
                 handles.push_back(handle);
-        object->brushes.clear();
-        object->surfaces.clear();
+        object->forgetBrushes();
+        object->forgetSurfaces();
         object->setIgnoreRemoveFromGroups(true);
     }
     for (C2DMesh* object : objects)
@@ -93,7 +93,7 @@ void CRenderArea::makeCopyOfSelectedObjects()
         if (kind == CCubicMeshRender::Kind) {
             C2DMesh* copy = detachedDuplicate(object);
             copyBuffer.push_back(copy);
-            for (C2DMesh* brush : object->brushes) {
+            for (C2DMesh* brush : object->brushes()) {
                 if (!brush || !anyVertexIn(brush, selectionStore))
                     continue;
                 auto it = copied.find(brush);
@@ -106,7 +106,7 @@ void CRenderArea::makeCopyOfSelectedObjects()
             continue;
         } else {
             bool withSurface = false;
-            for (C2DMesh* surface : object->surfaces)
+            for (C2DMesh* surface : object->surfaces())
                 if (surface && anyVertexIn(surface, selectionStore))
                     withSurface = true;
             if (withSurface || copied.count(object))
@@ -133,13 +133,13 @@ void CRenderArea::makePastOfSelectedObjects()
         for (C2DMesh* buffered : copyBuffer) {
             C2DMesh* object = detachedDuplicate(buffered);
             frame->add(object);
-            for (C2DMesh* brush : buffered->brushes) {
+            for (C2DMesh* brush : buffered->brushes()) {
                 if (!brush)
                     continue;
                 auto it = pastedBrush.find(brush);
                 if (it == pastedBrush.end()) {
                     C2DMesh* copy = detachedDuplicate(brush);
-                    for (C2DMesh* handle : copy->dummies)
+                    for (C2DMesh* handle : copy->dummies())
                         if (handle) {
                             frame->add(handle);
                             pasted.push_back(handle);
@@ -152,7 +152,7 @@ void CRenderArea::makePastOfSelectedObjects()
                 }
             }
             pasted.push_back(object);
-            for (C2DMesh* handle : object->dummies)
+            for (C2DMesh* handle : object->dummies())
                 if (handle) {
                     frame->add(handle);
                     pasted.push_back(handle);
@@ -164,7 +164,7 @@ void CRenderArea::makePastOfSelectedObjects()
         for (C2DMesh* object : pasted) {
             for (C2DVertex* v : object->vertices)
                 selectionStore->vertices.push_back(v);
-            for (C2DMesh* brush : object->brushes)
+            for (C2DMesh* brush : object->brushes())
                 if (brush && brushesMet.insert(brush).second)
                     for (C2DVertex* v : brush->vertices)
                         selectionStore->vertices.push_back(v);

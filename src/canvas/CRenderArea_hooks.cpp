@@ -175,10 +175,10 @@ void CRenderArea::makeSelectedBrushesFollowParentObjects()
     int count = 0;
 
     for (C2DMesh* parent : parents) {
-        if (parent->brushes.empty())
+        if (parent->brushes().empty())
             continue;
         parent->saveKeyFrame(f0);
-        const std::vector<C2DMesh*> brushes = parent->brushes;
+        const std::vector<C2DMesh*> brushes = parent->brushes();
         for (C2DMesh* brush : brushes) {
             if (!brush)
                 continue;

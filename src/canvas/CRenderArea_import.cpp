@@ -432,7 +432,7 @@ public:
     {
         std::vector<C2DMesh*> collected;
         for (size_t i = firstImportedGroup; i < drawn->groups.size(); ++i)
-            if (drawn->getAllGroupByName(drawn->groups[i]->name).size() >= 2)
+            if (drawn->getAllGroupByName(drawn->groups[i]->name()).size() >= 2)
                 collected.push_back(drawn->groups[i]);
         if (invalidateOldObjects
             && std::none_of(selectedVertices.begin(), selectedVertices.end(),
@@ -493,7 +493,7 @@ private:
     // first of its name.
     C2DMesh* skinTarget(C2DMesh* skin)
     {
-        const QList<C2DMesh*> named = drawn->getAllGroupByName(skin->name);
+        const QList<C2DMesh*> named = drawn->getAllGroupByName(skin->name());
         if (named.size() < 2)
             return nullptr;
         C2DMesh* target = nullptr;
@@ -615,14 +615,14 @@ private:
     C2DMesh* foldTarget(C2DMesh* group, const std::unordered_set<C2DVertex*>& selectedSet) const
     {
         if (selectedSet.empty()) {
-            C2DMesh* target = drawn->getGroupByName(group->name);
+            C2DMesh* target = drawn->getGroupByName(group->name());
             if (!target || target == group)
                 return nullptr;
-            qDebug("Names [%s] %ld %ld", qPrintable(group->name), long(target->vertices.size()),
+            qDebug("Names [%s] %ld %ld", qPrintable(group->name()), long(target->vertices.size()),
                    long(group->vertices.size()));
             return target;
         }
-        for (C2DMesh* candidate : drawn->getAllGroupByName(group->name)) {
+        for (C2DMesh* candidate : drawn->getAllGroupByName(group->name())) {
             if (candidate == group)
                 continue;
             if (std::all_of(candidate->vertices.begin(), candidate->vertices.end(),

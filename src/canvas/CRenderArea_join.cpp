@@ -230,7 +230,7 @@ bool CRenderArea::joinSimilarMeshes(C2DMesh* a, C2DMesh* b)
     if (drawn)
         drawn->objectMergedInto(b, a);
 
-    const std::vector<C2DMesh*> bBrushes = b->brushes;
+    const std::vector<C2DMesh*> bBrushes = b->brushes();
     for (C2DMesh* brush : bBrushes) {
         a->addBrush(brush);
         b->removeBrush(brush);

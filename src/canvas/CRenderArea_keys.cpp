@@ -50,7 +50,7 @@ void recolorObject(C2DMesh* object, const QColor& color, bool stroke, bool keyFr
             key.alpha = float(color.alphaF());
     };
     if (!stroke) {
-        object->fillColor = color;
+        object->setFillColor(color);
         if (brush) {
             for (C2DVertex* v : object->vertices) {
                 if (v->pen)
@@ -236,7 +236,7 @@ void CRenderArea::dropColorAtMousePos(QPoint point, QColor color, bool stroke)
         recolorObject(object, color, strokeMode, keyFrameRange);
         long long index = object->getIndex();
         if (object->renderer && object->renderer->hasBrushNature()) {
-            for (C2DMesh* surface : object->surfaces) {
+            for (C2DMesh* surface : object->surfaces()) {
                 const long long at = surface ? surface->getIndex() : -1;
                 if (at >= 0 && (index < 0 || at < index))
                     index = at;

@@ -121,7 +121,7 @@ void CRenderArea::duplicateObjectsFromTo(const std::vector<C2DMesh*>& source, st
     for (size_t i = 0; i < source.size(); ++i) {
         if (!copies[i]->hasPenNature())
             continue;
-        for (C2DMesh* brush : source[i]->brushes) {
+        for (C2DMesh* brush : source[i]->brushes()) {
             auto it = copyOf.find(brush);
             if (it != copyOf.end())
                 copies[i]->addBrush(it->second);
@@ -132,9 +132,9 @@ void CRenderArea::duplicateObjectsFromTo(const std::vector<C2DMesh*>& source, st
     std::unordered_map<const C2DMesh*, C2DMesh*> newHandleFor;
     std::vector<C2DMesh*> newHandles;
     for (C2DMesh* copy : copies)
-        for (C2DMesh* handle : copy->dummies)
-            if (handle && handle->internalRef) {
-                newHandleFor[handle->internalRef] = handle;
+        for (C2DMesh* handle : copy->dummies())
+            if (handle && handle->getInternalRef()) {
+                newHandleFor[handle->getInternalRef()] = handle;
                 newHandles.push_back(handle);
             }
     std::unordered_map<const C2DMesh*, bool> placed;

@@ -401,7 +401,7 @@ bool CRenderArea::describeShownPicture(std::vector<quint32>& key)
         w.pointer(object->renderer);
         if (!object->renderer)
             continue;
-        if (object->renderer != static_cast<C2DMeshRenderBase*>(cubicMeshRender) || !object->brushes.empty())
+        if (object->renderer != static_cast<C2DMeshRenderBase*>(cubicMeshRender) || !object->brushes().empty())
             return false;
         if (!CStrokeGeometryCache::describe(object, CVeluminaSettings::isHighProfile(), description, traits))
             return false;

@@ -188,7 +188,7 @@ void CRenderArea::disableAllNaturalCubicObjectsTexturePen()
             qDebug(" ..[%d]", object->renderer ? object->renderer->kind : object->kind);
             qDebug(" ..[%lu]", static_cast<unsigned long>(object->getCount()));
             qDebug(" ..[%d]", int(object->isOpaque));
-            qDebug(" ..[%d]", object->positionNoiseWidthScaling);
+            qDebug(" ..[%d]", object->positionNoiseWidthScaling());
         }
     }
     update();

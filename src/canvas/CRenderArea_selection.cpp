@@ -69,14 +69,14 @@ bool CRenderArea::addMeshToSelection(C2DMesh* object, bool repaint, bool withHan
     };
     addAll(object);
     if (withHandles)
-        for (C2DMesh* handle : object->dummies)
+        for (C2DMesh* handle : object->dummies())
             addAll(handle);
     if (withBrushes)
-        for (C2DMesh* brush : object->brushes) {
+        for (C2DMesh* brush : object->brushes()) {
             if (!brush)
                 continue;
             addAll(brush);
-            for (C2DMesh* handle : brush->dummies)
+            for (C2DMesh* handle : brush->dummies())
                 addAll(handle);
         }
     if (repaint)
@@ -90,7 +90,7 @@ void CRenderArea::removeMeshFromSelection(C2DMesh* object, bool repaint)
         return;
     for (C2DVertex* v : object->vertices)
         selectionStore->remove(v);
-    for (C2DMesh* handle : object->dummies)
+    for (C2DMesh* handle : object->dummies())
         if (handle)
             for (C2DVertex* v : handle->vertices)
                 selectionStore->remove(v);

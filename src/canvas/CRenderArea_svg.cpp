@@ -99,8 +99,8 @@ private:
     {
         C2DMesh* object = tool->createMesh();
         frame->add(object);
-        object->foregroundColor = foreground;
-        object->fillColor = fill;
+        object->setForegroundColor(foreground);
+        object->setFillColor(fill);
         object->isOpaque = opaque;
         return object;
     }

@@ -55,8 +55,8 @@ bool CColorPaletteWidget::HarmonizeCurrentDrawn(CColorHarmonizerDialog::Harmoniz
 
     QVector<QColor> gathered;
     for (C2DMesh* object : objects)
-        if (object && !gathered.contains(object->fillColor))
-            gathered.append(object->fillColor);
+        if (object && !gathered.contains(object->fillColor()))
+            gathered.append(object->fillColor());
     gathered.append(drawn->backgroundColor);
 
     QVector<QColor> palette;
@@ -74,12 +74,12 @@ bool CColorPaletteWidget::HarmonizeCurrentDrawn(CColorHarmonizerDialog::Harmoniz
         for (C2DMesh* object : objects) {
             if (!object || (!wholeDrawing && !area->isThisObjectSelected(object, false)))
                 continue;
-            const int at = gathered.indexOf(object->fillColor);
+            const int at = gathered.indexOf(object->fillColor());
             if (at < 0)
                 continue;
-            const qreal alpha = object->fillColor.alphaF();
-            object->fillColor = computed.at(at);
-            object->fillColor.setAlphaF(alpha);
+            const qreal alpha = object->fillColor().alphaF();
+            object->setFillColor(computed.at(at));
+            object->setFillAlphaF(alpha);
         }
         if (wholeDrawing) {
             const int at = gathered.indexOf(drawn->backgroundColor);

@@ -355,7 +355,7 @@ C2DMesh* CDrawn::createGroup(C2DMesh* selection, QString name, bool addToTree)
     auto* group = new C2DMesh(nullptr);
     if (selection)
         group->vertices = selection->vertices;
-    group->name = name;
+    group->setName(name);
     addGroup(group);
     if (addToTree)
         if (CGroupsTree* tree = getGroupsTree())
@@ -392,10 +392,10 @@ void CDrawn::groupMembersAdded(C2DMesh* group, size_t from)
 
 void CDrawn::renameGroup(C2DMesh* group, const QString& name)
 {
-    if (!group || group->name == name)
+    if (!group || group->name() == name)
         return;
-    const QString oldName = group->name;
-    group->name = name;
+    const QString oldName = group->name();
+    group->setName(name);
     groupIndex.renamed(group, oldName, groups);
 }
 
@@ -585,7 +585,7 @@ QStringList CDrawn::getGroupNames() const
     QStringList names;
     for (C2DMesh* group : groups)
         if (group)
-            names.append(group->name);
+            names.append(group->name());
     return names;
 }
 
@@ -876,7 +876,7 @@ void CDrawn::linkBrushIndexes(C2DMesh* object, const std::vector<int>& indexes)
     CFrame* frame = getFrame();
     if (!object || !frame)
         return;
-    object->brushes.clear();
+    object->forgetBrushes();
     int objectCount = frame->getCount();
     for (int index : indexes) {
         if (index < 0 || index >= objectCount) {
@@ -902,11 +902,11 @@ void CDrawn::tieHandleObjects(int fromIndex)
         C2DMesh* handle = frame->get(i);
         if (!handle->renderer || !handle->renderer->hasDummyNature())
             continue;
-        if (!handle->properties.contains("obj_join_parent_index") ||
-            !handle->properties.contains("obj_join_vertex_index"))
+        if (!handle->properties().contains("obj_join_parent_index") ||
+            !handle->properties().contains("obj_join_vertex_index"))
             continue;
-        int objectIndex = handle->properties.value("obj_join_parent_index");
-        int vertexIndex = handle->properties.value("obj_join_vertex_index");
+        int objectIndex = handle->properties().value("obj_join_parent_index");
+        int vertexIndex = handle->properties().value("obj_join_vertex_index");
         if (objectIndex < 0 || vertexIndex < 0 || handle->getCount() < 2)
             continue;
         qint64 position = qint64(objectIndex) + fromIndex;

@@ -104,7 +104,7 @@ CDrawnCommit::CDrawnCommit(CDrawn* document)
     for (C2DMesh* group : drawn->groups) {
         auto* copy = new C2DMesh(nullptr);
         if (group) {
-            copy->name = group->name;
+            copy->setName(group->name());
             copy->isLocked = group->isLocked;
             for (C2DVertex* v : group->vertices)
                 appendCorrespondingVertex(copy, v, framePositions, objects);
@@ -186,7 +186,7 @@ void CDrawnCommit::restoreToArea()
     for (C2DMesh* copy : groups) {
         auto* group = new C2DMesh(nullptr);
         if (copy) {
-            group->name = copy->name;
+            group->setName(copy->name());
             for (C2DVertex* v : copy->vertices)
                 appendCorrespondingVertex(group, v, snapshotPositions, frame->meshes);
             group->isLocked = copy->isLocked;

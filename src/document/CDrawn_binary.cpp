@@ -335,13 +335,13 @@ bool BinaryReader::readObjects()
         object->isClosed = closed;
         object->isOpaque = opaque;
         object->hasBrushCorrection = brushCorrection;
-        object->positionNoiseWidthScaling = noiseScaling;
+        object->setPositionNoiseWidthScaling(noiseScaling);
         frame->add(object);
-        object->fillColor = fill;
-        object->foregroundColor = foreground;
+        object->setFillColor(fill);
+        object->setForegroundColor(foreground);
         if (renderer->hasDummyNature() && parentObject >= 0 && parentVertex >= 0) {
-            object->properties.insert("obj_join_parent_index", parentObject);
-            object->properties.insert("obj_join_vertex_index", parentVertex);
+            object->setProperty("obj_join_parent_index", parentObject);
+            object->setProperty("obj_join_vertex_index", parentVertex);
         }
 
         qint64 vertexCount = 0;
@@ -357,11 +357,11 @@ bool BinaryReader::readObjects()
         stream >> brushCount;
         if (!ok() || !countFits(brushCount, 4))
             return false;
-        object->pendingBrushIndexes.clear();
+        object->clearPendingBrushIndexes();
         for (qint64 b = 0; b < brushCount; ++b) {
             qint32 brushIndex = -1;
             stream >> brushIndex;
-            object->pendingBrushIndexes.push_back(brushIndex);
+            object->addPendingBrushIndex(brushIndex);
         }
         if (!ok())
             return false;
@@ -538,7 +538,7 @@ bool BinaryReader::readGroups()
         if (!ok() || !countFits(memberCount, 8))
             return false;
         auto* group = new C2DMesh(nullptr);
-        group->name = name;
+        group->setName(name);
         for (qint64 m = 0; m < memberCount; ++m) {
             qint32 vertexIndex = -1, objectIndex = -1;
             stream >> vertexIndex >> objectIndex;
@@ -848,9 +848,9 @@ bool BinaryWriter::writeObject(size_t i, C2DMesh* object, CKeyFrameBlockWriter& 
 {
     stream << qint32(i) << qint32(object->kind) << object->isClosed << object->isOpaque
            << object->hasBrushCorrection;
-    writeRgba(stream, object->fillColor);
-    writeRgba(stream, object->foregroundColor);
-    stream << qint32(object->positionNoiseWidthScaling);
+    writeRgba(stream, object->fillColor());
+    writeRgba(stream, object->foregroundColor());
+    stream << qint32(object->positionNoiseWidthScaling());
     const bool isHandle = object->renderer->hasDummyNature();
     stream << isHandle;
     if (isHandle) {
@@ -864,8 +864,8 @@ bool BinaryWriter::writeObject(size_t i, C2DMesh* object, CKeyFrameBlockWriter& 
         if (!writeVertex(v, blocks))
             return false;
 
-    stream << qint64(object->brushes.size());
-    for (C2DMesh* brush : object->brushes)
+    stream << qint64(object->brushes().size());
+    for (C2DMesh* brush : object->brushes())
         stream << writtenIndex(brush);
     return true;
 }
@@ -891,7 +891,7 @@ bool BinaryWriter::writeGroups()
 {
     stream << qint64(drawn.groups.size());
     for (C2DMesh* group : drawn.groups) {
-        stream << group->name << group->isLocked << qint64(group->vertices.size());
+        stream << group->name() << group->isLocked << qint64(group->vertices.size());
         for (C2DVertex* v : group->vertices) {
             const qint32 objectIndex = v && v->owner ? writtenIndex(v->owner) : -1;
             stream << qint32(objectIndex >= 0 ? v->getIndex() : -1) << objectIndex;

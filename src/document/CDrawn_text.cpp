@@ -229,20 +229,20 @@ C2DMesh* TextReader::readObject(const QJsonObject& record, C2DMeshRender* render
     object->isClosed = boolOf(record, "obj_closed", false);
     object->isOpaque = boolOf(record, "obj_opaque", true);
     object->hasBrushCorrection = boolOf(record, "obj_brushcorrection", false);
-    object->positionNoiseWidthScaling = 0;
+    object->setPositionNoiseWidthScaling(0);
     if (version <= 102 && kind == C2DMeshRender::KindBrush)
         object->isOpaque = false;
     frame->add(object);
-    object->fillColor = colorOf(record, "obj_fill_", 0, 255);
-    object->foregroundColor = colorOf(record, "obj_foreground_", 0, 255);
+    object->setFillColor(colorOf(record, "obj_fill_", 0, 255));
+    object->setForegroundColor(colorOf(record, "obj_foreground_", 0, 255));
     // Brush indexes count from the first object this read adds.
     for (const QJsonValue& brush : arrayOf(record, "obj_brushes")) {
         const int index = intOf(brush.toObject(), "brush_index", -1);
-        object->pendingBrushIndexes.push_back(index < 0 ? -1 : index + base);
+        object->addPendingBrushIndex(index < 0 ? -1 : index + base);
     }
     if (version == 102 && renderer->hasDummyNature()) {
-        object->properties.insert("obj_join_parent_index", intOf(record, "obj_join_parent_index", -1));
-        object->properties.insert("obj_join_vertex_index", intOf(record, "obj_join_vertex_index", -1));
+        object->setProperty("obj_join_parent_index", intOf(record, "obj_join_parent_index", -1));
+        object->setProperty("obj_join_vertex_index", intOf(record, "obj_join_vertex_index", -1));
     }
     return object;
 }
@@ -370,7 +370,7 @@ void TextReader::readGroups()
     for (const QJsonValue& entry : arrayOf(root, "groups_data")) {
         QJsonObject record = entry.toObject();
         auto* group = new C2DMesh(nullptr);
-        group->name = stringOf(record, "name");
+        group->setName(stringOf(record, "name"));
         for (const QJsonValue& memberValue : arrayOf(record, "data")) {
             QJsonObject member = memberValue.toObject();
             int objectIndex = intOf(member, "objIndex", -1);
@@ -456,10 +456,10 @@ QString CDrawn::getContentAsText()
             record.insert("obj_closed", object->isClosed);
             record.insert("obj_opaque", object->isOpaque);
             record.insert("obj_brushcorrection", object->hasBrushCorrection);
-            putColor(record, "obj_fill_", object->fillColor);
-            putColor(record, "obj_foreground_", object->foregroundColor);
+            putColor(record, "obj_fill_", object->fillColor());
+            putColor(record, "obj_foreground_", object->foregroundColor());
             QJsonArray brushes;
-            for (C2DMesh* brush : object->brushes)
+            for (C2DMesh* brush : object->brushes())
                 brushes.append(QJsonObject{{"brush_index", brush->getIndex()}});
             record.insert("obj_brushes", brushes);
             if (C2DVertex* driven = object->wichVertexIsFollowingMe()) {
@@ -502,7 +502,7 @@ QString CDrawn::getContentAsText()
     QJsonArray groupData;
     for (C2DMesh* group : groups) {
         QJsonObject record;
-        record.insert("name", group->name);
+        record.insert("name", group->name());
         record.insert("locked", group->isLocked);
         QJsonArray members;
         for (C2DVertex* v : group->vertices)

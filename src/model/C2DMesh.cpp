@@ -62,6 +62,92 @@ C2DMesh::~C2DMesh()
         delete v;
 }
 
+const C2DMeshAttributes& C2DMesh::defaultAttributes()
+{
+    static const C2DMeshAttributes defaults;
+    return defaults;
+}
+
+const std::vector<C2DMesh*>& C2DMesh::noMeshes()
+{
+    static const std::vector<C2DMesh*> none;
+    return none;
+}
+
+C2DMeshAttributes& C2DMesh::editAttributes()
+{
+    if (!sharedAttributes)
+        sharedAttributes = new C2DMeshAttributes;
+    return *sharedAttributes;
+}
+
+C2DMeshLinks& C2DMesh::editLinks()
+{
+    if (!links)
+        links = std::make_unique<C2DMeshLinks>();
+    return *links;
+}
+
+void C2DMesh::setName(const QString& text)
+{
+    if (name() != text)
+        editAttributes().name = text;
+}
+
+void C2DMesh::setFillColor(const QColor& c)
+{
+    if (!C2DMeshAttributes::sameColor(fillColor(), c))
+        editAttributes().fillColor = c;
+}
+
+void C2DMesh::setFillAlphaF(qreal alpha)
+{
+    QColor c = fillColor();
+    c.setAlphaF(alpha);
+    setFillColor(c);
+}
+
+void C2DMesh::setForegroundColor(const QColor& c)
+{
+    if (!C2DMeshAttributes::sameColor(foregroundColor(), c))
+        editAttributes().foregroundColor = c;
+}
+
+void C2DMesh::setPositionNoiseWidthScaling(int scaling)
+{
+    if (positionNoiseWidthScaling() != scaling)
+        editAttributes().positionNoiseWidthScaling = scaling;
+}
+
+void C2DMesh::setOrientation(const CreationOrientation& o)
+{
+    if (getOrientation() != o)
+        editAttributes().orientation = int(o);
+}
+
+void C2DMesh::setProperty(const QString& key, int value)
+{
+    const auto found = properties().constFind(key);
+    if (found == properties().constEnd() || found.value() != value)
+        editAttributes().properties.insert(key, value);
+}
+
+void C2DMesh::shareAttributes(QSharedDataPointer<C2DMeshAttributes>& pool)
+{
+    if (pool == sharedAttributes)
+        return;
+    if (pool.constData() && attributes() == *pool.constData())
+        sharedAttributes = pool;
+    else
+        pool = sharedAttributes;
+}
+
+void C2DMesh::setInternalRef(C2DMesh* original)
+{
+    if (original || links)
+        editLinks().internalRef = original;
+}
+
 void C2DMesh::removeMeFromOthers()
 {
     if (!ownerFrame || ownerFrame->meshes.empty())
@@ -71,9 +157,11 @@ void C2DMesh::removeMeFromOthers()
         if (!other || other == this)
             continue;
         if (!renderer || brushNature)
-            eraseFirst(other->brushes, this);
+            if (other->links)
+                eraseFirst(other->links->brushes, this);
         if (!renderer || !brushNature)
-            eraseFirst(other->surfaces, this);
+            if (other->links)
+                eraseFirst(other->links->surfaces, this);
     }
 }
 
@@ -99,7 +187,7 @@ C2DVertex* C2DMesh::addPoint(float px, float py, CPen* pen, int index)
     if (pen)
         pen->duplicateTo(&v->pen);
     v->isLine = false;
-    v->color = foregroundColor;
+    v->color = foregroundColor();
     if (pen)
         v->color.setAlphaF(pen->color.alphaF());
     if (index < 0 || size_t(index) >= vertices.size())
@@ -254,7 +342,7 @@ void C2DMesh::addMesh(C2DMesh* other, bool dedupe)
             for (C2DVertex* h : v->dummy->vertices)
                 vertices.push_back(h);
     }
-    const std::vector<C2DMesh*> handles = other->dummies;
+    const std::vector<C2DMesh*> handles = other->dummies();
     for (C2DMesh* h : handles)
         if (h)
             for (C2DVertex* hv : h->vertices)
@@ -271,7 +359,7 @@ void C2DMesh::addMeshOnce(C2DMesh* other)
         return;
     const size_t before = vertices.size();
     size_t handleVertices = 0;
-    for (C2DMesh* h : other->dummies)
+    for (C2DMesh* h : other->dummies())
         handleVertices += h ? h->vertices.size() : 0;
     // Exact for a new list, geometric for one that keeps growing.
     const size_t needed = before + other->vertices.size() + handleVertices;
@@ -282,7 +370,7 @@ void C2DMesh::addMeshOnce(C2DMesh* other)
         if (v && v->dummy)
             vertices.insert(vertices.end(), v->dummy->vertices.begin(), v->dummy->vertices.end());
     }
-    for (C2DMesh* h : other->dummies) {
+    for (C2DMesh* h : other->dummies()) {
         const C2DVertex* followed = h ? h->vertexFollowingMe : nullptr;
         const bool added = followed && followed->dummy == h && followed->owner == other;
         if (h && !added)
@@ -339,7 +427,7 @@ int C2DMesh::getRenderingIndex() const
     }
     int index = chosen->getIndex();
     if (chosen->hasBrushNature())
-        for (C2DMesh* s : chosen->surfaces) {
+        for (C2DMesh* s : chosen->surfaces()) {
             if (!s)
                 continue;
             const int si = s->getIndex();
@@ -551,13 +639,14 @@ void C2DMesh::makesVertexUnfollow()
 
 void C2DMesh::addDummie(C2DMesh* h)
 {
-    if (h && !listContains(dummies, h))
-        dummies.push_back(h);
+    if (h && !listContains(dummies(), h))
+        editLinks().dummies.push_back(h);
 }
 
 void C2DMesh::removeDummie(C2DMesh* h)
 {
-    eraseFirst(dummies, h);
+    if (links)
+        eraseFirst(links->dummies, h);
 }
 
 C2DMesh* C2DMesh::getMeshFollowingMe() const
@@ -580,18 +669,12 @@ bool C2DMesh::hasPenNature() const
     return renderer && renderer->hasPenNature();
 }
 
-std::vector<C2DVertex>& C2DMesh::getRenderedPolygon()
-{
-    if (!renderedPolygon)
-        renderedPolygon = std::make_unique<std::vector<C2DVertex>>();
-    return *renderedPolygon;
-}
-
 void C2DMesh::addRenderedPolygonVertex(float px, float py, C2DVertex* source)
 {
+    int& renderedPolygonSize = editLinks().renderedPolygonSize;
     if (renderedPolygonSize < 0)
         renderedPolygonSize = 0;
-    std::vector<C2DVertex>& polygon = getRenderedPolygon();
+    std::vector<C2DVertex>& polygon = links->renderedPolygon;
     if (size_t(renderedPolygonSize) < polygon.size()) {
         C2DVertex& p = polygon[size_t(renderedPolygonSize)];
         p.x = px;
@@ -608,41 +691,63 @@ void C2DMesh::addRenderedPolygonVertex(float px, float py, C2DVertex* source)
 
 std::vector<int> C2DMesh::takePendingBrushIndexes()
 {
-    std::vector<int> indexes(pendingBrushIndexes.cbegin(), pendingBrushIndexes.cend());
-    pendingBrushIndexes = QVector<int>();
+    if (!links)
+        return {};
+    std::vector<int> indexes(links->pendingBrushIndexes.cbegin(), links->pendingBrushIndexes.cend());
+    links->pendingBrushIndexes = QVector<int>();
     return indexes;
+}
+
+void C2DMesh::clearPendingBrushIndexes()
+{
+    if (links)
+        links->pendingBrushIndexes.clear();
 }
 
 void C2DMesh::addBrush(C2DMesh* b)
 {
-    if (!b || listContains(brushes, b))
+    if (!b || listContains(brushes(), b))
         return;
-    brushes.push_back(b);
+    editLinks().brushes.push_back(b);
     b->addSurface(this);
 }
 
 void C2DMesh::addSurface(C2DMesh* s)
 {
-    if (s && !listContains(surfaces, s))
-        surfaces.push_back(s);
+    if (s && !listContains(surfaces(), s))
+        editLinks().surfaces.push_back(s);
 }
 
 void C2DMesh::removeBrush(C2DMesh* b)
 {
-    if (!b || !listContains(brushes, b))
+    if (!b || !listContains(brushes(), b))
         return;
-    eraseFirst(b->surfaces, this);
-    eraseFirst(brushes, b);
+    if (b->links)
+        eraseFirst(b->links->surfaces, this);
+    eraseFirst(links->brushes, b);
+}
+
+void C2DMesh::forgetBrushes()
+{
+    if (links)
+        links->brushes.clear();
+}
+
+void C2DMesh::forgetSurfaces()
+{
+    if (links)
+        links->surfaces.clear();
 }
 
 void C2DMesh::removeSurface(C2DMesh* s)
 {
-    eraseFirst(surfaces, s);
+    if (links)
+        eraseFirst(links->surfaces, s);
 }
 
 bool C2DMesh::containEraser() const
 {
-    for (C2DMesh* b : brushes)
+    for (C2DMesh* b : brushes())
         if (b && b->renderer && b->renderer->kind == C2DMeshRenderBase::KindEraser)
             return true;
     return false;
@@ -650,7 +755,7 @@ bool C2DMesh::containEraser() const
 
 bool C2DMesh::containOpaqueBrush() const
 {
-    for (C2DMesh* b : brushes)
+    for (C2DMesh* b : brushes())
         if (b && b->isOpaque)
             return true;
     return false;
@@ -660,7 +765,7 @@ void C2DMesh::applyFillCollorToAllPenColor()
 {
     for (C2DVertex* v : vertices)
         if (v->pen)
-            v->pen->applyColorToTexture(fillColor);
+            v->pen->applyColorToTexture(fillColor());
 }
 
 void C2DMesh::applyForegroundCollorToAllPenColor()
@@ -688,16 +793,20 @@ void C2DMesh::copyFrom(C2DMesh* source, bool compressKeyframes)
             c->frozenStampCounts = s->frozenStampCounts;
         }
     }
-    fillColor = source->fillColor;
-    foregroundColor = source->foregroundColor;
+    setFillColor(source->fillColor());
+    setForegroundColor(source->foregroundColor());
     kind = source->kind;
     isClosed = source->isClosed;
     isOpaque = source->isOpaque;
     renderer = source->renderer;
-    positionNoiseWidthScaling = source->positionNoiseWidthScaling;
+    setPositionNoiseWidthScaling(source->positionNoiseWidthScaling());
     if (renderer)
         kind = renderer->kind;
     hasBrushCorrection = source->hasBrushCorrection;
+    // A copy whose settings came out the same as its original's holds them
+    // with it (undo snapshots copy every object).
+    if (sharedAttributes != source->sharedAttributes && attributes() == source->attributes())
+        sharedAttributes = source->sharedAttributes;
 }
 
 C2DMesh* C2DMesh::duplicate(float, float, bool withBrushes, bool compressKeyframes)
@@ -705,14 +814,14 @@ C2DMesh* C2DMesh::duplicate(float, float, bool withBrushes, bool compressKeyfram
     auto* copy = new C2DMesh(renderer);
     copy->copyFrom(this, compressKeyframes);
     if (withBrushes)
-        for (C2DMesh* b : brushes)
+        for (C2DMesh* b : brushes())
             if (b)
                 copy->addBrush(b->duplicate(0, 0, false, false));
 
     CModelContext* context = CModelContext::of(this);
     if (!context)
         return copy;
-    for (C2DMesh* h : dummies) {
+    for (C2DMesh* h : dummies()) {
         if (!h || !h->renderer || h->renderer->kind != C2DMeshRenderBase::KindHandle || !h->vertexFollowingMe)
             continue;
         C2DVertex* v = h->vertexFollowingMe;
@@ -725,7 +834,7 @@ C2DMesh* C2DMesh::duplicate(float, float, bool withBrushes, bool compressKeyfram
         C2DMesh* handle = context->createHandleObject();
         if (!handle)
             return copy;
-        handle->internalRef = h;
+        handle->setInternalRef(h);
         C2DVertex* h0 = handle->addPoint(v->cp1x, v->cp1y, nullptr, -1);
         C2DVertex* h1 = handle->addPoint(v->cp2x, v->cp2y, nullptr, -1);
         C2DVertex* c = copy->vertices[i];

@@ -2,11 +2,14 @@
 
 #include <QColor>
 #include <QHash>
-#include <QVector>
+#include <QSharedDataPointer>
 #include <QString>
+#include <QVector>
 #include <memory>
 #include <vector>
 
+#include "model/C2DMeshAttributes.h"
+#include "model/C2DMeshLinks.h"
 #include "model/C2DVertex.h"
 #include "model/CKeyFrame.h"
 #include "model/CMathCommon.h"
@@ -82,8 +85,26 @@ public:
     bool refreshControlPointState();
     bool validateControlPointState();
     bool isFullySelected() const;
-    CreationOrientation getOrientation() const { return orientation; }
-    void setOrientation(const CreationOrientation& o) { orientation = o; }
+    CreationOrientation getOrientation() const { return CreationOrientation(attributes().orientation); }
+    void setOrientation(const CreationOrientation& o);
+
+    // Settings kept copy-on-write (see C2DMeshAttributes): setting a value
+    // the object already holds changes nothing.
+    const QString& name() const { return attributes().name; }
+    void setName(const QString& text);
+    const QColor& fillColor() const { return attributes().fillColor; }
+    void setFillColor(const QColor& c);
+    void setFillAlphaF(qreal alpha);
+    const QColor& foregroundColor() const { return attributes().foregroundColor; }
+    void setForegroundColor(const QColor& c);
+    int positionNoiseWidthScaling() const { return attributes().positionNoiseWidthScaling; }
+    void setPositionNoiseWidthScaling(int scaling);
+    const QHash<QString, int>& properties() const { return attributes().properties; }
+    void setProperty(const QString& key, int value);
+    // Shares `pool`'s block when it holds the same settings, else makes
+    // this object's block the pool's: objects made one after another with
+    // the same settings then hold one block between them.
+    void shareAttributes(QSharedDataPointer<C2DMeshAttributes>& pool);
 
     // Control points
     void setControlPointsEditable(bool on);
@@ -98,22 +119,38 @@ public:
     C2DVertex* wichVertexIsFollowingMe() const { return vertexFollowingMe; }
     C2DVertex* getVertexFollowingMe() const { return vertexFollowingMe; }
     C2DMesh* getMeshFollowingMe() const;
-    C2DMesh* getInternalRef() const { return internalRef; }
+    C2DMesh* getInternalRef() const { return links ? links->internalRef : nullptr; }
+    void setInternalRef(C2DMesh* original);
+    // The object's links block for in-place edits; null while it has none.
+    C2DMeshLinks* getLinks() { return links.get(); }
+    const std::vector<C2DMesh*>& dummies() const { return links ? links->dummies : noMeshes(); }
     bool hasDummyNature() const;
     bool hasBrushNature() const;
     bool hasPenNature() const;
 
     // Rendered polygon
-    void resetRenderedPolygon() { renderedPolygonSize = 0; }
+    void resetRenderedPolygon()
+    {
+        if (links)
+            links->renderedPolygonSize = 0;
+    }
     void addRenderedPolygonVertex(float x, float y, C2DVertex* source);
-    std::vector<C2DVertex>& getRenderedPolygon();
-    int getRenderedPolygonSize() const { return renderedPolygonSize; }
+    std::vector<C2DVertex>& getRenderedPolygon() { return editLinks().renderedPolygon; }
+    int getRenderedPolygonSize() const { return links ? links->renderedPolygonSize : 0; }
 
     // Brush links
     void addBrush(C2DMesh* b);
     void addSurface(C2DMesh* s);
     void removeBrush(C2DMesh* b);
     void removeSurface(C2DMesh* s);
+    const std::vector<C2DMesh*>& brushes() const { return links ? links->brushes : noMeshes(); }
+    const std::vector<C2DMesh*>& surfaces() const { return links ? links->surfaces : noMeshes(); }
+    // Empty this object's own lists, leaving the other side's as they are.
+    void forgetBrushes();
+    void forgetSurfaces();
+    // The brushes a document read names by index, until they are linked.
+    void addPendingBrushIndex(int index) { editLinks().pendingBrushIndexes.push_back(index); }
+    void clearPendingBrushIndexes();
     // The pending brush indexes, emptied.
     std::vector<int> takePendingBrushIndexes();
     bool containEraser() const;
@@ -160,9 +197,9 @@ public:
                                                             CMathCommon::ENonLinearInterpolationTypes type);
     void copyKeyFramesFrom(C2DMesh* other);
 
-    // Every handle object is a C2DMesh too: the flags and small numbers are
-    // kept together so that they fill no padding.
-    QString name;
+    // Most objects are handle objects: what they never use lives in the
+    // two blocks at the end, and the flags and small numbers are kept
+    // together so that they fill no padding.
     CFrame* ownerFrame = nullptr;
     bool isInvalid = false;
     bool isOpaque = true;
@@ -174,23 +211,9 @@ public:
     bool isLocked = false;
     std::vector<C2DVertex*> vertices;
     C2DMeshRenderBase* renderer = nullptr;
-    QColor fillColor;
-    QColor foregroundColor;
-    int positionNoiseWidthScaling = 1;
     int frameIndex = -1;
     int kind = 0;
-    CreationOrientation orientation = AppendAtEnd;
-    int renderedPolygonSize = 0;
-    // The brushes a document read names by index, until they are linked.
-    QVector<int> pendingBrushIndexes;
-    QHash<QString, int> properties;
-    std::vector<C2DMesh*> dummies;
-    std::vector<C2DMesh*> brushes;
-    std::vector<C2DMesh*> surfaces;
-    // Made when the object is first drawn: handle objects never are.
-    std::unique_ptr<std::vector<C2DVertex>> renderedPolygon;
     C2DVertex* vertexFollowingMe = nullptr;
-    C2DMesh* internalRef = nullptr;
     // The index of the document whose group list holds this group object:
     // vertices borrowed through addPoint, insertPointAt or addMesh are
     // entered there (a direct push onto vertices must be announced to the
@@ -198,5 +221,16 @@ public:
     CGroupIndex* memberIndex = nullptr;
 
 private:
+    const C2DMeshAttributes& attributes() const { return sharedAttributes ? *sharedAttributes : defaultAttributes(); }
+    // Detaches this object's block from any it shares.
+    C2DMeshAttributes& editAttributes();
+    C2DMeshLinks& editLinks();
+    static const C2DMeshAttributes& defaultAttributes();
+    static const std::vector<C2DMesh*>& noMeshes();
+
+    // Null while every setting has its default value.
+    QSharedDataPointer<C2DMeshAttributes> sharedAttributes;
+    std::unique_ptr<C2DMeshLinks> links;
+
     void setControlPointsFromSpline(C2DVertex* v, int index, const CSplineCubicInterpolation& spline);
 };

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QSharedDataPointer>
+
+#include "model/C2DMeshAttributes.h"
+
 class C2DMesh;
 class C2DVertex;
 class CModelContext;
@@ -38,4 +42,7 @@ public:
 
     CPen* pen = nullptr;
     int kind = 0;
+    // The settings of the last object made, which the next one made with
+    // the same settings shares (see C2DMesh::shareAttributes).
+    QSharedDataPointer<C2DMeshAttributes> madeAttributes;
 };

@@ -434,11 +434,24 @@ void C2DVertex::assignPenTextureTo(C2DVertex* other)
     }
 }
 
-QColor* C2DVertex::getNatureColor()
+bool C2DVertex::isOwnerColorNature() const
 {
-    if (owner && owner->renderer && owner->renderer->hasPenNature())
-        return &owner->fillColor;
-    return pen ? &pen->color : nullptr;
+    return owner && owner->renderer && owner->renderer->hasPenNature();
+}
+
+float C2DVertex::getNatureAlpha() const
+{
+    if (isOwnerColorNature())
+        return float(owner->fillColor().alphaF());
+    return pen ? float(pen->color.alphaF()) : 1.0f;
+}
+
+void C2DVertex::setNatureAlpha(float alpha)
+{
+    if (isOwnerColorNature())
+        owner->setFillAlphaF(alpha);
+    else if (pen)
+        pen->color.setAlphaF(alpha);
 }
 
 bool C2DVertex::createNecessaryKeyFramesFor(long long frame, bool markInvalid)
@@ -508,8 +521,7 @@ void C2DVertex::saveToKeyFrame(long long frame)
             pen->angle = 0;
         k.penWidth = pen->width;
         k.penAngle = pen->angle;
-        const QColor* nature = getNatureColor();
-        k.alpha = nature ? float(nature->alphaF()) : 1.0f;
+        k.alpha = getNatureAlpha();
     } else {
         k.penWidth = 1;
         k.penAngle = 0;
@@ -562,8 +574,7 @@ void C2DVertex::loadFromKeyFrame(long long frame)
         const C2DVertexKeyFrame& repaired = keyframes.at(i);
         pen->width = repaired.penWidth;
         pen->angle = repaired.penAngle;
-        if (QColor* nature = getNatureColor())
-            nature->setAlphaF(repaired.alpha);
+        setNatureAlpha(repaired.alpha);
     }
     if (isHandleVertex()) {
         if (getDrivenVertex())

@@ -88,9 +88,11 @@ public:
     bool insertFrames(long long first, long long last);
     void removeFrames(long long first, long long last);
 
-    // The colour whose alpha the keyframes carry: the owner's fill colour
-    // for pen-nature objects, otherwise the pen colour (null when neither).
-    QColor* getNatureColor();
+    // The alpha the keyframes carry: that of the owner's fill colour for
+    // pen-nature objects, otherwise the pen colour's (1 when neither, and
+    // then setting it changes nothing).
+    float getNatureAlpha() const;
+    void setNatureAlpha(float alpha);
 
     static bool isFrameInRange(long long frame) { return frame >= 0 && frame < MaxFrameCount; }
 
@@ -117,6 +119,7 @@ public:
     C2DVertex* parentVertex = nullptr;
 
 private:
+    bool isOwnerColorNature() const;
     void setControlPointsFromSpline();
     void deleteHandleObject(C2DMesh* handle);
 };

@@ -86,7 +86,7 @@ std::vector<C2DMesh*> CFrame::takeOut(const std::vector<C2DMesh*>& objects)
         if (!object)
             continue;
         leaving.push_back(object);
-        for (C2DMesh* handle : object->dummies)
+        for (C2DMesh* handle : object->dummies())
             if (handle)
                 leaving.push_back(handle);
     }
@@ -97,9 +97,10 @@ std::vector<C2DMesh*> CFrame::takeOut(const std::vector<C2DMesh*>& objects)
     };
     auto unlink = [&isLeaving](std::vector<C2DMesh*>& links, C2DMesh* gone, bool brushSide) {
         for (C2DMesh* other : links) {
-            if (!other || isLeaving(other))
+            C2DMeshLinks* otherLinks = other ? other->getLinks() : nullptr;
+            if (!otherLinks || isLeaving(other))
                 continue;
-            auto& back = brushSide ? other->surfaces : other->brushes;
+            auto& back = brushSide ? otherLinks->surfaces : otherLinks->brushes;
             back.erase(std::remove(back.begin(), back.end(), gone), back.end());
         }
         links.clear();
@@ -128,10 +129,12 @@ std::vector<C2DMesh*> CFrame::takeOut(const std::vector<C2DMesh*>& objects)
         } else {
             others.push_back(object);
         }
-        if (!object->brushes.empty())
-            unlink(object->brushes, object, true);
-        if (!object->surfaces.empty())
-            unlink(object->surfaces, object, false);
+        if (C2DMeshLinks* objectLinks = object->getLinks()) {
+            if (!objectLinks->brushes.empty())
+                unlink(objectLinks->brushes, object, true);
+            if (!objectLinks->surfaces.empty())
+                unlink(objectLinks->surfaces, object, false);
+        }
         object->ownerFrame = nullptr;
     }
     meshes.erase(kept, meshes.end());

@@ -56,7 +56,7 @@ void CGroupIndex::addGroup(C2DMesh* group)
 {
     if (!group)
         return;
-    byName[group->name].push_back(group);
+    byName[group->name()].push_back(group);
     group->memberIndex = this;
     addMembers(group, 0);
 }
@@ -67,7 +67,7 @@ void CGroupIndex::removeGroup(C2DMesh* group)
         return;
     if (group->memberIndex == this)
         group->memberIndex = nullptr;
-    auto named = byName.find(group->name);
+    auto named = byName.find(group->name());
     if (named != byName.end()) {
         eraseValue(named.value(), group);
         if (named.value().empty())
@@ -121,7 +121,7 @@ void CGroupIndex::addMember(C2DMesh* group, const C2DVertex* v)
 
 void CGroupIndex::renamed(C2DMesh* group, const QString& oldName, const std::vector<C2DMesh*>& groups)
 {
-    if (!group || oldName == group->name)
+    if (!group || oldName == group->name())
         return;
     auto named = byName.find(oldName);
     if (named != byName.end()) {
@@ -131,10 +131,10 @@ void CGroupIndex::renamed(C2DMesh* group, const QString& oldName, const std::vec
     }
     // The renamed group may stand before others of its new name: their
     // list order is taken again from the list.
-    std::vector<C2DMesh*>& same = byName[group->name];
+    std::vector<C2DMesh*>& same = byName[group->name()];
     same.clear();
     for (C2DMesh* each : groups)
-        if (each && each->name == group->name)
+        if (each && each->name() == group->name())
             same.push_back(each);
 }
 
@@ -219,13 +219,13 @@ bool CGroupIndex::describes(const std::vector<C2DMesh*>& groups, QString* why) c
     for (C2DMesh* group : groups) {
         if (!group)
             return fail("a null group is listed");
-        names[group->name].push_back(group);
+        names[group->name()].push_back(group);
         for (const C2DVertex* v : group->vertices) {
             if (!v || !v->owner)
                 continue;
             const std::vector<C2DMesh*>& holding = groupsHolding(v->owner);
             if (std::find(holding.begin(), holding.end(), group) == holding.end())
-                return fail("group \"" + group->name + "\" holds a vertex of an object the index does not tie to it");
+                return fail("group \"" + group->name() + "\" holds a vertex of an object the index does not tie to it");
         }
     }
     if (names.size() != byName.size())

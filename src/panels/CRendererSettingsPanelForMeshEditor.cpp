@@ -382,7 +382,7 @@ void CRendererSettingsPanelForMeshEditor::hardSetPenTransparencyToSelection(floa
     hardSet(false, [area, alpha, &written](C2DVertex* v) {
         v->pen->color.setAlphaF(double(alpha));
         if (v->owner)
-            v->owner->fillColor.setAlphaF(double(alpha));
+            v->owner->setFillAlphaF(double(alpha));
         changeKeyFramesInSelectedRange(area, v, [alpha](C2DVertexKeyFrame& key) { key.alpha = alpha; });
         written = true;
     });

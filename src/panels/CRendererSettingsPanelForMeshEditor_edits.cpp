@@ -259,7 +259,7 @@ void CRendererSettingsPanelForMeshEditor::changePenAlphaValue(double value)
         v->pen->color.setAlphaF(double(alpha));
         const float now = float(v->pen->color.alphaF());
         if (v->owner)
-            v->owner->fillColor.setAlphaF(double(now));
+            v->owner->setFillAlphaF(double(now));
         const float change = now - old;
         changeKeyFramesInSelectedRange(area, v, [change](C2DVertexKeyFrame& key) { key.alpha += change; });
     }
@@ -383,7 +383,7 @@ void CRendererSettingsPanelForMeshEditor::onHsvColorChange(QColor colour)
             continue;
         if (renderer && renderer->isAutoOpaque())
             object->isOpaque = true;
-        object->fillColor = colour;
+        object->setFillColor(colour);
         changeKeyFramesInSelectedRange(area, v, [alpha](C2DVertexKeyFrame& key) { key.alpha = alpha; });
     }
     repaintCanvas();

@@ -168,7 +168,7 @@ void C2DMeshRender::invalidateBeforeCurrentFrame(C2DMesh* mesh)
     if (current <= 0)
         return;
     mesh->invalidateFrameRange(0, current - 1, -1, nullptr);
-    for (C2DMesh* handle : mesh->dummies)
+    for (C2DMesh* handle : mesh->dummies())
         if (handle)
             handle->invalidateFrameRange(0, current - 1, -1, nullptr);
 }
@@ -276,9 +276,10 @@ C2DMesh* C2DMeshRender::createMesh()
     mesh->isOpaque = false;
     if (CRenderWindow::instance)
         CRenderWindow::instance->applySettingsToObject(mesh);
-    mesh->fillColor = (kind == KindPen) ? fillColor : pen->color;
+    mesh->setFillColor((kind == KindPen) ? fillColor : pen->color);
     mesh->hasBrushCorrection = true;
-    mesh->foregroundColor = foregroundColor;
+    mesh->setForegroundColor(foregroundColor);
+    mesh->shareAttributes(madeAttributes);
     return mesh;
 }
 
@@ -448,8 +449,8 @@ void C2DMeshRender::loadSettingsFromVertex(C2DVertex* vertex)
     const bool penNature = object && object->renderer && object->renderer->hasPenNature();
     foregroundColor = penNature ? vertex->color : QColor(Qt::black);
     if (object) {
-        pen->color = object->fillColor;
-        fillColor = object->fillColor;
+        pen->color = object->fillColor();
+        fillColor = object->fillColor();
     }
     if (settingsPanel)
         settingsPanel->updateSettings();
@@ -666,7 +667,7 @@ C2DVertex* C2DMeshRender::followingVertex() const
 {
     if (!currentMesh || currentMesh->getCount() == 0)
         return nullptr;
-    return currentMesh->orientation == C2DMesh::InsertAtFront ? currentMesh->vertices.front()
+    return currentMesh->getOrientation() == C2DMesh::InsertAtFront ? currentMesh->vertices.front()
                                                               : currentMesh->vertices.back();
 }
 
@@ -680,7 +681,7 @@ C2DVertex* C2DMeshRender::verifyAutoCloseDrawingSituation(int x, int y, bool app
     C2DMesh* mesh = currentMesh;
     std::vector<C2DVertex*>& list = mesh->vertices;
 
-    if (mesh->orientation == C2DMesh::InsertAtFront) {
+    if (mesh->getOrientation() == C2DMesh::InsertAtFront) {
         C2DVertex* following = list.front();
         list.erase(list.begin());
         const auto hit = selector->queryForMeshVertexAtMouseCoord(x, y, mesh);
@@ -754,10 +755,10 @@ void C2DMeshRender::continueObjectAt(C2DVertex* joined, float docX, float docY)
     C2DVertex* added = nullptr;
     if (joined == mesh->vertices.front()) {
         added = mesh->insertPointAt(0, int(docX), int(docY), usedPen, false);
-        mesh->orientation = C2DMesh::InsertAtFront;
+        mesh->setOrientation(C2DMesh::InsertAtFront);
     } else {
         added = mesh->addPoint(docX, docY, usedPen, -1);
-        mesh->orientation = C2DMesh::AppendAtEnd;
+        mesh->setOrientation(C2DMesh::AppendAtEnd);
     }
     delete tabletPen;
     if (drawingMode == 1) {
@@ -766,7 +767,7 @@ void C2DMeshRender::continueObjectAt(C2DVertex* joined, float docX, float docY)
             strokeVertices.push_back(added);
     }
     if (joined->isControlPointsEditables) {
-        if (mesh->orientation == C2DMesh::InsertAtFront)
+        if (mesh->getOrientation() == C2DMesh::InsertAtFront)
             collapseControlPoints(joined, true, false);
         else
             collapseControlPoints(joined, false, true);
@@ -799,7 +800,7 @@ void C2DMeshRender::startNewObject(float docX, float docY)
 
 void C2DMeshRender::addVertexAtGrowingEnd(float docX, float docY, CPen* withPen)
 {
-    if (currentMesh->orientation == C2DMesh::InsertAtFront)
+    if (currentMesh->getOrientation() == C2DMesh::InsertAtFront)
         currentMesh->insertPointAt(0, int(docX), int(docY), withPen, false);
     else
         currentMesh->addPoint(docX, docY, withPen, -1);
@@ -901,7 +902,7 @@ void C2DMeshRender::pointClickMove(int x, int y, int button)
     moveVertexTo(following, dx, dy);
     if (following->pen)
         following->pen->update(mesh, true, false);
-    const bool front = mesh->orientation == C2DMesh::InsertAtFront;
+    const bool front = mesh->getOrientation() == C2DMesh::InsertAtFront;
     if (isCtrlDown() && mesh->getCount() >= 2 && mesh->renderer && mesh->renderer->isControlPointsAllowed()) {
         C2DVertex* fixed = front ? mesh->get(1) : mesh->get(int(mesh->getCount()) - 2);
         for (C2DVertex* v : {following, fixed})
@@ -957,7 +958,7 @@ bool C2DMeshRender::updatePriorLastControlPointLiveEdition(float x, float y)
     C2DMesh* mesh = currentMesh;
     if (!mesh || mesh->getCount() < 2)
         return false;
-    const bool front = mesh->orientation == C2DMesh::InsertAtFront;
+    const bool front = mesh->getOrientation() == C2DMesh::InsertAtFront;
     const int n = int(mesh->getCount());
     C2DVertex* fixed = front ? mesh->get(1) : mesh->get(n - 2);
     C2DVertex* following = front ? mesh->get(0) : mesh->get(n - 1);
@@ -1028,7 +1029,7 @@ void C2DMeshRender::addOrEditPointBasedOnMouseLiveSimplefying(int x, int y)
     const bool tablet = isTabletPenRunning();
     if (liveSimplifyCounter == 0) {
         C2DVertex* added = nullptr;
-        if (mesh->orientation == C2DMesh::AppendAtEnd) {
+        if (mesh->getOrientation() == C2DMesh::AppendAtEnd) {
             moveVertexTo(mesh->vertices.back(), px, py);
             const int n = int(mesh->getCount());
             if (n >= 2 && step > 0) {

@@ -165,7 +165,7 @@ void CBrushMeshRender::mouseDown(int x, int y, int button)
                 return;
             pen->texture = currentTexture;
             C2DMesh* mesh = currentMesh;
-            const bool front = mesh->orientation == C2DMesh::InsertAtFront;
+            const bool front = mesh->getOrientation() == C2DMesh::InsertAtFront;
             C2DVertex* growing = front ? mesh->vertices.front() : mesh->vertices.back();
             growing->x = dx;
             growing->y = dy;
@@ -217,7 +217,7 @@ void CBrushMeshRender::mouseDown(int x, int y, int button)
 
 void CBrushMeshRender::render(C2DMesh* mesh)
 {
-    if (!mesh || mesh->getCount() == 0 || !mesh->surfaces.empty() || !renderArea)
+    if (!mesh || mesh->getCount() == 0 || !mesh->surfaces().empty() || !renderArea)
         return;
     if (!renderArea->isExporting && !verticesMeetCanvas(mesh, true))
         return;
@@ -303,7 +303,7 @@ void BrushStampWalk::operator()(CStrokeStep& s) const
             if (stampWidth <= 0)
                 break;
             const double size = stampWidth * v;
-            if (!exporting && !recording && !brush->surfaces.empty() && !frozen) {
+            if (!exporting && !recording && !brush->surfaces().empty() && !frozen) {
                 const double hx = c * size * texture->width() * 0.5;
                 const double hy = c * size * texture->height() * 0.5;
                 const QRectF extent(wx - hx, wy - hy, 2 * hx, 2 * hy);
@@ -320,7 +320,7 @@ void BrushStampWalk::operator()(CStrokeStep& s) const
             QColor stampColor = c0;
             stampColor.setAlphaF(j == 0 ? s.alpha / 2 : s.alpha);
             const QPointF noise = stampPositionNoise(
-                startPen, positionRange, brush->positionNoiseWidthScaling != 0 ? v * w : v);
+                startPen, positionRange, brush->positionNoiseWidthScaling() != 0 ? v * w : v);
             const double ox = noise.x();
             const double oy = noise.y();
             double stampAngle = CMathCommon::blendAngles(s.lastAngle, s.angle, f);
@@ -428,7 +428,7 @@ void CBrushMeshRender::renderBrush(C2DMesh* brush, QImage*, CPainter* painter, C
     }
     painter->endTexture();
     if (brush->isOpaque)
-        painter->drawFilledWindingPolygon(sampler.fill(), brush->fillColor, !isRenderingStandalone);
+        painter->drawFilledWindingPolygon(sampler.fill(), brush->fillColor(), !isRenderingStandalone);
 }
 
 // ---------------------------------------------------------------------------

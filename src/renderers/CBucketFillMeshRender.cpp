@@ -63,7 +63,7 @@ void CBucketFillMeshRender::mouseDown(int x, int y, int button)
     const MeshQueryResult hit = queryForMeshAtMouseCoord(x, y);
     if (hit.found && hit.mesh) {
         renderArea->commitDrawn();
-        hit.mesh->fillColor = chosen;
+        hit.mesh->setFillColor(chosen);
         hit.mesh->isOpaque = true;
         renderArea->setMeshForcedRenderingIndex(hit.mesh->getRenderingIndex());
         renderArea->refresh(false);

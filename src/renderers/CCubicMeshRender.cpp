@@ -198,7 +198,7 @@ void CCubicMeshRender::render(C2DMesh* mesh)
     // Exports and the texture-freeze repaint draw directly; so do pens with
     // brush strokes inside, which draw through other painters, and every
     // object during playback, where each frame moves it anew.
-    if (!exporting && !renderArea->isRecordingFrozenTextures && mesh->brushes.empty()
+    if (!exporting && !renderArea->isRecordingFrozenTextures && mesh->brushes().empty()
         && CStrokeGeometryCache::isEnabled() && !renderArea->isPlayingBack() && painter->isValid()
         && renderFromCache(mesh, painter))
         return;
@@ -319,7 +319,7 @@ void CCubicMeshRender::renderDirect(C2DMesh* mesh, CPainter* painter)
 bool CCubicMeshRender::tessellatesApart(C2DMesh* mesh)
 {
     if (!mesh || !renderArea || renderArea->isExporting || renderArea->isRecordingFrozenTextures
-        || !renderArea->isPlayingBack() || !mesh->brushes.empty())
+        || !renderArea->isPlayingBack() || !mesh->brushes().empty())
         return false;
     // Stamps and noise draw through shared state (textures made on first
     // use, the last stamp's place, the random numbers): those go in turn.
@@ -382,7 +382,7 @@ bool CCubicMeshRender::drawStroke(C2DMesh* mesh, CPainter* painter, bool seedNoi
     const int backRight = renderArea->renderBackSize.width() - 1;
     const int backBottom = renderArea->renderBackSize.height() - 1;
 
-    if (!mesh->brushes.empty()) {
+    if (!mesh->brushes().empty()) {
         CPainter* target = painter;
         CPainter* secondary = mesh->containEraser() ? renderArea->getSecondaryPainter() : nullptr;
         const bool switched = secondary && secondary->isValid();
@@ -401,9 +401,9 @@ bool CCubicMeshRender::drawStroke(C2DMesh* mesh, CPainter* painter, bool seedNoi
             }
             return false;
         }
-        target->beginWindingClip(polygon, mesh->isOpaque ? mesh->fillColor : QColor(0, 0, 0, 0),
+        target->beginWindingClip(polygon, mesh->isOpaque ? mesh->fillColor() : QColor(0, 0, 0, 0),
                                  mesh->containOpaqueBrush());
-        for (C2DMesh* child : mesh->brushes)
+        for (C2DMesh* child : mesh->brushes())
             if (child && child->renderer)
                 C2DMeshRender::of(child)->renderBrush(child, nullptr, target, mesh);
         target->endClip();
@@ -431,7 +431,7 @@ bool CCubicMeshRender::drawStroke(C2DMesh* mesh, CPainter* painter, bool seedNoi
         buildPolygon(polygon);
         // A recording keeps the fill whatever the view; its replay checks.
         if (painter->getRecording() || meetsRect(integerBounds(polygon.boundingRect()), backRight, backBottom))
-            painter->drawFilledWindingPolygon(polygon, mesh->fillColor, false);
+            painter->drawFilledWindingPolygon(polygon, mesh->fillColor(), false);
     }
 
     if (hasOutline)
@@ -508,7 +508,7 @@ void CCubicMeshRender::strokeOutline(C2DMesh* mesh, CStrokeCurve& curve, int seg
                     recordingTo->beginStep(previous.x(), previous.y(), p.x(), p.y());
                 const int laid = start->pen->drawLineTo(renderArea, painter, previous.x(), previous.y(), p.x(), p.y(),
                                                         start->color, end->color, start->pen, end->pen,
-                                                        float(k) / steps, float(k + 1) / steps, mesh->fillColor, 0.0f,
+                                                        float(k) / steps, float(k + 1) / steps, mesh->fillColor(), 0.0f,
                                                         transparent, lineTextureId, frozen);
                 if (recordingTo)
                     recordingTo->endStep();

@@ -133,7 +133,7 @@ void CEraserMeshRender::mouseDown(int x, int y, int button)
 
 void CEraserMeshRender::render(C2DMesh* mesh)
 {
-    if (!mesh || !mesh->surfaces.empty() || !renderArea)
+    if (!mesh || !mesh->surfaces().empty() || !renderArea)
         return;
     const bool exporting = renderArea->isExporting;
     if (!exporting && !verticesMeetCanvas(mesh, true))
@@ -254,7 +254,7 @@ void CEraserMeshRender::renderBrush(C2DMesh* eraser, QImage*, CPainter* painter,
     sampler.sample([](const CStrokeStep&) { return true; }, walk, [](C2DVertex*) {});
     painter->endTexture();
     if (eraser->isOpaque) {
-        painter->drawEraserWindingPolygon(sampler.fill(), eraser->fillColor, false);
+        painter->drawEraserWindingPolygon(sampler.fill(), eraser->fillColor(), false);
         QPolygonF* clip = painter->getClipPolygon();
         if (painter->clipActive && clip && !clip->isEmpty())
             painter->beginWindingClip(*clip, QColor(0, 0, 0, 0), true);

@@ -68,7 +68,7 @@ void CImageMeshRender::render(C2DMesh* mesh)
     if (picture->glTexture == 0 && !picture->isNull())
         picture->generateGLTexture();
     painter->drawImage(corners[0].x, corners[0].y, corners[1].x, corners[1].y, corners[2].x, corners[2].y,
-                       corners[3].x, corners[3].y, picture->glTexture, float(mesh->fillColor.alphaF()));
+                       corners[3].x, corners[3].y, picture->glTexture, float(mesh->fillColor().alphaF()));
     endRendering(mesh);
 }
 

@@ -21,7 +21,7 @@ constexpr float ReferencePageWidth = 1920.0f;
 
 bool isSpotlight(const C2DMesh* group)
 {
-    return group->name.compare(QStringLiteral("spotlight"), Qt::CaseInsensitive) == 0;
+    return group->name().compare(QStringLiteral("spotlight"), Qt::CaseInsensitive) == 0;
 }
 
 bool isStapleObject(const C2DMesh* mesh)
@@ -138,10 +138,10 @@ void CStapleMeshRender::renderText(C2DMesh* mesh, QPainter* painter)
     if (!renderArea->isEditMode || renderArea->isExporting)
         return;
     C2DMesh* group = getGroupFromThisStaple(mesh);
-    if (!group || group->name.isEmpty())
+    if (!group || group->name().isEmpty())
         return;
     const C2DVertex centre = renderArea->wtos(mesh->get(0));
-    painter->drawText(QPoint(int(centre.x), int(centre.y - 10)), group->name);
+    painter->drawText(QPoint(int(centre.x), int(centre.y - 10)), group->name());
 }
 
 void CStapleMeshRender::applyEntireChange(C2DMesh* mesh, EntireSelectionChangeKind change)
@@ -176,7 +176,7 @@ C2DMesh* CStapleMeshRender::getGroupFromThisStaple(C2DMesh* staple)
 QString CStapleMeshRender::getGroupNameFromThisStaple(C2DMesh* staple)
 {
     C2DMesh* group = getGroupFromThisStaple(staple);
-    return group ? group->name : QString();
+    return group ? group->name() : QString();
 }
 
 void CStapleMeshRender::selectedEverythingForThisStaple(C2DMesh* staple, std::vector<C2DMesh*>* visited)

@@ -71,7 +71,7 @@ bool CStrokeGeometryCache::describe(const C2DMesh* mesh, bool highProfile, std::
     w.flag(highProfile);
     w.flag(mesh->isClosed);
     w.flag(mesh->isOpaque);
-    w.colour(mesh->fillColor);
+    w.colour(mesh->fillColor());
     w.flag(mesh->hasEditableControlPoints);
     w.word(quint32(mesh->vertices.size()));
     bool firstPen = true;

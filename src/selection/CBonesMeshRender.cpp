@@ -80,7 +80,7 @@ C2DMesh* CBonesMeshRender::getSkinFromThisBone(C2DVertex* bone) const
     if (!bone || !drawn)
         return nullptr;
     for (C2DMesh* group : drawn->groups)
-        if (group && !group->vertices.empty() && group->name.toLower() != QLatin1String("spotlight")
+        if (group && !group->vertices.empty() && group->name().toLower() != QLatin1String("spotlight")
             && group->vertices.front() == bone)
             return group;
     return nullptr;

@@ -141,9 +141,9 @@ void CBonesMeshRender::renderText(C2DMesh* object, QPainter* painter)
     painter->setPen(Qt::darkBlue);
     for (C2DVertex* v : object->vertices) {
         C2DMesh* skin = getSkinFromThisBone(v);
-        if (!skin || skin->name.isEmpty())
+        if (!skin || skin->name().isEmpty())
             continue;
         const QPointF at = toScreen(v->x, v->y);
-        painter->drawText(QPoint(int(at.x()), int(at.y() - 10)), skin->name);
+        painter->drawText(QPoint(int(at.x()), int(at.y() - 10)), skin->name());
     }
 }

@@ -9,7 +9,7 @@ CGroupTreeItem::CGroupTreeItem(C2DMesh* group, QTreeWidget* tree)
     : QTreeWidgetItem(tree, 0), group(group)
 {
     if (group)
-        setText(1, group->name);
+        setText(1, group->name());
 }
 
 CGroupTreeItem::~CGroupTreeItem()

@@ -104,7 +104,7 @@ void CGroupsTree::onJoinSelectedGroupsActionTriggered()
     for (QTreeWidgetItem* item : selected)
         if (auto* row = dynamic_cast<CGroupTreeItem*>(item))
             if (row->group)
-                names << row->group->name;
+                names << row->group->name();
 
     QInputDialog dialog(this);
     dialog.setInputMode(QInputDialog::TextInput);

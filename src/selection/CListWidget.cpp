@@ -89,7 +89,7 @@ void CListWidget::createGroupItemAtRow(C2DMesh* group, int row)
                  &CListWidget::onMoveUpButtonClick);
     createButton(group, ":images/groupsDownIco.png", tr("Move selectd groups to down"), row, 5,
                  &CListWidget::onMoveDownButtonClick);
-    auto* name = new QTableWidgetItem(group->name);
+    auto* name = new QTableWidgetItem(group->name());
     name->setFlags(name->flags() & ~Qt::ItemIsEditable);
     setItem(row, 6, name);
 }

@@ -32,7 +32,7 @@ bool CNewSkeletonDialog::isThisNameAvailable(QString name) const
     if (!drawn)
         return true;
     for (C2DMesh* group : drawn->groups)
-        if (group && group->name.startsWith(name, Qt::CaseSensitive))
+        if (group && group->name().startsWith(name, Qt::CaseSensitive))
             return false;
     return true;
 }

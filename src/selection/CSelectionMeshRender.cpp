@@ -259,14 +259,14 @@ C2DMesh* CSelectionMeshRender::selectEntireObjetFromMouseCoord(int x, int y, boo
     if (!onlyBrushes) {
         addUnselected(target, true);
         if (target->hasEditableControlPoints)
-            for (C2DMesh* handle : target->dummies)
+            for (C2DMesh* handle : target->dummies())
                 addUnselected(handle, true);
     }
     if (withBrushes) {
-        for (C2DMesh* brush : target->brushes) {
+        for (C2DMesh* brush : target->brushes()) {
             addUnselected(brush, true);
             if (brush && brush->hasEditableControlPoints)
-                for (C2DMesh* handle : brush->dummies)
+                for (C2DMesh* handle : brush->dummies())
                     addUnselected(handle, false);
         }
     }
@@ -374,8 +374,8 @@ void CSelectionMeshRender::loadSelectedPointsSettings()
     const bool penObject = object && object->renderer && object->renderer->kind == KindPen;
     foregroundColor = penObject ? v->color : QColor(Qt::black);
     if (object) {
-        pen->color = object->fillColor;
-        fillColor = object->fillColor;
+        pen->color = object->fillColor();
+        fillColor = object->fillColor();
     }
     if (settingsPanel)
         settingsPanel->updateSettings();

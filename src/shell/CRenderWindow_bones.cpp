@@ -28,7 +28,7 @@ C2DVertex* chooseJoint(CRenderArea* area, CBonesMeshRender* bones, const std::ve
     QStringList items;
     for (C2DVertex* joint : joints) {
         C2DMesh* skin = bones->getSkinFromThisBone(joint);
-        items << (skin ? skin->name : QString());
+        items << (skin ? skin->name() : QString());
     }
     QInputDialog dialog(area->getRenderWindow());
     dialog.setWindowTitle(title);

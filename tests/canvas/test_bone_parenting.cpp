@@ -106,8 +106,8 @@ TEST_F(BoneParenting, UnmakingTakesThePointsOutOfTheSkin)
 TEST_F(BoneParenting, SeveralJointsAskWhichSkinWithAChooser)
 {
     C2DMesh* free = addSkeleton({{600, 100}, {700, 100}});
-    skinOf(arm->get(1))->name = "arm";
-    skinOf(leg->get(1))->name = "leg";
+    skinOf(arm->get(1))->setName("arm");
+    skinOf(leg->get(1))->setName("leg");
     QStringList listed;
     QString pick;
     prompts.exec = [&](QDialog* dialog) {

@@ -89,7 +89,7 @@ protected:
         // A filled closed shape carrying a brush and an eraser stroke.
         C2DMesh* shape = stroke(100, {{1000, 550}, {1500, 600}, {1450, 950}, {1050, 900}}, {QColor(0, 0, 0), 4, false}, true);
         shape->isOpaque = true;
-        shape->fillColor = QColor(250, 220, 90);
+        shape->setFillColor(QColor(250, 220, 90));
         C2DMesh* brush = stroke(101, {{950, 700}, {1250, 650}, {1550, 800}}, {QColor(200, 60, 0), 60, true});
         C2DMesh* eraser = stroke(102, {{1100, 600}, {1300, 900}}, {QColor(0, 0, 0), 30, true});
         shape->addBrush(brush);
@@ -97,7 +97,7 @@ protected:
         // A plain filled shape without outline.
         C2DMesh* fill = stroke(100, {{1600, 800}, {1850, 820}, {1750, 1050}}, {QColor(0, 0, 0), 0, false}, true);
         fill->isOpaque = true;
-        fill->fillColor = QColor(60, 180, 200, 200);
+        fill->setFillColor(QColor(60, 180, 200, 200));
         // The top stroke, drawn live above the frozen layer.
         stroke(100, {{50, 500}, {900, 560}, {1850, 480}}, {QColor(90, 60, 30), 6, false});
     }

@@ -42,8 +42,8 @@ protected:
     C2DMesh* shape(const std::vector<QPointF>& points, QColor stroke, float width, bool closed, QColor fill)
     {
         C2DMesh* object = area->cubicMeshRender->createMesh();
-        object->foregroundColor = stroke;
-        object->fillColor = fill;
+        object->setForegroundColor(stroke);
+        object->setFillColor(fill);
         object->isClosed = closed;
         object->isOpaque = closed;
         for (const QPointF& p : points) {

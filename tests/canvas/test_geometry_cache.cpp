@@ -43,7 +43,7 @@ protected:
         filled = stroke({{1000, 550}, {1500, 600}, {1450, 950}, {1050, 900}}, QColor(0, 0, 0), 4, nullptr);
         filled->isClosed = true;
         filled->isOpaque = true;
-        filled->fillColor = QColor(250, 220, 90);
+        filled->setFillColor(QColor(250, 220, 90));
     }
 
     void TearDown() override
@@ -160,7 +160,7 @@ TEST_F(GeometryCache, EveryKindOfChangeRemakesTheObjectWithTheFreshPixels)
          }},
         {"fill colour",
          [&] {
-             filled->fillColor = QColor(20, 120, 220);
+             filled->setFillColor(QColor(20, 120, 220));
              return filled;
          }},
         {"closed",

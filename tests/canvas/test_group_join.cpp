@@ -163,7 +163,7 @@ TEST_F(Joining, LastEndsWithinFifteenPixelsFuseAndTheSecondRunsReversed)
     EXPECT_EQ(QPointF(taken->cp1x, taken->cp1y), QPointF(260, -5));
     EXPECT_EQ(QPointF(taken->cp2x, taken->cp2y), QPointF(350, 5));
     EXPECT_EQ(QPointF(taken->dummy->get(0)->x, taken->dummy->get(0)->y), QPointF(260, -5));
-    EXPECT_TRUE(std::find(a->dummies.begin(), a->dummies.end(), taken->dummy) != a->dummies.end());
+    EXPECT_TRUE(std::find(a->dummies().begin(), a->dummies().end(), taken->dummy) != a->dummies().end());
     // Only the handles of A's vertices are left in the frame.
     EXPECT_EQ(frame()->getCount(), 3);
     EXPECT_TRUE(area->isMeshInSelection(a));
@@ -271,15 +271,15 @@ TEST_F(Joining, OtherSelectionsAttachBrushesAndUnjoinDetachesThem)
     surface->addBrush(other);
     selectAll({surface, stroke});
     area->joinSelection();
-    EXPECT_EQ(surface->brushes, (std::vector<C2DMesh*>{other, stroke}));
-    EXPECT_EQ(stroke->surfaces, std::vector<C2DMesh*>{surface});
+    EXPECT_EQ(surface->brushes(), (std::vector<C2DMesh*>{other, stroke}));
+    EXPECT_EQ(stroke->surfaces(), std::vector<C2DMesh*>{surface});
 
     const int before = undoPoints();
     area->unjoinSelection();
     EXPECT_EQ(undoPoints(), before + 1);
     // Links to unselected brushes stay.
-    EXPECT_EQ(surface->brushes, std::vector<C2DMesh*>{other});
-    EXPECT_TRUE(stroke->surfaces.empty());
+    EXPECT_EQ(surface->brushes(), std::vector<C2DMesh*>{other});
+    EXPECT_TRUE(stroke->surfaces().empty());
 
     // A brush and an eraser: nothing to attach to, an undo point all the
     // same.
@@ -289,8 +289,8 @@ TEST_F(Joining, OtherSelectionsAttachBrushesAndUnjoinDetachesThem)
     const int points = undoPoints();
     area->joinSelection();
     EXPECT_EQ(undoPoints(), points + 1);
-    EXPECT_TRUE(stroke->surfaces.empty());
-    EXPECT_TRUE(rub->surfaces.empty());
+    EXPECT_TRUE(stroke->surfaces().empty());
+    EXPECT_TRUE(rub->surfaces().empty());
 }
 
 TEST_F(Joining, TakenVerticesKeepTheirGroupsAndFusedEndsLeaveThem)
@@ -310,6 +310,6 @@ TEST_F(Joining, TakenVerticesKeepTheirGroupsAndFusedEndsLeaveThem)
     EXPECT_FALSE(area->selectionStore->contains(fused));
     EXPECT_EQ(kept->owner, a);
     // The absorbed object's brushes are the merged object's.
-    EXPECT_EQ(a->brushes, std::vector<C2DMesh*>{b});
-    EXPECT_EQ(b->surfaces, std::vector<C2DMesh*>{a});
+    EXPECT_EQ(a->brushes(), std::vector<C2DMesh*>{b});
+    EXPECT_EQ(b->surfaces(), std::vector<C2DMesh*>{a});
 }

@@ -221,8 +221,8 @@ TEST_F(Clipboard, APenTakesItsTouchedBrushAlongAndPastedLinksStayInside)
     area->makeCopyOfSelectedObjects();
     EXPECT_EQ(undoPoints(), before);
     ASSERT_EQ(area->copyBuffer.size(), 1u);
-    ASSERT_EQ(area->copyBuffer[0]->brushes.size(), 1u);
-    EXPECT_NE(area->copyBuffer[0]->brushes[0], stroke);
+    ASSERT_EQ(area->copyBuffer[0]->brushes().size(), 1u);
+    EXPECT_NE(area->copyBuffer[0]->brushes()[0], stroke);
     // The copies share keyframe arrays with their sources until written.
     EXPECT_TRUE(area->copyBuffer[0]->get(0)->keyframes.isSharedWith(surface->get(0)->keyframes));
 
@@ -231,9 +231,9 @@ TEST_F(Clipboard, APenTakesItsTouchedBrushAlongAndPastedLinksStayInside)
     C2DMesh* newSurface = pasted(3);
     C2DMesh* newStroke = pasted(4);
     EXPECT_EQ(points(newSurface), points(surface));
-    EXPECT_EQ(newSurface->brushes, std::vector<C2DMesh*>{newStroke});
-    EXPECT_EQ(newStroke->surfaces, std::vector<C2DMesh*>{newSurface});
-    EXPECT_EQ(surface->brushes, (std::vector<C2DMesh*>{stroke, untouched}));
+    EXPECT_EQ(newSurface->brushes(), std::vector<C2DMesh*>{newStroke});
+    EXPECT_EQ(newStroke->surfaces(), std::vector<C2DMesh*>{newSurface});
+    EXPECT_EQ(surface->brushes(), (std::vector<C2DMesh*>{stroke, untouched}));
     EXPECT_EQ(area->getSelectedObjects(true, false), (std::vector<C2DMesh*>{newSurface, newStroke}));
     expectConsistent();
 }
@@ -249,7 +249,7 @@ TEST_F(Clipboard, ASharedBrushIsCopiedOnceAndEachPasteIsIndependent)
     area->addMeshToSelection(right, false, false, false);
     area->makeCopyOfSelectedObjects();
     ASSERT_EQ(area->copyBuffer.size(), 2u);
-    EXPECT_EQ(area->copyBuffer[0]->brushes, area->copyBuffer[1]->brushes);
+    EXPECT_EQ(area->copyBuffer[0]->brushes(), area->copyBuffer[1]->brushes());
 
     area->makePastOfSelectedObjects();
     area->makePastOfSelectedObjects();
@@ -257,9 +257,9 @@ TEST_F(Clipboard, ASharedBrushIsCopiedOnceAndEachPasteIsIndependent)
     // Each paste: left copy, brush copy, right copy.
     for (int first : {3, 6}) {
         C2DMesh* brushCopy = frame()->get(first + 1);
-        EXPECT_EQ(frame()->get(first)->brushes, std::vector<C2DMesh*>{brushCopy});
-        EXPECT_EQ(frame()->get(first + 2)->brushes, std::vector<C2DMesh*>{brushCopy});
-        EXPECT_EQ(brushCopy->surfaces.size(), 2u);
+        EXPECT_EQ(frame()->get(first)->brushes(), std::vector<C2DMesh*>{brushCopy});
+        EXPECT_EQ(frame()->get(first + 2)->brushes(), std::vector<C2DMesh*>{brushCopy});
+        EXPECT_EQ(brushCopy->surfaces().size(), 2u);
     }
     // Editing one set leaves the other and the buffer alone.
     frame()->get(3)->get(0)->x = 999;
@@ -285,7 +285,7 @@ TEST_F(Clipboard, BrushesGoWithTheirSurfaceOrAloneWithoutIt)
     area->addMeshToSelection(stroke, false, false, false);
     area->makeCopyOfSelectedObjects();
     ASSERT_EQ(area->copyBuffer.size(), 1u);
-    EXPECT_TRUE(area->copyBuffer[0]->surfaces.empty());
+    EXPECT_TRUE(area->copyBuffer[0]->surfaces().empty());
 }
 
 TEST_F(Clipboard, HandlesComeWithPastedObjectsAndCutRemovesThem)

@@ -73,7 +73,7 @@ protected:
         C2DMesh* shape = addPenStroke({{300, 200}, {1500, 200}, {1500, 900}, {300, 900}}, QColor(0, 0, 0), 4);
         shape->isClosed = true;
         shape->isOpaque = true;
-        shape->fillColor = Fill;
+        shape->setFillColor(Fill);
         counter = new CountingRenderer(area);
         area->registerMeshRender(counter);
         for (int i = 0; i < 20; ++i)

@@ -382,7 +382,7 @@ TEST_F(CanvasDrops, AColourOnABrushStrokeRecoloursItsPensOnAPenObjectItsFill)
     EXPECT_EQ(area->selectionStore->getCount(), 0); // the selection ends as it was
 
     dropText({300, 100}, "#0000ff");
-    EXPECT_EQ(pen->fillColor, QColor(0, 0, 255));
+    EXPECT_EQ(pen->fillColor(), QColor(0, 0, 255));
     EXPECT_TRUE(pen->isOpaque);
     EXPECT_NE(pen->vertices[0]->pen->color, QColor(0, 0, 255));
     EXPECT_EQ(area->getMeshForcedRenderingIndex(), 1);
@@ -391,7 +391,7 @@ TEST_F(CanvasDrops, AColourOnABrushStrokeRecoloursItsPensOnAPenObjectItsFill)
     area->dropColorAtMousePos(QPoint(300, 100), QColor(Qt::yellow), true);
     for (C2DVertex* v : pen->vertices)
         EXPECT_EQ(v->color, QColor(Qt::yellow));
-    EXPECT_EQ(pen->fillColor, QColor(0, 0, 255));
+    EXPECT_EQ(pen->fillColor(), QColor(0, 0, 255));
 }
 
 TEST_F(CanvasDrops, AColourOnASelectedObjectRecoloursEverySelectedObject)
@@ -405,13 +405,13 @@ TEST_F(CanvasDrops, AColourOnASelectedObjectRecoloursEverySelectedObject)
     // On the unselected one: nothing changes (but the undo point).
     dropText({400, 100}, "red");
     for (C2DMesh* object : objects)
-        EXPECT_NE(object->fillColor, QColor(Qt::red));
+        EXPECT_NE(object->fillColor(), QColor(Qt::red));
     EXPECT_EQ(undoSteps(), 1);
 
     dropText({200, 100}, "red");
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(objects[size_t(i)]->fillColor, QColor(Qt::red)) << i;
-    EXPECT_NE(objects[3]->fillColor, QColor(Qt::red));
+        EXPECT_EQ(objects[size_t(i)]->fillColor(), QColor(Qt::red)) << i;
+    EXPECT_NE(objects[3]->fillColor(), QColor(Qt::red));
     EXPECT_EQ(area->selectionStore->getCount(), 6);
 }
 
@@ -428,7 +428,7 @@ TEST_F(CanvasDrops, InKeyFrameRangeModeARecolouredVertexTakesTheAlphaInEveryKeyF
 TEST_F(CanvasDrops, AFileOrAnyOtherTextChangesNothing)
 {
     C2DMesh* pen = addPenObject(area->cubicMeshRender, {QPointF(100, 100), QPointF(150, 150)});
-    const QColor fill = pen->fillColor;
+    const QColor fill = pen->fillColor();
     const QColor background = drawn()->backgroundColor;
 
     QMimeData file;
@@ -439,7 +439,7 @@ TEST_F(CanvasDrops, AFileOrAnyOtherTextChangesNothing)
     QMimeData nothing;
     drop({100, 100}, &nothing);
 
-    EXPECT_EQ(pen->fillColor, fill);
+    EXPECT_EQ(pen->fillColor(), fill);
     EXPECT_EQ(drawn()->backgroundColor, background);
     EXPECT_EQ(undoSteps(), 0);
 }

@@ -31,7 +31,7 @@ protected:
                                            colour, widths[i % 4]);
             if (i % 5 == 2) {
                 object->isOpaque = true;
-                object->fillColor = QColor::fromHsv((i * 71) % 360, 120, 230, 180);
+                object->setFillColor(QColor::fromHsv((i * 71) % 360, 120, 230, 180));
             }
             if (i % 7 == 3)
                 for (C2DVertex* v : object->vertices)

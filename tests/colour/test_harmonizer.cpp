@@ -116,7 +116,7 @@ protected:
     C2DMesh* addFilled(QColor fill, float x)
     {
         C2DMesh* object = addObject(area->cubicMeshRender, {{x, 0}, {x + 10, 0}, {x + 10, 10}});
-        object->fillColor = fill;
+        object->setFillColor(fill);
         return object;
     }
 
@@ -134,15 +134,15 @@ TEST_F(HarmonizeDrawn, RecoloursEveryFillAndTheBackgroundInOneUndoStep)
 
     ASSERT_TRUE(CColorPaletteWidget::HarmonizeCurrentDrawn(D::HarmonizeByColorRules, D::Complementary, D::Lumem1));
     for (C2DMesh* object : {a, b}) {
-        EXPECT_EQ(object->fillColor.hslHue(), 210);
-        EXPECT_EQ(object->fillColor.alpha(), 128);
+        EXPECT_EQ(object->fillColor().hslHue(), 210);
+        EXPECT_EQ(object->fillColor().alpha(), 128);
     }
     EXPECT_EQ(drawn()->backgroundColor.hslHue(), 240);
     EXPECT_EQ(window->getStatusMessage(), "Color Harmonizer was applyed!");
 
     ASSERT_TRUE(area->rollbackDrawn());
     for (C2DMesh* object : frame()->meshes)
-        EXPECT_EQ(object->fillColor, fill);
+        EXPECT_EQ(object->fillColor(), fill);
     EXPECT_EQ(drawn()->backgroundColor, hsl(60, 100, 200));
 }
 
@@ -157,9 +157,9 @@ TEST_F(HarmonizeDrawn, WithFullySelectedObjectsOnlySelectedObjectsChange)
     area->addVertexToSelection(partial->vertices.front(), false);
 
     ASSERT_TRUE(CColorPaletteWidget::HarmonizeCurrentDrawn(D::HarmonizeByColorRules, D::Analogous, D::Lumem1));
-    EXPECT_EQ(full->fillColor.hslHue(), 60);
-    EXPECT_EQ(partial->fillColor.hslHue(), 120);
-    EXPECT_EQ(other->fillColor.hslHue(), 150);
+    EXPECT_EQ(full->fillColor().hslHue(), 60);
+    EXPECT_EQ(partial->fillColor().hslHue(), 120);
+    EXPECT_EQ(other->fillColor().hslHue(), 150);
     EXPECT_EQ(drawn()->backgroundColor, hsl(60, 100, 200));
     EXPECT_EQ(window->getStatusMessage(), "Color Harmonizer was applyed only on selected objects!");
 
@@ -167,7 +167,7 @@ TEST_F(HarmonizeDrawn, WithFullySelectedObjectsOnlySelectedObjectsChange)
     area->clearSelection();
     area->addVertexToSelection(other->vertices.front(), false);
     ASSERT_TRUE(CColorPaletteWidget::HarmonizeCurrentDrawn(D::HarmonizeByColorRules, D::Analogous, D::Lumem1));
-    EXPECT_EQ(full->fillColor.hslHue(), 90);
+    EXPECT_EQ(full->fillColor().hslHue(), 90);
     EXPECT_EQ(drawn()->backgroundColor.hslHue(), 90);
     EXPECT_EQ(window->getStatusMessage(), "Color Harmonizer was applyed!");
 }
@@ -178,12 +178,12 @@ TEST_F(HarmonizeDrawn, PaletteAlgorithmsKeepFillAlphaButNotTheBackgroundsOne)
     C2DMesh* object = addFilled(fill, 0);
     drawn()->backgroundColor = QColor(250, 0, 0, 100);
     ASSERT_TRUE(CColorPaletteWidget::HarmonizeCurrentDrawn(D::MapToClosestPaletteColor, D::Complementary, D::Lumem1));
-    EXPECT_EQ(object->fillColor, QColor(0, 0, 255, 128));
+    EXPECT_EQ(object->fillColor(), QColor(0, 0, 255, 128));
     EXPECT_EQ(drawn()->backgroundColor, QColor(255, 0, 0));    // the cell's own alpha
-    object->fillColor = QColor(0, 0, 250, 128);
+    object->setFillColor(QColor(0, 0, 250, 128));
     drawn()->backgroundColor = QColor(250, 0, 0, 100);
     ASSERT_TRUE(CColorPaletteWidget::HarmonizeCurrentDrawn(D::HarmonizeByColorWithPaletteRGB, D::Complementary, D::Lumem1));
-    EXPECT_EQ(object->fillColor, QColor(0, 0, 251, 128));
+    EXPECT_EQ(object->fillColor(), QColor(0, 0, 251, 128));
     EXPECT_EQ(drawn()->backgroundColor, QColor(251, 0, 0, 255));
 }
 
@@ -192,12 +192,12 @@ TEST_F(HarmonizeDrawn, AnEmptyPaletteOrAnUnknownAlgorithmChangesNoColour)
     C2DMesh* object = addFilled(QColor(10, 20, 30), 0);
     grid->setColumnCount(0);
     ASSERT_TRUE(CColorPaletteWidget::HarmonizeCurrentDrawn(D::HarmonizeColorsWithPalette, D::Complementary, D::Lumem1));
-    EXPECT_EQ(object->fillColor, QColor(10, 20, 30));
+    EXPECT_EQ(object->fillColor(), QColor(10, 20, 30));
     EXPECT_EQ(window->getStatusMessage(), "Color Harmonizer was applyed!");
 
     window->setStatusMessage("before", 0, false);
     EXPECT_FALSE(CColorPaletteWidget::HarmonizeCurrentDrawn(D::HarmonizeAlgorithm(7), D::Complementary, D::Lumem1));
-    EXPECT_EQ(object->fillColor, QColor(10, 20, 30));
+    EXPECT_EQ(object->fillColor(), QColor(10, 20, 30));
     EXPECT_EQ(window->getStatusMessage(), "before");
     // The background of a drawing without objects is harmonized alone.
     frame()->deleteMesh(object);

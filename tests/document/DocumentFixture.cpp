@@ -47,7 +47,7 @@ C2DMesh* DocumentFixture::addPenObject(std::initializer_list<QPointF> points)
         pen.width += 0.5f;
     }
     object->isClosed = true;
-    object->fillColor = QColor(10, 20, 30, 200);
+    object->setFillColor(QColor(10, 20, 30, 200));
     return object;
 }
 

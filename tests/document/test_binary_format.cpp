@@ -63,7 +63,7 @@ TEST_F(BinaryFormat, ReadsAnimationLinksAndHandlesBack)
     CFrame* frame = drawn->getFrame();
     C2DMesh* a = frame->get(0);
     ASSERT_EQ(a->getCount(), 3);
-    EXPECT_EQ(a->brushes.size(), 2u);
+    EXPECT_EQ(a->brushes().size(), 2u);
     EXPECT_TRUE(a->get(1)->isControlPointsEditables);
     ASSERT_NE(a->get(1)->dummy, nullptr);
     EXPECT_EQ(a->get(1)->dummy->getVertexFollowingMe(), a->get(1));
@@ -110,9 +110,9 @@ TEST_P(OlderVersions, OpenToTheirContent)
     EXPECT_EQ(pen->kind, 100);
     EXPECT_TRUE(pen->isClosed);
     // Loading frame 0 gives the fill colour the keyframe's alpha.
-    EXPECT_EQ(pen->fillColor.rgb(), QColor(10, 20, 30).rgb());
-    EXPECT_EQ(pen->fillColor.alpha(), 128);
-    EXPECT_EQ(pen->positionNoiseWidthScaling, v >= 10 ? 1 : 0);
+    EXPECT_EQ(pen->fillColor().rgb(), QColor(10, 20, 30).rgb());
+    EXPECT_EQ(pen->fillColor().alpha(), 128);
+    EXPECT_EQ(pen->positionNoiseWidthScaling(), v >= 10 ? 1 : 0);
     ASSERT_EQ(pen->getCount(), 3);
     C2DVertex* first = pen->get(0);
     EXPECT_EQ(first->pen->texture, drawn->textures[0]);
@@ -126,8 +126,8 @@ TEST_P(OlderVersions, OpenToTheirContent)
     EXPECT_FALSE(first->keyframes[2].invalid);
 
     EXPECT_EQ(brush->isOpaque, v >= 11);
-    ASSERT_EQ(pen->brushes.size(), 1u);
-    EXPECT_EQ(pen->brushes[0], brush);
+    ASSERT_EQ(pen->brushes().size(), 1u);
+    EXPECT_EQ(pen->brushes()[0], brush);
     EXPECT_EQ(pen->get(1)->dummy, handle);
     EXPECT_TRUE(pen->get(1)->isControlPointsEditables);
     EXPECT_FLOAT_EQ(pen->get(1)->cp1x, 90.0f);
@@ -198,7 +198,7 @@ TEST_F(BinaryFormat, ReferencesThatPointNowhereAreDropped)
     expectDocumentInvariants(drawn);
     CFrame* frame = drawn->getFrame();
     C2DMesh* pen = frame->get(0);
-    EXPECT_EQ(pen->brushes.size(), 1u);
+    EXPECT_EQ(pen->brushes().size(), 1u);
     EXPECT_FALSE(pen->get(1)->isControlPointsEditables);
     EXPECT_EQ(pen->get(1)->dummy, nullptr);
     EXPECT_EQ(drawn->groups[0]->getCount(), 2);
@@ -225,7 +225,7 @@ TEST_F(BinaryFormat, ImportOffsetsObjectAndGroupIndicesAndKeepsTheDocumentsTextu
     ASSERT_EQ(drawn->groups.size(), 4u);
     EXPECT_EQ(drawn->groups[2]->get(0)->owner, frame->get(5));
     EXPECT_EQ(drawn->groups[3]->get(0)->owner, frame->get(6));
-    EXPECT_EQ(frame->get(5)->brushes[0], frame->get(6));
+    EXPECT_EQ(frame->get(5)->brushes()[0], frame->get(6));
     EXPECT_EQ(drawn->currentGroupsTree().last(), CGroupTreeListItem(3, true, {CGroupTreeListItem(2, false)}));
 
     EXPECT_EQ(drawn->findTexture("brush"), brush);

@@ -213,7 +213,7 @@ TEST_F(Drawn, DeletingTheSelectionTakesHandlesLinksAndGroupMembersAlong)
     // painted on gone stays as an object of its own.
     EXPECT_EQ(drawn->getFrame()->getCount(), before - 3);
     EXPECT_TRUE(drawn->getFrame()->contain(kept));
-    EXPECT_TRUE(kept->brushes.empty());
+    EXPECT_TRUE(kept->brushes().empty());
     EXPECT_EQ(group->vertices, std::vector<C2DVertex*>({kept->get(0)}));
     expectDocumentInvariants(drawn);
 
@@ -285,7 +285,7 @@ TEST_F(Drawn, DeletingAHandleAloneLeavesItsVertexPlain)
     C2DVertex* v = object->get(1);
     EXPECT_FALSE(v->isControlPointsEditables);
     EXPECT_EQ(v->dummy, nullptr);
-    EXPECT_TRUE(object->dummies.empty());
+    EXPECT_TRUE(object->dummies().empty());
     EXPECT_EQ(v->toQPointF(), QPointF(10, 10));
     EXPECT_EQ(drawn->getFrame()->meshes, std::vector<C2DMesh*>{object});
     expectDocumentInvariants(drawn);

@@ -41,10 +41,10 @@ TEST_F(LegacyText, Version102OpensToItsContent)
     ASSERT_EQ(frame->getCount(), 3);
     C2DMesh* pen = frame->get(0);
     C2DMesh* brush = frame->get(1);
-    EXPECT_EQ(pen->positionNoiseWidthScaling, 0);
+    EXPECT_EQ(pen->positionNoiseWidthScaling(), 0);
     EXPECT_FALSE(brush->isOpaque);
-    ASSERT_EQ(pen->brushes.size(), 1u);
-    EXPECT_EQ(pen->brushes[0], brush);
+    ASSERT_EQ(pen->brushes().size(), 1u);
+    EXPECT_EQ(pen->brushes()[0], brush);
     EXPECT_EQ(pen->get(1)->dummy, frame->get(2));
 
     C2DVertex* v = pen->get(0);
@@ -59,7 +59,7 @@ TEST_F(LegacyText, Version102OpensToItsContent)
     EXPECT_FLOAT_EQ(v->pen->width, 3.0f);
 
     ASSERT_EQ(drawn->groups.size(), 1u);
-    EXPECT_EQ(drawn->groups[0]->name, "Head");
+    EXPECT_EQ(drawn->groups[0]->name(), "Head");
     EXPECT_EQ(drawn->groups[0]->getCount(), 2);
     EXPECT_TRUE(v->isLocked);
     ASSERT_EQ(drawn->tracks.size(), 1);
@@ -104,7 +104,7 @@ TEST_F(LegacyText, ImportAppendsObjectsAndGroupsAndTakesTheFrameRange)
     expectDocumentInvariants(drawn);
     CFrame* frame = drawn->getFrame();
     ASSERT_EQ(frame->getCount(), 5);
-    EXPECT_EQ(frame->get(2)->brushes[0], frame->get(3));
+    EXPECT_EQ(frame->get(2)->brushes()[0], frame->get(3));
     EXPECT_EQ(frame->get(2)->get(1)->dummy, frame->get(4));
     ASSERT_EQ(drawn->groups.size(), 1u);
     EXPECT_EQ(drawn->groups[0]->get(0)->owner, frame->get(2));

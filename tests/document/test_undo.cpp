@@ -78,7 +78,7 @@ TEST_F(UndoSnapshots, UndoRestoresObjectsGroupsTracksAndTreeButNotPageOrRange)
     EXPECT_FLOAT_EQ(frame->get(0)->get(0)->x, x);
     EXPECT_EQ(drawn->currentFrame, 3);
     ASSERT_EQ(drawn->groups.size(), 4u);
-    EXPECT_EQ(drawn->groups[0]->name, "Arm");
+    EXPECT_EQ(drawn->groups[0]->name(), "Arm");
     ASSERT_EQ(drawn->groups[0]->getCount(), 2);
     EXPECT_EQ(drawn->groups[0]->get(0), frame->get(0)->get(0));
     EXPECT_EQ(drawn->groups[0]->get(1), frame->get(1)->get(1));
@@ -92,7 +92,7 @@ TEST_F(UndoSnapshots, UndoRestoresObjectsGroupsTracksAndTreeButNotPageOrRange)
     EXPECT_EQ(drawn->width, 10);
     EXPECT_EQ(drawn->frameEnd, 7);
     EXPECT_TRUE(frame->get(0)->get(1)->isControlPointsEditables);
-    EXPECT_EQ(frame->get(0)->brushes.size(), 2u);
+    EXPECT_EQ(frame->get(0)->brushes().size(), 2u);
 }
 
 TEST_F(UndoSnapshots, TakingASnapshotStoresTheCurrentFrame)

@@ -79,7 +79,7 @@ protected:
         object->isClosed = fill.isValid();
         object->isOpaque = fill.isValid();
         if (fill.isValid())
-            object->fillColor = fill;
+            object->setFillColor(fill);
         frame()->add(object);
         return object;
     }

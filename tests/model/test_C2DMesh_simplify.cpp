@@ -58,7 +58,7 @@ protected:
     {
         auto* mesh = new C2DMesh(pen());
         mesh->kind = C2DMeshRender::KindPen;
-        mesh->foregroundColor = QColor(10, 20, 30);
+        mesh->setForegroundColor(QColor(10, 20, 30));
         CPen strokePen;
         strokePen.width = 3.5f;
         for (const auto& p : points)

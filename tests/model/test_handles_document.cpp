@@ -73,7 +73,7 @@ TEST_P(EditableControlPoints, StartFromTheFittedSpline)
     EXPECT_TRUE(frame()->contain(handle));
     EXPECT_EQ(handle->kind, CDummyMeshRender::Kind);
     EXPECT_EQ(handle->vertexFollowingMe, v);
-    EXPECT_EQ(object->dummies, std::vector<C2DMesh*>{handle});
+    EXPECT_EQ(object->dummies(), std::vector<C2DMesh*>{handle});
     ASSERT_EQ(handle->getCount(), 2);
     EXPECT_EQ(handle->vertices[0]->pen, nullptr);
     EXPECT_FLOAT_EQ(handle->vertices[1]->x, v->cp2x);
@@ -89,7 +89,7 @@ TEST_P(EditableControlPoints, StartFromTheFittedSpline)
 
     v->setEditableControlPoint(false);
     EXPECT_EQ(v->dummy, nullptr);
-    EXPECT_TRUE(object->dummies.empty());
+    EXPECT_TRUE(object->dummies().empty());
     EXPECT_FALSE(object->hasEditableControlPoints);
     EXPECT_EQ(handleCount(), 0);
 }
@@ -157,7 +157,7 @@ TEST_F(DocumentModel, WholeObjectControlPointsOnAndOff)
     C2DMesh* object = addObject(pen(), {{0, 0}, {10, 10}, {20, 0}});
     object->setControlPointsEditable(true);
     EXPECT_EQ(handleCount(), 3);
-    EXPECT_EQ(object->dummies.size(), 3u);
+    EXPECT_EQ(object->dummies().size(), 3u);
     EXPECT_TRUE(object->hasEditableControlPoints);
     EXPECT_NEAR(object->vertices[0]->cp1x, -10.0f / 3, 1e-3);
     EXPECT_EQ(object->vertices[0]->dummy->vertices[0]->keyframes.size(), 3);
@@ -234,8 +234,8 @@ TEST_F(DocumentModel, DeletingObjectsUnlinksGroupsAndBrushes)
     group->addMesh(b, false);
 
     area->deleteObject(stroke, false);
-    EXPECT_TRUE(a->brushes.empty());
-    EXPECT_TRUE(b->brushes.empty());
+    EXPECT_TRUE(a->brushes().empty());
+    EXPECT_TRUE(b->brushes().empty());
     EXPECT_FALSE(frame()->contain(stroke));
 
     area->deleteObject(a, false);
@@ -288,11 +288,11 @@ TEST_F(DocumentModel, DuplicatingAListKeepsOneObjectPerSource)
     C2DMesh* copy = copies[0];
     C2DMesh* handleCopy = copies[1];
     EXPECT_TRUE(copy->isInvalid);
-    EXPECT_EQ(handleCopy->internalRef, object->vertices[1]->dummy);
+    EXPECT_EQ(handleCopy->getInternalRef(), object->vertices[1]->dummy);
     EXPECT_EQ(handleCopy->vertexFollowingMe, copy->vertices[1]);
-    EXPECT_EQ(copy->brushes, std::vector<C2DMesh*>{copies[2]});
-    EXPECT_EQ(copies[2]->surfaces, std::vector<C2DMesh*>{copy});
-    EXPECT_EQ(object->brushes, std::vector<C2DMesh*>{stroke});
+    EXPECT_EQ(copy->brushes(), std::vector<C2DMesh*>{copies[2]});
+    EXPECT_EQ(copies[2]->surfaces(), std::vector<C2DMesh*>{copy});
+    EXPECT_EQ(object->brushes(), std::vector<C2DMesh*>{stroke});
 
     CFrame scratch;
     scratch.meshes = copies;

@@ -14,7 +14,7 @@ TEST_F(ObjectTest, NewObjectDefaults)
     EXPECT_TRUE(object.isOpaque);
     EXPECT_FALSE(object.isClosed);
     EXPECT_TRUE(object.hasBrushCorrection);
-    EXPECT_EQ(object.positionNoiseWidthScaling, 1);
+    EXPECT_EQ(object.positionNoiseWidthScaling(), 1);
     EXPECT_EQ(object.frameIndex, -1);
     EXPECT_EQ(object.kind, 0);
     EXPECT_EQ(object.getCount(), 0);
@@ -26,7 +26,7 @@ TEST_F(ObjectTest, NewObjectDefaults)
 TEST_F(ObjectTest, AddPointCopiesThePenAndTakesItsAlpha)
 {
     C2DMesh object(pen());
-    object.foregroundColor = QColor(10, 20, 30, 255);
+    object.setForegroundColor(QColor(10, 20, 30, 255));
     CPen toolPen;
     toolPen.color = QColor(200, 0, 0);
     toolPen.color.setAlphaF(0.5);
@@ -102,7 +102,7 @@ TEST_F(ObjectTest, AddMeshCollectsHandleVerticesOnce)
     C2DVertex* q = object->vertices[1];
     handle->makesVertexFollowMe(p);
     p->isControlPointsEditables = true;
-    ASSERT_EQ(object->dummies, std::vector<C2DMesh*>{handle});
+    ASSERT_EQ(object->dummies(), std::vector<C2DMesh*>{handle});
     ASSERT_EQ(p->dummy, handle);
 
     C2DMesh group;
@@ -111,7 +111,7 @@ TEST_F(ObjectTest, AddMeshCollectsHandleVerticesOnce)
     group.removeAll();
 
     delete handle;
-    EXPECT_TRUE(object->dummies.empty());
+    EXPECT_TRUE(object->dummies().empty());
     EXPECT_EQ(p->dummy, nullptr);
     EXPECT_FALSE(p->isControlPointsEditables);
     delete object;
@@ -178,8 +178,8 @@ TEST_F(ObjectTest, BrushLinksAndRenderingIndex)
     objects[5]->addBrush(stroke);
     objects[5]->addBrush(stroke);
     objects[2]->addBrush(stroke);
-    EXPECT_EQ(objects[5]->brushes, std::vector<C2DMesh*>{stroke});
-    EXPECT_EQ(stroke->surfaces, (std::vector<C2DMesh*>{objects[5], objects[2]}));
+    EXPECT_EQ(objects[5]->brushes(), std::vector<C2DMesh*>{stroke});
+    EXPECT_EQ(stroke->surfaces(), (std::vector<C2DMesh*>{objects[5], objects[2]}));
     EXPECT_EQ(stroke->getRenderingIndex(), 2);
     EXPECT_EQ(objects[5]->getRenderingIndex(), 5);
     EXPECT_FALSE(objects[5]->containEraser());
@@ -194,15 +194,15 @@ TEST_F(ObjectTest, BrushLinksAndRenderingIndex)
     // Deleting a brush takes it out of every object of its frame; deleting
     // a pen object takes it out of every brush's surfaces.
     EXPECT_TRUE(frame.deleteMesh(stroke));
-    EXPECT_TRUE(objects[5]->brushes.empty());
-    EXPECT_EQ(objects[2]->brushes, std::vector<C2DMesh*>{rubber});
+    EXPECT_TRUE(objects[5]->brushes().empty());
+    EXPECT_EQ(objects[2]->brushes(), std::vector<C2DMesh*>{rubber});
     EXPECT_TRUE(frame.deleteMesh(objects[2]));
-    EXPECT_TRUE(rubber->surfaces.empty());
+    EXPECT_TRUE(rubber->surfaces().empty());
 
     objects[4]->addBrush(rubber);
     objects[4]->removeBrush(rubber);
-    EXPECT_TRUE(rubber->surfaces.empty());
-    EXPECT_TRUE(objects[4]->brushes.empty());
+    EXPECT_TRUE(rubber->surfaces().empty());
+    EXPECT_TRUE(objects[4]->brushes().empty());
 }
 
 TEST_F(ObjectTest, HandleRenderingIndexLeadsToItsObjectAndNeverLoops)
@@ -230,18 +230,18 @@ TEST_F(ObjectTest, HandleRenderingIndexLeadsToItsObjectAndNeverLoops)
     EXPECT_GE(second->getRenderingIndex(), 2);
     handle->vertexFollowingMe = nullptr;
     second->vertexFollowingMe = nullptr;
-    object->dummies.clear();
+    object->getLinks()->dummies.clear();
 }
 
 TEST_F(ObjectTest, CopyFromAppendsAndTakesTheRenderersKind)
 {
     C2DMesh* source = makeObject(pen(), {{1, 2}, {3, 4}});
     source->kind = 55;
-    source->fillColor = Qt::red;
+    source->setFillColor(Qt::red);
     source->isClosed = true;
-    source->positionNoiseWidthScaling = 0;
+    source->setPositionNoiseWidthScaling(0);
     source->hasBrushCorrection = false;
-    source->name = "not copied";
+    source->setName("not copied");
     CPen toolPen;
     source->vertices[0]->pen = new CPen();
     source->vertices[0]->pen->width = 6;
@@ -254,11 +254,11 @@ TEST_F(ObjectTest, CopyFromAppendsAndTakesTheRenderersKind)
     ASSERT_EQ(target->getCount(), 3);
     EXPECT_EQ(target->renderer, pen());
     EXPECT_EQ(target->kind, C2DMeshRender::KindPen);
-    EXPECT_EQ(target->fillColor, QColor(Qt::red));
+    EXPECT_EQ(target->fillColor(), QColor(Qt::red));
     EXPECT_TRUE(target->isClosed);
-    EXPECT_EQ(target->positionNoiseWidthScaling, 0);
+    EXPECT_EQ(target->positionNoiseWidthScaling(), 0);
     EXPECT_FALSE(target->hasBrushCorrection);
-    EXPECT_TRUE(target->name.isEmpty());
+    EXPECT_TRUE(target->name().isEmpty());
     C2DVertex* c0 = target->vertices[1];
     C2DVertex* c1 = target->vertices[2];
     ASSERT_NE(c0->pen, nullptr);
@@ -285,10 +285,10 @@ TEST_F(ObjectTest, DuplicateMakesANewHandleForEachEditableVertex)
     handle->vertices[0]->createNecessaryKeyFramesFor(4, false);
 
     C2DMesh* copy = source->duplicate(0, 0, false, false);
-    ASSERT_EQ(copy->dummies.size(), 1u);
-    C2DMesh* newHandle = copy->dummies[0];
+    ASSERT_EQ(copy->dummies().size(), 1u);
+    C2DMesh* newHandle = copy->dummies()[0];
     EXPECT_NE(newHandle, handle);
-    EXPECT_EQ(newHandle->internalRef, handle);
+    EXPECT_EQ(newHandle->getInternalRef(), handle);
     EXPECT_EQ(newHandle->ownerFrame, nullptr);
     C2DVertex* c = copy->vertices[1];
     EXPECT_TRUE(c->isControlPointsEditables);
@@ -304,7 +304,7 @@ TEST_F(ObjectTest, DuplicateMakesANewHandleForEachEditableVertex)
     EXPECT_FLOAT_EQ(c->cp2x, 30);
     EXPECT_FLOAT_EQ(v->cp2x, 13);
     EXPECT_EQ(handle->vertexFollowingMe, v);
-    EXPECT_EQ(source->dummies, std::vector<C2DMesh*>{handle});
+    EXPECT_EQ(source->dummies(), std::vector<C2DMesh*>{handle});
 
     delete newHandle;
     EXPECT_FALSE(c->isControlPointsEditables);
@@ -319,7 +319,7 @@ TEST_F(ObjectTest, ColoursReachOnlyVerticesWithPens)
     CPen toolPen;
     object.addPoint(0, 0, &toolPen, -1)->color = Qt::blue;
     object.addPoint(1, 1, nullptr, -1);
-    object.fillColor = Qt::green;
+    object.setFillColor(Qt::green);
     object.applyFillCollorToAllPenColor();
     EXPECT_EQ(object.vertices[0]->pen->color, QColor(Qt::green));
     object.applyForegroundCollorToAllPenColor();

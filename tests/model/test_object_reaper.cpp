@@ -114,8 +114,8 @@ TEST_F(ObjectReaper, TakingOutCutsTheLinksOfWhatStays)
     EXPECT_EQ(frame.meshes, std::vector<C2DMesh*>{object});
     EXPECT_FALSE(driven->isControlPointsEditables);
     EXPECT_EQ(driven->dummy, nullptr);
-    EXPECT_TRUE(object->dummies.empty());
-    EXPECT_TRUE(object->brushes.empty());
+    EXPECT_TRUE(object->dummies().empty());
+    EXPECT_TRUE(object->brushes().empty());
     for (C2DMesh* each : taken)
         EXPECT_EQ(each->ownerFrame, nullptr);
     CObjectReaper::instance().deleteObjects(std::move(taken));

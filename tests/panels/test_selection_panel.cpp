@@ -122,7 +122,7 @@ TEST_F(SelectionPanel, ExactValuesReachEverySelectedPenWithOneUndoStep)
         EXPECT_NEAR(c.field(penOf(2)), c.expected, 0.005) << c.button;
         EXPECT_NE(c.field(penOf(1)), c.expected) << "an unselected pen changed: " << c.button;
     }
-    EXPECT_NEAR(stroke->fillColor.alphaF(), 0.8, 0.005);
+    EXPECT_NEAR(stroke->fillColor().alphaF(), 0.8, 0.005);
     panel->hardSetSpacementToSelection(2);
     EXPECT_EQ(penOf(0)->spacement, 5);
 }
@@ -238,7 +238,7 @@ TEST_F(SelectionPanel, ColoursGoToTheSelectedVerticesAndTheFillToTheirObject)
 {
     select({0});
     panel->onHsvColorChange(QColor(10, 200, 30));
-    EXPECT_EQ(stroke->fillColor, QColor(10, 200, 30));
+    EXPECT_EQ(stroke->fillColor(), QColor(10, 200, 30));
     panel->onHsvForegroundColorChange(QColor(200, 0, 0));
     EXPECT_EQ(stroke->get(0)->color, QColor(200, 0, 0));
     EXPECT_NE(stroke->get(1)->color, QColor(200, 0, 0));

@@ -418,8 +418,8 @@ TEST_F(StrokeInput, AutoSimplifyKeepsTheObjectsABrushWasDrawnOntoSelected)
     C2DMesh* stroke = freeHandBrush()->currentMesh;
     ASSERT_NE(stroke, surface);
     EXPECT_EQ(area->selectionStore->vertices, selected);
-    ASSERT_EQ(surface->brushes.size(), 1u);
-    EXPECT_EQ(surface->brushes[0], stroke);
+    ASSERT_EQ(surface->brushes().size(), 1u);
+    EXPECT_EQ(surface->brushes()[0], stroke);
     EXPECT_LT(stroke->getCount(), 15);
     EXPECT_GE(stroke->getCount(), 2);
 }

@@ -200,7 +200,7 @@ TEST_F(BrushStrokes, AnOpaqueBrushFillsWhatItEncloses)
     C2DMesh* mesh = stroke(brush(), {QPointF(40, 40), QPointF(160, 40), QPointF(160, 160), QPointF(40, 160)});
     mesh->isClosed = true;
     mesh->isOpaque = true;
-    mesh->fillColor = QColor(255, 128, 0);
+    mesh->setFillColor(QColor(255, 128, 0));
     const QImage picture = renderObjects({mesh});
     EXPECT_TRUE(colorNear(picture.pixel(100, 100), qRgba(255, 128, 0, 255), 6));
     EXPECT_TRUE(empty(picture, 10, 10));
@@ -217,25 +217,25 @@ TEST_F(BrushStrokes, NewStrokesAttachToTheFullySelectedObjects)
     click(80, 80);
     C2DMesh* stroke = brush()->currentMesh;
     key(Qt::Key_Escape);
-    ASSERT_EQ(outline->brushes.size(), 1u);
-    EXPECT_EQ(outline->brushes[0], stroke);
-    EXPECT_TRUE(other->brushes.empty());
-    ASSERT_EQ(stroke->surfaces.size(), 1u);
-    EXPECT_EQ(stroke->surfaces[0], outline);
+    ASSERT_EQ(outline->brushes().size(), 1u);
+    EXPECT_EQ(outline->brushes()[0], stroke);
+    EXPECT_TRUE(other->brushes().empty());
+    ASSERT_EQ(stroke->surfaces().size(), 1u);
+    EXPECT_EQ(stroke->surfaces()[0], outline);
 
     // Erasers attach to brushes too, not to other erasers.
     activate(eraser());
     click(90, 90);
     C2DMesh* rubber = eraser()->currentMesh;
     click(90, 90, Qt::RightButton);
-    EXPECT_EQ(outline->brushes.size(), 2u);
-    EXPECT_EQ(other->brushes.size(), 1u);
-    EXPECT_EQ(other->brushes[0], rubber);
+    EXPECT_EQ(outline->brushes().size(), 2u);
+    EXPECT_EQ(other->brushes().size(), 1u);
+    EXPECT_EQ(other->brushes()[0], rubber);
 
     // Deleting a child detaches it from everything it painted on.
     area->deleteObject(stroke, false);
-    EXPECT_EQ(outline->brushes.size(), 1u);
-    EXPECT_EQ(outline->brushes[0], rubber);
+    EXPECT_EQ(outline->brushes().size(), 1u);
+    EXPECT_EQ(outline->brushes()[0], rubber);
 }
 
 TEST_F(BrushStrokes, BrushPressesTakeSnapshotsAfterwardsAndCloseWithout)

@@ -38,7 +38,7 @@ protected:
         auto* object = new C2DMesh(area->cubicMeshRender);
         object->kind = 100;
         object->isOpaque = false;
-        object->fillColor = QColor(255, 255, 255);
+        object->setFillColor(QColor(255, 255, 255));
         const QPointF corners[] = {{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}};
         for (const QPointF& c : corners)
             object->addPoint(float(c.x()), float(c.y()), nullptr, -1);
@@ -65,7 +65,7 @@ TEST_F(BucketFill, TranslucentColourFillsAnObjectButClearsTheBackground)
     before = snapshots();
     click(50, 50);
     EXPECT_EQ(snapshots(), before + 1);
-    EXPECT_EQ(square->fillColor, QColor(10, 200, 30, 128));
+    EXPECT_EQ(square->fillColor(), QColor(10, 200, 30, 128));
     EXPECT_TRUE(square->isOpaque);
 
     setFill(QColor(10, 200, 30, 255));
@@ -81,11 +81,11 @@ TEST_F(BucketFill, WithAFullySelectedObjectOthersAreNotFilled)
     setFill(QColor(0, 0, 255));
 
     click(50, 50);
-    EXPECT_EQ(other->fillColor, QColor(255, 255, 255));
+    EXPECT_EQ(other->fillColor(), QColor(255, 255, 255));
     EXPECT_EQ(area->drawn->backgroundColor, QColor(0, 0, 255));
 
     click(140, 140);
-    EXPECT_EQ(chosen->fillColor, QColor(0, 0, 255));
+    EXPECT_EQ(chosen->fillColor(), QColor(0, 0, 255));
 }
 
 TEST_F(BucketFill, TopmostAreaWinsUnlessAVertexOfTheLowerObjectIsNearest)
@@ -94,13 +94,13 @@ TEST_F(BucketFill, TopmostAreaWinsUnlessAVertexOfTheLowerObjectIsNearest)
     C2DMesh* upper = addSquare(50, 50, 100);
     setFill(QColor(255, 0, 0));
     click(90, 90);
-    EXPECT_EQ(upper->fillColor, QColor(255, 0, 0));
-    EXPECT_EQ(lower->fillColor, QColor(255, 255, 255));
+    EXPECT_EQ(upper->fillColor(), QColor(255, 0, 0));
+    EXPECT_EQ(lower->fillColor(), QColor(255, 255, 255));
 
     setFill(QColor(0, 255, 0));
     click(115, 115);   // 7 pixels from the lower square's corner (120, 120)
-    EXPECT_EQ(lower->fillColor, QColor(0, 255, 0));
-    EXPECT_EQ(upper->fillColor, QColor(255, 0, 0));
+    EXPECT_EQ(lower->fillColor(), QColor(0, 255, 0));
+    EXPECT_EQ(upper->fillColor(), QColor(255, 0, 0));
 }
 
 TEST_F(BucketFill, DropperPressSamplesAndFillsNothing)
@@ -110,7 +110,7 @@ TEST_F(BucketFill, DropperPressSamplesAndFillsNothing)
     const int before = snapshots();
     click(50, 50);
     EXPECT_EQ(snapshots(), before);
-    EXPECT_EQ(square->fillColor, QColor(255, 255, 255));
+    EXPECT_EQ(square->fillColor(), QColor(255, 255, 255));
     EXPECT_FALSE(square->isOpaque);
     EXPECT_FALSE(bucket->getSettingsPanel()->isSelectingFillColor);
 }

@@ -49,7 +49,7 @@ protected:
     {
         C2DMesh* mesh = makeObject(penTool(), {QPointF(from, from), QPointF(to, from), QPointF(to, to), QPointF(from, to)},
                                    &plainPen(outline, QColor(0, 0, 0)), true);
-        mesh->fillColor = fill;
+        mesh->setFillColor(fill);
         mesh->isOpaque = opaque;
         return mesh;
     }

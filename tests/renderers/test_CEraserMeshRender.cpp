@@ -29,7 +29,7 @@ TEST_F(EraserStrokes, StandaloneEraserPaintsAnOpaqueBackgroundOrClears)
     C2DMesh* red = makeObject(pen(), {QPointF(40, 40), QPointF(160, 40), QPointF(160, 160), QPointF(40, 160)});
     red->isClosed = true;
     red->isOpaque = true;
-    red->fillColor = QColor(255, 0, 0);
+    red->setFillColor(QColor(255, 0, 0));
     for (C2DVertex* v : red->vertices)
         v->pen->width = 0;
     C2DMesh* rubber = stroke(eraser(), {QPointF(0, 100), QPointF(100, 100), QPointF(200, 100)});

@@ -63,7 +63,7 @@ protected:
     {
         auto* object = new C2DMesh(renderer);
         object->kind = CImageMeshRender::kind;
-        object->fillColor = QColor(255, 255, 255, 255);
+        object->setFillColor(QColor(255, 255, 255, 255));
         CPen pen;
         pen.texture = texture;
         pen.width = 1;
@@ -99,7 +99,7 @@ TEST_F(ImageObjects, VertexZeroShowsTheTopLeftPixelAlsoWhenTurned)
 TEST_F(ImageObjects, TransparentPictureIsStillHitByItsQuadrilateral)
 {
     C2DMesh* image = addImage({{20, 20}, {120, 20}, {120, 120}, {20, 120}}, picture);
-    image->fillColor.setAlpha(0);
+    image->setFillAlphaF(0);
     const QImage drawn = renderObjects({image});
     EXPECT_EQ(qAlpha(drawn.pixel(60, 60)), 0);
     ASSERT_EQ(image->getRenderedPolygonSize(), 5);

@@ -97,7 +97,7 @@ TEST_F(PanelStrokes, TheFillDropperTakesTheCanvasColourAndDrawsNothing)
     C2DMesh* square = makeObject(area->cubicMeshRender, {QPointF(20, 20), QPointF(120, 20), QPointF(120, 120),
                                                          QPointF(20, 120)},
                                  nullptr, true);
-    square->fillColor = QColor(255, 0, 0);
+    square->setFillColor(QColor(255, 0, 0));
     square->isOpaque = true;
     area->refresh(true);
     area->repaint();

@@ -63,14 +63,14 @@ TEST_F(GroupList, RowButtonsSelectTheirRowBeforeTheyReport)
 
     QStringList reports;
     auto report = [&](const char* what) {
-        return [&reports, what](C2DMesh* g) { reports << QString(what) + " " + g->name; };
+        return [&reports, what](C2DMesh* g) { reports << QString(what) + " " + g->name(); };
     };
     QObject::connect(&list, &CListWidget::onItemDeleteFromGroup, report("remove"));
     QObject::connect(&list, &CListWidget::onGroupMoveUp, report("up"));
     QObject::connect(&list, &CListWidget::onGroupMoveDown, report("down"));
     QPushButton* lockButton = nullptr;
     QObject::connect(&list, &CListWidget::onItemLockUnlockGroup, [&](C2DMesh* g, QPushButton* b) {
-        reports << "lock " + g->name;
+        reports << "lock " + g->name();
         lockButton = b;
     });
     for (int column = 2; column <= 5; ++column)

@@ -128,9 +128,9 @@ TEST_F(GroupsMenu, JoinSelectedGroupsMergesEveryGroupBelowOnce)
     EXPECT_EQ(snapshots(), before + 1);
 
     ASSERT_EQ(drawn()->groups.size(), 2u);
-    EXPECT_EQ(drawn()->groups[0]->name, "C");
+    EXPECT_EQ(drawn()->groups[0]->name(), "C");
     C2DMesh* joined = drawn()->groups[1];
-    EXPECT_EQ(joined->name, "A");
+    EXPECT_EQ(joined->name(), "A");
     EXPECT_EQ(joined->vertices, (std::vector<C2DVertex*>{v(0), v(1), v(2)}));
     EXPECT_EQ(drawn()->tracks[0].group, nullptr);
     EXPECT_EQ(shape(tree()), "C,A");

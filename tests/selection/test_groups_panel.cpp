@@ -119,7 +119,7 @@ TEST_F(GroupsPanel, LockingARowLocksItsSubtreeWithOneSnapshot)
     lockOf(parent)->click();
     EXPECT_EQ(snapshots(), before + 1);
     for (C2DMesh* g : {parent, child, grandchild}) {
-        EXPECT_TRUE(g->isLocked) << g->name.toStdString();
+        EXPECT_TRUE(g->isLocked) << g->name().toStdString();
         EXPECT_TRUE(lockOf(g)->isChecked());
     }
     EXPECT_TRUE(v(0)->isLocked && v(1)->isLocked && v(2)->isLocked);
@@ -132,7 +132,7 @@ TEST_F(GroupsPanel, LockingARowLocksItsSubtreeWithOneSnapshot)
     lockOf(parent)->click();
     EXPECT_EQ(snapshots(), before + 1);
     for (C2DMesh* g : {parent, child, grandchild}) {
-        EXPECT_FALSE(g->isLocked) << g->name.toStdString();
+        EXPECT_FALSE(g->isLocked) << g->name().toStdString();
         EXPECT_FALSE(lockOf(g)->isChecked());
     }
     EXPECT_FALSE(v(2)->isLocked);
@@ -197,7 +197,7 @@ TEST_F(GroupsPanel, RenamingOneRowOrSeveralNumbersThem)
     C2DMesh* c = group("C");
     row(b)->setSelected(true);
     emit tree()->onGroupRenamed("Leg", row(b));
-    EXPECT_EQ(b->name, "Leg");
+    EXPECT_EQ(b->name(), "Leg");
     EXPECT_EQ(row(b)->text(1), "Leg");
 
     for (C2DMesh* g : {a, b, c})
@@ -205,7 +205,7 @@ TEST_F(GroupsPanel, RenamingOneRowOrSeveralNumbersThem)
     const int before = snapshots();
     emit tree()->onGroupRenamed("Leg", row(a));
     EXPECT_EQ(snapshots(), before + 1);
-    EXPECT_EQ(a->name + b->name + c->name, "Leg1Leg2Leg3");
+    EXPECT_EQ(a->name() + b->name() + c->name(), "Leg1Leg2Leg3");
     EXPECT_EQ(row(c)->text(1), "Leg3");
     EXPECT_TRUE(questions.empty());
 
@@ -215,7 +215,7 @@ TEST_F(GroupsPanel, RenamingOneRowOrSeveralNumbersThem)
     emit tree()->onGroupRenamed("Arm", row(a));
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0].text, "Some of these groups belongs to a track. Are you sure you want to rename them?");
-    EXPECT_EQ(c->name, "Leg3");
+    EXPECT_EQ(c->name(), "Leg3");
     EXPECT_EQ(snapshots(), before + 1);
     drawn()->tracks[0].group = nullptr;
 }

@@ -226,7 +226,7 @@ TEST_F(GroupsTree, RemovingARowKeepsTheRowsBelowItAndNoButtonOfIt)
     // Every remaining group still has its row, with a live lock button, and
     // is stored.
     for (C2DMesh* g : drawn()->groups) {
-        ASSERT_NE(row(g), nullptr) << g->name.toStdString();
+        ASSERT_NE(row(g), nullptr) << g->name().toStdString();
         ASSERT_NE(row(g)->panel, nullptr);
         EXPECT_EQ(tree()->getLockButtonFor(g), lockOf(g));
     }

@@ -24,15 +24,15 @@ void expectDocumentInvariants(CDrawn* drawn)
             EXPECT_EQ(v->owner, object);
             vertices.insert(v);
         }
-        for (C2DMesh* brush : object->brushes)
-            EXPECT_NE(std::find(brush->surfaces.begin(), brush->surfaces.end(), object), brush->surfaces.end());
+        for (C2DMesh* brush : object->brushes())
+            EXPECT_NE(std::find(brush->surfaces().begin(), brush->surfaces().end(), object), brush->surfaces().end());
         if (C2DVertex* driven = object->getVertexFollowingMe()) {
             EXPECT_EQ(driven->dummy, object);
         }
     }
     for (C2DMesh* group : drawn->groups)
         for (C2DVertex* v : group->vertices)
-            EXPECT_TRUE(vertices.contains(v)) << "group " << qPrintable(group->name) << " holds a stray vertex";
+            EXPECT_TRUE(vertices.contains(v)) << "group " << qPrintable(group->name()) << " holds a stray vertex";
     QString why;
     EXPECT_TRUE(drawn->groupIndexMatches(&why)) << qPrintable(why);
     for (const CKeyFrameTrack& track : drawn->tracks) {

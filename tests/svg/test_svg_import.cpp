@@ -60,8 +60,8 @@ protected:
 
     static bool linked(C2DMesh* surface, C2DMesh* brush)
     {
-        return std::find(surface->brushes.begin(), surface->brushes.end(), brush) != surface->brushes.end() &&
-               std::find(brush->surfaces.begin(), brush->surfaces.end(), surface) != brush->surfaces.end();
+        return std::find(surface->brushes().begin(), surface->brushes().end(), brush) != surface->brushes().end() &&
+               std::find(brush->surfaces().begin(), brush->surfaces().end(), surface) != brush->surfaces().end();
     }
 
     QTemporaryDir dir;
@@ -87,8 +87,8 @@ TEST_F(SvgImport, FilledRectBecomesOneClosedPenObject)
     ASSERT_EQ(rect->getCount(), 4);
     EXPECT_TRUE(rect->isClosed);
     EXPECT_TRUE(rect->isOpaque);
-    EXPECT_EQ(rect->fillColor, QColor(255, 0, 0, 255));
-    EXPECT_EQ(rect->foregroundColor, QColor(0, 0, 0, 0));
+    EXPECT_EQ(rect->fillColor(), QColor(255, 0, 0, 255));
+    EXPECT_EQ(rect->foregroundColor(), QColor(0, 0, 0, 0));
     for (C2DVertex* v : rect->vertices) {
         ASSERT_TRUE(v->pen);
         EXPECT_EQ(v->pen->width, 0.0f);
@@ -120,7 +120,7 @@ TEST_F(SvgImport, VerticesCarryTheCubicSegmentsAndClosing)
     // A line is a cubic with its controls at the thirds.
     EXPECT_NEAR(first->cp2x, 100.0f / 3, 1e-3);
     EXPECT_NEAR(triangle->get(1)->cp1x, 200.0f / 3, 1e-3);
-    EXPECT_EQ(triangle->foregroundColor, QColor(0, 0, 255));
+    EXPECT_EQ(triangle->foregroundColor(), QColor(0, 0, 255));
     EXPECT_EQ(first->pen->width, 3.0f);
     EXPECT_EQ(first->color, QColor(0, 0, 255));
     // The handle object sits on the control points.
@@ -191,14 +191,14 @@ TEST_F(SvgImport, GradientsGiveTheirFirstStopAndOpacityGivesAlpha)
     EXPECT_TRUE(gradient);
     const auto all = objects();
     ASSERT_EQ(all.size(), 2u);
-    EXPECT_EQ(all[0]->fillColor, QColor(0, 0, 255, 255));
-    EXPECT_EQ(all[1]->fillColor, QColor(255, 255, 255, 127));
+    EXPECT_EQ(all[0]->fillColor(), QColor(0, 0, 255, 255));
+    EXPECT_EQ(all[1]->fillColor(), QColor(255, 255, 255, 127));
 
     // A gradient stroke takes its first stop too and counts as a gradient.
     ASSERT_TRUE(importBody("<radialGradient id='s'><stop stop-color='#00ff00'/></radialGradient>"
                            "<rect width='10' height='10' fill='none' stroke='url(#s)'/>"));
     EXPECT_TRUE(gradient);
-    EXPECT_EQ(objects().back()->foregroundColor, QColor(0, 255, 0));
+    EXPECT_EQ(objects().back()->foregroundColor(), QColor(0, 255, 0));
     EXPECT_FALSE(objects().back()->isOpaque);
 }
 
@@ -213,15 +213,15 @@ TEST_F(SvgImport, ClippedShapesBecomeBrushesOfTheClipOutline)
     C2DMesh* clip = all[0];
     C2DMesh* brush = all[1];
     EXPECT_EQ(clip->kind, C2DMeshRender::KindPen);
-    EXPECT_EQ(clip->fillColor.alpha(), 0);
-    EXPECT_EQ(clip->foregroundColor.alpha(), 0);
+    EXPECT_EQ(clip->fillColor().alpha(), 0);
+    EXPECT_EQ(clip->foregroundColor().alpha(), 0);
     EXPECT_FALSE(clip->isOpaque);
     EXPECT_EQ(clip->get(0)->pen->width, 0.0f);
     // Placed by the transform of the shape it clips, once.
     expectAt(clip->get(0), 100, 0);
     expectAt(all[2]->get(0), 100, 0);
     EXPECT_EQ(brush->kind, C2DMeshRender::KindBrush);
-    EXPECT_EQ(brush->fillColor, QColor(255, 0, 0));
+    EXPECT_EQ(brush->fillColor(), QColor(255, 0, 0));
     EXPECT_TRUE(linked(clip, brush));
     EXPECT_TRUE(linked(all[2], all[3]));
     EXPECT_FALSE(linked(clip, all[3]));

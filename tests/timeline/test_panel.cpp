@@ -163,7 +163,7 @@ TEST_F(Panel, AddingATrackMakesItCurrentWithItsOwnGroup)
     EXPECT_TRUE(drawn()->keyFrames.isEmpty());
     EXPECT_EQ(drawn()->tracks[0].keyframes.size(), 1);
     ASSERT_NE(drawn()->tracks[1].group, nullptr);
-    EXPECT_EQ(drawn()->tracks[1].group->name, "Walk");
+    EXPECT_EQ(drawn()->tracks[1].group->name(), "Walk");
     EXPECT_EQ(drawn()->getGroupNames(), QStringList{"Walk"});
 
     // Switching back loads the first track's markers.
