@@ -922,8 +922,8 @@ void CDrawn::tieHandleObjects(int fromIndex)
         C2DVertex* v = parent->get(vertexIndex);
         if (v->dummy || handle->getVertexFollowingMe())
             continue;
-        handle->get(0)->makePointsFollowMe(&v->cp1x, &v->cp1y);
-        handle->get(1)->makePointsFollowMe(&v->cp2x, &v->cp2y);
+        handle->get(0)->makePointsFollowMe(v, false);
+        handle->get(1)->makePointsFollowMe(v, true);
         handle->makesVertexFollowMe(v);
         v->isControlPointsEditables = true;
         parent->hasEditableControlPoints = true;

@@ -407,9 +407,12 @@ bool BinaryReader::readVertex(C2DMesh* object)
         stream >> v->isTextureFrozen >> stampCount;
         if (!ok() || !countFits(stampCount, 4))
             return false;
-        v->frozenStampCounts.resize(stampCount);
-        for (qint32 i = 0; i < stampCount; ++i)
-            stream >> v->frozenStampCounts[i];
+        if (stampCount > 0) {
+            QVector<int>& counts = v->editFrozenStampCounts();
+            counts.resize(stampCount);
+            for (qint32 i = 0; i < stampCount; ++i)
+                stream >> counts[i];
+        }
         if (!ok())
             return false;
     }
@@ -880,8 +883,8 @@ bool BinaryWriter::writeVertex(C2DVertex* v, CKeyFrameBlockWriter& blocks)
     stream << bool(v->pen != nullptr);
     if (v->pen)
         v->pen->saveToDataStream(stream, CDrawn::FormatVersion);
-    stream << v->isTextureFrozen << qint32(v->frozenStampCounts.size());
-    for (int stamps : v->frozenStampCounts)
+    stream << v->isTextureFrozen << qint32(v->frozenStampCounts().size());
+    for (int stamps : v->frozenStampCounts())
         stream << qint32(stamps);
     stream << qint64(v->keyframes.size());
     return blocks.writeNext(stream);

@@ -285,8 +285,8 @@ void TextReader::readHandles(const QJsonObject& point, C2DVertex* v, C2DMesh* ob
         setAsideHandles.push_back(handle);
     else
         frame->add(handle);
-    handle->addPoint(v->cp1x, v->cp1y, nullptr, -1)->makePointsFollowMe(&v->cp1x, &v->cp1y);
-    handle->addPoint(v->cp2x, v->cp2y, nullptr, -1)->makePointsFollowMe(&v->cp2x, &v->cp2y);
+    handle->addPoint(v->cp1x, v->cp1y, nullptr, -1)->makePointsFollowMe(v, false);
+    handle->addPoint(v->cp2x, v->cp2y, nullptr, -1)->makePointsFollowMe(v, true);
     handle->makesVertexFollowMe(v);
     object->hasEditableControlPoints = true;
 }

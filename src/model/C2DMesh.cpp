@@ -14,6 +14,10 @@
 #include "model/CPen.h"
 #include "model/CSplineCubicInterpolation.h"
 
+// Most objects are handle objects: everything they never set lives in
+// the attributes and links blocks.
+static_assert(sizeof(void*) != 8 || sizeof(C2DMesh) <= 96, "C2DMesh grew");
+
 namespace {
 
 template <typename T>
@@ -558,8 +562,8 @@ void C2DMesh::setControlPointsEditable(bool on)
                 current->add(handle);
             C2DVertex* h0 = handle->addPoint(v->cp1x, v->cp1y, nullptr, -1);
             C2DVertex* h1 = handle->addPoint(v->cp2x, v->cp2y, nullptr, -1);
-            h0->makePointsFollowMe(&v->cp1x, &v->cp1y);
-            h1->makePointsFollowMe(&v->cp2x, &v->cp2y);
+            h0->makePointsFollowMe(v, false);
+            h1->makePointsFollowMe(v, true);
             handle->makesVertexFollowMe(v);
             handle->saveKeyFrame(frame);
             h0->applyToAllKeyFrames(false);
@@ -680,11 +684,11 @@ void C2DMesh::addRenderedPolygonVertex(float px, float py, C2DVertex* source)
         p.x = px;
         p.y = py;
         if (source)
-            p.parentVertex = source;
+            p.setParentVertex(source);
     } else {
         polygon.emplace_back(px, py);
         if (source)
-            polygon.back().parentVertex = source;
+            polygon.back().setParentVertex(source);
     }
     ++renderedPolygonSize;
 }
@@ -790,7 +794,7 @@ void C2DMesh::copyFrom(C2DMesh* source, bool compressKeyframes)
         c->copyAllKeyFramesFrom(s, compressKeyframes);
         if (s->isTextureFrozen) {
             c->isTextureFrozen = true;
-            c->frozenStampCounts = s->frozenStampCounts;
+            c->editFrozenStampCounts() = s->frozenStampCounts();
         }
     }
     setFillColor(source->fillColor());
@@ -846,8 +850,8 @@ C2DMesh* C2DMesh::duplicate(float, float, bool withBrushes, bool compressKeyfram
         if (handle->vertices.size() == h->vertices.size())
             for (size_t k = 0; k < handle->vertices.size(); ++k)
                 handle->vertices[k]->copyAllKeyFramesFrom(h->vertices[k], false);
-        h0->makePointsFollowMe(&c->cp1x, &c->cp1y);
-        h1->makePointsFollowMe(&c->cp2x, &c->cp2y);
+        h0->makePointsFollowMe(c, false);
+        h1->makePointsFollowMe(c, true);
         handle->vertexFollowingMe = c;
         copy->addDummie(handle);
         c->dummy = handle;

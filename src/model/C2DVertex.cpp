@@ -13,6 +13,11 @@
 #include "model/CPen.h"
 #include "model/CSplineCubicInterpolation.h"
 
+// Documents hold millions of vertices, two in three of them handle vertices:
+// seven pointers, the colour, six floats and the flags, with no padding
+// beyond the end's.
+static_assert(sizeof(void*) != 8 || sizeof(C2DVertex) <= 104, "C2DVertex grew");
+
 namespace {
 
 // Appends copies of the last keyframe (or a default one) until the array
@@ -106,7 +111,6 @@ C2DVertex& C2DVertex::operator=(const C2DVertex& other)
     if (this == &other)
         return *this;
     CPen* ownPen = pen;
-    QByteArray* ownCompressed = compressedKeyframes;
     owner = other.owner;
     dummy = nullptr;
     color = other.color;
@@ -117,23 +121,21 @@ C2DVertex& C2DVertex::operator=(const C2DVertex& other)
     isControlPointsEditables = other.isControlPointsEditables;
     isTextureFrozen = other.isTextureFrozen;
     isTextureFreezePending = other.isTextureFreezePending;
-    frozenStampCounts = other.frozenStampCounts;
     cp1x = other.cp1x;
     cp1y = other.cp1y;
     cp2x = other.cp2x;
     cp2y = other.cp2y;
     isLocked = other.isLocked;
-    followX = other.followX;
-    followY = other.followY;
+    followed = other.followed;
+    followsSecond = other.followsSecond;
     parentVertex = other.parentVertex;
     pen = nullptr;
     if (other.pen) {
         pen = new CPen();
         other.pen->copyTo(pen);
     }
-    compressedKeyframes = other.compressedKeyframes ? new QByteArray(*other.compressedKeyframes) : nullptr;
+    extras = other.extras ? std::make_unique<C2DVertexExtras>(*other.extras) : nullptr;
     delete ownPen;
-    delete ownCompressed;
     return *this;
 }
 
@@ -149,11 +151,26 @@ C2DVertex::~C2DVertex()
         deleteHandleObject(handle);
     }
     keyframes.clear();
-    if (compressedKeyframes) {
+    if (extras && !extras->compressedKeyframes.isNull())
         qDebug() << "Tinha frames comprimidos";
-        delete compressedKeyframes;
-        compressedKeyframes = nullptr;
-    }
+}
+
+const QVector<int>& C2DVertex::frozenStampCounts() const
+{
+    static const QVector<int> none;
+    return extras ? extras->frozenStampCounts : none;
+}
+
+QVector<int>& C2DVertex::editFrozenStampCounts()
+{
+    return editExtras().frozenStampCounts;
+}
+
+C2DVertexExtras& C2DVertex::editExtras()
+{
+    if (!extras)
+        extras = std::make_unique<C2DVertexExtras>();
+    return *extras;
 }
 
 void C2DVertex::deleteHandleObject(C2DMesh* handle)
@@ -166,7 +183,7 @@ void C2DVertex::deleteHandleObject(C2DMesh* handle)
         owner->removeDummie(handle);
     for (C2DVertex* hv : handle->vertices)
         if (hv)
-            hv->makePointsFollowMe(nullptr, nullptr);
+            hv->makePointsUnfollow();
     if (CModelContext* context = CModelContext::of(owner))
         context->deleteObject(handle);
 }
@@ -228,24 +245,28 @@ bool C2DVertex::isInvalidAtFrame(long long frame) const
     return keyframes.at(int(frame)).invalid;
 }
 
-void C2DVertex::makePointsFollowMe(float* px, float* py)
+void C2DVertex::makePointsFollowMe(C2DVertex* driven, bool second)
 {
-    followX = px;
-    followY = py;
+    followed = driven;
+    followsSecond = driven && second;
 }
 
 void C2DVertex::makePointsUnfollow()
 {
-    followX = nullptr;
-    followY = nullptr;
+    makePointsFollowMe(nullptr, false);
 }
 
 void C2DVertex::updateFollowingPoints()
 {
-    if (followX)
-        *followX = x;
-    if (followY)
-        *followY = y;
+    if (!followed)
+        return;
+    if (followsSecond) {
+        followed->cp2x = x;
+        followed->cp2y = y;
+    } else {
+        followed->cp1x = x;
+        followed->cp1y = y;
+    }
 }
 
 void C2DVertex::updateDummie()
@@ -354,8 +375,8 @@ void C2DVertex::setEditableControlPoint(bool on, bool fit)
     dummy = handle;
     C2DVertex* h0 = handle->addPoint(cp1x, cp1y, nullptr, -1);
     C2DVertex* h1 = handle->addPoint(cp2x, cp2y, nullptr, -1);
-    h0->makePointsFollowMe(&cp1x, &cp1y);
-    h1->makePointsFollowMe(&cp2x, &cp2y);
+    h0->makePointsFollowMe(this, false);
+    h1->makePointsFollowMe(this, true);
     handle->makesVertexFollowMe(this);
     handle->saveKeyFrame(context->currentFrame());
     h0->applyToAllKeyFrames(false);
@@ -659,8 +680,8 @@ void C2DVertex::copyAllKeyFramesFrom(C2DVertex* source, bool compress)
 {
     if (!source || source == this)
         return;
-    if (source->compressedKeyframes && !source->compressedKeyframes->isEmpty()) {
-        const QByteArray raw = qUncompress(*source->compressedKeyframes);
+    if (source->extras && !source->extras->compressedKeyframes.isEmpty()) {
+        const QByteArray raw = qUncompress(source->extras->compressedKeyframes);
         const int count = int(size_t(raw.size()) / sizeof(C2DVertexKeyFrame));
         if (count < 1) {
             qWarning() << "Compressed keyframes could not be read; keyframes kept";
@@ -674,9 +695,7 @@ void C2DVertex::copyAllKeyFramesFrom(C2DVertex* source, bool compress)
         keyframes = source->keyframes;
         return;
     }
-    if (!compressedKeyframes)
-        compressedKeyframes = new QByteArray();
     const QByteArray raw(reinterpret_cast<const char*>(source->keyframes.constData()),
                          int(size_t(source->keyframes.size()) * sizeof(C2DVertexKeyFrame)));
-    *compressedKeyframes = qCompress(raw, 1);
+    editExtras().compressedKeyframes = qCompress(raw, 1);
 }

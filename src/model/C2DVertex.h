@@ -6,10 +6,20 @@
 #include <QVector>
 #include <vector>
 
+#include <memory>
+
 #include "model/C2DVertexKeyFrame.h"
 
 class C2DMesh;
 class CPen;
+
+// What few vertices hold: the stamp counts of a frozen textured stroke and
+// the compressed keyframes of a copy made with compression.
+struct C2DVertexExtras
+{
+    QVector<int> frozenStampCounts;
+    QByteArray compressedKeyframes;
+};
 
 // One point of a drawn object: position, colour, its own pen, control
 // points (optionally editable through a handle object) and one keyframe per
@@ -41,13 +51,16 @@ public:
     bool isInside(C2DMesh* mesh);
     QPointF toQPointF() const { return QPointF(x, y); }
     bool isInvalidAtFrame(long long frame) const;
-    float* getFollowX() const { return followX; }
-    float* getFollowY() const { return followY; }
+    // The control point this vertex moves (a handle vertex), or null.
+    float* getFollowX() const { return followed ? (followsSecond ? &followed->cp2x : &followed->cp1x) : nullptr; }
+    float* getFollowY() const { return followed ? (followsSecond ? &followed->cp2y : &followed->cp1y) : nullptr; }
     C2DVertex* getParentVertex() const { return parentVertex; }
     void setParentVertex(C2DVertex* v) { parentVertex = v; }
 
     // Follow links and handle objects
-    void makePointsFollowMe(float* px, float* py);
+    // Makes `driven`'s first (second false) or second control point follow
+    // this vertex; a null `driven` ends the link.
+    void makePointsFollowMe(C2DVertex* driven, bool second);
     void makePointsUnfollow();
     void updateFollowingPoints();
     void updateDummie();
@@ -96,29 +109,40 @@ public:
 
     static bool isFrameInRange(long long frame) { return frame >= 0 && frame < MaxFrameCount; }
 
+    // The stamp counts of a frozen textured stroke (empty for most).
+    const QVector<int>& frozenStampCounts() const;
+    QVector<int>& editFrozenStampCounts();
+    // The keyframes of a copy made with compression; null when there are none.
+    QByteArray* compressedKeyframes() const
+    {
+        return extras && !extras->compressedKeyframes.isNull() ? &extras->compressedKeyframes : nullptr;
+    }
+
     C2DMesh* owner = nullptr;
     C2DMesh* dummy = nullptr;
-    QColor color;
-    QByteArray* compressedKeyframes = nullptr;
+    CPen* pen = nullptr;
     QVector<C2DVertexKeyFrame> keyframes;
+    QColor color;
     float x = 0;
     float y = 0;
+    float cp1x = 0;
+    float cp1y = 0;
+    float cp2x = 0;
+    float cp2y = 0;
     bool isLine = false;
     bool isControlPointsEditables = false;
     bool isTextureFrozen = false;
     bool isTextureFreezePending = false;
     bool isLocked = false;
-    QVector<int> frozenStampCounts;
-    float cp1x = 0;
-    float cp1y = 0;
-    float cp2x = 0;
-    float cp2y = 0;
-    CPen* pen = nullptr;
-    float* followX = nullptr;
-    float* followY = nullptr;
-    C2DVertex* parentVertex = nullptr;
 
 private:
+    C2DVertexExtras& editExtras();
+
+    bool followsSecond = false;
+    C2DVertex* followed = nullptr;
+    C2DVertex* parentVertex = nullptr;
+    std::unique_ptr<C2DVertexExtras> extras;
+
     bool isOwnerColorNature() const;
     void setControlPointsFromSpline();
     void deleteHandleObject(C2DMesh* handle);

@@ -251,7 +251,7 @@ void BrushStampWalk::operator()(CStrokeStep& s) const
     C2DVertex* start = s.start;
     const CPen* startPen = s.startPen;
     const bool frozen = start->isTextureFrozen;
-    const QVector<int>& counts = start->frozenStampCounts;
+    const QVector<int>& counts = start->frozenStampCounts();
     const int k = s.step;
     const QColor c0 = startPen->color;
     const QColor c1 = s.endPen->color;
@@ -343,7 +343,7 @@ void BrushStampWalk::operator()(CStrokeStep& s) const
         }
     }
     if (recording && start->isTextureFreezePending)
-        start->frozenStampCounts.append(laid);
+        start->editFrozenStampCounts().append(laid);
 }
 
 } // namespace
@@ -423,7 +423,7 @@ void CBrushMeshRender::renderBrush(C2DMesh* brush, QImage*, CPainter* painter, C
         if (last->isTextureFreezePending) {
             last->isTextureFrozen = true;
             last->isTextureFreezePending = false;
-            last->frozenStampCounts = brush->get(n - 2)->frozenStampCounts;
+            last->editFrozenStampCounts() = brush->get(n - 2)->frozenStampCounts();
         }
     }
     painter->endTexture();

@@ -498,8 +498,8 @@ void CCubicMeshRender::strokeOutline(C2DMesh* mesh, CStrokeCurve& curve, int seg
             if (!drawnTo[size_t(k)])
                 continue;
             if (start->pen) {
-                const int frozen = (start->isTextureFrozen && start->frozenStampCounts.size() > k)
-                                       ? start->frozenStampCounts[k]
+                const int frozen = (start->isTextureFrozen && start->frozenStampCounts().size() > k)
+                                       ? start->frozenStampCounts()[k]
                                        : 0;
                 // Steps the pen may leave out off the canvas are marked for
                 // a replay at another view.
@@ -513,7 +513,7 @@ void CCubicMeshRender::strokeOutline(C2DMesh* mesh, CStrokeCurve& curve, int seg
                 if (recordingTo)
                     recordingTo->endStep();
                 if (recordThis)
-                    start->frozenStampCounts.append(laid);
+                    start->editFrozenStampCounts().append(laid);
             }
             previous = p;
         }

@@ -89,8 +89,8 @@ bool CStrokeGeometryCache::describe(const C2DMesh* mesh, bool highProfile, std::
         w.flag(v->isControlPointsEditables);
         w.colour(v->color);
         w.flag(v->isTextureFrozen);
-        w.word(quint32(v->frozenStampCounts.size()));
-        for (int count : v->frozenStampCounts)
+        w.word(quint32(v->frozenStampCounts().size()));
+        for (int count : v->frozenStampCounts())
             w.word(quint32(count));
         const CPen* pen = v->pen;
         w.pointer(pen);

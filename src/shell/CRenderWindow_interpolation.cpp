@@ -114,7 +114,8 @@ void CRenderWindow::freezeSelectedMeshesBrushes()
         for (C2DVertex* v : object->vertices) {
             v->isTextureFreezePending = !v->isTextureFrozen;
             v->isTextureFrozen = false;
-            v->frozenStampCounts.clear();
+            if (!v->frozenStampCounts().isEmpty())
+                v->editFrozenStampCounts().clear();
         }
     renderArea->isRecordingFrozenTextures = true;
     renderArea->repaint();

@@ -97,7 +97,7 @@ void DocumentFixture::buildRichDocument()
     for (C2DMesh* object : drawn->getFrame()->meshes)
         object->loadKeyFrame(0, false);
     a->get(2)->isTextureFrozen = true;
-    a->get(2)->frozenStampCounts = {3, 4, 5};
+    a->get(2)->editFrozenStampCounts() = {3, 4, 5};
 
     C2DMesh* g1 = drawn->createGroup(nullptr, "Arm", false);
     g1->addPoint(a->get(0));

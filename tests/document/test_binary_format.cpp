@@ -68,7 +68,7 @@ TEST_F(BinaryFormat, ReadsAnimationLinksAndHandlesBack)
     ASSERT_NE(a->get(1)->dummy, nullptr);
     EXPECT_EQ(a->get(1)->dummy->getVertexFollowingMe(), a->get(1));
     EXPECT_TRUE(a->get(2)->isTextureFrozen);
-    EXPECT_EQ(a->get(2)->frozenStampCounts, QVector<int>({3, 4, 5}));
+    EXPECT_EQ(a->get(2)->frozenStampCounts(), QVector<int>({3, 4, 5}));
     EXPECT_EQ(a->get(0)->keyframes.size(), 8);
     EXPECT_FLOAT_EQ(a->get(0)->keyframes[7].x, 200.0f);
     EXPECT_FLOAT_EQ(a->get(0)->keyframes[7].penWidth, 10.0f);

@@ -246,7 +246,7 @@ TEST_F(ObjectTest, CopyFromAppendsAndTakesTheRenderersKind)
     source->vertices[0]->pen = new CPen();
     source->vertices[0]->pen->width = 6;
     source->vertices[1]->isTextureFrozen = true;
-    source->vertices[1]->frozenStampCounts = {3, 4};
+    source->vertices[1]->editFrozenStampCounts() = {3, 4};
     source->vertices[1]->createNecessaryKeyFramesFor(9, false);
 
     C2DMesh* target = makeObject(brush(), {{0, 0}});
@@ -266,7 +266,7 @@ TEST_F(ObjectTest, CopyFromAppendsAndTakesTheRenderersKind)
     EXPECT_FLOAT_EQ(c0->pen->width, 6);
     EXPECT_EQ(c1->pen, nullptr);
     EXPECT_TRUE(c1->isTextureFrozen);
-    EXPECT_EQ(c1->frozenStampCounts, (QVector<int>{3, 4}));
+    EXPECT_EQ(c1->frozenStampCounts(), (QVector<int>{3, 4}));
     EXPECT_TRUE(c1->keyframes.isSharedWith(source->vertices[1]->keyframes));
     delete target;
     delete source;
@@ -338,5 +338,5 @@ TEST_F(ObjectTest, RenderedPolygonReusesItsStorage)
     EXPECT_EQ(object.getRenderedPolygonSize(), 1);
     EXPECT_EQ(object.getRenderedPolygon().size(), 2u);
     EXPECT_FLOAT_EQ(object.getRenderedPolygon()[0].x, 5);
-    EXPECT_EQ(object.getRenderedPolygon()[0].parentVertex, &source);
+    EXPECT_EQ(object.getRenderedPolygon()[0].getParentVertex(), &source);
 }

@@ -209,8 +209,8 @@ TEST(VertexKeyFrames, CompressedCopyRestoresEveryRecord)
     C2DVertex packed(5, 5);
     packed.copyAllKeyFramesFrom(&source, true);
     EXPECT_EQ(packed.keyframes.size(), 1);
-    ASSERT_NE(packed.compressedKeyframes, nullptr);
-    EXPECT_FALSE(packed.compressedKeyframes->isEmpty());
+    ASSERT_NE(packed.compressedKeyframes(), nullptr);
+    EXPECT_FALSE(packed.compressedKeyframes()->isEmpty());
 
     C2DVertex restored(0, 0);
     restored.copyAllKeyFramesFrom(&packed, false);
@@ -219,7 +219,7 @@ TEST(VertexKeyFrames, CompressedCopyRestoresEveryRecord)
         EXPECT_EQ(restored.keyframes[i], source.keyframes[i]) << "frame " << i;
 
     // A block that does not decompress leaves the keyframes alone.
-    *packed.compressedKeyframes = QByteArray("garbage");
+    *packed.compressedKeyframes() = QByteArray("garbage");
     restored.copyAllKeyFramesFrom(&packed, false);
     EXPECT_EQ(restored.keyframes.size(), 10);
 }

@@ -511,12 +511,12 @@ TEST_F(FrameCommands, FreezingTexturesTogglesThePointsOfWholeObjects)
     EXPECT_EQ(status(), "Freeze/Unfreeze textures: There is no selected objects to freeze line textures");
     C2DMesh* object = selectedObject(2);
     object->vertices[1]->isTextureFrozen = true;
-    object->vertices[1]->frozenStampCounts = {3, 4};
+    object->vertices[1]->editFrozenStampCounts() = {3, 4};
     window->onFreezeTexturesActionTriggered();
     EXPECT_TRUE(object->vertices[0]->isTextureFreezePending);
     EXPECT_FALSE(object->vertices[1]->isTextureFreezePending);
     EXPECT_FALSE(object->vertices[1]->isTextureFrozen);
-    EXPECT_TRUE(object->vertices[1]->frozenStampCounts.isEmpty());
+    EXPECT_TRUE(object->vertices[1]->frozenStampCounts().isEmpty());
     EXPECT_FALSE(area->isRecordingFrozenTextures);
     EXPECT_FALSE(drawn()->hasChanges());
     EXPECT_EQ(status(), "Freeze/Unfreeze textures: 1 objects had textures freezed/unfreezed");
