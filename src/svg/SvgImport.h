@@ -41,9 +41,9 @@ constexpr int MaxVerticesPerPath = 20000;
 // the handle object (two vertices of its own) that makes its curve
 // editable, and a share of its object, group and group row. Measured on
 // generated drawings of closed curved paths, a quarter with a hole, an id
-// on each: 40,000 paths count 450,000 vertices and peak about 1,100 bytes
-// a vertex higher; the rest is the margin.
-constexpr long long BytesPerVertex = 1300;
+// on each: 40,000 paths count 450,000 vertices and peak about 920 bytes a
+// vertex higher; the rest (about 5 %) is the margin.
+constexpr long long BytesPerVertex = 970;
 // Coordinates and stroke widths beyond this many pixels from the origin
 // are refused.
 constexpr float MaxCoordinate = 1000000.0f;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "ModelFixture.h"
 #include "model/C2DMesh.h"
 #include "model/CFrame.h"
@@ -339,4 +341,39 @@ TEST_F(ObjectTest, RenderedPolygonReusesItsStorage)
     EXPECT_EQ(object.getRenderedPolygon().size(), 2u);
     EXPECT_FLOAT_EQ(object.getRenderedPolygon()[0].x, 5);
     EXPECT_EQ(object.getRenderedPolygon()[0].getParentVertex(), &source);
+}
+
+// Objects a renderer makes one after another hold their settings together;
+// changing one object's setting must leave the others as they were, and a
+// setting is kept bit for bit even where QColor calls two colours equal.
+TEST_F(ObjectTest, SettingsHeldInCommonChangeOnlyTheObjectSet)
+{
+    std::unique_ptr<C2DMesh> first(handles()->createMesh());
+    std::unique_ptr<C2DMesh> second(handles()->createMesh());
+    const QColor fill = first->fillColor();
+    const QColor foreground = first->foregroundColor();
+    ASSERT_TRUE(C2DMeshAttributes::sameColor(second->fillColor(), fill));
+
+    second->setFillColor(Qt::red);
+    second->setName("second");
+    second->setProperty("obj_join_parent_index", 3);
+    EXPECT_TRUE(C2DMeshAttributes::sameColor(first->fillColor(), fill));
+    EXPECT_TRUE(C2DMeshAttributes::sameColor(first->foregroundColor(), foreground));
+    EXPECT_TRUE(first->name().isEmpty());
+    EXPECT_TRUE(first->properties().isEmpty());
+    EXPECT_EQ(second->fillColor(), QColor(Qt::red));
+
+    // A copy shares its original's settings until either changes.
+    C2DMesh copy(handles());
+    copy.copyFrom(first.get(), false);
+    copy.setPositionNoiseWidthScaling(4);
+    EXPECT_EQ(first->positionNoiseWidthScaling(), 1);
+
+    const QColor hsl = QColor::fromHslF(0.5, 0.5, 0.5);
+    const QColor nearHsl = QColor::fromHslF(0.5, 0.5, 0.5001);
+    ASSERT_EQ(hsl, nearHsl);
+    first->setFillColor(hsl);
+    first->setFillColor(nearHsl);
+    EXPECT_EQ(first->fillColor().hslHueF(), nearHsl.hslHueF());
+    EXPECT_EQ(first->fillColor().lightnessF(), nearHsl.lightnessF());
 }

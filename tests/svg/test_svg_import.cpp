@@ -343,7 +343,7 @@ TEST_F(SvgImport, RefusedFilesChangeNothing)
 // drawing over the budget is refused with the reason.
 TEST(SvgImportBudget, PointsFollowTheMemoryBudget)
 {
-    EXPECT_GE(svgVertexBudget(qint64(4) << 30), 3000000);
+    EXPECT_GE(svgVertexBudget(qint64(4) << 30), 4400000);
     EXPECT_EQ(svgVertexBudget(0), 0);
     QByteArray text = "<svg><path d='M0 0 L10 0 L10 10 Z'/><path d='M20 0 L30 0 L30 10 Z'/></svg>";
     SvgImage* image = svgParse(text.data(), "px", 96);
