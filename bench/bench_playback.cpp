@@ -76,6 +76,30 @@ public:
         area->makeCurrent();
         glFinish();
     }
+
+    // Plays the next frame (frame visit, draw, finish) as a running player
+    // draws it, from frame 1 on and round again; returns the milliseconds.
+    double playNext()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        window->goToFrame(nextFrame, false, true, false, false);
+        area->draw();
+        finish();
+        nextFrame = nextFrame + 1 < FrameCount ? nextFrame + 1 : 1;
+        return elapsedMs(timer);
+    }
+
+    // Starts the player (its clock far too slow to tick here) at frame 0.
+    void startPlayer()
+    {
+        window->goToFrame(0, false, true, false, false);
+        window->play(1e8);
+        nextFrame = 1;
+    }
+
+private:
+    long long nextFrame = 1;
 };
 
 Scene& scene()
@@ -90,21 +114,9 @@ void BM_PlayedFrameAgainstBareAndFullRedraw(benchmark::State& state)
         state.SkipWithError("no OpenGL framebuffers");
         return;
     }
-    CRenderWindow* window = s.window.get();
-    window->goToFrame(0, false, true, false, false);
-    // The player runs (its clock far too slow to tick here): every frame is
-    // drawn as playback draws it.
-    window->play(1e8);
-    long long next = 1;
-    auto played = [&] {
-        QElapsedTimer timer;
-        timer.start();
-        window->goToFrame(next, false, true, false, false);
-        s.area->draw();
-        s.finish();
-        next = next + 1 < FrameCount ? next + 1 : 1;
-        return elapsedMs(timer);
-    };
+    // The player runs: every frame is drawn as playback draws it.
+    s.startPlayer();
+    auto played = [&] { return s.playNext(); };
     auto fullRedraw = [&] {
         QElapsedTimer timer;
         timer.start();
@@ -148,7 +160,7 @@ void BM_PlayedFrameAgainstBareAndFullRedraw(benchmark::State& state)
     fullRedraw();
     const double everyTriangle = double(CPainter::traffic().triangles);
     CPainter::setLeaveOutCentrelessTriangles(true);
-    window->stop();
+    s.window->stop();
     const double n = double(state.iterations());
     state.counters["triangles_all"] = everyTriangle;
     state.counters["full_redraw_all_ms"] = fullEveryTriangleMs / n;
@@ -160,6 +172,21 @@ void BM_PlayedFrameAgainstBareAndFullRedraw(benchmark::State& state)
     state.counters["triangles"] = triangles / n;
     state.counters["MB_sent"] = bytes / n / 1e6;
     state.counters["draws"] = draws / n;
+}
+
+// Played frames alone, one after the other (for profiles of the played
+// frame without the comparisons around it).
+void BM_PlayedFrameAlone(benchmark::State& state)
+{
+    Scene& s = scene();
+    if (!s.ready()) {
+        state.SkipWithError("no OpenGL framebuffers");
+        return;
+    }
+    s.startPlayer();
+    for (auto _ : state)
+        state.SetIterationTime(s.playNext() / 1000);
+    s.window->stop();
 }
 
 // The least a repaint can do: one full-screen textured quad on the canvas,
@@ -232,5 +259,6 @@ void BM_SyncedPlayback24fps(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_PlayedFrameAgainstBareAndFullRedraw)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
+BENCHMARK(BM_PlayedFrameAlone)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
 BENCHMARK(BM_IdleRepaintAgainstQuad)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_SyncedPlayback24fps)->Unit(benchmark::kSecond)->Iterations(1);

@@ -74,11 +74,17 @@ void CParallelStrokes::draw(CPainter* painter, const std::vector<C2DMesh*>& obje
         painter->prepareCapturing(*c);
     nextJob.store(0);
     const int workers = pool.maxThreadCount();
+    runningWorkers = workers;
     for (int w = 0; w < workers; ++w) {
         CPainter* own = capturing[size_t(w)].get();
         pool.start([this, own] {
             while (runNextJob(own)) {
             }
+            {
+                std::lock_guard<std::mutex> lock(doneMutex);
+                --runningWorkers;
+            }
+            doneSignal.notify_all();
         });
     }
     CPainter* mine = capturing.back().get();
@@ -101,5 +107,8 @@ void CParallelStrokes::draw(CPainter* painter, const std::vector<C2DMesh*>& obje
         if (job.seeded)
             srand(120);
     }
-    pool.waitForDone();
+    // The workers go back to the pool, whose threads stay for the next
+    // frame (waiting for the pool to be done would end them).
+    std::unique_lock<std::mutex> lock(doneMutex);
+    doneSignal.wait(lock, [this] { return runningWorkers == 0; });
 }
