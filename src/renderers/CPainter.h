@@ -371,6 +371,9 @@ private:
     std::vector<float> batchTexCoords;
     // Corners already in the vertex buffer, ahead of the batch's.
     size_t streamedVertices = 0;
+    // While capturing, the batch holds the capture's earlier runs before
+    // this index and the open run from it on.
+    size_t captureRunStart = 0;
     // Whether triangles without a pixel centre are left out, the viewport
     // that maps clip coordinates to window pixels, and how near a triangle
     // a pixel centre counts as covered.

@@ -350,7 +350,7 @@ void CPainter::forgetBatchState()
 
 void CPainter::flushBatch()
 {
-    if (!batch.empty() || streamedVertices)
+    if (batch.size() > captureRunStart || streamedVertices)
         drawBatch();
     if (textureEndDeferred && !capture) {
         textureEndDeferred = false;
@@ -484,7 +484,7 @@ void CPainter::afterAppend()
     if (!bracketOpen && !batchScope) {
         flushBatch();
         forgetBatchState();
-    } else if (streamedVertices + batch.size() >= MaxBatchVertices) {
+    } else if (streamedVertices + batch.size() - captureRunStart >= MaxBatchVertices) {
         drawBatch();
     }
 }
@@ -921,10 +921,21 @@ void CPainter::prepareCapturing(CPainter& capturing)
 
 void CPainter::captureInto(Capture* into)
 {
+    if (capture) {
+        // The capture's corners were collected in the batch itself, one
+        // run after the other: they go back to it (what no run took is
+        // dropped), and the batch gets its own storage back.
+        batch.resize(captureRunStart);
+        capture->vertices.swap(batch);
+        captureRunStart = 0;
+    }
     capture = into;
     if (!into)
         return;
     into->clear();
+    // The corners go straight into the capture's storage, kept from
+    // capture to capture, instead of being copied there run by run.
+    batch.swap(into->vertices);
     batch.clear();
     batchTexCoords.clear();
     batchHasTexCoords = false;
@@ -941,11 +952,10 @@ void CPainter::captureBatch()
 {
     Capture::Item item;
     item.softDiscs = batchState.blend == BatchBlend::SourceAlpha;
-    capture->vertices.insert(capture->vertices.end(), batch.begin(), batch.end());
-    item.end = capture->vertices.size();
+    item.end = batch.size();
+    captureRunStart = batch.size();
     std::memcpy(item.lastColor, lastColor, sizeof lastColor);
     capture->items.push_back(item);
-    batch.clear();
     batchTexCoords.clear();
     batchHasTexCoords = false;
 }
