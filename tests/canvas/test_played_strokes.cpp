@@ -6,8 +6,6 @@
 // in turn while the others are tessellated apart, sit between them.
 #include <gtest/gtest.h>
 
-#include <QSettings>
-
 #include <cmath>
 
 #include "CanvasFixture.h"
@@ -30,9 +28,7 @@ class PlayedStrokes : public CanvasFixture, public ::testing::WithParamInterface
 protected:
     void SetUp() override
     {
-        QSettings file(CVeluminaSettings::GetApplicationSettingsFileName(), QSettings::IniFormat);
-        file.setValue("useHighProfileRendering", GetParam().high);
-        file.sync();
+        startInProfile(GetParam().high);
         CanvasFixture::SetUp();
         showCentredCanvas(area);
         if (IsSkipped() || HasFatalFailure())
@@ -59,13 +55,6 @@ protected:
             }
         }
         drawn()->frameEnd = 1;
-    }
-
-    void TearDown() override
-    {
-        CanvasFixture::TearDown();
-        QSettings file(CVeluminaSettings::GetApplicationSettingsFileName(), QSettings::IniFormat);
-        file.remove("useHighProfileRendering");
     }
 };
 
