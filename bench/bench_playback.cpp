@@ -5,10 +5,12 @@
 // with the player running (frame visit, draw, finish) and measures in the
 // same run the bare draw of the very triangles that frame sent, from one
 // vertex buffer, and one full redraw of the same frame; it reports both
-// ratios, the triangles, bytes and draw calls sent to GL per frame, and the
-// triangles the frame makes before those without a pixel centre are left
-// out, with the time of a full redraw that sends them all (ratio_leave_out:
-// the full redraw against it).
+// ratios (of the sums, and the medians of each iteration's ratio), the
+// triangles, bytes and draw calls sent to GL per frame, and the triangles
+// the frame makes before those without a pixel centre are left out, with
+// the time of a full redraw that sends them all (ratio_leave_out: the full
+// redraw against it).
+// BM_PlayedFrameAlone plays frames alone, for profiles.
 // BM_IdleRepaintAgainstQuad is a repaint with nothing changed against one
 // full-screen textured quad drawn on the canvas and shown.
 // BM_SyncedPlayback24fps plays the page through the real play timer for six
@@ -19,6 +21,7 @@
 #include <QEventLoop>
 #include <QGLFunctions>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -76,7 +79,43 @@ public:
         area->makeCurrent();
         glFinish();
     }
+
+    // Plays the next frame (frame visit, draw, finish) as a running player
+    // draws it, from frame 1 on and round again; returns the milliseconds.
+    double playNext()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        window->goToFrame(nextFrame, false, true, false, false);
+        area->draw();
+        finish();
+        nextFrame = nextFrame + 1 < FrameCount ? nextFrame + 1 : 1;
+        return elapsedMs(timer);
+    }
+
+    // Starts the player (its clock far too slow to tick here) at frame 0.
+    void startPlayer()
+    {
+        window->goToFrame(0, false, true, false, false);
+        window->play(1e8);
+        nextFrame = 1;
+    }
+
+private:
+    long long nextFrame = 1;
 };
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    const size_t half = values.size() / 2;
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(half), values.end());
+    const double upper = values[half];
+    if (values.size() % 2 == 1)
+        return upper;
+    return (*std::max_element(values.begin(), values.begin() + std::ptrdiff_t(half)) + upper) / 2;
+}
 
 Scene& scene()
 {
@@ -90,21 +129,9 @@ void BM_PlayedFrameAgainstBareAndFullRedraw(benchmark::State& state)
         state.SkipWithError("no OpenGL framebuffers");
         return;
     }
-    CRenderWindow* window = s.window.get();
-    window->goToFrame(0, false, true, false, false);
-    // The player runs (its clock far too slow to tick here): every frame is
-    // drawn as playback draws it.
-    window->play(1e8);
-    long long next = 1;
-    auto played = [&] {
-        QElapsedTimer timer;
-        timer.start();
-        window->goToFrame(next, false, true, false, false);
-        s.area->draw();
-        s.finish();
-        next = next + 1 < FrameCount ? next + 1 : 1;
-        return elapsedMs(timer);
-    };
+    // The player runs: every frame is drawn as playback draws it.
+    s.startPlayer();
+    auto played = [&] { return s.playNext(); };
     auto fullRedraw = [&] {
         QElapsedTimer timer;
         timer.start();
@@ -118,6 +145,9 @@ void BM_PlayedFrameAgainstBareAndFullRedraw(benchmark::State& state)
     fullRedraw();
     double playedMs = 0, bareMs = 0, fullMs = 0, fullEveryTriangleMs = 0;
     double triangles = 0, bytes = 0, draws = 0;
+    // Each iteration's own ratios: their medians leave out the iterations
+    // that other processes on the machine slowed down.
+    std::vector<double> ratiosBare, ratiosFull;
     for (auto _ : state) {
         CPainter::resetTraffic();
         const double ms = played();
@@ -134,8 +164,12 @@ void BM_PlayedFrameAgainstBareAndFullRedraw(benchmark::State& state)
         s.area->makeCurrent();
         SentTriangles bare(s.area, sent);
         bare.draw();
-        bareMs += bare.draw();
-        fullMs += fullRedraw();
+        const double bareOnce = bare.draw();
+        const double fullOnce = fullRedraw();
+        bareMs += bareOnce;
+        fullMs += fullOnce;
+        ratiosBare.push_back(ms / bareOnce);
+        ratiosFull.push_back(ms / fullOnce);
         // And with every triangle sent, those without a pixel centre too.
         CPainter::setLeaveOutCentrelessTriangles(false);
         fullEveryTriangleMs += fullRedraw();
@@ -148,7 +182,7 @@ void BM_PlayedFrameAgainstBareAndFullRedraw(benchmark::State& state)
     fullRedraw();
     const double everyTriangle = double(CPainter::traffic().triangles);
     CPainter::setLeaveOutCentrelessTriangles(true);
-    window->stop();
+    s.window->stop();
     const double n = double(state.iterations());
     state.counters["triangles_all"] = everyTriangle;
     state.counters["full_redraw_all_ms"] = fullEveryTriangleMs / n;
@@ -157,9 +191,26 @@ void BM_PlayedFrameAgainstBareAndFullRedraw(benchmark::State& state)
     state.counters["full_redraw_ms"] = fullMs / n;
     state.counters["ratio_bare"] = playedMs / bareMs;
     state.counters["ratio_full"] = playedMs / fullMs;
+    state.counters["ratio_bare_median"] = median(ratiosBare);
+    state.counters["ratio_full_median"] = median(ratiosFull);
     state.counters["triangles"] = triangles / n;
     state.counters["MB_sent"] = bytes / n / 1e6;
     state.counters["draws"] = draws / n;
+}
+
+// Played frames alone, one after the other (for profiles of the played
+// frame without the comparisons around it).
+void BM_PlayedFrameAlone(benchmark::State& state)
+{
+    Scene& s = scene();
+    if (!s.ready()) {
+        state.SkipWithError("no OpenGL framebuffers");
+        return;
+    }
+    s.startPlayer();
+    for (auto _ : state)
+        state.SetIterationTime(s.playNext() / 1000);
+    s.window->stop();
 }
 
 // The least a repaint can do: one full-screen textured quad on the canvas,
@@ -231,6 +282,7 @@ void BM_SyncedPlayback24fps(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_PlayedFrameAgainstBareAndFullRedraw)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
+BENCHMARK(BM_PlayedFrameAgainstBareAndFullRedraw)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(12);
+BENCHMARK(BM_PlayedFrameAlone)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
 BENCHMARK(BM_IdleRepaintAgainstQuad)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_SyncedPlayback24fps)->Unit(benchmark::kSecond)->Iterations(1);

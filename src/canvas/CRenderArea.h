@@ -622,6 +622,10 @@ private:
     void renderObject(C2DMesh* object);
     void drawOverlays();
     void composeToScreen();
+    // Draws the screen's background and page now, ahead of the objects,
+    // when composeToScreen() would draw them first (no glare); it then
+    // leaves them out.
+    void drawScreenBaseFirst();
     // Draws the objects' and tools' texts and shows the frame; with `keep`,
     // keeps the shown picture for repaints with nothing changed.
     void renderTextPass(bool keep = false);
@@ -695,6 +699,7 @@ private:
     // The picture last shown, for repaints with nothing changed.
     CKeptPicture keptPicture;
     bool keptPictureShown = false;
+    bool screenBaseDrawn = false;
     QSize lastDrawnSize;
     std::vector<quint32> shownPictureKey;
 };

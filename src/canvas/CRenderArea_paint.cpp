@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QGLFramebufferObject>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QThread>
@@ -247,6 +249,7 @@ void CRenderArea::draw()
                 // player stops.
                 cache.lastAutoFreezeIndex = index;
                 cache.lastScale = scale + 0.001f;
+                drawScreenBaseFirst();
                 scenePainter->begin(true, true);
                 if (drawn->backgroundColor.alphaF() == 1.0)
                     drawDrawnBase(true);
@@ -474,6 +477,19 @@ void CRenderArea::drawOverlays()
     }
 }
 
+void CRenderArea::drawScreenBaseFirst()
+{
+    // Without glare the screen's background and page are the first thing
+    // drawn on it, whatever comes after: drawn before the objects, the
+    // rasteriser fills them while the objects are still being sent.
+    if (drawn->postEffects.getIsGlare())
+        return;
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    context->functions()->glBindFramebuffer(GL_FRAMEBUFFER, context->defaultFramebufferObject());
+    drawDrawnBase(false);
+    screenBaseDrawn = true;
+}
+
 void CRenderArea::composeToScreen()
 {
     const CDrawnPostEffects& effects = drawn->postEffects;
@@ -484,6 +500,8 @@ void CRenderArea::composeToScreen()
     const bool withEffects = effectsOn(effects) && (high || getSecondaryPainter());
     const float w = float(renderBackSize.width());
     const float h = float(renderBackSize.height());
+    const bool baseDrawn = screenBaseDrawn && !glare;
+    screenBaseDrawn = false;
 
     auto glareChain = [&](CPainter* source, bool viaRect, bool premultiplied) {
         effectsPainter->begin(true, true);
@@ -530,7 +548,8 @@ void CRenderArea::composeToScreen()
         drawDrawnBase(false);
         screenPainter->drawTo(0, 0, false, 1.0f, true);
     } else if (high) {
-        drawDrawnBase(false);
+        if (!baseDrawn)
+            drawDrawnBase(false);
         if (withEffects) {
             effectsShader->start();
             drawn->postEffects.applySettingsToShader(effectsShader);
@@ -553,7 +572,8 @@ void CRenderArea::composeToScreen()
         glBindTexture(GL_TEXTURE_2D, screenPainter->getTexture_fbo()->texture());
         screenPainter->drawTo(0, 0, false, 1.0029f, true);
     } else {
-        drawDrawnBase(false);
+        if (!baseDrawn)
+            drawDrawnBase(false);
         antialiasShader->start();
         antialiasShader->setTextureUniform("u_texture0", 0, scenePainter->getTexture_fbo()->texture());
         antialiasShader->setFloatUniform("blurFactor", 0);

@@ -42,14 +42,27 @@ bool meetsRect(const QRect& box, int right, int bottom)
 constexpr double MostEdgeLevels = 2;
 constexpr double MostPieceDistance = 0.25;
 
-double distanceToChord(const QPointF& p, const QPointF& a, const QPointF& b)
+// Whether p lies farther than `tolerance` from the chord from a to b.
+bool beyondChord(const QPointF& p, const QPointF& a, const QPointF& b, double tolerance)
 {
     const double dx = b.x() - a.x();
     const double dy = b.y() - a.y();
     const double length2 = dx * dx + dy * dy;
     double t = length2 > 0 ? ((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / length2 : 0;
     t = std::max(0.0, std::min(1.0, t));
-    return std::hypot(p.x() - (a.x() + t * dx), p.y() - (a.y() + t * dy));
+    const double ex = p.x() - (a.x() + t * dx);
+    const double ey = p.y() - (a.y() + t * dy);
+    // The square decides unless it lies within rounding of the tolerance's
+    // (or the numbers are too small for squares): then the distance does.
+    const double distance2 = ex * ex + ey * ey;
+    const double tolerance2 = tolerance * tolerance;
+    if (tolerance > 1e-100 && tolerance < 1e100) {
+        if (distance2 < tolerance2 * (1 - 1e-12) && distance2 > 1e-200)
+            return false;
+        if (distance2 > tolerance2 * (1 + 1e-12))
+            return true;
+    }
+    return std::hypot(ex, ey) > tolerance;
 }
 
 // The direction class a line under three pixels wide takes its cross
@@ -92,10 +105,10 @@ bool joinSteps(const std::vector<QPointF>& points, double tolerance, std::vector
             if (directionClass(points[size_t(to)], points[size_t(to + 1)]) != direction
                 || directionClass(points[size_t(from)], points[size_t(to + 1)]) != direction)
                 break;
-            double worst = 0;
-            for (int m = from + 1; m <= to; ++m)
-                worst = std::max(worst, distanceToChord(points[size_t(m)], points[size_t(from)], points[size_t(to + 1)]));
-            if (worst > tolerance)
+            bool beyond = false;
+            for (int m = from + 1; m <= to && !beyond; ++m)
+                beyond = beyondChord(points[size_t(m)], points[size_t(from)], points[size_t(to + 1)], tolerance);
+            if (beyond)
                 break;
             joined = true;
             ++to;

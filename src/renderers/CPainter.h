@@ -327,6 +327,12 @@ private:
     template <typename Apply>
     void useBatchState(const BatchState& state, Apply apply);
     void drawBatch();
+    // Binds the batch's vertex buffer, made or grown to hold `bytes`.
+    void bindBatchBuffer(size_t bytes);
+    // Copies triangles (three corners each) straight into the vertex buffer
+    // after what is there, with what the batch holds before them; the next
+    // draw of the batch sends them. Only on a painter with GL.
+    void streamVertices(const SentVertex* vertices, size_t count);
     // In capture mode: moves the batch into the capture as a run, or
     // keeps a fill.
     void captureBatch();
@@ -363,6 +369,11 @@ private:
     // `batchHasTexCoords`.
     std::vector<SentVertex> batch;
     std::vector<float> batchTexCoords;
+    // Corners already in the vertex buffer, ahead of the batch's.
+    size_t streamedVertices = 0;
+    // While capturing, the batch holds the capture's earlier runs before
+    // this index and the open run from it on.
+    size_t captureRunStart = 0;
     // Whether triangles without a pixel centre are left out, the viewport
     // that maps clip coordinates to window pixels, and how near a triangle
     // a pixel centre counts as covered.

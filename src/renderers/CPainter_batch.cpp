@@ -350,7 +350,7 @@ void CPainter::forgetBatchState()
 
 void CPainter::flushBatch()
 {
-    if (!batch.empty())
+    if (batch.size() > captureRunStart || streamedVertices)
         drawBatch();
     if (textureEndDeferred && !capture) {
         textureEndDeferred = false;
@@ -369,18 +369,15 @@ void CPainter::drawBatch()
     // The triangles go as they are, three corners each, through one buffer
     // kept from draw to draw: the software rasteriser's indexed path costs
     // more than the corners it saves, and a buffer of the driver's own per
-    // draw would be allocated and cleared anew each time.
-    if (!batchBuffer)
-        glFunctions->glGenBuffers(1, &batchBuffer);
-    glFunctions->glBindBuffer(GL_ARRAY_BUFFER, batchBuffer);
-    glFunctions->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    const size_t vertexBytes = batch.size() * sizeof(SentVertex);
+    // draw would be allocated and cleared anew each time. Corners streamed
+    // into it already (drawCapture) come first.
+    const size_t corners = streamedVertices + batch.size();
+    const size_t vertexBytes = corners * sizeof(SentVertex);
     const size_t texCoordBytes = batchHasTexCoords ? batchTexCoords.size() * sizeof(float) : 0;
-    if (vertexBytes + texCoordBytes > batchBufferSize) {
-        batchBufferSize = std::max(vertexBytes + texCoordBytes, MaxBatchVertices * (sizeof(SentVertex) + 2 * sizeof(float)));
-        glFunctions->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batchBufferSize), nullptr, GL_STREAM_DRAW);
-    }
-    glFunctions->glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertexBytes), batch.data());
+    bindBatchBuffer(vertexBytes + texCoordBytes);
+    if (!batch.empty())
+        glFunctions->glBufferSubData(GL_ARRAY_BUFFER, GLintptr(streamedVertices * sizeof(SentVertex)),
+                                     GLsizeiptr(batch.size() * sizeof(SentVertex)), batch.data());
     if (texCoordBytes)
         glFunctions->glBufferSubData(GL_ARRAY_BUFFER, GLintptr(vertexBytes), GLsizeiptr(texCoordBytes),
                                      batchTexCoords.data());
@@ -404,12 +401,13 @@ void CPainter::drawBatch()
     } else {
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     }
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch.size()));
-    sent.triangles += (long long)(batch.size() / 3);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(corners));
+    sent.triangles += (long long)(corners / 3);
     sent.bytes += (long long)(vertexBytes + texCoordBytes);
     ++sent.draws;
     if (triangleSink)
         triangleSink->insert(triangleSink->end(), batch.begin(), batch.end());
+    streamedVertices = 0;
     glDisableClientState(GL_COLOR_ARRAY);
 
     // The client state begin() sets up, or none outside begin() ... end().
@@ -434,12 +432,59 @@ void CPainter::drawBatch()
     batchHasTexCoords = false;
 }
 
+void CPainter::bindBatchBuffer(size_t bytes)
+{
+    if (!batchBuffer)
+        glFunctions->glGenBuffers(1, &batchBuffer);
+    glFunctions->glBindBuffer(GL_ARRAY_BUFFER, batchBuffer);
+    glFunctions->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    if (bytes > batchBufferSize) {
+        // Grown, it loses what it held: only an empty batch grows it.
+        batchBufferSize = std::max(bytes, MaxBatchVertices * (sizeof(SentVertex) + 2 * sizeof(float)));
+        glFunctions->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batchBufferSize), nullptr, GL_STREAM_DRAW);
+    }
+}
+
+void CPainter::streamVertices(const SentVertex* vertices, size_t count)
+{
+    // What the batch holds goes before them, untextured or drawn.
+    if (batchHasTexCoords)
+        drawBatch();
+    // Whole triangles, as many as one draw has room for, copied once:
+    // straight into the buffer the next draw sends.
+    while (count > 0 || !batch.empty()) {
+        const SentVertex* from = batch.empty() ? vertices : batch.data();
+        const size_t available = batch.empty() ? count : batch.size();
+        const size_t room = (MaxBatchVertices > streamedVertices ? MaxBatchVertices - streamedVertices : 0) / 3 * 3;
+        if (room == 0 || (!batch.empty() && room < available)) {
+            drawBatch();
+            continue;
+        }
+        const size_t take = std::min(available, room);
+        bindBatchBuffer(MaxBatchVertices * sizeof(SentVertex));
+        glFunctions->glBufferSubData(GL_ARRAY_BUFFER, GLintptr(streamedVertices * sizeof(SentVertex)),
+                                     GLsizeiptr(take * sizeof(SentVertex)), from);
+        glFunctions->glBindBuffer(GL_ARRAY_BUFFER, insideBegin ? vertexBuffer : 0);
+        if (insideBegin)
+            glFunctions->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+        if (triangleSink)
+            triangleSink->insert(triangleSink->end(), from, from + take);
+        streamedVertices += take;
+        if (batch.empty()) {
+            vertices += take;
+            count -= take;
+        } else {
+            batch.clear();
+        }
+    }
+}
+
 void CPainter::afterAppend()
 {
     if (!bracketOpen && !batchScope) {
         flushBatch();
         forgetBatchState();
-    } else if (batch.size() >= MaxBatchVertices) {
+    } else if (streamedVertices + batch.size() - captureRunStart >= MaxBatchVertices) {
         drawBatch();
     }
 }
@@ -465,6 +510,9 @@ void CPainter::appendTriangles(const BatchVertex* vertices, const int* order, in
         clip[i] = SentVertex{out[0], out[1], out[2], v.r, v.g, v.b, v.a};
     }
     if (texCoords && !batchHasTexCoords) {
+        // Streamed corners have no texture coordinates: they go first.
+        if (streamedVertices)
+            drawBatch();
         batchTexCoords.assign(2 * batch.size(), 0.0f);
         batchHasTexCoords = true;
     }
@@ -873,10 +921,21 @@ void CPainter::prepareCapturing(CPainter& capturing)
 
 void CPainter::captureInto(Capture* into)
 {
+    if (capture) {
+        // The capture's corners were collected in the batch itself, one
+        // run after the other: they go back to it (what no run took is
+        // dropped), and the batch gets its own storage back.
+        batch.resize(captureRunStart);
+        capture->vertices.swap(batch);
+        captureRunStart = 0;
+    }
     capture = into;
     if (!into)
         return;
     into->clear();
+    // The corners go straight into the capture's storage, kept from
+    // capture to capture, instead of being copied there run by run.
+    batch.swap(into->vertices);
     batch.clear();
     batchTexCoords.clear();
     batchHasTexCoords = false;
@@ -893,11 +952,10 @@ void CPainter::captureBatch()
 {
     Capture::Item item;
     item.softDiscs = batchState.blend == BatchBlend::SourceAlpha;
-    capture->vertices.insert(capture->vertices.end(), batch.begin(), batch.end());
-    item.end = capture->vertices.size();
+    item.end = batch.size();
+    captureRunStart = batch.size();
     std::memcpy(item.lastColor, lastColor, sizeof lastColor);
     capture->items.push_back(item);
-    batch.clear();
     batchTexCoords.clear();
     batchHasTexCoords = false;
 }
@@ -932,18 +990,8 @@ void CPainter::drawCapture(const Capture& captured)
             useBatchState(state, [this] { applySoftDiscState(); });
         else
             useBatchState(state, [this] { applyLinesState(); });
-        // Whole triangles, as many as the batch has room for.
-        while (from < item.end) {
-            const size_t room = (MaxBatchVertices > batch.size() ? MaxBatchVertices - batch.size() : 0) / 3 * 3;
-            if (room == 0) {
-                drawBatch();
-                continue;
-            }
-            const size_t take = std::min(item.end - from, room);
-            batch.insert(batch.end(), captured.vertices.begin() + std::ptrdiff_t(from),
-                         captured.vertices.begin() + std::ptrdiff_t(from + take));
-            from += take;
-        }
+        streamVertices(captured.vertices.data() + from, item.end - from);
+        from = item.end;
         std::memcpy(lastColor, item.lastColor, sizeof lastColor);
         identity(modelviewMatrix);
     }

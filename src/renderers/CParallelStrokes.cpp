@@ -2,9 +2,18 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <thread>
 
 #include "model/C2DMesh.h"
 #include "renderers/C2DMeshRender.h"
+
+namespace {
+
+// How often the drawing thread yields while it waits for a stroke before
+// it sleeps until one is done.
+constexpr int MostYields = 1000;
+
+} // namespace
 
 CParallelStrokes::CParallelStrokes(int workers)
 {
@@ -74,11 +83,17 @@ void CParallelStrokes::draw(CPainter* painter, const std::vector<C2DMesh*>& obje
         painter->prepareCapturing(*c);
     nextJob.store(0);
     const int workers = pool.maxThreadCount();
+    runningWorkers = workers;
     for (int w = 0; w < workers; ++w) {
         CPainter* own = capturing[size_t(w)].get();
         pool.start([this, own] {
             while (runNextJob(own)) {
             }
+            {
+                std::lock_guard<std::mutex> lock(doneMutex);
+                --runningWorkers;
+            }
+            doneSignal.notify_all();
         });
     }
     CPainter* mine = capturing.back().get();
@@ -89,10 +104,19 @@ void CParallelStrokes::draw(CPainter* painter, const std::vector<C2DMesh*>& obje
             continue;
         }
         Job& job = *jobs[size_t(index)];
-        // Until this one is done, this thread takes a later one, or waits.
-        while (!job.done.load(std::memory_order_acquire)) {
-            if (runNextJob(mine))
+        // Until this one is done this thread waits: sending triangles to
+        // the driver is the frame's longest path, and a later stroke
+        // tessellated here would hold it back for longer than the stroke
+        // being tessellated takes to finish. With a single worker this
+        // thread takes later strokes instead. The wait yields a while
+        // before it sleeps, so that it notices the end soon.
+        for (int spins = 0; !job.done.load(std::memory_order_acquire); ++spins) {
+            if (workers < 2 && runNextJob(mine))
                 continue;
+            if (spins < MostYields) {
+                std::this_thread::yield();
+                continue;
+            }
             std::unique_lock<std::mutex> lock(doneMutex);
             doneSignal.wait(lock, [&job] { return job.done.load(std::memory_order_acquire); });
         }
@@ -101,5 +125,8 @@ void CParallelStrokes::draw(CPainter* painter, const std::vector<C2DMesh*>& obje
         if (job.seeded)
             srand(120);
     }
-    pool.waitForDone();
+    // The workers go back to the pool, whose threads stay for the next
+    // frame (waiting for the pool to be done would end them).
+    std::unique_lock<std::mutex> lock(doneMutex);
+    doneSignal.wait(lock, [this] { return runningWorkers == 0; });
 }

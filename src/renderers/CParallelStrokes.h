@@ -55,6 +55,7 @@ private:
     std::vector<long long> jobOf;   // per object of the run, its job or -1
     size_t jobCount = 0;
     std::atomic<size_t> nextJob{0};
+    int runningWorkers = 0;   // guarded by doneMutex
     std::mutex doneMutex;
     std::condition_variable doneSignal;
 };

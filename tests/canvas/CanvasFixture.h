@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSettings>
 #include <QGLFormat>
 #include <QPointF>
 #include <initializer_list>
@@ -45,6 +46,16 @@ protected:
         QFile::remove(CVeluminaSettings::GetApplicationSettingsFileName());
         settings.reset();
         CVeluminaSettings::Instance = savedSettings;
+    }
+
+    // Makes the canvas of the next SetUp start in the high rendering
+    // profile or the low one, through the settings file (which TearDown
+    // removes).
+    static void startInProfile(bool high)
+    {
+        QSettings file(CVeluminaSettings::GetApplicationSettingsFileName(), QSettings::IniFormat);
+        file.setValue("useHighProfileRendering", high);
+        file.sync();
     }
 
     CDrawn* drawn() const { return area->getDrawn(); }

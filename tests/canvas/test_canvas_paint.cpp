@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
-#include <QSettings>
 #include <QTest>
 #include <algorithm>
 #include <utility>
@@ -244,16 +243,8 @@ class CanvasComposition : public CanvasPaint, public ::testing::WithParamInterfa
 protected:
     void SetUp() override
     {
-        QSettings file(CVeluminaSettings::GetApplicationSettingsFileName(), QSettings::IniFormat);
-        file.setValue("useHighProfileRendering", GetParam().highProfile);
-        file.sync();
+        startInProfile(GetParam().highProfile);
         CanvasPaint::SetUp();
-    }
-    void TearDown() override
-    {
-        CanvasPaint::TearDown();
-        QSettings file(CVeluminaSettings::GetApplicationSettingsFileName(), QSettings::IniFormat);
-        file.remove("useHighProfileRendering");
     }
 };
 

@@ -1,23 +1,34 @@
 // A played frame of many overlapping pen strokes, tessellated on worker
 // threads, shows the very pixels of the same frame with the player stopped,
-// where each stroke is drawn in turn. Strokes of every kind the pen makes
-// (thin and wide lines, round joints, translucent soft discs, filled
-// shapes) lie over each other, and pens with noise, drawn in turn while the
-// others are tessellated apart, sit between them.
+// where each stroke is drawn in turn, in both rendering profiles. Strokes of
+// every kind the pen makes (thin and wide lines, round joints, translucent
+// soft discs, filled shapes) lie over each other, and pens with noise, drawn
+// in turn while the others are tessellated apart, sit between them.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "CanvasFixture.h"
 #include "PictureDifference.h"
+#include "document/CVeluminaSettings.h"
 #include "model/C2DVertex.h"
 #include "model/CPen.h"
 
-class PlayedStrokes : public CanvasFixture
+namespace {
+
+struct Profile {
+    bool high;
+    int tolerance;   // levels of 255 a pixel may differ by
+};
+
+} // namespace
+
+class PlayedStrokes : public CanvasFixture, public ::testing::WithParamInterface<Profile>
 {
 protected:
     void SetUp() override
     {
+        startInProfile(GetParam().high);
         CanvasFixture::SetUp();
         showCentredCanvas(area);
         if (IsSkipped() || HasFatalFailure())
@@ -47,8 +58,9 @@ protected:
     }
 };
 
-TEST_F(PlayedStrokes, ShowThePixelsOfTheSameFrameWithThePlayerStopped)
+TEST_P(PlayedStrokes, ShowThePixelsOfTheSameFrameWithThePlayerStopped)
 {
+    ASSERT_EQ(CVeluminaSettings::isHighProfile(), GetParam().high);
     for (long long frameNumber : {1, 0}) {
         SCOPED_TRACE(frameNumber);
         window->play(1e8);
@@ -57,6 +69,13 @@ TEST_F(PlayedStrokes, ShowThePixelsOfTheSameFrameWithThePlayerStopped)
         window->stop();
         area->refresh(true);
         const QImage stopped = frameImage(area);
-        EXPECT_EQ(differingPixels(withoutPlayingIcon(played), withoutPlayingIcon(stopped), 0), 0);
+        EXPECT_EQ(differingPixels(withoutPlayingIcon(played), withoutPlayingIcon(stopped), GetParam().tolerance), 0);
     }
 }
+
+// In the high profile the stopped frame draws the objects below the last
+// one into the frozen layer, whose samples are resolved before the last
+// stroke blends over them: where its edges cross theirs, a few dozen pixels
+// differ by up to 16 levels.
+INSTANTIATE_TEST_SUITE_P(Profiles, PlayedStrokes, ::testing::Values(Profile{false, 0}, Profile{true, 16}),
+                         [](const ::testing::TestParamInfo<Profile>& info) { return info.param.high ? "High" : "Low"; });
