@@ -28,6 +28,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "BenchCanvas.h"
 #include "BenchMemory.h"
@@ -152,6 +153,15 @@ public:
 Workspace& workspace()
 {
     return sharedBenchFixture<Workspace>();
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 double rsvgMs(const QString& file, const QString& png)
@@ -325,29 +335,38 @@ void BM_ClearAfterImport(benchmark::State& state)
 BENCHMARK(BM_ClearAfterImport)->DenseRange(0, 2)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The 2,500-path import into a document that holds the 40,000-path import,
-// against the same import into a new document.
+// against the same import into a new document, in turns. Only the import
+// is timed: before each, whatever earlier commands handed to the freeing
+// thread has been freed (newDocumentMs waits for it, and so does the wait
+// before the measured import), so no background freeing overlaps it. One
+// import before the loop pays what only the first import of a session
+// does (the brush texture, the tool panels). The ratio is that of the
+// medians, which the other work on a shared machine moves least.
 void BM_ImportIntoLargeDocument(benchmark::State& state)
 {
     Workspace& w = workspace();
     const QString small = w.file(2500);
     const QString large = w.file(40000);
-    double bareMs = 0;
-    double measuredMs = 0;
+    w.newDocumentMs();
+    w.importMs(small);
+    std::vector<double> bare;
+    std::vector<double> measured;
     for (auto _ : state) {
         w.newDocumentMs();
-        bareMs += w.importMs(small);
+        bare.push_back(w.importMs(small));
         w.newDocumentMs();
         w.importMs(large);
         w.area->getDrawn()->clearChanges();
-        const double ms = w.importMs(small);
-        measuredMs += ms;
-        state.SetIterationTime(ms / 1000);
+        CObjectReaper::instance().waitUntilIdle();
+        measured.push_back(w.importMs(small));
+        state.SetIterationTime(measured.back() / 1000);
     }
     w.newDocumentMs();
-    state.counters["new_document_ms"] = bareMs / double(state.iterations());
-    state.counters["ratio"] = measuredMs / bareMs;
+    state.counters["new_document_ms"] = median(bare);
+    state.counters["large_document_ms"] = median(measured);
+    state.counters["ratio"] = median(measured) / median(bare);
 }
-BENCHMARK(BM_ImportIntoLargeDocument)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportIntoLargeDocument)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Peak resident memory while the 40,000-path drawing is imported into a new
 // document (the peak is reset just before), beside the file's size.
@@ -412,7 +431,7 @@ void BM_IconThemeCorpus(benchmark::State& state)
     state.counters["files"] = double(files.size());
     state.counters["imported"] = imported;
     state.counters["refused"] = refused;
-    state.counters["median_ms"] = times.empty() ? 0 : times[times.size() / 2];
+    state.counters["median_ms"] = median(times);
 }
 BENCHMARK(BM_IconThemeCorpus)->Iterations(1)->Unit(benchmark::kMillisecond);
 
