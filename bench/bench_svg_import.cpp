@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <vector>
@@ -133,17 +134,29 @@ public:
         return ms;
     }
 
+    // Wall time; the processor time of this thread is kept in lastCpuMs.
     double importMs(const QString& path, bool* ok = nullptr)
     {
         QElapsedTimer clock;
         clock.start();
+        const double cpuStart = threadCpuMs();
         bool gradient = false;
         const bool imported = area->importSvgFile(path, gradient);
         QCoreApplication::processEvents();
         if (ok)
             *ok = imported;
+        lastCpuMs = threadCpuMs() - cpuStart;
         return elapsedMs(clock);
     }
+
+    static double threadCpuMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    }
+
+    double lastCpuMs = 0;
 
     QTemporaryDir dir;
     std::unique_ptr<CRenderWindow> window;
@@ -351,20 +364,27 @@ void BM_ImportIntoLargeDocument(benchmark::State& state)
     w.importMs(small);
     std::vector<double> bare;
     std::vector<double> measured;
+    std::vector<double> bareCpu;
+    std::vector<double> measuredCpu;
     for (auto _ : state) {
         w.newDocumentMs();
         bare.push_back(w.importMs(small));
+        bareCpu.push_back(w.lastCpuMs);
         w.newDocumentMs();
         w.importMs(large);
         w.area->getDrawn()->clearChanges();
         CObjectReaper::instance().waitUntilIdle();
         measured.push_back(w.importMs(small));
+        measuredCpu.push_back(w.lastCpuMs);
         state.SetIterationTime(measured.back() / 1000);
     }
     w.newDocumentMs();
     state.counters["new_document_ms"] = median(bare);
     state.counters["large_document_ms"] = median(measured);
     state.counters["ratio"] = median(measured) / median(bare);
+    // The same for the processor time of this thread, which the other work
+    // on a shared machine does not lengthen.
+    state.counters["cpu_ratio"] = median(measuredCpu) / median(bareCpu);
 }
 BENCHMARK(BM_ImportIntoLargeDocument)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
