@@ -388,6 +388,43 @@ void BM_ImportIntoLargeDocument(benchmark::State& state)
 }
 BENCHMARK(BM_ImportIntoLargeDocument)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// What each repaint asks while one object is edited: the objects its
+// selection touches, whose lowest places the layer drawn live. One object
+// (with its handles) of the middle of the 40,000-path import is selected;
+// the same question on the 2,500-path import is the bare baseline. Each
+// time is that of 20 questions.
+double touchedObjectsMs(Workspace& w, const QString& file)
+{
+    w.newDocumentMs();
+    w.importMs(file);
+    const std::vector<C2DMesh*>& objects = w.area->getDrawn()->getFrame()->meshes;
+    C2DMesh* chosen = nullptr;
+    for (size_t i = objects.size() / 2; i < objects.size() && !chosen; ++i)
+        if (!objects[i]->hasDummyNature())
+            chosen = objects[i];
+    w.area->clearSelection();
+    w.area->addMeshToSelection(chosen, false, true, true);
+    QElapsedTimer clock;
+    clock.start();
+    size_t found = 0;
+    for (int i = 0; i < 20; ++i)
+        found += w.area->getSelectedObjects(false, false).size();
+    const double ms = elapsedMs(clock);
+    benchmark::DoNotOptimize(found);
+    w.area->clearSelection();
+    return ms;
+}
+
+void BM_TouchedObjectsInLargeDocument(benchmark::State& state)
+{
+    Workspace& w = workspace();
+    const QString small = w.file(2500);
+    const QString large = w.file(40000);
+    timeAgainstBare(state, [&] { return touchedObjectsMs(w, small); }, [&] { return touchedObjectsMs(w, large); });
+    w.newDocumentMs();
+}
+BENCHMARK(BM_TouchedObjectsInLargeDocument)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // Peak resident memory while the 40,000-path drawing is imported into a new
 // document (the peak is reset just before), beside the file's size.
 void BM_PeakMemoryOf40000(benchmark::State& state)
