@@ -51,6 +51,41 @@ void appendCorrespondingVertex(C2DMesh* group, C2DVertex* v, const QHash<const C
     group->vertices.push_back(copy->vertices[size_t(vertexIndex)]);
 }
 
+// What the heap gives for one block of `bytes`: the allocator adds a header
+// and rounds up to 16 bytes.
+qint64 blockBytes(size_t bytes)
+{
+    return qint64((bytes + 8 + 15) / 16 * 16);
+}
+
+// Bytes the copies hold: the objects with their lists, their vertices and
+// pens, and the groups' member lists. Keyframe arrays are left out: a copy
+// shares each with the document and with the other steps until one side
+// writes, so only the vertices a later command changes get an array of
+// their own, and counting every array in every step would count one array
+// up to a hundred times.
+qint64 estimateHeldBytes(const std::vector<C2DMesh*>& objects, const std::vector<C2DMesh*>& groups)
+{
+    const qint64 pointerList = qint64(sizeof(void*));
+    qint64 bytes = blockBytes(sizeof(C2DMesh*) * objects.capacity()) + blockBytes(sizeof(C2DMesh*) * groups.capacity());
+    for (const C2DMesh* object : objects) {
+        if (!object)
+            continue;
+        bytes += blockBytes(sizeof(C2DMesh)) + blockBytes(size_t(pointerList) * object->vertices.capacity());
+        if (!object->dummies.empty())
+            bytes += blockBytes(size_t(pointerList) * object->dummies.capacity());
+        if (!object->brushes.empty())
+            bytes += blockBytes(size_t(pointerList) * object->brushes.capacity());
+        for (const C2DVertex* v : object->vertices)
+            if (v)
+                bytes += blockBytes(sizeof(C2DVertex)) + (v->pen ? blockBytes(sizeof(CPen)) : 0);
+    }
+    for (const C2DMesh* group : groups)
+        if (group)
+            bytes += blockBytes(sizeof(C2DMesh)) + blockBytes(size_t(pointerList) * group->vertices.capacity());
+    return bytes;
+}
+
 } // namespace
 
 CDrawnCommit::CDrawnCommit(CRenderArea* area)
@@ -113,6 +148,7 @@ CDrawnCommit::CDrawnCommit(CDrawn* document)
     }
 
     groupsTree = drawn->currentGroupsTree();
+    bytesHeld = estimateHeldBytes(objects, groups);
 }
 
 CDrawnCommit::CDrawnCommit(CDrawn* document, Empty)
