@@ -11,6 +11,9 @@
 //   against freeing as many plain blocks;
 // - the 2,500-path import into a document holding the 40,000-path import
 //   against the same into a new document (ratio);
+// - an undo step of the 40,000-path import (the snapshot a command takes,
+//   then undoing it) against copying as many plain blocks of the same
+//   sizes twice;
 // - peak resident memory of the 40,000-path import beside the file size;
 // - every SVG of the installed icon themes: imported, refused, median time.
 #include <benchmark/benchmark.h>
@@ -26,7 +29,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <ctime>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <vector>
@@ -36,6 +41,7 @@
 #include "BenchTiming.h"
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
+#include "document/CDrawnCommit.h"
 #include "document/CResolution.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
@@ -424,6 +430,85 @@ void BM_TouchedObjectsInLargeDocument(benchmark::State& state)
     w.newDocumentMs();
 }
 BENCHMARK(BM_TouchedObjectsInLargeDocument)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Copying, on this thread, plain blocks of the sizes of the frame's objects,
+// vertices and pens (their bytes, nothing followed): the least work that
+// makes a copy of the drawing. The copies are freed untimed.
+double bareCopyMs(const CFrame* frame)
+{
+    std::vector<std::pair<const void*, size_t>> sources;
+    for (const C2DMesh* object : frame->meshes) {
+        sources.emplace_back(object, sizeof(C2DMesh));
+        for (const C2DVertex* v : object->vertices) {
+            sources.emplace_back(v, sizeof(C2DVertex));
+            if (v->pen)
+                sources.emplace_back(v->pen, sizeof(CPen));
+        }
+    }
+    std::vector<char*> blocks;
+    blocks.reserve(sources.size());
+    QElapsedTimer clock;
+    clock.start();
+    for (const auto& [source, size] : sources) {
+        blocks.push_back(new char[size]);
+        std::memcpy(blocks.back(), source, size);
+    }
+    const double ms = elapsedMs(clock);
+    benchmark::DoNotOptimize(blocks.data());
+    for (char* block : blocks)
+        delete[] block;
+    return ms;
+}
+
+// The undo step of a command on the 40,000-path import: the snapshot the
+// command takes first, then undoing it, each timed until the program
+// answers again (the step's and the replaced objects' freeing follows in
+// the background, untimed). The bare baseline copies as many plain blocks
+// of the same sizes twice, once for the snapshot and once for the restore.
+// Also reported: the memory the step says it holds against the heap's
+// growth while it was taken.
+void BM_UndoStepOfLargeDocument(benchmark::State& state)
+{
+    Workspace& w = workspace();
+    const QString file = w.file(40000);
+    w.newDocumentMs();
+    w.importMs(file);
+    CDrawn* drawn = w.area->getDrawn();
+    drawn->clearChanges();
+    CObjectReaper::instance().waitUntilIdle();
+    const int objects = drawn->getFrame()->getCount();
+    double bareMs = 0, snapshotMs = 0, restoreMs = 0, heldMiB = 0, heapMiB = 0;
+    for (auto _ : state) {
+        bareMs += 2 * bareCopyMs(drawn->getFrame());
+        const size_t heapBefore = mallinfo2().uordblks;
+        QElapsedTimer clock;
+        clock.start();
+        drawn->commit();
+        QCoreApplication::processEvents();
+        const double snapshot = elapsedMs(clock);
+        heapMiB += double(mallinfo2().uordblks - heapBefore) / (1 << 20);
+        heldMiB += double(drawn->getChanges().last()->heldBytes()) / (1 << 20);
+        clock.restart();
+        w.area->rollbackDrawn();
+        QCoreApplication::processEvents();
+        const double restore = elapsedMs(clock);
+        CObjectReaper::instance().waitUntilIdle();
+        snapshotMs += snapshot;
+        restoreMs += restore;
+        state.SetIterationTime((snapshot + restore) / 1000);
+        if (drawn->getFrame()->getCount() != objects)
+            state.SkipWithError("objects lost");
+    }
+    w.newDocumentMs();
+    const double n = double(state.iterations());
+    state.counters["snapshot_ms"] = snapshotMs / n;
+    state.counters["restore_ms"] = restoreMs / n;
+    state.counters["bare_ms"] = bareMs / n;
+    state.counters["ratio"] = (snapshotMs + restoreMs) / bareMs;
+    state.counters["held_mib"] = heldMiB / n;
+    state.counters["heap_growth_mib"] = heapMiB / n;
+}
+BENCHMARK(BM_UndoStepOfLargeDocument)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Peak resident memory while the 40,000-path drawing is imported into a new
 // document (the peak is reset just before), beside the file's size.
