@@ -1,7 +1,6 @@
 #include "document/CDrawnCommit.h"
 
 #include <QDebug>
-#include <QHash>
 #include <algorithm>
 
 #include "audio/CAudio.h"
@@ -13,6 +12,7 @@
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
 #include "model/CFrameArray.h"
+#include "model/CObjectPlaces.h"
 #include "model/CObjectReaper.h"
 #include "model/CPen.h"
 #include "model/CTexture.h"
@@ -24,25 +24,16 @@
 
 namespace {
 
-QHash<const C2DMesh*, int> positionsOf(const std::vector<C2DMesh*>& list)
-{
-    QHash<const C2DMesh*, int> positions;
-    positions.reserve(int(list.size()));
-    for (size_t i = 0; i < list.size(); ++i)
-        if (!positions.contains(list[i]))
-            positions.insert(list[i], int(i));
-    return positions;
-}
-
-// Appends to `target` the vertex at the same object and vertex positions as
-// `v` has among `sourceObjects`, when both positions exist in `target`.
-void appendCorrespondingVertex(C2DMesh* group, C2DVertex* v, const QHash<const C2DMesh*, int>& sourcePositions,
+// Appends to `group` the vertex at the same object and vertex positions as
+// `v` has among the objects `sourcePlaces` was made of, when both positions
+// exist in `targetObjects`.
+void appendCorrespondingVertex(C2DMesh* group, C2DVertex* v, const CObjectPlaces& sourcePlaces,
                                const std::vector<C2DMesh*>& targetObjects)
 {
     if (!v || !v->owner)
         return;
-    int objectIndex = sourcePositions.value(v->owner, -1);
-    int vertexIndex = v->getIndex();
+    const long objectIndex = sourcePlaces.placeOf(v->owner);
+    const int vertexIndex = v->getIndex();
     if (objectIndex < 0 || vertexIndex < 0 || size_t(objectIndex) >= targetObjects.size())
         return;
     C2DMesh* copy = targetObjects[size_t(objectIndex)];
@@ -135,14 +126,16 @@ CDrawnCommit::CDrawnCommit(CDrawn* document)
     backgroundColor = drawn->backgroundColor;
     currentFrame = drawn->currentFrame;
 
-    QHash<const C2DMesh*, int> framePositions = positionsOf(frame ? frame->meshes : std::vector<C2DMesh*>());
+    const CObjectPlaces framePlaces(frame ? frame->meshes : std::vector<C2DMesh*>());
+    groups.reserve(drawn->groups.size());
     for (C2DMesh* group : drawn->groups) {
         auto* copy = new C2DMesh(nullptr);
         if (group) {
             copy->name = group->name;
             copy->isLocked = group->isLocked;
+            copy->vertices.reserve(group->vertices.size());
             for (C2DVertex* v : group->vertices)
-                appendCorrespondingVertex(copy, v, framePositions, objects);
+                appendCorrespondingVertex(copy, v, framePlaces, objects);
         }
         groups.push_back(copy);
     }
@@ -218,13 +211,15 @@ void CDrawnCommit::restoreToArea()
     if (renderArea)
         renderArea->duplicateObjectsFromTo(objects, frame->meshes, false);
 
-    QHash<const C2DMesh*, int> snapshotPositions = positionsOf(objects);
+    const CObjectPlaces snapshotPlaces(objects);
+    drawn->groups.reserve(groups.size());
     for (C2DMesh* copy : groups) {
         auto* group = new C2DMesh(nullptr);
         if (copy) {
             group->name = copy->name;
+            group->vertices.reserve(copy->vertices.size());
             for (C2DVertex* v : copy->vertices)
-                appendCorrespondingVertex(group, v, snapshotPositions, frame->meshes);
+                appendCorrespondingVertex(group, v, snapshotPlaces, frame->meshes);
             group->isLocked = copy->isLocked;
         }
         drawn->addGroup(group);
