@@ -194,6 +194,14 @@ void CDrawnCommit::restoreToArea()
     if (!drawn || !drawn->frameArray)
         return;
 
+    // The copies are made before the document's objects leave: those are
+    // freed on the freeing thread, which would otherwise share the heap with
+    // the copying.
+    fixOrphansTextures();
+    std::vector<C2DMesh*> copies;
+    if (renderArea)
+        renderArea->duplicateObjectsFromTo(objects, copies, false);
+
     releaseObjects();
 
     // The groups go first: then no object leaving has a group to leave.
@@ -207,9 +215,7 @@ void CDrawnCommit::restoreToArea()
     drawn->keyFrames = keyFrames;
 
     CFrame* frame = drawn->frameArray->addFrame(0, 1);
-    fixOrphansTextures();
-    if (renderArea)
-        renderArea->duplicateObjectsFromTo(objects, frame->meshes, false);
+    frame->meshes = std::move(copies);
 
     const CObjectPlaces snapshotPlaces(objects);
     drawn->groups.reserve(groups.size());
