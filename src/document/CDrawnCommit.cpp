@@ -90,6 +90,8 @@ CDrawnCommit::CDrawnCommit(CDrawn* document)
 {
     if (!drawn)
         return;
+    // Earlier commands' freeing waits for the copying.
+    const CObjectReaper::Hold hold;
 
     if (drawn->audioSample) {
         audioFileName = drawn->audioSample->getFilename();
@@ -193,6 +195,8 @@ void CDrawnCommit::restoreToArea()
 {
     if (!drawn || !drawn->frameArray)
         return;
+    // What leaves is freed once the restore is done, not while it allocates.
+    const CObjectReaper::Hold hold;
 
     // The copies are made before the document's objects leave: those are
     // freed on the freeing thread, which would otherwise share the heap with
