@@ -24,23 +24,46 @@
 
 namespace {
 
-// Appends to `group` the vertex at the same object and vertex positions as
-// `v` has among the objects `sourcePlaces` was made of, when both positions
-// exist in `targetObjects`.
-void appendCorrespondingVertex(C2DMesh* group, C2DVertex* v, const CObjectPlaces& sourcePlaces,
-                               const std::vector<C2DMesh*>& targetObjects)
+// The vertex at the same object and vertex places among `target` as a
+// vertex has among `source`, or null when either place is missing there.
+// Group members come in runs of one object's vertices in order: the
+// object's place is looked up once a run, and a vertex is first looked for
+// next to the one before it.
+class CorrespondingVertices
 {
-    if (!v || !v->owner)
-        return;
-    const long objectIndex = sourcePlaces.placeOf(v->owner);
-    const int vertexIndex = v->getIndex();
-    if (objectIndex < 0 || vertexIndex < 0 || size_t(objectIndex) >= targetObjects.size())
-        return;
-    C2DMesh* copy = targetObjects[size_t(objectIndex)];
-    if (!copy || size_t(vertexIndex) >= copy->vertices.size())
-        return;
-    group->vertices.push_back(copy->vertices[size_t(vertexIndex)]);
-}
+public:
+    CorrespondingVertices(const std::vector<C2DMesh*>& source, const std::vector<C2DMesh*>& target)
+        : places(source), target(target)
+    {
+    }
+
+    C2DVertex* of(const C2DVertex* v)
+    {
+        if (!v || !v->owner)
+            return nullptr;
+        if (v->owner != owner) {
+            owner = v->owner;
+            ownerPlace = places.placeOf(owner);
+            vertexPlace = -1;
+        }
+        const std::vector<C2DVertex*>& vertices = owner->vertices;
+        const size_t next = size_t(vertexPlace + 1);
+        vertexPlace = next < vertices.size() && vertices[next] == v ? long(next) : long(v->getIndex());
+        if (ownerPlace < 0 || vertexPlace < 0 || size_t(ownerPlace) >= target.size())
+            return nullptr;
+        C2DMesh* copy = target[size_t(ownerPlace)];
+        if (!copy || size_t(vertexPlace) >= copy->vertices.size())
+            return nullptr;
+        return copy->vertices[size_t(vertexPlace)];
+    }
+
+private:
+    const CObjectPlaces places;
+    const std::vector<C2DMesh*>& target;
+    const C2DMesh* owner = nullptr;
+    long ownerPlace = -1;
+    long vertexPlace = -1;
+};
 
 // What the heap gives for one block of `bytes`: the allocator adds a header
 // and rounds up to 16 bytes.
@@ -67,9 +90,11 @@ qint64 estimateHeldBytes(const std::vector<C2DMesh*>& objects, const std::vector
             bytes += blockBytes(size_t(pointerList) * object->dummies.capacity());
         if (!object->brushes.empty())
             bytes += blockBytes(size_t(pointerList) * object->brushes.capacity());
-        for (const C2DVertex* v : object->vertices)
-            if (v)
-                bytes += blockBytes(sizeof(C2DVertex)) + (v->pen ? blockBytes(sizeof(CPen)) : 0);
+        // The vertices of an object have each a pen or none (handle
+        // objects): the first says which, without visiting every vertex.
+        const C2DVertex* first = object->vertices.empty() ? nullptr : object->vertices.front();
+        const qint64 vertex = blockBytes(sizeof(C2DVertex)) + (first && first->pen ? blockBytes(sizeof(CPen)) : 0);
+        bytes += vertex * qint64(object->vertices.size());
     }
     for (const C2DMesh* group : groups)
         if (group)
@@ -128,7 +153,8 @@ CDrawnCommit::CDrawnCommit(CDrawn* document)
     backgroundColor = drawn->backgroundColor;
     currentFrame = drawn->currentFrame;
 
-    const CObjectPlaces framePlaces(frame ? frame->meshes : std::vector<C2DMesh*>());
+    const std::vector<C2DMesh*> noObjects;
+    CorrespondingVertices inCopies(frame ? frame->meshes : noObjects, objects);
     groups.reserve(drawn->groups.size());
     for (C2DMesh* group : drawn->groups) {
         auto* copy = new C2DMesh(nullptr);
@@ -136,8 +162,9 @@ CDrawnCommit::CDrawnCommit(CDrawn* document)
             copy->name = group->name;
             copy->isLocked = group->isLocked;
             copy->vertices.reserve(group->vertices.size());
-            for (C2DVertex* v : group->vertices)
-                appendCorrespondingVertex(copy, v, framePlaces, objects);
+            for (const C2DVertex* v : group->vertices)
+                if (C2DVertex* corresponding = inCopies.of(v))
+                    copy->vertices.push_back(corresponding);
         }
         groups.push_back(copy);
     }
@@ -221,15 +248,16 @@ void CDrawnCommit::restoreToArea()
     CFrame* frame = drawn->frameArray->addFrame(0, 1);
     frame->meshes = std::move(copies);
 
-    const CObjectPlaces snapshotPlaces(objects);
+    CorrespondingVertices inDocument(objects, frame->meshes);
     drawn->groups.reserve(groups.size());
     for (C2DMesh* copy : groups) {
         auto* group = new C2DMesh(nullptr);
         if (copy) {
             group->name = copy->name;
             group->vertices.reserve(copy->vertices.size());
-            for (C2DVertex* v : copy->vertices)
-                appendCorrespondingVertex(group, v, snapshotPlaces, frame->meshes);
+            for (const C2DVertex* v : copy->vertices)
+                if (C2DVertex* corresponding = inDocument.of(v))
+                    group->vertices.push_back(corresponding);
             group->isLocked = copy->isLocked;
         }
         drawn->addGroup(group);
