@@ -284,20 +284,28 @@ BENCHMARK(BM_SvgImportVsRsvg)->Iterations(3)->UseManualTime()->Unit(benchmark::k
 // Freeing, on this thread, as many plain blocks of the sizes of the
 // document's objects, vertices and pens: the least work that gives the
 // memory of the frame back.
-double bareFreeMs(const CFrame* frame)
+// The blocks the frame's objects, vertices and pens take, each with its
+// size.
+std::vector<std::pair<const void*, size_t>> blocksOf(const CFrame* frame)
 {
-    std::vector<size_t> sizes;
+    std::vector<std::pair<const void*, size_t>> blocks;
     for (const C2DMesh* object : frame->meshes) {
-        sizes.push_back(sizeof(C2DMesh));
+        blocks.emplace_back(object, sizeof(C2DMesh));
         for (const C2DVertex* v : object->vertices) {
-            sizes.push_back(sizeof(C2DVertex));
+            blocks.emplace_back(v, sizeof(C2DVertex));
             if (v->pen)
-                sizes.push_back(sizeof(CPen));
+                blocks.emplace_back(v->pen, sizeof(CPen));
         }
     }
+    return blocks;
+}
+
+double bareFreeMs(const CFrame* frame)
+{
+    const std::vector<std::pair<const void*, size_t>> sources = blocksOf(frame);
     std::vector<char*> blocks;
-    blocks.reserve(sizes.size());
-    for (size_t size : sizes) {
+    blocks.reserve(sources.size());
+    for (const auto& [source, size] : sources) {
         blocks.push_back(new char[size]);
         blocks.back()[0] = 1;
     }
@@ -436,15 +444,7 @@ BENCHMARK(BM_TouchedObjectsInLargeDocument)->Iterations(3)->UseManualTime()->Uni
 // makes a copy of the drawing. The copies are freed untimed.
 double bareCopyMs(const CFrame* frame)
 {
-    std::vector<std::pair<const void*, size_t>> sources;
-    for (const C2DMesh* object : frame->meshes) {
-        sources.emplace_back(object, sizeof(C2DMesh));
-        for (const C2DVertex* v : object->vertices) {
-            sources.emplace_back(v, sizeof(C2DVertex));
-            if (v->pen)
-                sources.emplace_back(v->pen, sizeof(CPen));
-        }
-    }
+    const std::vector<std::pair<const void*, size_t>> sources = blocksOf(frame);
     std::vector<char*> blocks;
     blocks.reserve(sources.size());
     QElapsedTimer clock;
