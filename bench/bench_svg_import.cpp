@@ -11,6 +11,9 @@
 //   against freeing as many plain blocks;
 // - the 2,500-path import into a document holding the 40,000-path import
 //   against the same into a new document (ratio);
+// - an undo step of the 40,000-path import (the snapshot a command takes,
+//   then undoing it) against copying as many plain blocks of the same
+//   sizes twice;
 // - peak resident memory of the 40,000-path import beside the file size;
 // - every SVG of the installed icon themes: imported, refused, median time.
 #include <benchmark/benchmark.h>
@@ -26,14 +29,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <ctime>
+#include <malloc.h>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "BenchCanvas.h"
 #include "BenchMemory.h"
 #include "BenchTiming.h"
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
+#include "document/CDrawnCommit.h"
 #include "document/CResolution.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
@@ -132,17 +140,29 @@ public:
         return ms;
     }
 
+    // Wall time; the processor time of this thread is kept in lastCpuMs.
     double importMs(const QString& path, bool* ok = nullptr)
     {
         QElapsedTimer clock;
         clock.start();
+        const double cpuStart = threadCpuMs();
         bool gradient = false;
         const bool imported = area->importSvgFile(path, gradient);
         QCoreApplication::processEvents();
         if (ok)
             *ok = imported;
+        lastCpuMs = threadCpuMs() - cpuStart;
         return elapsedMs(clock);
     }
+
+    static double threadCpuMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    }
+
+    double lastCpuMs = 0;
 
     QTemporaryDir dir;
     std::unique_ptr<CRenderWindow> window;
@@ -152,6 +172,15 @@ public:
 Workspace& workspace()
 {
     return sharedBenchFixture<Workspace>();
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 double rsvgMs(const QString& file, const QString& png)
@@ -255,20 +284,28 @@ BENCHMARK(BM_SvgImportVsRsvg)->Iterations(3)->UseManualTime()->Unit(benchmark::k
 // Freeing, on this thread, as many plain blocks of the sizes of the
 // document's objects, vertices and pens: the least work that gives the
 // memory of the frame back.
-double bareFreeMs(const CFrame* frame)
+// The blocks the frame's objects, vertices and pens take, each with its
+// size.
+std::vector<std::pair<const void*, size_t>> blocksOf(const CFrame* frame)
 {
-    std::vector<size_t> sizes;
+    std::vector<std::pair<const void*, size_t>> blocks;
     for (const C2DMesh* object : frame->meshes) {
-        sizes.push_back(sizeof(C2DMesh));
+        blocks.emplace_back(object, sizeof(C2DMesh));
         for (const C2DVertex* v : object->vertices) {
-            sizes.push_back(sizeof(C2DVertex));
+            blocks.emplace_back(v, sizeof(C2DVertex));
             if (v->pen)
-                sizes.push_back(sizeof(CPen));
+                blocks.emplace_back(v->pen, sizeof(CPen));
         }
     }
+    return blocks;
+}
+
+double bareFreeMs(const CFrame* frame)
+{
+    const std::vector<std::pair<const void*, size_t>> sources = blocksOf(frame);
     std::vector<char*> blocks;
-    blocks.reserve(sizes.size());
-    for (size_t size : sizes) {
+    blocks.reserve(sources.size());
+    for (const auto& [source, size] : sources) {
         blocks.push_back(new char[size]);
         blocks.back()[0] = 1;
     }
@@ -325,29 +362,153 @@ void BM_ClearAfterImport(benchmark::State& state)
 BENCHMARK(BM_ClearAfterImport)->DenseRange(0, 2)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The 2,500-path import into a document that holds the 40,000-path import,
-// against the same import into a new document.
+// against the same import into a new document, in turns. Only the import
+// is timed: before each, whatever earlier commands handed to the freeing
+// thread has been freed (newDocumentMs waits for it, and so does the wait
+// before the measured import), so no background freeing overlaps it. One
+// import before the loop pays what only the first import of a session
+// does (the brush texture, the tool panels). The ratio is that of the
+// medians, which the other work on a shared machine moves least.
 void BM_ImportIntoLargeDocument(benchmark::State& state)
 {
     Workspace& w = workspace();
     const QString small = w.file(2500);
     const QString large = w.file(40000);
-    double bareMs = 0;
-    double measuredMs = 0;
+    w.newDocumentMs();
+    w.importMs(small);
+    std::vector<double> bare;
+    std::vector<double> measured;
+    std::vector<double> bareCpu;
+    std::vector<double> measuredCpu;
     for (auto _ : state) {
         w.newDocumentMs();
-        bareMs += w.importMs(small);
+        bare.push_back(w.importMs(small));
+        bareCpu.push_back(w.lastCpuMs);
         w.newDocumentMs();
         w.importMs(large);
         w.area->getDrawn()->clearChanges();
-        const double ms = w.importMs(small);
-        measuredMs += ms;
-        state.SetIterationTime(ms / 1000);
+        CObjectReaper::instance().waitUntilIdle();
+        measured.push_back(w.importMs(small));
+        measuredCpu.push_back(w.lastCpuMs);
+        state.SetIterationTime(measured.back() / 1000);
     }
     w.newDocumentMs();
-    state.counters["new_document_ms"] = bareMs / double(state.iterations());
-    state.counters["ratio"] = measuredMs / bareMs;
+    state.counters["new_document_ms"] = median(bare);
+    state.counters["large_document_ms"] = median(measured);
+    state.counters["ratio"] = median(measured) / median(bare);
+    // The same for the processor time of this thread, which the other work
+    // on a shared machine does not lengthen.
+    state.counters["cpu_ratio"] = median(measuredCpu) / median(bareCpu);
 }
-BENCHMARK(BM_ImportIntoLargeDocument)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportIntoLargeDocument)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// What each repaint asks while one object is edited: the objects its
+// selection touches, whose lowest places the layer drawn live. One object
+// (with its handles) of the middle of the 40,000-path import is selected;
+// the same question on the 2,500-path import is the bare baseline. Each
+// time is that of 20 questions.
+double touchedObjectsMs(Workspace& w, const QString& file)
+{
+    w.newDocumentMs();
+    w.importMs(file);
+    const std::vector<C2DMesh*>& objects = w.area->getDrawn()->getFrame()->meshes;
+    C2DMesh* chosen = nullptr;
+    for (size_t i = objects.size() / 2; i < objects.size() && !chosen; ++i)
+        if (!objects[i]->hasDummyNature())
+            chosen = objects[i];
+    w.area->clearSelection();
+    w.area->addMeshToSelection(chosen, false, true, true);
+    QElapsedTimer clock;
+    clock.start();
+    size_t found = 0;
+    for (int i = 0; i < 20; ++i)
+        found += w.area->getSelectedObjects(false, false).size();
+    const double ms = elapsedMs(clock);
+    benchmark::DoNotOptimize(found);
+    w.area->clearSelection();
+    return ms;
+}
+
+void BM_TouchedObjectsInLargeDocument(benchmark::State& state)
+{
+    Workspace& w = workspace();
+    const QString small = w.file(2500);
+    const QString large = w.file(40000);
+    timeAgainstBare(state, [&] { return touchedObjectsMs(w, small); }, [&] { return touchedObjectsMs(w, large); });
+    w.newDocumentMs();
+}
+BENCHMARK(BM_TouchedObjectsInLargeDocument)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Copying, on this thread, plain blocks of the sizes of the frame's objects,
+// vertices and pens (their bytes, nothing followed): the least work that
+// makes a copy of the drawing. The copies are freed untimed.
+double bareCopyMs(const CFrame* frame)
+{
+    const std::vector<std::pair<const void*, size_t>> sources = blocksOf(frame);
+    std::vector<char*> blocks;
+    blocks.reserve(sources.size());
+    QElapsedTimer clock;
+    clock.start();
+    for (const auto& [source, size] : sources) {
+        blocks.push_back(new char[size]);
+        std::memcpy(blocks.back(), source, size);
+    }
+    const double ms = elapsedMs(clock);
+    benchmark::DoNotOptimize(blocks.data());
+    for (char* block : blocks)
+        delete[] block;
+    return ms;
+}
+
+// The undo step of a command on the 40,000-path import: the snapshot the
+// command takes first, then undoing it, each timed until the program
+// answers again (the step's and the replaced objects' freeing follows in
+// the background, untimed). The bare baseline copies as many plain blocks
+// of the same sizes twice, once for the snapshot and once for the restore.
+// Also reported: the memory the step says it holds against the heap's
+// growth while it was taken.
+void BM_UndoStepOfLargeDocument(benchmark::State& state)
+{
+    Workspace& w = workspace();
+    const QString file = w.file(40000);
+    w.newDocumentMs();
+    w.importMs(file);
+    CDrawn* drawn = w.area->getDrawn();
+    drawn->clearChanges();
+    CObjectReaper::instance().waitUntilIdle();
+    const int objects = drawn->getFrame()->getCount();
+    double bareMs = 0, snapshotMs = 0, restoreMs = 0, heldMiB = 0, heapMiB = 0;
+    for (auto _ : state) {
+        bareMs += 2 * bareCopyMs(drawn->getFrame());
+        const size_t heapBefore = mallinfo2().uordblks;
+        QElapsedTimer clock;
+        clock.start();
+        drawn->commit();
+        QCoreApplication::processEvents();
+        const double snapshot = elapsedMs(clock);
+        heapMiB += double(mallinfo2().uordblks - heapBefore) / (1 << 20);
+        heldMiB += double(drawn->getChanges().last()->heldBytes()) / (1 << 20);
+        clock.restart();
+        w.area->rollbackDrawn();
+        QCoreApplication::processEvents();
+        const double restore = elapsedMs(clock);
+        CObjectReaper::instance().waitUntilIdle();
+        snapshotMs += snapshot;
+        restoreMs += restore;
+        state.SetIterationTime((snapshot + restore) / 1000);
+        if (drawn->getFrame()->getCount() != objects)
+            state.SkipWithError("objects lost");
+    }
+    w.newDocumentMs();
+    const double n = double(state.iterations());
+    state.counters["snapshot_ms"] = snapshotMs / n;
+    state.counters["restore_ms"] = restoreMs / n;
+    state.counters["bare_ms"] = bareMs / n;
+    state.counters["ratio"] = (snapshotMs + restoreMs) / bareMs;
+    state.counters["held_mib"] = heldMiB / n;
+    state.counters["heap_growth_mib"] = heapMiB / n;
+}
+BENCHMARK(BM_UndoStepOfLargeDocument)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Peak resident memory while the 40,000-path drawing is imported into a new
 // document (the peak is reset just before), beside the file's size.
@@ -412,7 +573,7 @@ void BM_IconThemeCorpus(benchmark::State& state)
     state.counters["files"] = double(files.size());
     state.counters["imported"] = imported;
     state.counters["refused"] = refused;
-    state.counters["median_ms"] = times.empty() ? 0 : times[times.size() / 2];
+    state.counters["median_ms"] = median(times);
 }
 BENCHMARK(BM_IconThemeCorpus)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -1,12 +1,12 @@
 #include "canvas/CRenderArea.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "document/CDrawn.h"
 #include "model/C2DMesh.h"
 #include "model/CFrame.h"
+#include "model/CObjectPlaces.h"
 #include "model/CObjectReaper.h"
 #include "renderers/C2DMeshRender.h"
 #include "renderers/CDummyMeshRender.h"
@@ -108,49 +108,50 @@ void CRenderArea::deleteSelectedObjects()
 void CRenderArea::duplicateObjectsFromTo(const std::vector<C2DMesh*>& source, std::vector<C2DMesh*>& target,
                                          bool compress)
 {
-    std::vector<C2DMesh*> copies;
-    copies.reserve(source.size());
-    std::unordered_map<const C2DMesh*, C2DMesh*> copyOf;
-    for (C2DMesh* object : source) {
-        C2DMesh* copy = object->duplicate(0, 0, false, compress);
-        copy->isInvalid = object->isInvalid;
-        copies.push_back(copy);
-        copyOf[object] = copy;
+    const CObjectPlaces places(source);
+    const auto isHandle = [](const C2DMesh* object) {
+        return object->renderer && object->renderer->kind == CDummyMeshRender::Kind;
+    };
+
+    // The owners first: each copy makes the handles of its vertices, which
+    // take the places of the source handles they copy. A handle is copied
+    // on its own only when no owner's copy made one for it.
+    std::vector<C2DMesh*> copies(source.size(), nullptr);
+    std::vector<C2DMesh*> strayHandles;
+    for (size_t i = 0; i < source.size(); ++i) {
+        if (isHandle(source[i]))
+            continue;
+        C2DMesh* copy = source[i]->duplicate(0, 0, false, compress);
+        copy->isInvalid = source[i]->isInvalid;
+        copies[i] = copy;
+        for (C2DMesh* handle : copy->dummies()) {
+            if (!handle || !handle->getInternalRef())
+                continue;
+            const long place = places.placeOf(handle->getInternalRef());
+            if (place >= 0 && isHandle(source[size_t(place)]) && !copies[size_t(place)])
+                copies[size_t(place)] = handle;
+            else
+                strayHandles.push_back(handle);
+        }
+    }
+    for (size_t i = 0; i < source.size(); ++i) {
+        if (copies[i])
+            continue;
+        copies[i] = source[i]->duplicate(0, 0, false, compress);
+        copies[i]->isInvalid = source[i]->isInvalid;
     }
 
     for (size_t i = 0; i < source.size(); ++i) {
         if (!copies[i]->hasPenNature())
             continue;
         for (C2DMesh* brush : source[i]->brushes()) {
-            auto it = copyOf.find(brush);
-            if (it != copyOf.end())
-                copies[i]->addBrush(it->second);
+            const long place = places.placeOf(brush);
+            if (place >= 0)
+                copies[i]->addBrush(copies[size_t(place)]);
         }
     }
 
-    // Handles made by the owners' copies, by the source handle they copy.
-    std::unordered_map<const C2DMesh*, C2DMesh*> newHandleFor;
-    std::vector<C2DMesh*> newHandles;
-    for (C2DMesh* copy : copies)
-        for (C2DMesh* handle : copy->dummies())
-            if (handle && handle->getInternalRef()) {
-                newHandleFor[handle->getInternalRef()] = handle;
-                newHandles.push_back(handle);
-            }
-    std::unordered_map<const C2DMesh*, bool> placed;
-    for (size_t i = 0; i < source.size(); ++i) {
-        C2DMesh* object = source[i];
-        if (!object->renderer || object->renderer->kind != CDummyMeshRender::Kind)
-            continue;
-        auto it = newHandleFor.find(object);
-        if (it == newHandleFor.end())
-            continue;
-        delete copies[i];
-        copies[i] = it->second;
-        placed[it->second] = true;
-    }
+    target.reserve(target.size() + copies.size() + strayHandles.size());
     target.insert(target.end(), copies.begin(), copies.end());
-    for (C2DMesh* handle : newHandles)
-        if (!placed.count(handle))
-            target.push_back(handle);
+    target.insert(target.end(), strayHandles.begin(), strayHandles.end());
 }

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <unordered_set>
 
 #include "document/CDrawn.h"
 #include "model/C2DMesh.h"
+#include "model/C2DVertex.h"
 #include "model/CFrame.h"
 #include "model/CFrameArray.h"
 #include "renderers/C2DMeshRender.h"
@@ -34,6 +36,50 @@ const std::vector<C2DMesh*>& frameObjects(CDrawn* drawn)
     static const std::vector<C2DMesh*> none;
     CFrame* frame = drawn && drawn->frameArray ? drawn->frameArray->getCurrentFrame() : nullptr;
     return frame ? frame->meshes : none;
+}
+
+bool isHandleObject(const C2DMesh* object)
+{
+    return object->renderer && object->renderer->hasDummyNature();
+}
+
+// The objects of `objects` holding a vertex of `listed`, in their order
+// there, each once; handle objects left out with skipHandles. Only the
+// owners of the listed vertices are looked into, and `objects` is walked as
+// a list of pointers, so the cost follows the selection rather than the
+// vertices of the frame.
+std::vector<C2DMesh*> objectsTouchedBy(const std::vector<C2DVertex*>& listed, const std::vector<C2DMesh*>& objects,
+                                       bool skipHandles)
+{
+    std::vector<const C2DVertex*> chosen(listed.begin(), listed.end());
+    std::sort(chosen.begin(), chosen.end());
+    std::vector<const C2DMesh*> owners;
+    owners.reserve(listed.size());
+    for (const C2DVertex* v : listed)
+        if (v && v->owner)
+            owners.push_back(v->owner);
+    std::sort(owners.begin(), owners.end());
+    owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
+    std::vector<C2DMesh*> result;
+    if (owners.empty())
+        return result;
+    // An object listed twice in the frame is taken at its first place.
+    std::vector<bool> met(owners.size(), false);
+    const std::less<const C2DMesh*> before;
+    for (C2DMesh* object : objects) {
+        if (!object || before(object, owners.front()) || before(owners.back(), object))
+            continue;
+        const auto it = std::lower_bound(owners.begin(), owners.end(), object, before);
+        if (it == owners.end() || *it != object || met[size_t(it - owners.begin())])
+            continue;
+        met[size_t(it - owners.begin())] = true;
+        const bool touched = std::any_of(object->vertices.begin(), object->vertices.end(), [&chosen](const C2DVertex* v) {
+            return std::binary_search(chosen.begin(), chosen.end(), v);
+        });
+        if (touched && !(skipHandles && isHandleObject(object)))
+            result.push_back(object);
+    }
+    return result;
 }
 
 } // namespace
@@ -130,6 +176,11 @@ bool CRenderArea::areAllMeshesSelected() const
 
 std::vector<C2DMesh*> CRenderArea::getSelectedObjects(bool allVertices, bool skipHandles) const
 {
+    // A few vertices selected in a large frame (what every repaint asks
+    // while one object is edited): only the objects that own them are
+    // looked into.
+    if (!allVertices && selectionStore->vertices.size() < frameObjects(drawn).size())
+        return objectsTouchedBy(selectionStore->vertices, frameObjects(drawn), skipHandles);
     std::vector<C2DMesh*> result;
     // A whole drawing may be selected. Selecting everything lists the
     // vertices in frame order, so the walk below meets them in the order of
@@ -168,7 +219,7 @@ std::vector<C2DMesh*> CRenderArea::getSelectedObjects(bool allVertices, bool ski
                     break;
                 }
         }
-        if (taken && skipHandles && object->renderer && object->renderer->hasDummyNature())
+        if (taken && skipHandles && isHandleObject(object))
             taken = false;
         if (taken)
             result.push_back(object);

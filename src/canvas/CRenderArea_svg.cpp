@@ -9,10 +9,10 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QImage>
 
 #include <memory>
+#include <memory_resource>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -37,6 +37,11 @@
 #include "svg/SvgImport.h"
 
 namespace {
+
+struct QStringHasher
+{
+    size_t operator()(const QString& text) const { return qHash(text); }
+};
 
 const char* const SvgTextureName = "brush3";
 const char* const SvgTextureImage = ":images/brush3.png";
@@ -166,7 +171,7 @@ private:
         if (id.isEmpty())
             return;
         CDrawn* drawn = area->getDrawn();
-        C2DMesh* group = groups.value(id, nullptr);
+        C2DMesh*& group = groups[id];
         if (!group) {
             group = drawn->getGroupByName(id);
             if (group)
@@ -175,7 +180,6 @@ private:
                 group = drawn->createGroup(object, id, true);
             if (group)
                 sizeBefore.emplace(group, 0);
-            groups.insert(id, group);
         }
         group->addMeshOnce(object);
     }
@@ -263,8 +267,13 @@ private:
     C2DMeshRender* brushTool;
     C2DMeshRender* eraserTool;
     // The groups of this import by id, and the members each had before it.
-    QHash<QString, C2DMesh*> groups;
-    std::unordered_map<C2DMesh*, size_t> sizeBefore;
+    // Their entries come from one arena and go back in a few blocks: an
+    // entry freed on its own would leave a small hole per id among the
+    // objects, which later allocations (the next import into this
+    // document) would seek out one by one across the whole heap.
+    std::pmr::monotonic_buffer_resource arena;
+    std::pmr::unordered_map<QString, C2DMesh*, QStringHasher> groups{&arena};
+    std::pmr::unordered_map<C2DMesh*, size_t> sizeBefore{&arena};
 };
 
 // The pens and texture of the three tools an import draws with, put back

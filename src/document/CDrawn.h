@@ -57,6 +57,10 @@ public:
     static qint64 KeyFrameBudget();
     // Why a file over that budget is refused.
     static QString KeyFrameBudgetMessage(qint64 budget);
+    // Memory all undo steps together may hold; 0 (the default) takes it
+    // from the machine (UndoHistoryBudget). Tests set a small one.
+    static qint64 UndoHistoryBudgetBytes;
+    static qint64 UndoHistoryBudget();
     // Largest file read as a legacy text document; a larger file without
     // the binary marker is no document.
     static constexpr qint64 MaxTextDocumentBytes = qint64(256) << 20;
@@ -153,7 +157,9 @@ public:
     // Undo snapshots
     void commit();
     // Pushes an undo step the caller has made (taking it over), as commit
-    // pushes its snapshot.
+    // pushes its snapshot. The oldest steps are dropped beyond the history
+    // size and while the steps together hold more than UndoHistoryBudget;
+    // the newest step always stays.
     void commit(CDrawnCommit* step);
     void rollback();
     // Lets the newest step look at the document before the groups panel is

@@ -1,7 +1,6 @@
 #include "document/CDrawnCommit.h"
 
 #include <QDebug>
-#include <QHash>
 #include <algorithm>
 
 #include "audio/CAudio.h"
@@ -13,6 +12,7 @@
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
 #include "model/CFrameArray.h"
+#include "model/CObjectPlaces.h"
 #include "model/CObjectReaper.h"
 #include "model/CPen.h"
 #include "model/CTexture.h"
@@ -24,31 +24,82 @@
 
 namespace {
 
-QHash<const C2DMesh*, int> positionsOf(const std::vector<C2DMesh*>& list)
+// The vertex at the same object and vertex places among `target` as a
+// vertex has among `source`, or null when either place is missing there.
+// Group members come in runs of one object's vertices in order: the
+// object's place is looked up once a run, and a vertex is first looked for
+// next to the one before it.
+class CorrespondingVertices
 {
-    QHash<const C2DMesh*, int> positions;
-    positions.reserve(int(list.size()));
-    for (size_t i = 0; i < list.size(); ++i)
-        if (!positions.contains(list[i]))
-            positions.insert(list[i], int(i));
-    return positions;
+public:
+    CorrespondingVertices(const std::vector<C2DMesh*>& source, const std::vector<C2DMesh*>& target)
+        : places(source), target(target)
+    {
+    }
+
+    C2DVertex* of(const C2DVertex* v)
+    {
+        if (!v || !v->owner)
+            return nullptr;
+        if (v->owner != owner) {
+            owner = v->owner;
+            ownerPlace = places.placeOf(owner);
+            vertexPlace = -1;
+        }
+        const std::vector<C2DVertex*>& vertices = owner->vertices;
+        const size_t next = size_t(vertexPlace + 1);
+        vertexPlace = next < vertices.size() && vertices[next] == v ? long(next) : long(v->getIndex());
+        if (ownerPlace < 0 || vertexPlace < 0 || size_t(ownerPlace) >= target.size())
+            return nullptr;
+        C2DMesh* copy = target[size_t(ownerPlace)];
+        if (!copy || size_t(vertexPlace) >= copy->vertices.size())
+            return nullptr;
+        return copy->vertices[size_t(vertexPlace)];
+    }
+
+private:
+    const CObjectPlaces places;
+    const std::vector<C2DMesh*>& target;
+    const C2DMesh* owner = nullptr;
+    long ownerPlace = -1;
+    long vertexPlace = -1;
+};
+
+// What the heap gives for one block of `bytes`: the allocator adds a header
+// and rounds up to 16 bytes.
+qint64 blockBytes(size_t bytes)
+{
+    return qint64((bytes + 8 + 15) / 16 * 16);
 }
 
-// Appends to `target` the vertex at the same object and vertex positions as
-// `v` has among `sourceObjects`, when both positions exist in `target`.
-void appendCorrespondingVertex(C2DMesh* group, C2DVertex* v, const QHash<const C2DMesh*, int>& sourcePositions,
-                               const std::vector<C2DMesh*>& targetObjects)
+// Bytes the copies hold: the objects with their lists, their vertices and
+// pens, and the groups' member lists. Keyframe arrays are left out: a copy
+// shares each with the document and with the other steps until one side
+// writes, so only the vertices a later command changes get an array of
+// their own, and counting every array in every step would count one array
+// up to a hundred times.
+qint64 estimateHeldBytes(const std::vector<C2DMesh*>& objects, const std::vector<C2DMesh*>& groups)
 {
-    if (!v || !v->owner)
-        return;
-    int objectIndex = sourcePositions.value(v->owner, -1);
-    int vertexIndex = v->getIndex();
-    if (objectIndex < 0 || vertexIndex < 0 || size_t(objectIndex) >= targetObjects.size())
-        return;
-    C2DMesh* copy = targetObjects[size_t(objectIndex)];
-    if (!copy || size_t(vertexIndex) >= copy->vertices.size())
-        return;
-    group->vertices.push_back(copy->vertices[size_t(vertexIndex)]);
+    const qint64 pointerList = qint64(sizeof(void*));
+    qint64 bytes = blockBytes(sizeof(C2DMesh*) * objects.capacity()) + blockBytes(sizeof(C2DMesh*) * groups.capacity());
+    for (const C2DMesh* object : objects) {
+        if (!object)
+            continue;
+        bytes += blockBytes(sizeof(C2DMesh)) + blockBytes(size_t(pointerList) * object->vertices.capacity());
+        if (!object->dummies.empty())
+            bytes += blockBytes(size_t(pointerList) * object->dummies.capacity());
+        if (!object->brushes.empty())
+            bytes += blockBytes(size_t(pointerList) * object->brushes.capacity());
+        // The vertices of an object have each a pen or none (handle
+        // objects): the first says which, without visiting every vertex.
+        const C2DVertex* first = object->vertices.empty() ? nullptr : object->vertices.front();
+        const qint64 vertex = blockBytes(sizeof(C2DVertex)) + (first && first->pen ? blockBytes(sizeof(CPen)) : 0);
+        bytes += vertex * qint64(object->vertices.size());
+    }
+    for (const C2DMesh* group : groups)
+        if (group)
+            bytes += blockBytes(sizeof(C2DMesh)) + blockBytes(size_t(pointerList) * group->vertices.capacity());
+    return bytes;
 }
 
 } // namespace
@@ -64,6 +115,8 @@ CDrawnCommit::CDrawnCommit(CDrawn* document)
 {
     if (!drawn)
         return;
+    // Earlier commands' freeing waits for the copying.
+    const CObjectReaper::Hold hold;
 
     if (drawn->audioSample) {
         audioFileName = drawn->audioSample->getFilename();
@@ -100,19 +153,24 @@ CDrawnCommit::CDrawnCommit(CDrawn* document)
     backgroundColor = drawn->backgroundColor;
     currentFrame = drawn->currentFrame;
 
-    QHash<const C2DMesh*, int> framePositions = positionsOf(frame ? frame->meshes : std::vector<C2DMesh*>());
+    const std::vector<C2DMesh*> noObjects;
+    CorrespondingVertices inCopies(frame ? frame->meshes : noObjects, objects);
+    groups.reserve(drawn->groups.size());
     for (C2DMesh* group : drawn->groups) {
         auto* copy = new C2DMesh(nullptr);
         if (group) {
             copy->setName(group->name());
             copy->isLocked = group->isLocked;
-            for (C2DVertex* v : group->vertices)
-                appendCorrespondingVertex(copy, v, framePositions, objects);
+            copy->vertices.reserve(group->vertices.size());
+            for (const C2DVertex* v : group->vertices)
+                if (C2DVertex* corresponding = inCopies.of(v))
+                    copy->vertices.push_back(corresponding);
         }
         groups.push_back(copy);
     }
 
     groupsTree = drawn->currentGroupsTree();
+    bytesHeld = estimateHeldBytes(objects, groups);
 }
 
 CDrawnCommit::CDrawnCommit(CDrawn* document, Empty)
@@ -164,6 +222,16 @@ void CDrawnCommit::restoreToArea()
 {
     if (!drawn || !drawn->frameArray)
         return;
+    // What leaves is freed once the restore is done, not while it allocates.
+    const CObjectReaper::Hold hold;
+
+    // The copies are made before the document's objects leave: those are
+    // freed on the freeing thread, which would otherwise share the heap with
+    // the copying.
+    fixOrphansTextures();
+    std::vector<C2DMesh*> copies;
+    if (renderArea)
+        renderArea->duplicateObjectsFromTo(objects, copies, false);
 
     releaseObjects();
 
@@ -178,17 +246,18 @@ void CDrawnCommit::restoreToArea()
     drawn->keyFrames = keyFrames;
 
     CFrame* frame = drawn->frameArray->addFrame(0, 1);
-    fixOrphansTextures();
-    if (renderArea)
-        renderArea->duplicateObjectsFromTo(objects, frame->meshes, false);
+    frame->meshes = std::move(copies);
 
-    QHash<const C2DMesh*, int> snapshotPositions = positionsOf(objects);
+    CorrespondingVertices inDocument(objects, frame->meshes);
+    drawn->groups.reserve(groups.size());
     for (C2DMesh* copy : groups) {
         auto* group = new C2DMesh(nullptr);
         if (copy) {
             group->setName(copy->name());
-            for (C2DVertex* v : copy->vertices)
-                appendCorrespondingVertex(group, v, snapshotPositions, frame->meshes);
+            group->vertices.reserve(copy->vertices.size());
+            for (const C2DVertex* v : copy->vertices)
+                if (C2DVertex* corresponding = inDocument.of(v))
+                    group->vertices.push_back(corresponding);
             group->isLocked = copy->isLocked;
         }
         drawn->addGroup(group);

@@ -38,6 +38,9 @@ public:
     virtual void restoreToArea();
     // Points the copies' pens at the document's textures of the same names.
     void fixOrphansTextures();
+    // Memory the step holds on its own, estimated when it was made from the
+    // counts of what it copied; the history is bounded by the sum.
+    qint64 heldBytes() const { return bytesHeld; }
 
     CRenderArea* renderArea = nullptr;
     CDrawn* drawn = nullptr;
@@ -54,6 +57,8 @@ public:
     qint64 currentFrame = 0;
 
 protected:
+    qint64 bytesHeld = 0;
+
     // A step of a document that copies nothing (for the kinds of step that
     // record less than the whole document).
     struct Empty

@@ -6,7 +6,22 @@
 
 #include "document/CDrawnCommit.h"
 #include "document/CVeluminaSettings.h"
+#include "platform/CPlatform.h"
 #include "shell/Timer.h"
+
+qint64 CDrawn::UndoHistoryBudgetBytes = 0;
+
+qint64 CDrawn::UndoHistoryBudget()
+{
+    if (UndoHistoryBudgetBytes > 0)
+        return UndoHistoryBudgetBytes;
+    // A quarter of what one document may take: a document at its largest
+    // then keeps its history within a quarter more memory (in the half of
+    // the machine the document budget leaves to the system and other
+    // programs there is room for that, not for a second document), and a
+    // drawing of a tenth of the budget still keeps two or three full steps.
+    return CPlatform::DocumentMemoryBudgetBytes(qint64(2) << 30) / 4;
+}
 
 void CDrawn::commit()
 {
@@ -25,6 +40,17 @@ void CDrawn::commit(CDrawnCommit* step)
     changes.append(step);
     int limit = CVeluminaSettings::Instance ? CVeluminaSettings::Instance->getUndoHistorySize() : 100;
     if (quint32(changes.size()) > quint32(limit)) {
+        delete changes.takeFirst();
+        changesBeyondUndo = true;
+    }
+    // Dropped steps are freed by the freeing thread (their destructor hands
+    // their copies over), so this costs the command nothing.
+    const qint64 budget = UndoHistoryBudget();
+    qint64 held = 0;
+    for (const CDrawnCommit* kept : changes)
+        held += kept->heldBytes();
+    while (held > budget && changes.size() > 1) {
+        held -= changes.first()->heldBytes();
         delete changes.takeFirst();
         changesBeyondUndo = true;
     }

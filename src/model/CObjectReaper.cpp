@@ -87,6 +87,7 @@ void CObjectReaper::run()
         wake.wait(lock, [this] { return stopping || !queue.empty(); });
         if (queue.empty())
             break;
+        wake.wait(lock, [this] { return stopping || hurry || holds == 0; });
         // Work arriving after a pause waits a moment: the command that
         // handed it over finishes (and its window redraws) without sharing
         // the heap with the freeing.
@@ -103,6 +104,21 @@ void CObjectReaper::run()
             idle.notify_all();
         }
     }
+}
+
+CObjectReaper::Hold::Hold()
+{
+    CObjectReaper& reaper = instance();
+    std::lock_guard<std::mutex> lock(reaper.mutex);
+    ++reaper.holds;
+}
+
+CObjectReaper::Hold::~Hold()
+{
+    CObjectReaper& reaper = instance();
+    std::lock_guard<std::mutex> lock(reaper.mutex);
+    if (--reaper.holds == 0)
+        reaper.wake.notify_one();
 }
 
 void CObjectReaper::waitUntilIdle()

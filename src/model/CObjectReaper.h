@@ -42,6 +42,19 @@ public:
     // Returns once everything handed over so far is freed.
     void waitUntilIdle();
 
+    // While one is alive the thread starts no freeing (a wait for it still
+    // does): a command that hands objects over and then goes on allocating
+    // (undo making its copies, then the groups) keeps the heap to itself.
+    // The usual pause follows its end.
+    class Hold
+    {
+    public:
+        Hold();
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+    };
+
     // True while objects are destroyed by the reaper: their destructors
     // free memory and touch nothing else.
     static bool isReaping();
@@ -83,6 +96,8 @@ private:
     bool busy = false;
     // Callers waiting for the queue to empty: no pause before the work.
     int hurry = 0;
+    // Live Hold objects.
+    int holds = 0;
     static constexpr std::chrono::milliseconds SettleTime{250};
     bool stopping = false;
     std::thread thread;

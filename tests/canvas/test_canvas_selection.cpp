@@ -105,6 +105,28 @@ TEST_F(CanvasSelection, DerivesSelectedObjectsInZOrderAndInSelectionOrder)
     EXPECT_EQ(area->getSelectedObjectsInSelectionOrder(), (std::vector<C2DMesh*>{b, a, handle}));
 }
 
+// A few vertices selected among many objects (what a repaint asks while one
+// object is edited): the objects they touch come in frame order, whatever
+// the selection's order, each once, and handle objects only when asked.
+TEST_F(CanvasSelection, ObjectsTouchedByAFewVerticesOfALargeFrame)
+{
+    std::vector<C2DMesh*> objects;
+    for (int i = 0; i < 12; ++i)
+        objects.push_back(addObject(pen(), {{float(i * 10), 0}, {float(i * 10 + 5), 5}}));
+    C2DMesh* handle = addObject(area->getDummyMeshRender(), {{1, 1}, {2, 2}});
+    // The frame's order differs from the order the objects were made in.
+    frame()->swapMeshes(2, 9);
+    select({objects[9]->get(1), handle->get(0), objects[2]->get(0), objects[9]->get(0), objects[5]->get(1)});
+
+    EXPECT_EQ(area->getSelectedObjects(false, false),
+              (std::vector<C2DMesh*>{objects[9], objects[5], objects[2], handle}));
+    EXPECT_EQ(area->getSelectedObjects(false, true), (std::vector<C2DMesh*>{objects[9], objects[5], objects[2]}));
+    // Fully selected still means every vertex.
+    EXPECT_EQ(area->getSelectedObjects(true, false), (std::vector<C2DMesh*>{objects[9]}));
+    store()->removeAll();
+    EXPECT_TRUE(area->getSelectedObjects(false, false).empty());
+}
+
 struct PairsCase {
     const char* name;
     bool closed;

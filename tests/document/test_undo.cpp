@@ -1,4 +1,5 @@
 #include "DocumentFixture.h"
+#include <algorithm>
 
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
@@ -24,6 +25,7 @@ protected:
     }
     void TearDown() override
     {
+        CDrawn::UndoHistoryBudgetBytes = 0;
         CVeluminaSettings::Instance = previous;
         DocumentFixture::TearDown();
     }
@@ -192,6 +194,67 @@ INSTANTIATE_TEST_SUITE_P(Runs, UnsavedMark,
                          ::testing::Values(UnsavedCase{100, 2, 1, true}, UnsavedCase{100, 2, 2, false},
                                            UnsavedCase{100, 2, 5, false}, UnsavedCase{15, 15, 15, false},
                                            UnsavedCase{15, 17, 15, true}, UnsavedCase{15, 17, 20, true}));
+
+// The history holds the newest steps that fit in the memory budget (at
+// least the newest one); every kept step still undoes, and undoing them all
+// is not the saved state once one was dropped. Each edit adds an object,
+// so the steps grow.
+struct BudgetCase {
+    double budgetInFirstSteps; // the budget, in sizes of the first step
+    int commits;
+    bool drops;
+};
+
+class UndoMemoryBudget : public UndoSnapshots, public ::testing::WithParamInterface<BudgetCase>
+{
+};
+
+TEST_P(UndoMemoryBudget, KeepsTheNewestStepsThatFit)
+{
+    addPenObject({{0, 0}, {10, 10}, {10, 0}});
+    drawn->commit();
+    const qint64 firstStep = drawn->getChanges().last()->heldBytes();
+    ASSERT_GT(firstStep, 0);
+    drawn->filePath = path("budget.vel");
+    drawn->clearChanges();
+    const qint64 budget = qint64(GetParam().budgetInFirstSteps * double(firstStep));
+    CDrawn::UndoHistoryBudgetBytes = std::max<qint64>(budget, 1);
+
+    QList<CDrawnCommit*> made;
+    QList<int> objectsAt;
+    for (int i = 0; i < GetParam().commits; ++i) {
+        objectsAt.append(drawn->getFrame()->getCount());
+        drawn->commit();
+        made.append(drawn->getChanges().last());
+        addPenObject({{0, 0}, {10, 10}, {10, 0}});
+    }
+
+    const QList<CDrawnCommit*> kept = drawn->getChanges();
+    ASSERT_GE(kept.size(), 1);
+    EXPECT_EQ(kept, made.mid(made.size() - kept.size())) << "the newest steps, in order";
+    qint64 held = 0;
+    for (const CDrawnCommit* step : kept)
+        held += step->heldBytes();
+    if (kept.size() > 1) {
+        EXPECT_LE(held, CDrawn::UndoHistoryBudgetBytes);
+    }
+    EXPECT_EQ(kept.size() < made.size(), GetParam().drops);
+    EXPECT_EQ(window->windowTitle(), "Velumina - *" + path("budget.vel"));
+
+    for (int i = 0; i < kept.size(); ++i)
+        drawn->rollback();
+    expectDocumentInvariants(drawn);
+    EXPECT_EQ(drawn->getFrame()->getCount(), objectsAt[made.size() - kept.size()]) << "back at the oldest kept step";
+    EXPECT_FALSE(drawn->canUndo());
+    EXPECT_EQ(drawn->hasChanges(), GetParam().drops);
+    EXPECT_EQ(window->windowTitle(), (GetParam().drops ? "Velumina - *" : "Velumina - ") + path("budget.vel"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Budgets, UndoMemoryBudget,
+                         ::testing::Values(BudgetCase{0, 4, true},     // smaller than any step: the newest stays
+                                           BudgetCase{4.5, 6, true},   // about two of the grown steps
+                                           BudgetCase{12, 4, false},   // all fit
+                                           BudgetCase{1e6, 20, false}));
 
 TEST_F(UndoSnapshots, RestoredStrokesUseATextureReplacedAfterTheSnapshot)
 {

@@ -301,6 +301,39 @@ TEST_F(DocumentModel, DuplicatingAListKeepsOneObjectPerSource)
     EXPECT_EQ(handleCount(), 1);
 }
 
+// Copying part of a frame: an owner without its handle gets its copy's
+// handle after the copies; a handle without its owner is copied on its own
+// in its place.
+TEST_F(DocumentModel, DuplicatingPartOfAListKeepsEveryHandle)
+{
+    C2DMesh* object = addObject(pen(), {{0, 0}, {10, 10}, {20, 0}});
+    object->vertices[1]->setEditableControlPoint(true);
+    C2DMesh* handle = object->vertices[1]->dummy;
+    ASSERT_NE(handle, nullptr);
+    C2DMesh* other = addObject(pen(), {{5, 5}, {6, 6}});
+
+    std::vector<C2DMesh*> ownerOnly;
+    area->duplicateObjectsFromTo({object, other}, ownerOnly, false);
+    ASSERT_EQ(ownerOnly.size(), 3u);
+    EXPECT_EQ(ownerOnly[1]->vertices.size(), other->vertices.size());
+    EXPECT_EQ(ownerOnly[2]->internalRef, handle);
+    EXPECT_EQ(ownerOnly[2]->vertexFollowingMe, ownerOnly[0]->vertices[1]);
+
+    std::vector<C2DMesh*> handleOnly;
+    area->duplicateObjectsFromTo({other, handle}, handleOnly, false);
+    ASSERT_EQ(handleOnly.size(), 2u);
+    EXPECT_NE(handleOnly[1], handle);
+    EXPECT_TRUE(handleOnly[1]->hasDummyNature());
+    EXPECT_EQ(handleOnly[1]->vertices.size(), handle->vertices.size());
+
+    CFrame scratch;
+    scratch.meshes = ownerOnly;
+    scratch.meshes.insert(scratch.meshes.end(), handleOnly.begin(), handleOnly.end());
+    scratch.ownAllMeshes();
+    scratch.clear();
+    EXPECT_EQ(handleCount(), 1);
+}
+
 TEST_F(DocumentModel, AutomaticControlPointsFollowTheSpline)
 {
     C2DMesh* object = addObject(pen(), {{0, 0}, {10, 10}, {20, 0}});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -90,6 +91,27 @@ TEST_F(ObjectReaper, FreesEachObjectOnceOffTheCallersThread)
     ASSERT_EQ(stays->vertices.size(), 2u);
     EXPECT_EQ(stays->vertices[0]->owner, stays);
     delete stays;
+}
+
+// A hold keeps the thread from starting on what it is handed, well past
+// its usual pause, while a wait for the freeing still goes ahead.
+TEST_F(ObjectReaper, AHoldKeepsTheFreeingBackUntilAWaitOrItsEnd)
+{
+    const auto destroyed = [this] {
+        std::lock_guard<std::mutex> lock(record.mutex);
+        return record.count;
+    };
+    {
+        const CObjectReaper::Hold hold;
+        CObjectReaper::instance().deleteObjects({recorded(pen(), {{0, 0}, {1, 1}})});
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        EXPECT_EQ(destroyed(), 0);
+        CObjectReaper::instance().waitUntilIdle();
+        EXPECT_EQ(destroyed(), 1);
+        CObjectReaper::instance().deleteObjects({recorded(pen(), {{0, 0}, {1, 1}})});
+    }
+    CObjectReaper::instance().waitUntilIdle();
+    EXPECT_EQ(destroyed(), 2);
 }
 
 // Taking out part of a frame cuts every link from what stays into what
