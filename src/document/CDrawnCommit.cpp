@@ -86,10 +86,16 @@ qint64 estimateHeldBytes(const std::vector<C2DMesh*>& objects, const std::vector
         if (!object)
             continue;
         bytes += blockBytes(sizeof(C2DMesh)) + blockBytes(size_t(pointerList) * object->vertices.capacity());
-        if (!object->dummies.empty())
-            bytes += blockBytes(size_t(pointerList) * object->dummies.capacity());
-        if (!object->brushes.empty())
-            bytes += blockBytes(size_t(pointerList) * object->brushes.capacity());
+        // Handles and brushes live in the object's links block, made only
+        // for objects that have some.
+        const std::vector<C2DMesh*>& handles = object->dummies();
+        const std::vector<C2DMesh*>& brushes = object->brushes();
+        if (!handles.empty() || !brushes.empty())
+            bytes += blockBytes(sizeof(C2DMeshLinks));
+        if (!handles.empty())
+            bytes += blockBytes(size_t(pointerList) * handles.capacity());
+        if (!brushes.empty())
+            bytes += blockBytes(size_t(pointerList) * brushes.capacity());
         // The vertices of an object have each a pen or none (handle
         // objects): the first says which, without visiting every vertex.
         const C2DVertex* first = object->vertices.empty() ? nullptr : object->vertices.front();

@@ -316,7 +316,7 @@ TEST_F(DocumentModel, DuplicatingPartOfAListKeepsEveryHandle)
     area->duplicateObjectsFromTo({object, other}, ownerOnly, false);
     ASSERT_EQ(ownerOnly.size(), 3u);
     EXPECT_EQ(ownerOnly[1]->vertices.size(), other->vertices.size());
-    EXPECT_EQ(ownerOnly[2]->internalRef, handle);
+    EXPECT_EQ(ownerOnly[2]->getInternalRef(), handle);
     EXPECT_EQ(ownerOnly[2]->vertexFollowingMe, ownerOnly[0]->vertices[1]);
 
     std::vector<C2DMesh*> handleOnly;
