@@ -2,12 +2,26 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
 // Milliseconds since `timer` was started.
 inline double elapsedMs(const QElapsedTimer& timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The middle value; the mean of the two middle ones for an even count, 0
+// for none.
+inline double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 // Times `measured` against `bare` in turns, each returning its own

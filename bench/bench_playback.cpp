@@ -27,6 +27,7 @@
 
 #include "BenchCanvas.h"
 #include "BenchSentTriangles.h"
+#include "BenchTiming.h"
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
 #include "model/C2DMesh.h"
@@ -104,18 +105,6 @@ public:
 private:
     long long nextFrame = 1;
 };
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    const size_t half = values.size() / 2;
-    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(half), values.end());
-    const double upper = values[half];
-    if (values.size() % 2 == 1)
-        return upper;
-    return (*std::max_element(values.begin(), values.begin() + std::ptrdiff_t(half)) + upper) / 2;
-}
 
 Scene& scene()
 {

@@ -174,15 +174,6 @@ Workspace& workspace()
     return sharedBenchFixture<Workspace>();
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 double rsvgMs(const QString& file, const QString& png)
 {
     QElapsedTimer clock;

@@ -112,6 +112,11 @@ void CRenderArea::duplicateObjectsFromTo(const std::vector<C2DMesh*>& source, st
     const auto isHandle = [](const C2DMesh* object) {
         return object->renderer && object->renderer->kind == CDummyMeshRender::Kind;
     };
+    const auto copyAt = [&](size_t i) {
+        C2DMesh* copy = source[i]->duplicate(0, 0, false, compress);
+        copy->isInvalid = source[i]->isInvalid;
+        return copy;
+    };
 
     // The owners first: each copy makes the handles of its vertices, which
     // take the places of the source handles they copy. A handle is copied
@@ -121,8 +126,7 @@ void CRenderArea::duplicateObjectsFromTo(const std::vector<C2DMesh*>& source, st
     for (size_t i = 0; i < source.size(); ++i) {
         if (isHandle(source[i]))
             continue;
-        C2DMesh* copy = source[i]->duplicate(0, 0, false, compress);
-        copy->isInvalid = source[i]->isInvalid;
+        C2DMesh* copy = copyAt(i);
         copies[i] = copy;
         for (C2DMesh* handle : copy->dummies()) {
             if (!handle || !handle->getInternalRef())
@@ -135,10 +139,8 @@ void CRenderArea::duplicateObjectsFromTo(const std::vector<C2DMesh*>& source, st
         }
     }
     for (size_t i = 0; i < source.size(); ++i) {
-        if (copies[i])
-            continue;
-        copies[i] = source[i]->duplicate(0, 0, false, compress);
-        copies[i]->isInvalid = source[i]->isInvalid;
+        if (!copies[i])
+            copies[i] = copyAt(i);
     }
 
     for (size_t i = 0; i < source.size(); ++i) {

@@ -38,11 +38,6 @@ const std::vector<C2DMesh*>& frameObjects(CDrawn* drawn)
     return frame ? frame->meshes : none;
 }
 
-bool isHandleObject(const C2DMesh* object)
-{
-    return object->renderer && object->renderer->hasDummyNature();
-}
-
 // The objects of `objects` holding a vertex of `listed`, in their order
 // there, each once; handle objects left out with skipHandles. Only the
 // owners of the listed vertices are looked into, and `objects` is walked as
@@ -76,7 +71,7 @@ std::vector<C2DMesh*> objectsTouchedBy(const std::vector<C2DVertex*>& listed, co
         const bool touched = std::any_of(object->vertices.begin(), object->vertices.end(), [&chosen](const C2DVertex* v) {
             return std::binary_search(chosen.begin(), chosen.end(), v);
         });
-        if (touched && !(skipHandles && isHandleObject(object)))
+        if (touched && !(skipHandles && object->hasDummyNature()))
             result.push_back(object);
     }
     return result;
@@ -219,7 +214,7 @@ std::vector<C2DMesh*> CRenderArea::getSelectedObjects(bool allVertices, bool ski
                     break;
                 }
         }
-        if (taken && skipHandles && isHandleObject(object))
+        if (taken && skipHandles && object->hasDummyNature())
             taken = false;
         if (taken)
             result.push_back(object);

@@ -65,6 +65,22 @@ private:
     long vertexPlace = -1;
 };
 
+// A new group with the name and lock of `group` whose members are the
+// corresponding vertices; an empty one for a missing group.
+C2DMesh* copyOfGroup(const C2DMesh* group, CorrespondingVertices& corresponding)
+{
+    auto* copy = new C2DMesh(nullptr);
+    if (!group)
+        return copy;
+    copy->setName(group->name());
+    copy->isLocked = group->isLocked;
+    copy->vertices.reserve(group->vertices.size());
+    for (const C2DVertex* v : group->vertices)
+        if (C2DVertex* member = corresponding.of(v))
+            copy->vertices.push_back(member);
+    return copy;
+}
+
 // What the heap gives for one block of `bytes`: the allocator adds a header
 // and rounds up to 16 bytes.
 qint64 blockBytes(size_t bytes)
@@ -162,18 +178,8 @@ CDrawnCommit::CDrawnCommit(CDrawn* document)
     const std::vector<C2DMesh*> noObjects;
     CorrespondingVertices inCopies(frame ? frame->meshes : noObjects, objects);
     groups.reserve(drawn->groups.size());
-    for (C2DMesh* group : drawn->groups) {
-        auto* copy = new C2DMesh(nullptr);
-        if (group) {
-            copy->setName(group->name());
-            copy->isLocked = group->isLocked;
-            copy->vertices.reserve(group->vertices.size());
-            for (const C2DVertex* v : group->vertices)
-                if (C2DVertex* corresponding = inCopies.of(v))
-                    copy->vertices.push_back(corresponding);
-        }
-        groups.push_back(copy);
-    }
+    for (C2DMesh* group : drawn->groups)
+        groups.push_back(copyOfGroup(group, inCopies));
 
     groupsTree = drawn->currentGroupsTree();
     bytesHeld = estimateHeldBytes(objects, groups);
@@ -256,18 +262,8 @@ void CDrawnCommit::restoreToArea()
 
     CorrespondingVertices inDocument(objects, frame->meshes);
     drawn->groups.reserve(groups.size());
-    for (C2DMesh* copy : groups) {
-        auto* group = new C2DMesh(nullptr);
-        if (copy) {
-            group->setName(copy->name());
-            group->vertices.reserve(copy->vertices.size());
-            for (const C2DVertex* v : copy->vertices)
-                if (C2DVertex* corresponding = inDocument.of(v))
-                    group->vertices.push_back(corresponding);
-            group->isLocked = copy->isLocked;
-        }
-        drawn->addGroup(group);
-    }
+    for (C2DMesh* copy : groups)
+        drawn->addGroup(copyOfGroup(copy, inDocument));
     drawn->refreshGroupMembersLockState();
 
     drawn->tracks.clear();

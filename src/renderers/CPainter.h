@@ -376,13 +376,18 @@ private:
     size_t captureRunStart = 0;
     // Whether triangles without a pixel centre are left out, the viewport
     // that maps clip coordinates to window pixels, and how near a triangle
-    // a pixel centre counts as covered.
-    bool centreSampled = false;
-    double viewportScaleX = 0;
-    double viewportScaleY = 0;
-    double viewportOriginX = 0;
-    double viewportOriginY = 0;
-    double centreMargin = 0;
+    // a pixel centre counts as covered. A capturing painter takes it whole
+    // from the painter that draws its captures.
+    struct RasterState
+    {
+        bool centreSampled = false;
+        double viewportScaleX = 0;
+        double viewportScaleY = 0;
+        double viewportOriginX = 0;
+        double viewportOriginY = 0;
+        double centreMargin = 0;
+    };
+    RasterState raster;
     BatchState batchState;
     bool bracketOpen = false;
     bool batchScope = false;

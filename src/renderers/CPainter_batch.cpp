@@ -218,31 +218,32 @@ void CPainter::readRasterState()
 {
     GLint box[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, box);
-    viewportScaleX = 0.5 * box[2];
-    viewportScaleY = 0.5 * box[3];
-    viewportOriginX = box[0] + viewportScaleX;
-    viewportOriginY = box[1] + viewportScaleY;
+    raster.viewportScaleX = 0.5 * box[2];
+    raster.viewportScaleY = 0.5 * box[3];
+    raster.viewportOriginX = box[0] + raster.viewportScaleX;
+    raster.viewportOriginY = box[1] + raster.viewportScaleY;
     // With one sample per pixel and no polygon smoothing a triangle makes
     // fragments exactly at the pixel centres inside it.
     GLint sampleBuffers = 0;
     glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
     const bool multisampled = sampleBuffers > 0 && glIsEnabled(GL_MULTISAMPLE);
     // The sub-pixel grid is the context's for good: asked once.
-    if (centreMargin <= 0) {
+    if (raster.centreMargin <= 0) {
         GLint subpixelBits = 0;
         glGetIntegerv(GL_SUBPIXEL_BITS, &subpixelBits);
-        centreMargin = marginForSubpixelBits(subpixelBits);
+        raster.centreMargin = marginForSubpixelBits(subpixelBits);
     }
-    centreSampled = leaveOutCentreless && !multisampled && !glIsEnabled(GL_POLYGON_SMOOTH);
+    raster.centreSampled = leaveOutCentreless && !multisampled && !glIsEnabled(GL_POLYGON_SMOOTH);
 }
 
 bool CPainter::coversPixelCentre(const SentVertex& a, const SentVertex& b, const SentVertex& c) const
 {
     // Window coordinates, as the driver maps clip coordinates (w is 1).
-    const double x[3] = {a.x * viewportScaleX + viewportOriginX, b.x * viewportScaleX + viewportOriginX,
-                         c.x * viewportScaleX + viewportOriginX};
-    const double y[3] = {a.y * viewportScaleY + viewportOriginY, b.y * viewportScaleY + viewportOriginY,
-                         c.y * viewportScaleY + viewportOriginY};
+    const double sx = raster.viewportScaleX, ox = raster.viewportOriginX;
+    const double sy = raster.viewportScaleY, oy = raster.viewportOriginY;
+    const double margin = raster.centreMargin;
+    const double x[3] = {a.x * sx + ox, b.x * sx + ox, c.x * sx + ox};
+    const double y[3] = {a.y * sy + oy, b.y * sy + oy, c.y * sy + oy};
     const double minX = std::min(x[0], std::min(x[1], x[2]));
     const double maxX = std::max(x[0], std::max(x[1], x[2]));
     const double minY = std::min(y[0], std::min(y[1], y[2]));
@@ -251,12 +252,12 @@ bool CPainter::coversPixelCentre(const SentVertex& a, const SentVertex& b, const
     if (!(minX > -FarCoordinate && maxX < FarCoordinate && minY > -FarCoordinate && maxY < FarCoordinate))
         return true;
     // The pixel centres (i + 0.5, j + 0.5) within the margin of the bounds.
-    const int left = ceiling(minX - centreMargin - 0.5);
-    const int right = flooring(maxX + centreMargin - 0.5);
+    const int left = ceiling(minX - margin - 0.5);
+    const int right = flooring(maxX + margin - 0.5);
     if (left > right)
         return false;
-    const int bottom = ceiling(minY - centreMargin - 0.5);
-    const int top = flooring(maxY + centreMargin - 0.5);
+    const int bottom = ceiling(minY - margin - 0.5);
+    const int top = flooring(maxY + margin - 0.5);
     if (bottom > top)
         return false;
     if (right - left >= MostCentresTried || (right - left + 1) * (top - bottom + 1) > MostCentresTried)
@@ -274,7 +275,7 @@ bool CPainter::coversPixelCentre(const SentVertex& a, const SentVertex& b, const
         const double dy = (y[f] - y[e]) * orientation;
         ea[e] = -dy;
         eb[e] = dx;
-        ec[e] = dy * x[e] - dx * y[e] + centreMargin * std::sqrt(dx * dx + dy * dy);
+        ec[e] = dy * x[e] - dx * y[e] + margin * std::sqrt(dx * dx + dy * dy);
     }
     for (int j = bottom; j <= top; ++j) {
         const double py = j + 0.5;
@@ -520,7 +521,7 @@ void CPainter::appendTriangles(const BatchVertex* vertices, const int* order, in
     int kept[3 * (MostShapeVertices - 2)];
     int keptCount = count;
     const int* laid = order;
-    if (centreSampled) {
+    if (raster.centreSampled) {
         keptCount = 0;
         for (int i = 0; i + 2 < count; i += 3)
             if (coversPixelCentre(clip[order[i]], clip[order[i + 1]], clip[order[i + 2]])) {
@@ -903,12 +904,7 @@ void CPainter::prepareCapturing(CPainter& capturing)
         return;
     ensureMatrices();
     readRasterState();
-    capturing.centreSampled = centreSampled;
-    capturing.viewportScaleX = viewportScaleX;
-    capturing.viewportScaleY = viewportScaleY;
-    capturing.viewportOriginX = viewportOriginX;
-    capturing.viewportOriginY = viewportOriginY;
-    capturing.centreMargin = centreMargin;
+    capturing.raster = raster;
     capturing.highProfile = highProfile;
     capturing.fboWidth = fboWidth;
     capturing.fboHeight = fboHeight;
