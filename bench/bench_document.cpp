@@ -39,6 +39,7 @@
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
+#include "model/CObjectReaper.h"
 #include "model/CPen.h"
 #include "renderers/C2DMeshRender.h"
 #include "shell/CRenderWindow.h"
@@ -278,6 +279,10 @@ double emptyWorkspaceResident(benchmark::State& state)
 {
     releaseWorkspace();
     sharedWorkspace = new Workspace(false);
+    // The released document is freed on the freeing thread: it must be gone
+    // before the resident set is read, or the open's peak would be measured
+    // from a level that still holds it.
+    CObjectReaper::instance().waitUntilIdle();
     malloc_trim(0);
     if (!resetPeak())
         state.SkipWithError("cannot reset the peak resident set size");
