@@ -518,6 +518,11 @@ void BM_PeakMemoryOf40000(benchmark::State& state)
         reset.close();
         state.SetIterationTime(w.importMs(file) / 1000);
         peak = statusMiB("VmHWM:");
+        const struct mallinfo2 heap = mallinfo2();
+        state.counters["rss_after_mib"] = statusMiB("VmRSS:");
+        state.counters["heap_used_mib"] = double(heap.uordblks + heap.hblkhd) / (1 << 20);
+        state.counters["heap_free_mib"] = double(heap.fordblks) / (1 << 20);
+        state.counters["heap_top_free_mib"] = double(heap.keepcost) / (1 << 20);
     }
     w.newDocumentMs();
     // Counted after the peak: the parse's memory stays with the process.

@@ -11,9 +11,8 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <algorithm>
 #include <memory>
-#include <memory_resource>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -38,11 +37,6 @@
 
 namespace {
 
-struct QStringHasher
-{
-    size_t operator()(const QString& text) const { return qHash(text); }
-};
-
 const char* const SvgTextureName = "brush3";
 const char* const SvgTextureImage = ":images/brush3.png";
 
@@ -63,7 +57,13 @@ public:
     // import stay as they were, so that undoing it gives them back exactly.
     void removeRepeatedMembers()
     {
-        for (const auto& [group, before] : sizeBefore) {
+        // A group is noted each time this import finds it by name, with its
+        // size then: the first (smallest) size is where this import began.
+        std::sort(joined.begin(), joined.end());
+        joined.erase(std::unique(joined.begin(), joined.end(),
+                                 [](const auto& a, const auto& b) { return a.first == b.first; }),
+                     joined.end());
+        for (const auto& [group, before] : joined) {
             auto& list = group->vertices;
             std::unordered_set<C2DVertex*> seen;
             auto out = list.begin() + long(before);
@@ -170,18 +170,21 @@ private:
     {
         if (id.isEmpty())
             return;
-        CDrawn* drawn = area->getDrawn();
-        C2DMesh*& group = groups[id];
-        if (!group) {
-            group = drawn->getGroupByName(id);
-            if (group)
-                sizeBefore.emplace(group, group->vertices.size());
-            else
-                group = drawn->createGroup(object, id, true);
-            if (group)
-                sizeBefore.emplace(group, 0);
+        // The objects of one shape join one after another.
+        if (!lastGroup || id != lastId) {
+            CDrawn* drawn = area->getDrawn();
+            lastId = id;
+            lastGroup = drawn->getGroupByName(id);
+            if (lastGroup) {
+                joined.emplace_back(lastGroup, lastGroup->vertices.size());
+            } else {
+                lastGroup = drawn->createGroup(object, id, true);
+                if (lastGroup)
+                    joined.emplace_back(lastGroup, 0);
+            }
         }
-        group->addMeshOnce(object);
+        if (lastGroup)
+            lastGroup->addMeshOnce(object);
     }
 
     void importPlain(SvgShape* shape, const QColor& fill, const QColor& stroke, const QString& id)
@@ -266,14 +269,13 @@ private:
     C2DMeshRender* penTool;
     C2DMeshRender* brushTool;
     C2DMeshRender* eraserTool;
-    // The groups of this import by id, and the members each had before it.
-    // Their entries come from one arena and go back in a few blocks: an
-    // entry freed on its own would leave a small hole per id among the
-    // objects, which later allocations (the next import into this
-    // document) would seek out one by one across the whole heap.
-    std::pmr::monotonic_buffer_resource arena;
-    std::pmr::unordered_map<QString, C2DMesh*, QStringHasher> groups{&arena};
-    std::pmr::unordered_map<C2DMesh*, size_t> sizeBefore{&arena};
+    // The group the last object joined, by its id. Groups are found by
+    // name through the document's index: this import keeps no table of
+    // its own per id.
+    QString lastId;
+    C2DMesh* lastGroup = nullptr;
+    // Each group this import found or made, with its member count then.
+    std::vector<std::pair<C2DMesh*, size_t>> joined;
 };
 
 // The pens and texture of the three tools an import draws with, put back
@@ -334,7 +336,7 @@ bool CRenderArea::importSvgFile(QString path, bool& hasGradient, QString* error)
     if (!image)
         return refuse(progress.cancelled() ? QString() : why);
     // A drawing the document cannot hold changes nothing at all.
-    SvgClipPathIndex clips(image->shapes);
+    SvgClipPathIndex clips(image->shapes, SvgClipPathIndex::ReferencedIds);
     svgPlaceClipPaths(image, clips);
     const long long vertexBudget = svgVertexBudget(CPlatform::DocumentMemoryBudgetBytes(qint64(2) << 30));
     if (!svgIsImportable(image, clips, vertexBudget, &why)) {

@@ -127,17 +127,18 @@ void CGroupsTree::updateGroupUI(C2DMesh* group, bool updateLock, bool updateIcon
                         boundToTrack = true;
                         break;
                     }
+            // Literals: every row shares the text rather than a copy of its own.
             QString icon;
             C2DVertex* first = group->vertices.empty() ? nullptr : group->vertices.front();
             const int kind = first && first->owner ? first->owner->kind : -1;
             if (!first)
-                icon = boundToTrack ? ":images/groupTrack.png" : ":images/groupUnknown.png";
+                icon = boundToTrack ? QStringLiteral(":images/groupTrack.png") : QStringLiteral(":images/groupUnknown.png");
             else if (kind == CBonesMeshRender::Kind)
-                icon = ":images/groupBone.png";
+                icon = QStringLiteral(":images/groupBone.png");
             else if (kind == C2DMeshRender::KindStaple)
-                icon = ":images/groupStaple.png";
+                icon = QStringLiteral(":images/groupStaple.png");
             else
-                icon = boundToTrack ? ":images/groupTrack.png" : ":images/groupVertex.png";
+                icon = boundToTrack ? QStringLiteral(":images/groupTrack.png") : QStringLiteral(":images/groupVertex.png");
             item->kindIcon = icon;
             item->setIcon(1, kindIconFor(icon));
         }

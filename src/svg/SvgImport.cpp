@@ -66,11 +66,22 @@ SvgShape* findClipPath(SvgShape* shapes, const QString& reference)
     return nullptr;
 }
 
-SvgClipPathIndex::SvgClipPathIndex(SvgShape* shapes)
+SvgClipPathIndex::SvgClipPathIndex(SvgShape* shapes, Scope scope)
 {
+    QSet<QString> referenced;
+    if (scope == ReferencedIds) {
+        for (SvgShape* shape = shapes; shape; shape = shape->next)
+            if (shape->clipRef[0] != '\0') {
+                const QString id = clipPathId(QString::fromUtf8(shape->clipRef));
+                if (!id.isNull())
+                    referenced.insert(id);
+            }
+        if (referenced.isEmpty())
+            return;
+    }
     for (SvgShape* shape = shapes; shape; shape = shape->next) {
         const QString id = shapeId(shape);
-        if (!byId.contains(id))
+        if ((scope == EveryId || referenced.contains(id)) && !byId.contains(id))
             byId.insert(id, shape);
     }
 }

@@ -17,11 +17,15 @@
 SvgShape* findClipPath(SvgShape* shapes, const QString& reference);
 
 // findClipPath for every shape of one image, answered from an index made
-// once.
+// once. Made with ReferencedIds, it keeps only the ids some shape's clip
+// reference names (most drawings name none, and an entry per id would stay
+// with a whole import): the shapes' own references find what findClipPath
+// finds, any other reference finds nothing.
 class SvgClipPathIndex
 {
 public:
-    explicit SvgClipPathIndex(SvgShape* shapes);
+    enum Scope { EveryId, ReferencedIds };
+    explicit SvgClipPathIndex(SvgShape* shapes, Scope scope = EveryId);
     SvgShape* find(const QString& reference) const;
 
 private:

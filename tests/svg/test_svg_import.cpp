@@ -407,6 +407,34 @@ TEST_F(SvgImport, FindClipPathNamesShapesByUrl)
     svgDelete(image);
 }
 
+// An index of the referenced ids only answers every shape's own clip
+// reference as the full look-up does, and nothing else.
+TEST(SvgClipPathIndexScope, ReferencedIdsAnswerTheShapesReferences)
+{
+    const char* const drawings[] = {
+        "<svg><defs><clipPath id='c'><path d='M0 0 H10 V10 Z'/></clipPath></defs>"
+        "<path id='p' clip-path='url(#c)' d='M0 0 L5 5 L0 5 Z'/></svg>",
+        // A reference to a plain shape, a duplicated id, one to nothing.
+        "<svg><path id='a' d='M0 0 L5 5 L0 5 Z'/><path id='a' d='M1 1 L5 5 L0 5 Z'/>"
+        "<path id='b' clip-path='url(#a)' d='M0 0 L5 5 L0 5 Z'/>"
+        "<path clip-path='url(#missing)' d='M0 0 L5 5 L0 5 Z'/></svg>",
+        "<svg><path id='a' d='M0 0 L5 5 L0 5 Z'/></svg>",
+    };
+    for (const char* drawing : drawings) {
+        SCOPED_TRACE(drawing);
+        QByteArray text(drawing);
+        SvgImage* image = svgParse(text.data(), "px", 96);
+        ASSERT_TRUE(image);
+        const SvgClipPathIndex index(image->shapes, SvgClipPathIndex::ReferencedIds);
+        for (SvgShape* shape = image->shapes; shape; shape = shape->next) {
+            const QString reference = QString::fromUtf8(shape->clipRef);
+            EXPECT_EQ(index.find(reference), findClipPath(image->shapes, reference)) << qPrintable(reference);
+        }
+        EXPECT_EQ(index.find("url(#p)"), nullptr);
+        svgDelete(image);
+    }
+}
+
 // Every SVG of a real icon theme imports into the document model: nothing
 // crashes, hangs or lands outside the icon's page.
 TEST_F(SvgImport, EveryIconOfTheAdwaitaThemeImports)
