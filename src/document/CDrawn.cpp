@@ -404,7 +404,7 @@ void CDrawn::objectMergedInto(const C2DMesh* from, const C2DMesh* to)
     groupIndex.objectMerged(from, to);
 }
 
-const std::vector<C2DMesh*>& CDrawn::groupsHolding(const C2DMesh* object) const
+CGroupIndex::Groups CDrawn::groupsHolding(const C2DMesh* object) const
 {
     return groupIndex.groupsHolding(object);
 }
@@ -557,7 +557,7 @@ void CDrawn::removeMeshesFromGroups(const std::vector<C2DMesh*>& objects)
     std::vector<const C2DMesh*> leaving;
     std::vector<C2DMesh*> touched;
     for (const C2DMesh* object : objects) {
-        const std::vector<C2DMesh*>& holding = groupIndex.groupsHolding(object);
+        const CGroupIndex::Groups holding = groupIndex.groupsHolding(object);
         if (holding.empty())
             continue;
         leaving.push_back(object);

@@ -123,7 +123,7 @@ public:
     void objectMergedInto(const C2DMesh* from, const C2DMesh* to);
     // The groups that may hold vertices of object (a superset of those
     // that do), without walking the list.
-    const std::vector<C2DMesh*>& groupsHolding(const C2DMesh* object) const;
+    CGroupIndex::Groups groupsHolding(const C2DMesh* object) const;
     // True when the index matches the group list; why says what differs.
     bool groupIndexMatches(QString* why = nullptr) const;
 

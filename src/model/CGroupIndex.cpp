@@ -1,6 +1,8 @@
 #include "model/CGroupIndex.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
@@ -41,7 +43,7 @@ void CGroupIndex::dropMembers()
         CObjectReaper::instance().dispose(std::move(groupsOfObject));
     if (!objectsOfGroup.empty())
         CObjectReaper::instance().dispose(std::move(objectsOfGroup));
-    groupsOfObject.clear();
+    groupsOfObject = ObjectGroups();
     objectsOfGroup.clear();
 }
 
@@ -76,36 +78,70 @@ void CGroupIndex::removeGroup(C2DMesh* group)
     auto objects = objectsOfGroup.find(group);
     if (objects == objectsOfGroup.end())
         return;
-    for (const C2DMesh* object : objects->second) {
-        auto holding = groupsOfObject.find(object);
-        if (holding == groupsOfObject.end())
-            continue;
-        eraseValue(holding->second, group);
-        if (holding->second.empty())
-            groupsOfObject.erase(holding);
-    }
+    // Objects forgotten since they were listed hold no tie to untie.
+    for (const C2DMesh* object : objects->second.objects)
+        groupsOfObject.untie(object, group);
     objectsOfGroup.erase(objects);
 }
 
 void CGroupIndex::link(C2DMesh* group, const C2DMesh* object)
 {
-    std::vector<C2DMesh*>& holding = groupsOfObject[object];
-    if (!holding.empty() && holding.back() == group)
+    if (!groupsOfObject.tie(object, group))
         return;
-    if (std::find(holding.begin(), holding.end(), group) != holding.end())
+    GroupObjects& listed = objectsOfGroup[group];
+    listed.objects.push_back(object);
+    listed.tied++;
+}
+
+void CGroupIndex::untied(C2DMesh* group)
+{
+    auto found = objectsOfGroup.find(group);
+    if (found == objectsOfGroup.end())
         return;
-    holding.push_back(group);
-    objectsOfGroup[group].insert(object);
+    GroupObjects& listed = found->second;
+    if (listed.tied > 0)
+        listed.tied--;
+    if (listed.tied == 0) {
+        listed.objects = {};
+        return;
+    }
+    if (listed.objects.size() <= 2 * listed.tied + 8)
+        return;
+    // Keep each object still tied once.
+    std::vector<const C2DMesh*>& objects = listed.objects;
+    std::sort(objects.begin(), objects.end());
+    objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+    objects.erase(std::remove_if(objects.begin(), objects.end(),
+                                 [this, group](const C2DMesh* object) { return !groupsOfObject.ties(object, group); }),
+                  objects.end());
+    objects.shrink_to_fit();
+    listed.tied = objects.size();
 }
 
 void CGroupIndex::addMembers(C2DMesh* group, size_t from)
 {
     if (!group)
         return;
+    // Runs of vertices of one object are the rule: room for one entry a
+    // run is made once.
+    size_t runs = 0;
     const C2DMesh* last = nullptr;
     for (size_t i = from; i < group->vertices.size(); ++i) {
         const C2DVertex* v = group->vertices[i];
-        // Runs of vertices of one object are the rule.
+        if (v && v->owner && v->owner != last) {
+            last = v->owner;
+            runs++;
+        }
+    }
+    if (runs == 0)
+        return;
+    std::vector<const C2DMesh*>& listed = objectsOfGroup[group].objects;
+    const size_t needed = listed.size() + runs;
+    if (listed.capacity() < needed)
+        listed.reserve(std::max(needed, 2 * listed.capacity()));
+    last = nullptr;
+    for (size_t i = from; i < group->vertices.size(); ++i) {
+        const C2DVertex* v = group->vertices[i];
         if (!v || !v->owner || v->owner == last)
             continue;
         last = v->owner;
@@ -142,57 +178,28 @@ void CGroupIndex::objectMerged(const C2DMesh* from, const C2DMesh* to)
 {
     if (!from || !to || from == to)
         return;
-    auto holding = groupsOfObject.find(from);
-    if (holding == groupsOfObject.end())
-        return;
-    // Inserting may rehash: take the list out first.
-    const std::vector<C2DMesh*> groups = holding->second;
+    // Tying may move the table: take the list out first.
+    const std::vector<C2DMesh*> groups = groupsOfObject.find(from);
     for (C2DMesh* group : groups)
         link(group, to);
 }
 
 void CGroupIndex::forgetObject(const C2DMesh* object)
 {
-    auto holding = groupsOfObject.find(object);
-    if (holding == groupsOfObject.end())
-        return;
-    for (C2DMesh* group : holding->second) {
-        auto objects = objectsOfGroup.find(group);
-        if (objects != objectsOfGroup.end())
-            objects->second.erase(object);
-    }
-    groupsOfObject.erase(holding);
+    forgetObjects({object});
 }
 
 void CGroupIndex::forgetObjects(const std::vector<const C2DMesh*>& objects)
 {
-    // Each link once, sorted by group: a group all of whose objects go
-    // has its list emptied at once rather than object by object.
-    std::vector<std::pair<C2DMesh*, const C2DMesh*>> links;
+    std::vector<C2DMesh*> groups;
     for (const C2DMesh* object : objects) {
-        auto holding = groupsOfObject.find(object);
-        if (holding == groupsOfObject.end())
+        const Groups holding = groupsOfObject.find(object);
+        if (holding.empty())
             continue;
-        for (C2DMesh* group : holding->second)
-            links.emplace_back(group, object);
-        groupsOfObject.erase(holding);
-    }
-    std::sort(links.begin(), links.end());
-    links.erase(std::unique(links.begin(), links.end()), links.end());
-    for (auto run = links.begin(); run != links.end();) {
-        auto end = std::find_if(run, links.end(), [run](const auto& link) { return link.first != run->first; });
-        auto members = objectsOfGroup.find(run->first);
-        if (members != objectsOfGroup.end()) {
-            std::unordered_set<const C2DMesh*>& set = members->second;
-            if (size_t(end - run) >= set.size() && std::all_of(run, end, [&set](const auto& link) {
-                    return set.count(link.second) != 0;
-                }))
-                set.clear();
-            else
-                for (auto link = run; link != end; ++link)
-                    set.erase(link->second);
-        }
-        run = end;
+        groups.assign(holding.begin(), holding.end());
+        groupsOfObject.erase(object);
+        for (C2DMesh* group : groups)
+            untied(group);
     }
 }
 
@@ -202,10 +209,9 @@ const std::vector<C2DMesh*>& CGroupIndex::groupsNamed(const QString& name) const
     return named == byName.constEnd() ? NoGroups : named.value();
 }
 
-const std::vector<C2DMesh*>& CGroupIndex::groupsHolding(const C2DMesh* object) const
+CGroupIndex::Groups CGroupIndex::groupsHolding(const C2DMesh* object) const
 {
-    auto holding = groupsOfObject.find(object);
-    return holding == groupsOfObject.end() ? NoGroups : holding->second;
+    return groupsOfObject.find(object);
 }
 
 bool CGroupIndex::describes(const std::vector<C2DMesh*>& groups, QString* why) const
@@ -223,7 +229,7 @@ bool CGroupIndex::describes(const std::vector<C2DMesh*>& groups, QString* why) c
         for (const C2DVertex* v : group->vertices) {
             if (!v || !v->owner)
                 continue;
-            const std::vector<C2DMesh*>& holding = groupsHolding(v->owner);
+            const Groups holding = groupsHolding(v->owner);
             if (std::find(holding.begin(), holding.end(), group) == holding.end())
                 return fail("group \"" + group->name() + "\" holds a vertex of an object the index does not tie to it");
         }
@@ -234,4 +240,174 @@ bool CGroupIndex::describes(const std::vector<C2DMesh*>& groups, QString* why) c
         if (groupsNamed(it.key()) != it.value())
             return fail("the groups named \"" + it.key() + "\" are indexed otherwise");
     return true;
+}
+
+// ---- The groups of each object
+
+CGroupIndex::ObjectGroups::ObjectGroups(ObjectGroups&& other) noexcept
+    : table(other.table), capacity(other.capacity), count(other.count)
+{
+    other.table = nullptr;
+    other.capacity = 0;
+    other.count = 0;
+}
+
+CGroupIndex::ObjectGroups& CGroupIndex::ObjectGroups::operator=(ObjectGroups&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        std::swap(table, other.table);
+        std::swap(capacity, other.capacity);
+        std::swap(count, other.count);
+    }
+    return *this;
+}
+
+CGroupIndex::ObjectGroups::~ObjectGroups()
+{
+    release();
+}
+
+void CGroupIndex::ObjectGroups::release()
+{
+    for (size_t i = 0; i < capacity; ++i)
+        if (table[i].key & Many)
+            delete table[i].many;
+    std::free(table);
+    table = nullptr;
+    capacity = 0;
+    count = 0;
+}
+
+size_t CGroupIndex::ObjectGroups::home(const C2DMesh* object) const
+{
+    // Objects are allocated one after another: the multiplication spreads
+    // neighbouring addresses over the whole table.
+    const uint64_t mixed = uint64_t(reinterpret_cast<uintptr_t>(object) >> 3) * 0x9E3779B97F4A7C15ull;
+    return size_t(mixed >> 32) & (capacity - 1);
+}
+
+CGroupIndex::ObjectGroups::Slot* CGroupIndex::ObjectGroups::slotOf(const C2DMesh* object) const
+{
+    if (count == 0 || !object)
+        return nullptr;
+    const uintptr_t key = reinterpret_cast<uintptr_t>(object);
+    for (size_t i = home(object);; i = (i + 1) & (capacity - 1)) {
+        Slot& slot = table[i];
+        if (slot.key == 0)
+            return nullptr;
+        if ((slot.key & ~Many) == key)
+            return &slot;
+    }
+}
+
+CGroupIndex::Groups CGroupIndex::ObjectGroups::groupsIn(const Slot& slot)
+{
+    if (slot.key & Many)
+        return Groups(slot.many->data(), slot.many->size());
+    return Groups(&slot.one, 1);
+}
+
+CGroupIndex::Groups CGroupIndex::ObjectGroups::find(const C2DMesh* object) const
+{
+    const Slot* slot = slotOf(object);
+    return slot ? groupsIn(*slot) : Groups();
+}
+
+bool CGroupIndex::ObjectGroups::ties(const C2DMesh* object, const C2DMesh* group) const
+{
+    const Groups groups = find(object);
+    return std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+
+bool CGroupIndex::ObjectGroups::tie(const C2DMesh* object, C2DMesh* group)
+{
+    if (!object)
+        return false;
+    if (Slot* slot = slotOf(object)) {
+        if (!(slot->key & Many)) {
+            if (slot->one == group)
+                return false;
+            auto* many = new std::vector<C2DMesh*>{slot->one, group};
+            slot->many = many;
+            slot->key |= Many;
+            return true;
+        }
+        std::vector<C2DMesh*>& many = *slot->many;
+        if (many.back() == group || std::find(many.begin(), many.end(), group) != many.end())
+            return false;
+        many.push_back(group);
+        return true;
+    }
+    // At most three quarters full keeps the probe runs short.
+    if (4 * (count + 1) > 3 * capacity)
+        grow();
+    size_t i = home(object);
+    while (table[i].key != 0)
+        i = (i + 1) & (capacity - 1);
+    table[i].key = reinterpret_cast<uintptr_t>(object);
+    table[i].one = group;
+    count++;
+    return true;
+}
+
+void CGroupIndex::ObjectGroups::untie(const C2DMesh* object, C2DMesh* group)
+{
+    Slot* slot = slotOf(object);
+    if (!slot)
+        return;
+    if (!(slot->key & Many)) {
+        if (slot->one == group)
+            eraseSlot(slot);
+        return;
+    }
+    std::vector<C2DMesh*>& many = *slot->many;
+    eraseValue(many, group);
+    if (many.empty())
+        eraseSlot(slot);
+}
+
+void CGroupIndex::ObjectGroups::erase(const C2DMesh* object)
+{
+    if (Slot* slot = slotOf(object))
+        eraseSlot(slot);
+}
+
+void CGroupIndex::ObjectGroups::eraseSlot(Slot* slot)
+{
+    if (slot->key & Many)
+        delete slot->many;
+    // Linear probing without markers: later table of the run move back
+    // into the gap when their home allows.
+    size_t gap = size_t(slot - table);
+    for (size_t i = (gap + 1) & (capacity - 1); table[i].key != 0; i = (i + 1) & (capacity - 1)) {
+        const size_t want = home(reinterpret_cast<const C2DMesh*>(table[i].key & ~Many));
+        // Move when the gap lies cyclically between its home and i.
+        if (((i - want) & (capacity - 1)) >= ((i - gap) & (capacity - 1))) {
+            table[gap] = table[i];
+            gap = i;
+        }
+    }
+    table[gap].key = 0;
+    table[gap].one = nullptr;
+    count--;
+}
+
+void CGroupIndex::ObjectGroups::grow()
+{
+    const size_t oldCapacity = capacity;
+    Slot* old = table;
+    capacity = oldCapacity ? 2 * oldCapacity : 64;
+    table = static_cast<Slot*>(std::calloc(capacity, sizeof(Slot)));
+    if (!table)
+        throw std::bad_alloc();
+    for (size_t j = 0; j < oldCapacity; ++j) {
+        if (old[j].key == 0)
+            continue;
+        size_t i = home(reinterpret_cast<const C2DMesh*>(old[j].key & ~Many));
+        while (table[i].key != 0)
+            i = (i + 1) & (capacity - 1);
+        table[i] = old[j];
+    }
+    std::free(old);
 }

@@ -2,8 +2,8 @@
 
 #include <QHash>
 #include <QString>
+#include <cstdint>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 class C2DMesh;
@@ -19,6 +19,24 @@ class C2DVertex;
 class CGroupIndex
 {
 public:
+    // The groups tied to one object, read in place: valid until the index
+    // changes. Converts to a list for a caller that keeps it longer.
+    class Groups
+    {
+    public:
+        Groups() = default;
+        Groups(C2DMesh* const* first, size_t count) : first(first), count(count) { }
+        C2DMesh* const* begin() const { return first; }
+        C2DMesh* const* end() const { return first + count; }
+        size_t size() const { return count; }
+        bool empty() const { return count == 0; }
+        operator std::vector<C2DMesh*>() const { return std::vector<C2DMesh*>(begin(), end()); }
+
+    private:
+        C2DMesh* const* first = nullptr;
+        size_t count = 0;
+    };
+
     // Forgets every group and member; the groups stay and stop entering
     // members here.
     void clear();
@@ -54,7 +72,7 @@ public:
     // The groups named `name`, in list order (empty when none).
     const std::vector<C2DMesh*>& groupsNamed(const QString& name) const;
     // The groups that may hold vertices of object.
-    const std::vector<C2DMesh*>& groupsHolding(const C2DMesh* object) const;
+    Groups groupsHolding(const C2DMesh* object) const;
 
     // True when the index answers for exactly these groups (the document's
     // list): every name, and the owner of every member vertex; otherwise
@@ -62,11 +80,70 @@ public:
     bool describes(const std::vector<C2DMesh*>& groups, QString* why) const;
 
 private:
+    // The groups of each object, in one open-addressed table of 16-byte
+    // slots: a large drawing ties hundreds of thousands of objects (every
+    // handle object of a grouped curve is one), nearly all to one group,
+    // which the slot holds itself. A slot's key is the object's address,
+    // its lowest bit set when the slot points at a list of several groups.
+    class ObjectGroups
+    {
+    public:
+        ObjectGroups() = default;
+        ObjectGroups(ObjectGroups&& other) noexcept;
+        ObjectGroups& operator=(ObjectGroups&& other) noexcept;
+        ObjectGroups(const ObjectGroups&) = delete;
+        ObjectGroups& operator=(const ObjectGroups&) = delete;
+        ~ObjectGroups();
+
+        size_t size() const { return count; }
+        bool empty() const { return count == 0; }
+        Groups find(const C2DMesh* object) const;
+        // Ties group to object; false when it was tied already.
+        bool tie(const C2DMesh* object, C2DMesh* group);
+        // Unties group from object, dropping an object left without groups.
+        void untie(const C2DMesh* object, C2DMesh* group);
+        void erase(const C2DMesh* object);
+        // True when group is among the groups of object.
+        bool ties(const C2DMesh* object, const C2DMesh* group) const;
+
+    private:
+        struct Slot
+        {
+            uintptr_t key = 0; // 0: empty
+            union {
+                C2DMesh* one;
+                std::vector<C2DMesh*>* many;
+            };
+        };
+        static constexpr uintptr_t Many = 1;
+        size_t home(const C2DMesh* object) const;
+        Slot* slotOf(const C2DMesh* object) const;
+        static Groups groupsIn(const Slot& slot);
+        void grow();
+        void eraseSlot(Slot* slot);
+        void release();
+
+        Slot* table = nullptr;
+        size_t capacity = 0; // a power of two, or 0
+        size_t count = 0;
+    };
+
+    // The objects tied to a group, for taking the group out: an object that
+    // is forgotten stays listed until the list is compacted, which happens
+    // once it holds more than twice the objects still tied.
+    struct GroupObjects
+    {
+        std::vector<const C2DMesh*> objects;
+        size_t tied = 0;
+    };
+
     void link(C2DMesh* group, const C2DMesh* object);
+    // One object of group was forgotten.
+    void untied(C2DMesh* group);
     // Hands the object entries to the reaper and starts them empty.
     void dropMembers();
 
     QHash<QString, std::vector<C2DMesh*>> byName;
-    std::unordered_map<const C2DMesh*, std::vector<C2DMesh*>> groupsOfObject;
-    std::unordered_map<const C2DMesh*, std::unordered_set<const C2DMesh*>> objectsOfGroup;
+    ObjectGroups groupsOfObject;
+    std::unordered_map<const C2DMesh*, GroupObjects> objectsOfGroup;
 };
