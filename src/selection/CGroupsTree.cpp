@@ -22,16 +22,6 @@ namespace {
 // anybody built and would only exhaust the stack.
 constexpr int MaxDepth = 256;
 
-// The kind icons, each decoded once and shared by every row showing it.
-QIcon kindIconFor(const QString& path)
-{
-    static QHash<QString, QIcon> icons;
-    auto it = icons.find(path);
-    if (it == icons.end())
-        it = icons.insert(path, QIcon(path));
-    return it.value();
-}
-
 void appendOnce(std::vector<C2DMesh*>& list, C2DMesh* group)
 {
     if (group && std::find(list.begin(), list.end(), group) == list.end())
@@ -139,8 +129,7 @@ void CGroupsTree::updateGroupUI(C2DMesh* group, bool updateLock, bool updateIcon
                 icon = QStringLiteral(":images/groupStaple.png");
             else
                 icon = boundToTrack ? QStringLiteral(":images/groupTrack.png") : QStringLiteral(":images/groupVertex.png");
-            item->kindIcon = icon;
-            item->setIcon(1, kindIconFor(icon));
+            item->setKindIcon(icon);
         }
     }
     viewport()->update();

@@ -170,6 +170,24 @@ TEST_F(GroupsTree, KindIconsFollowTheFirstMemberAndTheBoundTrack)
     drawn()->tracks[0].group = nullptr;
 }
 
+// A row shows its group's name and the kind icon it was given, read from
+// the group as the view draws: a rename shows without the row being told,
+// and rows of one kind share one decoded icon.
+TEST_F(GroupsTree, RowsShowTheGroupsNameAndSharedKindIcon)
+{
+    C2DMesh* first = group("Arm", {}, false);
+    C2DMesh* second = group("Leg", {}, false);
+    tree()->addGroup(first, true);
+    tree()->addGroup(second, true);
+    EXPECT_EQ(row(first)->text(1), "Arm");
+    const QIcon icon = row(first)->icon(1);
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.cacheKey(), row(second)->icon(1).cacheKey());
+
+    drawn()->renameGroup(first, "Wing");
+    EXPECT_EQ(row(first)->text(1), "Wing");
+}
+
 TEST_F(GroupsTree, SearchIsDepthFirstAndSelectionCoversSubtrees)
 {
     C2DMesh* object = addObject(pen(), {{0, 0}, {1, 0}, {2, 0}, {3, 0}});
