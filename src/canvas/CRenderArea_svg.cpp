@@ -166,11 +166,13 @@ private:
         }
     }
 
-    void joinGroup(C2DMesh* object, const QString& id)
+    // The objects of one shape join the group of its id, made from the
+    // first of them when the document has none of that name.
+    void joinGroup(const std::vector<C2DMesh*>& objects, const QString& id)
     {
-        if (id.isEmpty())
+        if (id.isEmpty() || objects.empty())
             return;
-        // The objects of one shape join one after another.
+        bool made = false;
         if (!lastGroup || id != lastId) {
             CDrawn* drawn = area->getDrawn();
             lastId = id;
@@ -178,13 +180,39 @@ private:
             if (lastGroup) {
                 joined.emplace_back(lastGroup, lastGroup->vertices.size());
             } else {
-                lastGroup = drawn->createGroup(object, id, true);
-                if (lastGroup)
+                lastGroup = drawn->createGroup(objects.front(), id, true);
+                made = lastGroup != nullptr;
+                if (made)
                     joined.emplace_back(lastGroup, 0);
             }
         }
-        if (lastGroup)
+        if (!lastGroup)
+            return;
+        // Room for every vertex the objects bring (their handles' too) at
+        // once; a group that goes on growing over many shapes grows
+        // geometrically.
+        auto& members = lastGroup->vertices;
+        size_t adding = 0;
+        for (const C2DMesh* object : objects) {
+            adding += object->vertices.size();
+            for (const C2DMesh* handle : object->dummies())
+                adding += handle ? handle->vertices.size() : 0;
+        }
+        const size_t needed = members.size() + adding;
+        if (members.capacity() < needed)
+            members.reserve(made ? needed : std::max(needed, 2 * members.capacity()));
+        for (C2DMesh* object : objects)
             lastGroup->addMeshOnce(object);
+        if (made) {
+            // The group starts as a copy of its first object's vertices,
+            // which that object's joining repeats: the repeats go now, as
+            // they would at the end, and the list keeps no spare room.
+            std::unordered_set<C2DVertex*> seen;
+            members.erase(std::remove_if(members.begin(), members.end(),
+                                         [&seen](C2DVertex* v) { return !seen.insert(v).second; }),
+                          members.end());
+            members.shrink_to_fit();
+        }
     }
 
     void importPlain(SvgShape* shape, const QColor& fill, const QColor& stroke, const QString& id)
@@ -200,6 +228,8 @@ private:
                     order.push_back(i);
 
         C2DMesh* lastPenObject = nullptr;
+        std::vector<C2DMesh*> made;
+        made.reserve(order.size());
         for (size_t i : order) {
             const bool isHole = holes[i];
             C2DMesh* object = nullptr;
@@ -215,8 +245,9 @@ private:
             addPathVertices(object, paths[i], isHole ? eraserTool->pen : penTool->pen, stroke);
             if (isHole && lastPenObject)
                 addHoleOutline(shape, object, lastPenObject, fill, stroke);
-            joinGroup(object, id);
+            made.push_back(object);
         }
+        joinGroup(made, id);
     }
 
     void addHoleOutline(SvgShape* shape, C2DMesh* eraser, C2DMesh* owner, const QColor& fill, const QColor& stroke)
@@ -257,9 +288,9 @@ private:
             addPathVertices(object, path, brushTool->pen, stroke);
             for (C2DMesh* clipObject : clipObjects) {
                 clipObject->addBrush(object);
-                joinGroup(clipObject, id);
+                joinGroup({clipObject}, id);
             }
-            joinGroup(object, id);
+            joinGroup({object}, id);
         }
     }
 
