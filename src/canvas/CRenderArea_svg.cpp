@@ -52,6 +52,8 @@ public:
 
     bool hasGradient = false;
 
+    void expectShapes(size_t count) { joined.reserve(count); }
+
     // Drops the vertices that joined a group twice during this import,
     // keeping the first of each; the members a group had before the
     // import stay as they were, so that undoing it gives them back exactly.
@@ -403,6 +405,7 @@ bool CRenderArea::importSvgFile(QString path, bool& hasGradient, QString* error)
     for (SvgShape* shape = image->shapes; shape; shape = shape->next)
         shapeCount++;
     SvgImporter importer(this, frame, clips);
+    importer.expectShapes(size_t(shapeCount));
     // Each shape is freed as soon as its objects are made, so that the
     // parsed drawing and the objects made of it are not all held at once;
     // the shapes a clip reference names stay until the end.

@@ -122,15 +122,16 @@ void CGroupIndex::addMembers(C2DMesh* group, size_t from)
 {
     if (!group)
         return;
-    // Runs of vertices of one object are the rule: room for one entry a
-    // run is made once.
+    // Runs of vertices of one object are the rule: room for an entry a
+    // run of an object not tied yet is made once.
     size_t runs = 0;
     const C2DMesh* last = nullptr;
     for (size_t i = from; i < group->vertices.size(); ++i) {
         const C2DVertex* v = group->vertices[i];
         if (v && v->owner && v->owner != last) {
             last = v->owner;
-            runs++;
+            if (!groupsOfObject.ties(last, group))
+                runs++;
         }
     }
     if (runs == 0)

@@ -1,5 +1,7 @@
 #include "selection/CGroupItemPanel.h"
 
+#include <QIcon>
+
 #include "selection/CGroupTreeItem.h"
 #include "selection/CGroupsTree.h"
 #include "ui_CGroupItemPanel.h"
@@ -8,6 +10,16 @@ CGroupItemPanel::CGroupItemPanel(CGroupTreeItem* item, CGroupsTree* tree)
     : QWidget(tree), item(item), tree(tree), ui(new Ui::CGroupItemPanel)
 {
     ui->setupUi(this);
+    // Decoded once for every panel: a form of its own would decode them
+    // again for each row.
+    static const QIcon eraseIcon(":/images/btnEraseGroup.png");
+    static const QIcon addIcon(":/images/btnAddGroup.png");
+    static const QIcon removeIcon(":/images/btnRemoveGroup.png");
+    static const QIcon lockIcon(":/images/btnLockGroup.png");
+    ui->removeGroupButton->setIcon(eraseIcon);
+    ui->addButton->setIcon(addIcon);
+    ui->removeButton->setIcon(removeIcon);
+    ui->lockButton->setIcon(lockIcon);
     ui->lockButton->setCheckable(true);
     for (QPushButton* button : {ui->removeGroupButton, ui->addButton, ui->removeButton, ui->lockButton})
         button->setFocusPolicy(Qt::NoFocus);

@@ -3,10 +3,12 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QPushButton>
 #include <QStackedWidget>
 
 #include "document/CDrawnCommit.h"
 #include "model/CKeyFrameTrack.h"
+#include "selection/CGroupItemPanel.h"
 #include "selection/GroupsFixture.h"
 #include "support/DocumentInvariants.h"
 #include "support/TestPaths.h"
@@ -172,7 +174,8 @@ TEST_F(GroupsTree, KindIconsFollowTheFirstMemberAndTheBoundTrack)
 
 // A row shows its group's name and the kind icon it was given, read from
 // the group as the view draws: a rename shows without the row being told,
-// and rows of one kind share one decoded icon.
+// and rows of one kind share one decoded icon, as their panels share the
+// buttons' icons.
 TEST_F(GroupsTree, RowsShowTheGroupsNameAndSharedKindIcon)
 {
     C2DMesh* first = group("Arm", {}, false);
@@ -186,6 +189,12 @@ TEST_F(GroupsTree, RowsShowTheGroupsNameAndSharedKindIcon)
 
     drawn()->renameGroup(first, "Wing");
     EXPECT_EQ(row(first)->text(1), "Wing");
+
+    // The row panels' buttons share their icons too.
+    ASSERT_TRUE(row(first)->panel && row(second)->panel);
+    const QIcon lock = row(first)->panel->getLockButton()->icon();
+    ASSERT_FALSE(lock.isNull());
+    EXPECT_EQ(lock.cacheKey(), row(second)->panel->getLockButton()->icon().cacheKey());
 }
 
 TEST_F(GroupsTree, SearchIsDepthFirstAndSelectionCoversSubtrees)
