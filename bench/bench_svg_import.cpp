@@ -44,6 +44,7 @@
 #include "document/CDrawnCommit.h"
 #include "document/CResolution.h"
 #include "model/C2DMesh.h"
+#include "model/C2DMeshRenderBase.h"
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
 #include "model/CObjectReaper.h"
@@ -518,11 +519,24 @@ void BM_PeakMemoryOf40000(benchmark::State& state)
         reset.close();
         state.SetIterationTime(w.importMs(file) / 1000);
         peak = statusMiB("VmHWM:");
+        // The allocator's view at the peak: blocks in use (with their
+        // headers) and free blocks it keeps.
         const struct mallinfo2 heap = mallinfo2();
-        state.counters["rss_after_mib"] = statusMiB("VmRSS:");
+        const double after = statusMiB("VmRSS:");
         state.counters["heap_used_mib"] = double(heap.uordblks + heap.hblkhd) / (1 << 20);
         state.counters["heap_free_mib"] = double(heap.fordblks) / (1 << 20);
-        state.counters["heap_top_free_mib"] = double(heap.keepcost) / (1 << 20);
+        // The vertices of the objects made (handle objects' not counted).
+        long long objectPoints = 0;
+        for (const C2DMesh* object : w.area->getDrawn()->getFrame()->meshes)
+            if (object->kind != C2DMeshRenderBase::KindHandle)
+                objectPoints += object->getCount();
+        state.counters["object_points"] = double(objectPoints);
+        // What handing the free memory back would take and give.
+        QElapsedTimer trim;
+        trim.start();
+        malloc_trim(0);
+        state.counters["trim_ms"] = elapsedMs(trim);
+        state.counters["trim_returned_mib"] = after - statusMiB("VmRSS:");
     }
     w.newDocumentMs();
     // Counted after the peak: the parse's memory stays with the process.
