@@ -29,6 +29,7 @@
 #include "renderers/C2DMeshRender.h"
 #include "renderers/CCubicMeshRender.h"
 #include "platform/CPlatform.h"
+#include "selection/CGroupsTree.h"
 #include "shell/CRenderWindow.h"
 #include "prompt/CImportProgress.h"
 #include "svg/SvgHoles.h"
@@ -52,7 +53,22 @@ public:
 
     bool hasGradient = false;
 
-    void expectShapes(size_t count) { joined.reserve(count); }
+    void expectShapes(size_t count)
+    {
+        joined.reserve(count);
+        madeGroups.reserve(count);
+    }
+
+    // The rows of the groups this import made, added once every object is
+    // made: a row added per group would have the groups panel lay out all
+    // its rows again each time the progress lets events through.
+    void addGroupRows()
+    {
+        if (CGroupsTree* tree = area->getDrawn()->getGroupsTree())
+            for (C2DMesh* group : madeGroups)
+                tree->addGroup(group, true);
+        madeGroups.clear();
+    }
 
     // Drops the vertices that joined a group twice during this import,
     // keeping the first of each; the members a group had before the
@@ -182,10 +198,12 @@ private:
             if (lastGroup) {
                 joined.emplace_back(lastGroup, lastGroup->vertices.size());
             } else {
-                lastGroup = drawn->createGroup(objects.front(), id, true);
+                lastGroup = drawn->createGroup(objects.front(), id, false);
                 made = lastGroup != nullptr;
-                if (made)
+                if (made) {
                     joined.emplace_back(lastGroup, 0);
+                    madeGroups.push_back(lastGroup);
+                }
             }
         }
         if (!lastGroup)
@@ -309,6 +327,8 @@ private:
     C2DMesh* lastGroup = nullptr;
     // Each group this import found or made, with its member count then.
     std::vector<std::pair<C2DMesh*, size_t>> joined;
+    // The groups it made, in order, still without rows.
+    std::vector<C2DMesh*> madeGroups;
 };
 
 // The pens and texture of the three tools an import draws with, put back
@@ -452,6 +472,7 @@ bool CRenderArea::importSvgFile(QString path, bool& hasGradient, QString* error)
             currentMeshRender->settingsPanel->update();
     }
     hasGradient = importer.hasGradient;
+    importer.addGroupRows();
     importer.removeRepeatedMembers();
     drawn->commit(step.release());
     if (CVeluminaSettings::Instance) {

@@ -18,6 +18,8 @@
 #include "panels/CBrushTextureSelector.h"
 #include "panels/CRendererSettingsPanel.h"
 #include "renderers/CCubicMeshRender.h"
+#include "selection/CGroupTreeItem.h"
+#include "selection/CGroupsTree.h"
 #include "support/DocumentInvariants.h"
 #include "svg/SvgImport.h"
 
@@ -547,6 +549,33 @@ TEST_F(SvgImport, UndoAfterOtherUndoesTakesExactlyTheImport)
     EXPECT_EQ(drawn()->currentGroupsTree(), treeBefore);
     EXPECT_FALSE(drawn()->hasChanges());
     EXPECT_FALSE(window->windowTitle().contains('*'));
+    expectDocumentInvariants(drawn());
+}
+
+// Each group the import makes gets one row, after the rows already there
+// and in the order of its first shape; a group the document had keeps its
+// single row. The rows show the groups' names and the point icon.
+TEST_F(SvgImport, NewGroupsGetOneRowEachInDrawingOrder)
+{
+    GroupedDocument before(area);
+    ASSERT_TRUE(importBody("<path id='b' d='M0 0 L10 0 L10 10 Z'/><path id='eyes' d='M0 0 L10 0 L10 10 Z'/>"
+                           "<path id='a' d='M0 0 L10 0 L10 10 Z M2 2 L4 2 L4 4 Z'/>"
+                           "<path id='b' d='M20 0 L30 0 L30 10 Z'/>"));
+    EXPECT_EQ(drawn()->getGroupNames(), QStringList({"eyes", "other", "b", "a"}));
+    const QVector<CGroupTreeListItem> rows = drawn()->currentGroupsTree();
+    ASSERT_EQ(rows.size(), 4);
+    for (int i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].index, i);
+        EXPECT_TRUE(rows[i].children.isEmpty());
+    }
+    CGroupsTree* tree = drawn()->getGroupsTree();
+    ASSERT_NE(tree, nullptr);
+    for (C2DMesh* group : {drawn()->getGroupByName("b"), drawn()->getGroupByName("a")}) {
+        CGroupTreeItem* row = tree->findGroupItem(group);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->text(1), group->name());
+        EXPECT_EQ(row->kindIcon, ":images/groupVertex.png");
+    }
     expectDocumentInvariants(drawn());
 }
 
