@@ -96,6 +96,24 @@ QByteArray drawing(int paths)
     return svg + "</svg>\n";
 }
 
+// Two-point stroked lines, an id on each: what a drawing costs beside its
+// points (an object, a group and its row a path).
+QByteArray lines(int paths)
+{
+    const int rows = (paths + 199) / 200;
+    QByteArray svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                     "width=\"6000\" height=\"" +
+                     QByteArray::number(rows * 30) + "\">\n";
+    for (int i = 0; i < paths; ++i) {
+        const double x = (i % 200) * 30 + 0.25;
+        const double y = (i / 200) * 30 + 0.5;
+        svg += "  <path id=\"line-" + QByteArray::number(i) +
+               "\" fill=\"none\" stroke=\"#1b2b3b\" stroke-width=\"1.25\" d=\"M" + number(x) + "," + number(y) +
+               " L" + number(x + 20.5) + "," + number(y + 12.25) + "\"/>\n";
+    }
+    return svg + "</svg>\n";
+}
+
 // A window and canvas (not shown) with one document, and the generated
 // files in a temporary folder.
 class Workspace
@@ -114,13 +132,17 @@ public:
         window.reset();
     }
 
-    QString file(int paths)
+    QString file(int paths) { return made("drawing-" + QString::number(paths), [paths] { return drawing(paths); }); }
+    QString linesFile(int paths) { return made("lines-" + QString::number(paths), [paths] { return lines(paths); }); }
+
+    template <typename Make>
+    QString made(const QString& name, Make make)
     {
-        const QString path = dir.path() + "/drawing-" + QString::number(paths) + ".svg";
+        const QString path = dir.path() + "/" + name + ".svg";
         if (!QFile::exists(path)) {
             QFile out(path);
             out.open(QIODevice::WriteOnly);
-            out.write(drawing(paths));
+            out.write(make());
         }
         return path;
     }
@@ -502,12 +524,12 @@ void BM_UndoStepOfLargeDocument(benchmark::State& state)
 }
 BENCHMARK(BM_UndoStepOfLargeDocument)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Peak resident memory while the 40,000-path drawing is imported into a new
-// document (the peak is reset just before), beside the file's size.
-void BM_PeakMemoryOf40000(benchmark::State& state)
+// Peak resident memory while a drawing is imported into a new document
+// (the peak is reset just before), beside the file's size and what the
+// import's memory budget expects it to take.
+void peakMemoryOf(benchmark::State& state, const QString& file)
 {
     Workspace& w = workspace();
-    const QString file = w.file(40000);
     double before = 0;
     double peak = 0;
     for (auto _ : state) {
@@ -525,12 +547,16 @@ void BM_PeakMemoryOf40000(benchmark::State& state)
         const double after = statusMiB("VmRSS:");
         state.counters["heap_used_mib"] = double(heap.uordblks + heap.hblkhd) / (1 << 20);
         state.counters["heap_free_mib"] = double(heap.fordblks) / (1 << 20);
-        // The vertices of the objects made (handle objects' not counted).
+        // The vertices and objects made (handle objects' not counted).
         long long objectPoints = 0;
+        long long objects = 0;
         for (const C2DMesh* object : w.area->getDrawn()->getFrame()->meshes)
-            if (object->kind != C2DMeshRenderBase::KindHandle)
+            if (object->kind != C2DMeshRenderBase::KindHandle) {
                 objectPoints += object->getCount();
+                objects++;
+            }
         state.counters["object_points"] = double(objectPoints);
+        state.counters["objects"] = double(objects);
         // What handing the free memory back would take and give.
         QElapsedTimer trim;
         trim.start();
@@ -540,20 +566,35 @@ void BM_PeakMemoryOf40000(benchmark::State& state)
     }
     w.newDocumentMs();
     // Counted after the peak: the parse's memory stays with the process.
-    long long points = 0;
+    SvgImportSize size;
     if (SvgImage* image = svgParseFromFile(QFile::encodeName(file).constData(), "px", 96.0f)) {
-        points = svgImportVertexCount(image, SvgClipPathIndex(image->shapes));
+        size = svgImportSize(image, SvgClipPathIndex(image->shapes));
         svgDelete(image);
     }
+    const double added = (peak - before) * (1 << 20);
     state.counters["file_mib"] = double(QFileInfo(file).size()) / (1 << 20);
     state.counters["rss_before_mib"] = before;
     state.counters["peak_rss_mib"] = peak;
     state.counters["peak_added_mib"] = peak - before;
-    // The points the import's memory budget counts, and what each took.
-    state.counters["points"] = double(points);
-    state.counters["bytes_per_point"] = points > 0 ? (peak - before) * (1 << 20) / double(points) : 0;
+    // What the budget counts, what each counted point took, and the peak
+    // against what the budget expects (below 1: the budget holds).
+    state.counters["points"] = double(size.vertices);
+    state.counters["counted_objects"] = double(size.objects);
+    state.counters["bytes_per_point"] = size.vertices > 0 ? added / double(size.vertices) : 0;
+    state.counters["peak_over_expected"] = size.bytes() > 0 ? added / double(size.bytes()) : 0;
+}
+
+void BM_PeakMemoryOf40000(benchmark::State& state)
+{
+    peakMemoryOf(state, workspace().file(40000));
 }
 BENCHMARK(BM_PeakMemoryOf40000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_PeakMemoryOfLines(benchmark::State& state)
+{
+    peakMemoryOf(state, workspace().linesFile(100000));
+}
+BENCHMARK(BM_PeakMemoryOfLines)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Every SVG of the installed icon themes, each imported into a new
 // document: how many import, how many are refused, and the median time.

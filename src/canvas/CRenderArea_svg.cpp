@@ -142,12 +142,10 @@ private:
     // with a straight segment onto the first vertex.
     static void addPathVertices(C2DMesh* object, const SvgPath* path, CPen* pen, const QColor& stroke)
     {
-        if (path->npts < 1)
+        const int segments = svgPathVertexCount(path) - 1;
+        if (segments < 0)
             return;
         const float* pts = path->pts;
-        int segments = (path->npts - 1) / 3;
-        if (path->closed && segments + 1 > 3)
-            segments--;
 
         auto append = [&](float x, float y) {
             C2DVertex* v = object->addPoint(x, y, pen, -1);
@@ -391,8 +389,7 @@ bool CRenderArea::importSvgFile(QString path, bool& hasGradient, QString* error)
     // A drawing the document cannot hold changes nothing at all.
     SvgClipPathIndex clips(image->shapes, SvgClipPathIndex::ReferencedIds);
     svgPlaceClipPaths(image, clips);
-    const long long vertexBudget = svgVertexBudget(CPlatform::DocumentMemoryBudgetBytes(qint64(2) << 30));
-    if (!svgIsImportable(image, clips, vertexBudget, &why)) {
+    if (!svgIsImportable(image, clips, CPlatform::DocumentMemoryBudgetBytes(qint64(2) << 30), &why)) {
         svgDelete(image);
         return refuse(why);
     }

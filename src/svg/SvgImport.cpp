@@ -24,28 +24,30 @@ QString shapeId(const SvgShape* shape)
     return QString::fromUtf8(shape->id);
 }
 
-int vertexCount(const SvgPath* path)
+// What one shape adds: one object per path (the clip's paths again for a
+// clipped shape). A hole adds an outline object with the hole's vertices,
+// and every path of a shape but one outer path may be a hole: the count
+// takes the most that can be, without telling the holes apart.
+SvgImportSize shapeImportSize(const SvgShape* shape, const SvgShape* clip)
 {
-    return path->npts / 3 + 1;
-}
-
-// The vertices one shape adds: one object per path (the clip's paths again
-// for a clipped shape). A hole adds an outline object of its own, and only
-// a shape of two or more paths can have one: those count every path twice.
-long long shapeVertexCount(const SvgShape* shape, const SvgShape* clip)
-{
-    long long count = 0;
-    int paths = 0;
+    SvgImportSize size;
+    long long fewest = 0;
     for (const SvgPath* path = shape->paths; path; path = path->next) {
-        count += vertexCount(path);
-        paths++;
+        const long long count = svgPathVertexCount(path);
+        fewest = size.objects == 0 ? count : std::min(fewest, count);
+        size.vertices += count;
+        size.objects++;
     }
     if (clip) {
-        for (const SvgPath* path = clip->paths; path; path = path->next)
-            count += vertexCount(path);
-        return count;
+        for (const SvgPath* path = clip->paths; path; path = path->next) {
+            size.vertices += svgPathVertexCount(path);
+            size.objects++;
+        }
+    } else if (size.objects > 1) {
+        size.vertices += size.vertices - fewest;
+        size.objects += size.objects - 1;
     }
-    return paths > 1 ? 2 * count : count;
+    return size;
 }
 
 bool isSane(float value)
@@ -136,21 +138,43 @@ void svgPlaceClipPaths(SvgImage* image, const SvgClipPathIndex& clips)
     }
 }
 
+int svgPathVertexCount(const SvgPath* path)
+{
+    if (path->npts < 1)
+        return 0;
+    const int segments = (path->npts - 1) / 3;
+    // A closed path's last segment ends where it starts: that end is not
+    // made again (a closed path keeps at least three vertices).
+    return path->closed && segments + 1 > 3 ? segments : segments + 1;
+}
+
+long long SvgImportSize::bytes() const
+{
+    return vertices * SvgImportLimits::BytesPerVertex + objects * SvgImportLimits::BytesPerObject;
+}
+
+SvgImportSize& SvgImportSize::operator+=(const SvgImportSize& other)
+{
+    vertices += other.vertices;
+    objects += other.objects;
+    return *this;
+}
+
 long long svgVertexBudget(long long memoryBudget)
 {
     return std::max(0LL, memoryBudget / SvgImportLimits::BytesPerVertex);
 }
 
-long long svgImportVertexCount(SvgImage* image, const SvgClipPathIndex& clips)
+SvgImportSize svgImportSize(SvgImage* image, const SvgClipPathIndex& clips)
 {
-    long long total = 0;
+    SvgImportSize total;
     for (SvgShape* shape = image->shapes; shape; shape = shape->next)
         if (!shape->isClip)
-            total += shapeVertexCount(shape, clips.find(QString::fromUtf8(shape->clipRef)));
+            total += shapeImportSize(shape, clips.find(QString::fromUtf8(shape->clipRef)));
     return total;
 }
 
-bool svgIsImportable(SvgImage* image, const SvgClipPathIndex& clips, long long vertexBudget, QString* error)
+bool svgIsImportable(SvgImage* image, const SvgClipPathIndex& clips, long long memoryBudget, QString* error)
 {
     auto refuse = [error](const QString& why) {
         qDebug("SVG import refused: %s", qPrintable(why));
@@ -158,7 +182,7 @@ bool svgIsImportable(SvgImage* image, const SvgClipPathIndex& clips, long long v
             *error = why;
         return false;
     };
-    long long total = 0;
+    SvgImportSize total;
     for (SvgShape* shape = image->shapes; shape; shape = shape->next) {
         if (shape->isClip)
             continue;
@@ -168,7 +192,7 @@ bool svgIsImportable(SvgImage* image, const SvgClipPathIndex& clips, long long v
         SvgShape* clip = clips.find(QString::fromUtf8(shape->clipRef));
         for (int pass = 0; pass < (clip ? 2 : 1); ++pass) {
             for (SvgPath* path = pass == 0 ? shape->paths : clip->paths; path; path = path->next) {
-                if (vertexCount(path) > SvgImportLimits::MaxVerticesPerPath)
+                if (svgPathVertexCount(path) > SvgImportLimits::MaxVerticesPerPath)
                     return refuse(QCoreApplication::translate("SvgImport",
                                                               "A path of the drawing has more than %1 points, "
                                                               "more than Velumina imports in one object.")
@@ -181,12 +205,18 @@ bool svgIsImportable(SvgImage* image, const SvgClipPathIndex& clips, long long v
                                           .arg(qlonglong(SvgImportLimits::MaxCoordinate)));
             }
         }
-        total += shapeVertexCount(shape, clip);
-        if (total > vertexBudget)
+        total += shapeImportSize(shape, clip);
+        if (total.bytes() > memoryBudget) {
+            const long long mib = 1 << 20;
             return refuse(QCoreApplication::translate("SvgImport",
-                                                      "The drawing would make more than %L1 points, more than "
-                                                      "this computer's memory holds in one document.")
-                              .arg(vertexBudget));
+                                                      "The drawing would need more than %L1 MB for at least %L2 "
+                                                      "points in %L3 objects; this computer's memory holds "
+                                                      "%L4 MB in one document.")
+                              .arg(total.bytes() / mib)
+                              .arg(total.vertices)
+                              .arg(total.objects)
+                              .arg(memoryBudget / mib));
+        }
     }
     return true;
 }

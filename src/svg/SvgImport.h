@@ -40,14 +40,18 @@ QColor svgPaintColor(const SvgPaint& paint, bool* gradient);
 namespace SvgImportLimits {
 // Vertices of one path.
 constexpr int MaxVerticesPerPath = 20000;
-// Memory one counted vertex (svgImportVertexCount) takes while it is
-// imported and then in the document: the vertex with its pen and keyframe,
-// the handle object (two vertices of its own) that makes its curve
-// editable, and a share of its object, group and group row. Measured on
-// generated drawings of closed curved paths, a quarter with a hole, an id
-// on each: 40,000 paths count 450,000 vertices and peak about 920 bytes a
-// vertex higher; the rest (about 5 %) is the margin.
-constexpr long long BytesPerVertex = 970;
+// What an import takes while it runs and then in the document, found by
+// importing two generated drawings and solving for both figures: long
+// closed curved paths, a quarter with a hole (340,000 counted vertices in
+// 60,000 counted objects), and two-point lines (200,000 vertices in 100,000
+// objects), an id on every path. Each figure has a margin of 5 %.
+// A vertex: the vertex with its pen and keyframe, and the handle object
+// (two vertices of its own) that makes its curve editable.
+constexpr long long BytesPerVertex = 820;
+// An object beside its vertices: the object with its settings and links,
+// its group (an id on every path) with the group's row and index entries,
+// and their shares of the document's lists.
+constexpr long long BytesPerObject = 1560;
 // Coordinates and stroke widths beyond this many pixels from the origin
 // are refused.
 constexpr float MaxCoordinate = 1000000.0f;
@@ -60,13 +64,28 @@ QSet<const SvgShape*> svgClipTargets(SvgImage* image, const SvgClipPathIndex& cl
 // it clips (document order), as the import uses it.
 void svgPlaceClipPaths(SvgImage* image, const SvgClipPathIndex& clips);
 
-// The vertices an import may add (an object per path, outlines and clip
-// copies included) when the document may take memoryBudget bytes.
+// The vertices and objects an import makes (outlines and clip copies
+// included, every path that may be a hole counted as one), and the memory
+// they take.
+struct SvgImportSize
+{
+    long long vertices = 0;
+    long long objects = 0;
+
+    long long bytes() const;
+    SvgImportSize& operator+=(const SvgImportSize& other);
+};
+
+// The vertices the import makes of one path.
+int svgPathVertexCount(const SvgPath* path);
+
+// The vertices of long paths an import may add when the document may take
+// memoryBudget bytes.
 long long svgVertexBudget(long long memoryBudget);
 
-// The vertices svgIsImportable counts for the image against the budget.
-long long svgImportVertexCount(SvgImage* image, const SvgClipPathIndex& clips);
+// What svgIsImportable counts for the image against the budget.
+SvgImportSize svgImportSize(SvgImage* image, const SvgClipPathIndex& clips);
 
-// True when the image fits the limits above and adds at most vertexBudget
-// vertices; otherwise false with the reason in error.
-bool svgIsImportable(SvgImage* image, const SvgClipPathIndex& clips, long long vertexBudget, QString* error);
+// True when the image fits the limits above and what it makes takes at
+// most memoryBudget bytes; otherwise false with the reason in error.
+bool svgIsImportable(SvgImage* image, const SvgClipPathIndex& clips, long long memoryBudget, QString* error);

@@ -341,43 +341,47 @@ TEST_F(SvgImport, RefusedFilesChangeNothing)
 }
 
 // What a drawing may add follows the memory budget documents are opened
-// with: 3 million points fit the budget of a machine with 8 GB, and a
-// drawing over the budget is refused with the reason.
+// with: long paths of 5 million points fit the budget of a machine with
+// 8 GB, and a drawing over the budget is refused with the reason.
 TEST(SvgImportBudget, PointsFollowTheMemoryBudget)
 {
-    EXPECT_GE(svgVertexBudget(qint64(4) << 30), 4400000);
+    EXPECT_GE(svgVertexBudget(qint64(4) << 30), 5000000);
     EXPECT_EQ(svgVertexBudget(0), 0);
     QByteArray text = "<svg><path d='M0 0 L10 0 L10 10 Z'/><path d='M20 0 L30 0 L30 10 Z'/></svg>";
     SvgImage* image = svgParse(text.data(), "px", 96);
     ASSERT_TRUE(image);
     const SvgClipPathIndex clips(image->shapes);
+    const long long bytes = 6 * SvgImportLimits::BytesPerVertex + 2 * SvgImportLimits::BytesPerObject;
     QString why;
-    EXPECT_TRUE(svgIsImportable(image, clips, 8, &why)) << qPrintable(why);
-    EXPECT_FALSE(svgIsImportable(image, clips, 7, &why));
-    EXPECT_TRUE(why.contains("more than 7 points")) << qPrintable(why);
+    EXPECT_TRUE(svgIsImportable(image, clips, bytes, &why)) << qPrintable(why);
+    EXPECT_FALSE(svgIsImportable(image, clips, bytes - 1, &why));
+    EXPECT_TRUE(why.contains("memory holds")) << qPrintable(why);
     svgDelete(image);
 }
 
-// The budget counts what the import makes: a path once, the paths of a
-// shape that may have holes twice (a hole gets an outline object of its
-// own), a clipped shape's paths once with the clip's paths again.
-TEST(SvgImportBudget, CountsTheVerticesTheImportMakes)
+// The budget counts what the import makes: a path's vertices once (a
+// closed path's end is its start), an outline for every path of a shape
+// that may be a hole, a clipped shape's paths once with the clip's paths
+// again. The import makes no more than that.
+TEST_F(SvgImport, BudgetCountsWhatTheImportMakes)
 {
     struct Case
     {
         const char* what;
         const char* body;
-        long long counted;
+        long long vertices;
+        long long objects;
     };
     const Case cases[] = {
-        {"one path", "<path d='M0 0 L10 0 L10 10 Z'/>", 4},
-        {"two shapes", "<path d='M0 0 L10 0 L10 10 Z'/><path d='M0 0 L10 0 Z'/>", 7},
-        {"a shape with a hole", "<path d='M0 0 L30 0 L30 30 Z M5 5 L10 5 L10 10 Z'/>", 16},
+        {"one path", "<path d='M0 0 L10 0 L10 10 Z'/>", 3, 1},
+        {"an open path", "<path d='M0 0 L10 0 L10 10 L0 10'/>", 4, 1},
+        {"two shapes", "<path d='M0 0 L10 0 L10 10 Z'/><path d='M0 0 L10 0 Z'/>", 6, 2},
+        {"a shape with a hole", "<path d='M0 0 L30 0 L30 30 Z M5 5 L10 5 L10 10 Z'/>", 9, 3},
         {"a clipped shape", "<defs><clipPath id='c'><path d='M0 0 H10 V10 H0 Z'/></clipPath></defs>"
-                            "<g clip-path='url(#c)'><path d='M0 0 L10 0 L10 10 Z'/></g>", 4 + 5},
+                            "<g clip-path='url(#c)'><path d='M0 0 L10 0 L10 10 Z'/></g>", 3 + 4, 2},
         {"a clipped shape twice", "<defs><clipPath id='c'><path d='M0 0 H10 V10 H0 Z'/></clipPath></defs>"
                                   "<g clip-path='url(#c)'><path d='M0 0 L10 0 L10 10 Z'/>"
-                                  "<path d='M0 0 L10 0 L10 10 Z'/></g>", 2 * (4 + 5)},
+                                  "<path d='M0 0 L10 0 L10 10 Z'/></g>", 2 * (3 + 4), 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -385,11 +389,21 @@ TEST(SvgImportBudget, CountsTheVerticesTheImportMakes)
         SvgImage* image = svgParse(text.data(), "px", 96);
         ASSERT_TRUE(image);
         const SvgClipPathIndex clips(image->shapes);
-        EXPECT_EQ(svgImportVertexCount(image, clips), c.counted);
+        const SvgImportSize size = svgImportSize(image, clips);
+        EXPECT_EQ(size.vertices, c.vertices);
+        EXPECT_EQ(size.objects, c.objects);
         QString why;
-        EXPECT_TRUE(svgIsImportable(image, clips, c.counted, &why)) << qPrintable(why);
-        EXPECT_FALSE(svgIsImportable(image, clips, c.counted - 1, &why));
+        EXPECT_TRUE(svgIsImportable(image, clips, size.bytes(), &why)) << qPrintable(why);
+        EXPECT_FALSE(svgIsImportable(image, clips, size.bytes() - 1, &why));
         svgDelete(image);
+
+        area->newDrawn(CResolution("New", 1920, 1080, 0), Qt::white);
+        ASSERT_TRUE(importBody(c.body));
+        long long made = 0;
+        for (const C2DMesh* object : objects())
+            made += object->getCount();
+        EXPECT_EQ(made, c.vertices);
+        EXPECT_EQ(objects().size(), size_t(c.objects));
     }
 }
 
