@@ -89,7 +89,8 @@ qint64 blockBytes(size_t bytes)
 }
 
 // Bytes the copies hold: the objects with their lists, their vertices and
-// pens, and the groups' member lists. Keyframe arrays are left out: a copy
+// pens, and the groups' member lists. A single keyframe lives inside its
+// vertex and is counted with it; longer keyframe arrays are left out: a copy
 // shares each with the document and with the other steps until one side
 // writes, so only the vertices a later command changes get an array of
 // their own, and counting every array in every step would count one array

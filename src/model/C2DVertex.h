@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "model/C2DVertexKeyFrame.h"
+#include "model/C2DVertexKeyFrameArray.h"
 
 class C2DMesh;
 class CPen;
@@ -121,7 +121,7 @@ public:
     C2DMesh* owner = nullptr;
     C2DMesh* dummy = nullptr;
     CPen* pen = nullptr;
-    QVector<C2DVertexKeyFrame> keyframes;
+    C2DVertexKeyFrameArray keyframes;
     QColor color;
     float x = 0;
     float y = 0;
