@@ -8,6 +8,8 @@
 #include <QString>
 #include <vector>
 
+#include "model/CRecordPool.h"
+
 class C2DMesh;
 class CPainter;
 class CRenderArea;
@@ -17,7 +19,7 @@ class CTexture;
 // change width, angle and alpha from one point to the next, the drawing of
 // one sub-segment and the pen's three stored forms (preset JSON, legacy
 // "pen_" keys and the binary record).
-class CPen
+class CPen : public CPooledRecord<CPen>
 {
 public:
     CPen();
