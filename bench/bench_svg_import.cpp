@@ -492,15 +492,22 @@ void BM_UndoStepOfLargeDocument(benchmark::State& state)
     CObjectReaper::instance().waitUntilIdle();
     const int objects = drawn->getFrame()->getCount();
     double bareMs = 0, snapshotMs = 0, restoreMs = 0, heldMiB = 0, heapMiB = 0;
+    // Objects, vertices and pens come from their own pools, beside the heap.
+    const auto heapAndPoolBytes = [] {
+        return double(mallinfo2().uordblks)
+            + double(C2DMesh::recordPool().blocksInUse() * C2DMesh::recordPool().blockSize())
+            + double(C2DVertex::recordPool().blocksInUse() * C2DVertex::recordPool().blockSize())
+            + double(CPen::recordPool().blocksInUse() * CPen::recordPool().blockSize());
+    };
     for (auto _ : state) {
         bareMs += 2 * bareCopyMs(drawn->getFrame());
-        const size_t heapBefore = mallinfo2().uordblks;
+        const double heapBefore = heapAndPoolBytes();
         QElapsedTimer clock;
         clock.start();
         drawn->commit();
         QCoreApplication::processEvents();
         const double snapshot = elapsedMs(clock);
-        heapMiB += double(mallinfo2().uordblks - heapBefore) / (1 << 20);
+        heapMiB += (heapAndPoolBytes() - heapBefore) / (1 << 20);
         heldMiB += double(drawn->getChanges().last()->heldBytes()) / (1 << 20);
         clock.restart();
         w.area->rollbackDrawn();

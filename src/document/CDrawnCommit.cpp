@@ -88,8 +88,16 @@ qint64 blockBytes(size_t bytes)
     return qint64((bytes + 8 + 15) / 16 * 16);
 }
 
+// What a record from its pool costs (objects, vertices, pens): its size.
+template <class Record>
+qint64 recordBytes()
+{
+    return qint64(Record::recordPool().blockSize());
+}
+
 // Bytes the copies hold: the objects with their lists, their vertices and
-// pens, and the groups' member lists. Keyframe arrays are left out: a copy
+// pens, and the groups' member lists. A single keyframe lives inside its
+// vertex and is counted with it; longer keyframe arrays are left out: a copy
 // shares each with the document and with the other steps until one side
 // writes, so only the vertices a later command changes get an array of
 // their own, and counting every array in every step would count one array
@@ -101,13 +109,13 @@ qint64 estimateHeldBytes(const std::vector<C2DMesh*>& objects, const std::vector
     for (const C2DMesh* object : objects) {
         if (!object)
             continue;
-        bytes += blockBytes(sizeof(C2DMesh)) + blockBytes(size_t(pointerList) * object->vertices.capacity());
+        bytes += recordBytes<C2DMesh>() + blockBytes(size_t(pointerList) * object->vertices.capacity());
         // Handles and brushes live in the object's links block, made only
         // for objects that have some.
         const std::vector<C2DMesh*>& handles = object->dummies();
         const std::vector<C2DMesh*>& brushes = object->brushes();
         if (!handles.empty() || !brushes.empty())
-            bytes += blockBytes(sizeof(C2DMeshLinks));
+            bytes += recordBytes<C2DMeshLinks>();
         if (!handles.empty())
             bytes += blockBytes(size_t(pointerList) * handles.capacity());
         if (!brushes.empty())
@@ -115,12 +123,12 @@ qint64 estimateHeldBytes(const std::vector<C2DMesh*>& objects, const std::vector
         // The vertices of an object have each a pen or none (handle
         // objects): the first says which, without visiting every vertex.
         const C2DVertex* first = object->vertices.empty() ? nullptr : object->vertices.front();
-        const qint64 vertex = blockBytes(sizeof(C2DVertex)) + (first && first->pen ? blockBytes(sizeof(CPen)) : 0);
+        const qint64 vertex = recordBytes<C2DVertex>() + (first && first->pen ? recordBytes<CPen>() : 0);
         bytes += vertex * qint64(object->vertices.size());
     }
     for (const C2DMesh* group : groups)
         if (group)
-            bytes += blockBytes(sizeof(C2DMesh)) + blockBytes(size_t(pointerList) * group->vertices.capacity());
+            bytes += recordBytes<C2DMesh>() + blockBytes(size_t(pointerList) * group->vertices.capacity());
     return bytes;
 }
 

@@ -825,7 +825,7 @@ bool BinaryWriter::writeObjects()
 
     // The keyframe blocks of every vertex written, compressed on worker
     // threads ahead of the writing.
-    std::vector<const QVector<C2DVertexKeyFrame>*> animated;
+    std::vector<const C2DVertexKeyFrameArray*> animated;
     for (C2DMesh* object : objects)
         if (object && written.contains(object))
             for (C2DVertex* v : object->vertices)

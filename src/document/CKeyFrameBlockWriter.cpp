@@ -44,7 +44,7 @@ public:
     // The bytes of one block as a data stream writes a QByteArray holding
     // qCompress(records, 1): its 32-bit length, the 32-bit record byte count
     // and the zlib stream, all big-endian.
-    bool compress(const QVector<C2DVertexKeyFrame>& keyframes, std::vector<char>& out)
+    bool compress(const C2DVertexKeyFrameArray& keyframes, std::vector<char>& out)
     {
         const qint64 rawSize = qint64(keyframes.size()) * CKeyFrameRecord::Size;
         if (rawSize == 0) {
@@ -86,7 +86,7 @@ private:
     std::vector<char> packed;
 };
 
-CKeyFrameBlockWriter::CKeyFrameBlockWriter(std::vector<const QVector<C2DVertexKeyFrame>*> blockArrays)
+CKeyFrameBlockWriter::CKeyFrameBlockWriter(std::vector<const C2DVertexKeyFrameArray*> blockArrays)
     : arrays(std::move(blockArrays))
 {
     const int threads = CKeyFrameRecord::WorkerCount();

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "model/C2DVertexKeyFrame.h"
+#include "model/C2DVertexKeyFrameArray.h"
 
 class QDataStream;
 
@@ -23,7 +23,7 @@ class CKeyFrameBlockWriter
 public:
     // The keyframe arrays of the blocks, in the order they will be written;
     // they must stay unchanged until the writer is gone.
-    explicit CKeyFrameBlockWriter(std::vector<const QVector<C2DVertexKeyFrame>*> arrays);
+    explicit CKeyFrameBlockWriter(std::vector<const C2DVertexKeyFrameArray*> arrays);
     ~CKeyFrameBlockWriter();
 
     CKeyFrameBlockWriter(const CKeyFrameBlockWriter&) = delete;
@@ -45,7 +45,7 @@ private:
 
     void work();
 
-    std::vector<const QVector<C2DVertexKeyFrame>*> arrays;
+    std::vector<const C2DVertexKeyFrameArray*> arrays;
     size_t nextToWrite = 0;
     // Without workers the writer's own thread compresses each block.
     std::vector<char> ownBytes;

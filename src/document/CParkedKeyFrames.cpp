@@ -56,7 +56,8 @@ CParkedKeyFrames::CParkedKeyFrames(const std::vector<C2DMesh*>& objects, std::si
         if (!object)
             continue;
         for (C2DVertex* v : object->vertices) {
-            if (!v || v->keyframes.isEmpty())
+            // A single keyframe lives inside its vertex: parking it frees nothing.
+            if (!v || v->keyframes.isEmpty() || v->keyframes.isInline())
                 continue;
             const C2DVertexKeyFrame* data = v->keyframes.constData();
             auto at = byData.constFind(data);
@@ -82,7 +83,7 @@ CParkedKeyFrames::CParkedKeyFrames(const std::vector<C2DMesh*>& objects, std::si
         if (outOfMemory)
             return;
         Parked& entry = parked[i];
-        const QVector<C2DVertexKeyFrame>& source = *entry.holders.front();
+        const C2DVertexKeyFrameArray& source = *entry.holders.front();
         const uLong size = uLong(std::size_t(entry.count) * sizeof(C2DVertexKeyFrame));
         try {
             entry.packed.resize(compressBound(size));
@@ -103,8 +104,8 @@ CParkedKeyFrames::CParkedKeyFrames(const std::vector<C2DMesh*>& objects, std::si
         return;
     }
     for (Parked& entry : parked)
-        for (QVector<C2DVertexKeyFrame>* holder : entry.holders)
-            *holder = QVector<C2DVertexKeyFrame>();
+        for (C2DVertexKeyFrameArray* holder : entry.holders)
+            *holder = C2DVertexKeyFrameArray();
 }
 
 CParkedKeyFrames::~CParkedKeyFrames() = default;
@@ -130,7 +131,7 @@ void CParkedKeyFrames::restore()
         std::vector<unsigned char>().swap(parked[i].packed);
     });
     for (std::size_t i = 0; i < parked.size(); ++i)
-        for (QVector<C2DVertexKeyFrame>* holder : parked[i].holders)
+        for (C2DVertexKeyFrameArray* holder : parked[i].holders)
             *holder = arrays[i];
     parked.clear();
 }

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "model/C2DVertexKeyFrame.h"
+#include "model/C2DVertexKeyFrameArray.h"
 
 class C2DMesh;
 
@@ -48,7 +48,7 @@ public:
 
 private:
     struct Parked {
-        std::vector<QVector<C2DVertexKeyFrame>*> holders;
+        std::vector<C2DVertexKeyFrameArray*> holders;
         int count = 0;
         std::vector<unsigned char> packed;
     };

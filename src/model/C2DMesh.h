@@ -13,6 +13,7 @@
 #include "model/C2DVertex.h"
 #include "model/CKeyFrame.h"
 #include "model/CMathCommon.h"
+#include "model/CRecordPool.h"
 
 class C2DMeshRenderBase;
 class CFrame;
@@ -23,7 +24,7 @@ class CSplineCubicInterpolation;
 // An ordered list of vertices. A drawn object owns its vertices and is
 // drawn by its renderer; a group object (no renderer) and working lists
 // (the selection store, simplifier copies) only borrow them.
-class C2DMesh
+class C2DMesh : public CPooledRecord<C2DMesh>
 {
 public:
     enum CreationOrientation {

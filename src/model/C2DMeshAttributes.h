@@ -5,11 +5,13 @@
 #include <QSharedData>
 #include <QString>
 
+#include "model/CRecordPool.h"
+
 // The settings of an object that most objects leave at their defaults or
 // hold in common with many others: name, colours, noise scaling, growing
 // end and free properties. Objects hold them copy-on-write, so that the
 // handle objects one renderer makes share a single block.
-class C2DMeshAttributes : public QSharedData
+class C2DMeshAttributes : public QSharedData, public CPooledRecord<C2DMeshAttributes>
 {
 public:
     QString name;

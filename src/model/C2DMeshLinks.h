@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/C2DVertex.h"
+#include "model/CRecordPool.h"
 
 class C2DMesh;
 
@@ -12,7 +13,7 @@ class C2DMesh;
 // document read names by index until they are linked, the outline made when
 // it is first drawn and the original of a copied handle object. Handle
 // objects never need any of it, so it is allocated on first use.
-struct C2DMeshLinks
+struct C2DMeshLinks : public CPooledRecord<C2DMeshLinks>
 {
     std::vector<C2DMesh*> dummies;
     std::vector<C2DMesh*> brushes;

@@ -14,15 +14,15 @@
 #include "model/CSplineCubicInterpolation.h"
 
 // Documents hold millions of vertices, two in three of them handle vertices:
-// seven pointers, the colour, six floats and the flags, with no padding
-// beyond the end's.
-static_assert(sizeof(void*) != 8 || sizeof(C2DVertex) <= 104, "C2DVertex grew");
+// six pointers, the keyframes (one inline), the colour, six floats and the
+// flags, with no padding beyond the flags'.
+static_assert(sizeof(void*) != 8 || sizeof(C2DVertex) <= 136, "C2DVertex grew");
 
 namespace {
 
 // Appends copies of the last keyframe (or a default one) until the array
 // holds `frame`; the caller has checked the frame's range.
-void extendArray(QVector<C2DVertexKeyFrame>& keyframes, long long frame, bool markInvalid)
+void extendArray(C2DVertexKeyFrameArray& keyframes, long long frame, bool markInvalid)
 {
     const int wanted = int(frame + 1);
     const int have = keyframes.size();
@@ -98,7 +98,7 @@ C2DVertex::C2DVertex(float px, float py)
     C2DVertexKeyFrame k;
     k.x = px;
     k.y = py;
-    keyframes = QVector<C2DVertexKeyFrame>(1, k);
+    keyframes = C2DVertexKeyFrameArray(1, k);
 }
 
 C2DVertex::C2DVertex(const C2DVertex& other)

@@ -8,7 +8,8 @@
 
 #include <memory>
 
-#include "model/C2DVertexKeyFrame.h"
+#include "model/C2DVertexKeyFrameArray.h"
+#include "model/CRecordPool.h"
 
 class C2DMesh;
 class CPen;
@@ -26,7 +27,7 @@ struct C2DVertexExtras
 // timeline frame. Also used by value as a plain temporary point (no owner,
 // no pen). Documents hold millions of vertices: the members are laid out
 // without padding and the class has no virtual functions.
-class C2DVertex
+class C2DVertex : public CPooledRecord<C2DVertex>
 {
 public:
     // Keyframe arrays are dense (index = frame); frames at or beyond this
@@ -121,7 +122,7 @@ public:
     C2DMesh* owner = nullptr;
     C2DMesh* dummy = nullptr;
     CPen* pen = nullptr;
-    QVector<C2DVertexKeyFrame> keyframes;
+    C2DVertexKeyFrameArray keyframes;
     QColor color;
     float x = 0;
     float y = 0;

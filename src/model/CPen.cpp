@@ -22,7 +22,14 @@ int channel(const QJsonObject& object, const char* key, int fallback)
 
 } // namespace
 
-CPen::CPen() = default;
+static_assert(sizeof(void*) != 8 || sizeof(CPen) <= 104, "CPen grew");
+
+CPen::CPen()
+    : isApplyColor(true), isFlippedVertically(false), isFlippedHorizontally(false), isLoopingDynamicsEnabled(true),
+      isSizeDynamicsEnabled(true), isRotationDynamicsEnabled(true), isAutomaticRotationDynamicsEnabled(true),
+      isAlphaDynamicsEnabled(false), isAlphaLoopingDynamicsEnabled(false)
+{
+}
 
 CPen::~CPen() = default;
 

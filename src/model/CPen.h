@@ -8,6 +8,8 @@
 #include <QString>
 #include <vector>
 
+#include "model/CRecordPool.h"
+
 class C2DMesh;
 class CPainter;
 class CRenderArea;
@@ -17,30 +19,30 @@ class CTexture;
 // change width, angle and alpha from one point to the next, the drawing of
 // one sub-segment and the pen's three stored forms (preset JSON, legacy
 // "pen_" keys and the binary record).
-class CPen
+class CPen : public CPooledRecord<CPen>
 {
 public:
     CPen();
     CPen(const CPen&) = delete;
     CPen& operator=(const CPen&) = delete;
-    virtual ~CPen();
+    ~CPen();
 
     void reset();
 
-    virtual void update(C2DMesh* mesh, bool skipSize, bool stepRotation);
+    void update(C2DMesh* mesh, bool skipSize, bool stepRotation);
     // Draws one segment with this pen; defined with the renderers
     // (renderers/CPen_drawing.cpp), which own the painter.
     int drawLineTo(CRenderArea* area, CPainter* painter, double x1, double y1, double x2, double y2,
                    QColor startColor, QColor endColor, CPen* startPen, CPen* endPen, float tFrom, float tTo,
                    QColor unusedColor, float unusedValue, bool forceTranslucent, unsigned unusedFlags,
                    int frozenStampCount);
-    virtual void saveTo(QJsonObject* object);
-    virtual void loadFrom(QJsonObject* object);
-    virtual void saveToDataStream(QDataStream& stream, int version);
-    virtual bool loadFromDataStream(QDataStream& stream, int version);
-    virtual void duplicateTo(CPen** target);
-    virtual void copyTo(CPen* other);
-    virtual void applyColorToTexture(QColor c);
+    void saveTo(QJsonObject* object);
+    void loadFrom(QJsonObject* object);
+    void saveToDataStream(QDataStream& stream, int version);
+    bool loadFromDataStream(QDataStream& stream, int version);
+    void duplicateTo(CPen** target);
+    void copyTo(CPen* other);
+    void applyColorToTexture(QColor c);
 
     QJsonObject serializeToJSon();
     QJsonObject deserializeFromString(QString text);
@@ -64,8 +66,10 @@ public:
     int getNoiseRange() const;
     int getPositionNoiseRange() const;
 
-    // Pointers first and the flags packed at the end: every vertex of an
-    // object holds a pen of its own, so padding adds up.
+    // Pointers first and the flags packed in bits at the end (set in the
+    // constructor): every vertex of an object holds a pen of its own, and
+    // 104 bytes take a heap block of 112 where 120 took one of 128. No
+    // virtual functions, for the same reason.
     QString textureName;
     CTexture* texture = nullptr;
     CRenderArea* renderArea = nullptr;
@@ -85,15 +89,15 @@ public:
     float spacement = 5.0f;
     float noise = 0;
     float positionNoise = 0;
-    bool isApplyColor = true;
-    bool isFlippedVertically = false;
-    bool isFlippedHorizontally = false;
-    bool isLoopingDynamicsEnabled = true;
-    bool isSizeDynamicsEnabled = true;
-    bool isRotationDynamicsEnabled = true;
-    bool isAutomaticRotationDynamicsEnabled = true;
-    bool isAlphaDynamicsEnabled = false;
-    bool isAlphaLoopingDynamicsEnabled = false;
+    bool isApplyColor : 1;
+    bool isFlippedVertically : 1;
+    bool isFlippedHorizontally : 1;
+    bool isLoopingDynamicsEnabled : 1;
+    bool isSizeDynamicsEnabled : 1;
+    bool isRotationDynamicsEnabled : 1;
+    bool isAutomaticRotationDynamicsEnabled : 1;
+    bool isAlphaDynamicsEnabled : 1;
+    bool isAlphaLoopingDynamicsEnabled : 1;
 
     // Position of the last textured stamp, shared by every pen.
     static QPointF lastStampPosition;
