@@ -11,6 +11,8 @@
 // the time of a full redraw that sends them all (ratio_leave_out: the full
 // redraw against it).
 // BM_PlayedFrameAlone plays frames alone, for profiles.
+// BM_SmoothingPassAgainstQuad times the screen composition's smoothing pass
+// alone against one full-screen textured quad.
 // BM_IdleRepaintAgainstQuad is a repaint with nothing changed against one
 // full-screen textured quad drawn on the canvas and shown.
 // BM_SyncedPlayback24fps plays the page through the real play timer for six
@@ -19,6 +21,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGLFramebufferObject>
 #include <QGLFunctions>
 #include <QTimer>
 #include <algorithm>
@@ -202,6 +205,52 @@ void BM_PlayedFrameAlone(benchmark::State& state)
     s.window->stop();
 }
 
+// The screen composition's smoothing pass alone, over the scene a played
+// frame left, against drawing that scene on one full-screen textured quad
+// in the same run.
+void BM_SmoothingPassAgainstQuad(benchmark::State& state)
+{
+    Scene& s = scene();
+    if (!s.ready()) {
+        state.SkipWithError("no OpenGL framebuffers");
+        return;
+    }
+    s.startPlayer();
+    s.playNext();
+    s.playNext();
+    const GLuint texture = s.area->scenePainter->getTexture_fbo()->texture();
+    QGLFunctions f(QGLContext::currentContext());
+    auto quad = [&] {
+        s.area->makeCurrent();
+        QElapsedTimer timer;
+        timer.start();
+        f.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, s.area->width(), s.area->height());
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, s.area->width(), s.area->height(), 0, 0, 1);
+        CPainter::drawPremultipliedTexture(texture, GL_NEAREST,
+                                           {0, 0, float(s.area->width()), float(s.area->height()), 0, 1, 1, 0});
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glFinish();
+        return elapsedMs(timer);
+    };
+    auto smoothing = [&] {
+        s.area->makeCurrent();
+        QElapsedTimer timer;
+        timer.start();
+        f.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        s.area->drawSceneSmoothed();
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glFinish();
+        return elapsedMs(timer);
+    };
+    quad();
+    smoothing();
+    timeAgainstBare(state, quad, smoothing);
+    s.window->stop();
+}
+
 // The least a repaint can do: one full-screen textured quad on the canvas,
 // shown. Argument 1 shows it (buffer swap), 0 only draws it.
 void BM_IdleRepaintAgainstQuad(benchmark::State& state)
@@ -273,5 +322,6 @@ void BM_SyncedPlayback24fps(benchmark::State& state)
 
 BENCHMARK(BM_PlayedFrameAgainstBareAndFullRedraw)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(12);
 BENCHMARK(BM_PlayedFrameAlone)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
+BENCHMARK(BM_SmoothingPassAgainstQuad)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 BENCHMARK(BM_IdleRepaintAgainstQuad)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_SyncedPlayback24fps)->Unit(benchmark::kSecond)->Iterations(1);

@@ -173,7 +173,8 @@ CRenderArea::~CRenderArea()
 
 void CRenderArea::deleteGLResources()
 {
-    for (CShaderEffect** shader : {&antialiasShader, &effectsShader, &brightShader, &glareBlurShader, &mixShader}) {
+    for (CShaderEffect** shader : {&antialiasShader, &softeningAntialiasShader, &effectsShader, &brightShader,
+                                   &glareBlurShader, &mixShader}) {
         delete *shader;
         *shader = nullptr;
     }
@@ -454,6 +455,15 @@ bool CRenderArea::makeGlarePainters()
         if (!*painter && makeLaterResourcesCurrent())
             *painter = createPainter();
     return effectsPainter && brightPassPainter && blurPainter;
+}
+
+CShaderEffect* CRenderArea::getSofteningAntialiasShader()
+{
+    if (!softeningAntialiasShader && makeLaterResourcesCurrent()) {
+        softeningAntialiasShader = new CShaderEffect(CGlobalDefinitions::functions);
+        softeningAntialiasShader->loadShader(":images/shader.vert", ":images/shader.frag", "#define SOFTEN");
+    }
+    return softeningAntialiasShader;
 }
 
 QGLFramebufferObject* CRenderArea::getExportFramebuffer()

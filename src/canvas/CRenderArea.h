@@ -479,11 +479,21 @@ public:
     bool makeGlarePainters();
     QGLFramebufferObject* getExportFramebuffer();
 
+    // The low profile's smoothing program, without the pull towards the
+    // neighbours.
     CShaderEffect* antialiasShader = nullptr;
     CShaderEffect* effectsShader = nullptr;
     CShaderEffect* brightShader = nullptr;
     CShaderEffect* glareBlurShader = nullptr;
     CShaderEffect* mixShader = nullptr;
+    // The smoothing program with its pull towards the four neighbours
+    // (`blurFactor`), which exports use; made the first time it is asked
+    // for, null when it cannot be.
+    CShaderEffect* getSofteningAntialiasShader();
+    // The low profile's smoothing pass: the scene drawn on the screen
+    // through the smoothing shader (the last pass of a frame without post
+    // effects or glare).
+    void drawSceneSmoothed();
 
     // Context menu state.
     QIcon layerMenuIcon;
@@ -695,6 +705,7 @@ private:
     QTimer viewSettleTimer;
     QTimer framebufferShrinkTimer;
     QGLFramebufferObject* interimSnapshot = nullptr;
+    CShaderEffect* softeningAntialiasShader = nullptr;
 
     // The picture last shown, for repaints with nothing changed.
     CKeptPicture keptPicture;
