@@ -10,7 +10,8 @@
 // the frame makes before those without a pixel centre are left out, with
 // the time of a full redraw that sends them all (ratio_leave_out: the full
 // redraw against it).
-// BM_PlayedFrameAlone plays frames alone, for profiles.
+// BM_PlayedFrameAlone plays frames alone, for profiles, and reports the page
+// faults a frame takes.
 // BM_SmoothingPassAgainstQuad times the screen composition's smoothing pass
 // alone against one full-screen textured quad.
 // BM_IdleRepaintAgainstQuad is a repaint with nothing changed against one
@@ -18,6 +19,7 @@
 // BM_SyncedPlayback24fps plays the page through the real play timer for six
 // seconds, synced to 24 frames a second, and reports the frames shown.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -108,6 +110,14 @@ public:
 private:
     long long nextFrame = 1;
 };
+
+// Minor page faults of the process so far.
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
 
 Scene& scene()
 {
@@ -200,8 +210,10 @@ void BM_PlayedFrameAlone(benchmark::State& state)
         return;
     }
     s.startPlayer();
+    const long faultsBefore = minorFaults();
     for (auto _ : state)
         state.SetIterationTime(s.playNext() / 1000);
+    state.counters["page_faults"] = double(minorFaults() - faultsBefore) / double(state.iterations());
     s.window->stop();
 }
 

@@ -1,4 +1,5 @@
 #include "canvas/CRenderArea.h"
+#include "platform/CHeapReuse.h"
 #include "renderers/CParallelStrokes.h"
 
 #include <QGLFramebufferObject>

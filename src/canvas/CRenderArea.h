@@ -33,6 +33,7 @@ class CFrame;
 class CLastSavedProjects;
 class CModelContext;
 class CPainter;
+class CHeapReuse;
 class CParallelStrokes;
 class CPen;
 class CRenderWindow;
@@ -608,6 +609,9 @@ private:
     // The worker threads that tessellate a played frame's strokes, made on
     // the first played frame.
     std::unique_ptr<CParallelStrokes> parallelStrokes;
+    // While the player runs, the memory each frame frees (the driver's
+    // vertex blocks above all) stays in the heap for the next frame.
+    std::unique_ptr<CHeapReuse> playbackHeap;
     // Draws objects[begin, end) of the frame in order on the current
     // painter, as renderObject() draws each.
     void drawObjects(const std::vector<C2DMesh*>& objects, long long begin, long long end);

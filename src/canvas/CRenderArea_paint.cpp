@@ -17,6 +17,7 @@
 #include "model/CFrame.h"
 #include "model/CFrameArray.h"
 #include "model/CTexture.h"
+#include "platform/CHeapReuse.h"
 #include "platform/CLaunchClock.h"
 #include "renderers/C2DMeshRender.h"
 #include "renderers/CCubicMeshRender.h"
@@ -182,6 +183,12 @@ void CRenderArea::draw()
     if (!glStarted || !isValid())
         return;
     makeCurrent();
+    if (!isOffScreenRendering) {
+        if (!isPlayingBack())
+            playbackHeap.reset();
+        else if (!playbackHeap)
+            playbackHeap = std::make_unique<CHeapReuse>();
+    }
     if (!renderingReady || !drawn) {
         glClearColor(0.24f, 0.24f, 0.24f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
