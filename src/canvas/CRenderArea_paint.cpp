@@ -614,33 +614,26 @@ void CRenderArea::drawSceneSmoothed()
 
 void CRenderArea::renderTextPass(bool keep)
 {
-    if (isOffScreenRendering) {
-        doneCurrent();
+    CFrame* frame = getKeyFrame();
+    doneCurrent();
+    if (isOffScreenRendering)
         return;
+    QPainter painter(this);
+    painter.beginNativePainting();
+    painter.endNativePainting();
+    if (editMode && frame) {
+        QFont font = painter.font();
+        font.setPixelSize(15);
+        painter.setFont(font);
+        painter.setPen(Qt::darkBlue);
+        for (C2DMesh* object : frame->meshes)
+            if (object && object->renderer && C2DMeshRender::of(object)->hasTextToBeRendered())
+                C2DMeshRender::of(object)->renderText(object, &painter);
     }
-    // The objects' and tools' texts are drawn in edit mode only; outside it
-    // no painter is opened on the widget, whose set-up alone costs a few
-    // milliseconds a frame.
-    if (editMode) {
-        CFrame* frame = getKeyFrame();
-        doneCurrent();
-        QPainter painter(this);
-        painter.beginNativePainting();
-        painter.endNativePainting();
-        if (frame) {
-            QFont font = painter.font();
-            font.setPixelSize(15);
-            painter.setFont(font);
-            painter.setPen(Qt::darkBlue);
-            for (C2DMesh* object : frame->meshes)
-                if (object && object->renderer && C2DMeshRender::of(object)->hasTextToBeRendered())
-                    C2DMeshRender::of(object)->renderText(object, &painter);
-        }
-        for (C2DMeshRender* tool : meshRenders)
-            if (tool && tool->hasTextToBeRendered())
-                tool->renderText(nullptr, &painter);
-        painter.end();
-    }
+    for (C2DMeshRender* tool : meshRenders)
+        if (tool && tool->hasTextToBeRendered())
+            tool->renderText(nullptr, &painter);
+    painter.end();
     if (keep) {
         makeCurrent();
         if (describeShownPicture(shownPictureKey))
