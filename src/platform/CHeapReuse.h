@@ -4,12 +4,13 @@
 // the allocations that follow, instead of going back to the system at once
 // and being faulted in again page by page when it is next allocated. Work
 // that allocates and frees the same large blocks over and over gains from
-// it: the software OpenGL driver allocates and frees a few megabytes for
-// each draw, some thirty megabytes for each played frame, and on a virtual
-// machine faulting that memory in costs more than drawing the frame.
+// it: the software OpenGL driver allocates and frees a few megabytes of
+// vertices for each draw and tens of megabytes of binned triangles for
+// each frame, and on a virtual machine faulting that memory in again costs
+// about as much as drawing the frame.
 //
-// Blocks under 16 MB come from the heap, and up to 32 MB of free memory at
-// its top are kept. When the last instance ends, the allocator's fixed
+// Blocks under 16 MB come from the heap, and up to 128 MB of free memory
+// at its top are kept. When the last instance ends, the allocator's fixed
 // defaults return and the heap gives back what it holds free.
 class CHeapReuse
 {
