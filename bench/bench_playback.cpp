@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "BenchCanvas.h"
@@ -124,13 +125,23 @@ Scene& scene()
     return sharedBenchFixture<Scene>();
 }
 
-void BM_PlayedFrameAgainstBareAndFullRedraw(benchmark::State& state)
+// The shared scene, or null with the benchmark skipped where the machine
+// has no OpenGL framebuffers.
+Scene* readyScene(benchmark::State& state)
 {
     Scene& s = scene();
-    if (!s.ready()) {
-        state.SkipWithError("no OpenGL framebuffers");
+    if (s.ready())
+        return &s;
+    state.SkipWithError("no OpenGL framebuffers");
+    return nullptr;
+}
+
+void BM_PlayedFrameAgainstBareAndFullRedraw(benchmark::State& state)
+{
+    Scene* shared = readyScene(state);
+    if (!shared)
         return;
-    }
+    Scene& s = *shared;
     // The player runs: every frame is drawn as playback draws it.
     s.startPlayer();
     auto played = [&] { return s.playNext(); };
@@ -204,11 +215,10 @@ void BM_PlayedFrameAgainstBareAndFullRedraw(benchmark::State& state)
 // frame without the comparisons around it).
 void BM_PlayedFrameAlone(benchmark::State& state)
 {
-    Scene& s = scene();
-    if (!s.ready()) {
-        state.SkipWithError("no OpenGL framebuffers");
+    Scene* shared = readyScene(state);
+    if (!shared)
         return;
-    }
+    Scene& s = *shared;
     s.startPlayer();
     const long faultsBefore = minorFaults();
     for (auto _ : state)
@@ -217,45 +227,50 @@ void BM_PlayedFrameAlone(benchmark::State& state)
     s.window->stop();
 }
 
+// Draws `texture` on one quad over the whole canvas, as the screen's
+// composition draws a picture of the canvas's size.
+void drawFullCanvasQuad(CRenderArea* area, QGLFunctions& f, GLuint texture)
+{
+    f.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, area->width(), area->height());
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, area->width(), area->height(), 0, 0, 1);
+    CPainter::drawPremultipliedTexture(texture, GL_NEAREST,
+                                       {0, 0, float(area->width()), float(area->height()), 0, 1, 1, 0});
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 // The screen composition's smoothing pass alone, over the scene a played
 // frame left, against drawing that scene on one full-screen textured quad
 // in the same run.
 void BM_SmoothingPassAgainstQuad(benchmark::State& state)
 {
-    Scene& s = scene();
-    if (!s.ready()) {
-        state.SkipWithError("no OpenGL framebuffers");
+    Scene* shared = readyScene(state);
+    if (!shared)
         return;
-    }
+    Scene& s = *shared;
     s.startPlayer();
     s.playNext();
     s.playNext();
     const GLuint texture = s.area->scenePainter->getTexture_fbo()->texture();
     QGLFunctions f(QGLContext::currentContext());
-    auto quad = [&] {
+    // Each onto the canvas, until the rasteriser is done.
+    auto timedOnCanvas = [&](const std::function<void()>& work) {
         s.area->makeCurrent();
         QElapsedTimer timer;
         timer.start();
-        f.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, s.area->width(), s.area->height());
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, s.area->width(), s.area->height(), 0, 0, 1);
-        CPainter::drawPremultipliedTexture(texture, GL_NEAREST,
-                                           {0, 0, float(s.area->width()), float(s.area->height()), 0, 1, 1, 0});
-        glBindTexture(GL_TEXTURE_2D, 0);
+        work();
         glFinish();
         return elapsedMs(timer);
     };
+    auto quad = [&] { return timedOnCanvas([&] { drawFullCanvasQuad(s.area, f, texture); }); };
     auto smoothing = [&] {
-        s.area->makeCurrent();
-        QElapsedTimer timer;
-        timer.start();
-        f.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        s.area->drawSceneSmoothed();
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glFinish();
-        return elapsedMs(timer);
+        return timedOnCanvas([&] {
+            f.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            s.area->drawSceneSmoothed();
+            glBindTexture(GL_TEXTURE_2D, 0);
+        });
     };
     quad();
     smoothing();
@@ -267,11 +282,10 @@ void BM_SmoothingPassAgainstQuad(benchmark::State& state)
 // shown. Argument 1 shows it (buffer swap), 0 only draws it.
 void BM_IdleRepaintAgainstQuad(benchmark::State& state)
 {
-    Scene& s = scene();
-    if (!s.ready()) {
-        state.SkipWithError("no OpenGL framebuffers");
+    Scene* shared = readyScene(state);
+    if (!shared)
         return;
-    }
+    Scene& s = *shared;
     const bool swap = state.range(0) == 1;
     s.window->goToFrame(FrameCount / 2, false, true, false, false);
     s.area->draw();
@@ -290,14 +304,7 @@ void BM_IdleRepaintAgainstQuad(benchmark::State& state)
         s.area->makeCurrent();
         QElapsedTimer timer;
         timer.start();
-        f.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, s.area->width(), s.area->height());
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, s.area->width(), s.area->height(), 0, 0, 1);
-        CPainter::drawPremultipliedTexture(texture, GL_NEAREST,
-                                           {0, 0, float(s.area->width()), float(s.area->height()), 0, 1, 1, 0});
-        glBindTexture(GL_TEXTURE_2D, 0);
+        drawFullCanvasQuad(s.area, f, texture);
         if (swap)
             s.area->swapBuffers();
         glFinish();
@@ -319,11 +326,10 @@ void BM_IdleRepaintAgainstQuad(benchmark::State& state)
 
 void BM_SyncedPlayback24fps(benchmark::State& state)
 {
-    Scene& s = scene();
-    if (!s.ready()) {
-        state.SkipWithError("no OpenGL framebuffers");
+    Scene* shared = readyScene(state);
+    if (!shared)
         return;
-    }
+    Scene& s = *shared;
     SyncedPlayback played;
     for (auto _ : state)
         played = playSynced(s.settings.get(), s.window.get(), s.area, 24, 6000);
