@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "platform/CHeapReuse.h"
