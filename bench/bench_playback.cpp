@@ -10,19 +10,25 @@
 // the frame makes before those without a pixel centre are left out, with
 // the time of a full redraw that sends them all (ratio_leave_out: the full
 // redraw against it).
-// BM_PlayedFrameAlone plays frames alone, for profiles.
+// BM_PlayedFrameAlone plays frames alone, for profiles, and reports the page
+// faults a frame takes.
+// BM_SmoothingPassAgainstQuad times the screen composition's smoothing pass
+// alone against one full-screen textured quad.
 // BM_IdleRepaintAgainstQuad is a repaint with nothing changed against one
 // full-screen textured quad drawn on the canvas and shown.
 // BM_SyncedPlayback24fps plays the page through the real play timer for six
 // seconds, synced to 24 frames a second, and reports the frames shown.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGLFramebufferObject>
 #include <QGLFunctions>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "BenchCanvas.h"
@@ -106,18 +112,36 @@ private:
     long long nextFrame = 1;
 };
 
+// Minor page faults of the process so far.
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 Scene& scene()
 {
     return sharedBenchFixture<Scene>();
 }
 
-void BM_PlayedFrameAgainstBareAndFullRedraw(benchmark::State& state)
+// The shared scene, or null with the benchmark skipped where the machine
+// has no OpenGL framebuffers.
+Scene* readyScene(benchmark::State& state)
 {
     Scene& s = scene();
-    if (!s.ready()) {
-        state.SkipWithError("no OpenGL framebuffers");
+    if (s.ready())
+        return &s;
+    state.SkipWithError("no OpenGL framebuffers");
+    return nullptr;
+}
+
+void BM_PlayedFrameAgainstBareAndFullRedraw(benchmark::State& state)
+{
+    Scene* shared = readyScene(state);
+    if (!shared)
         return;
-    }
+    Scene& s = *shared;
     // The player runs: every frame is drawn as playback draws it.
     s.startPlayer();
     auto played = [&] { return s.playNext(); };
@@ -191,14 +215,66 @@ void BM_PlayedFrameAgainstBareAndFullRedraw(benchmark::State& state)
 // frame without the comparisons around it).
 void BM_PlayedFrameAlone(benchmark::State& state)
 {
-    Scene& s = scene();
-    if (!s.ready()) {
-        state.SkipWithError("no OpenGL framebuffers");
+    Scene* shared = readyScene(state);
+    if (!shared)
         return;
-    }
+    Scene& s = *shared;
     s.startPlayer();
+    const long faultsBefore = minorFaults();
     for (auto _ : state)
         state.SetIterationTime(s.playNext() / 1000);
+    state.counters["page_faults"] = double(minorFaults() - faultsBefore) / double(state.iterations());
+    s.window->stop();
+}
+
+// Draws `texture` on one quad over the whole canvas, as the screen's
+// composition draws a picture of the canvas's size.
+void drawFullCanvasQuad(CRenderArea* area, QGLFunctions& f, GLuint texture)
+{
+    f.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, area->width(), area->height());
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, area->width(), area->height(), 0, 0, 1);
+    CPainter::drawPremultipliedTexture(texture, GL_NEAREST,
+                                       {0, 0, float(area->width()), float(area->height()), 0, 1, 1, 0});
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+// The screen composition's smoothing pass alone, over the scene a played
+// frame left, against drawing that scene on one full-screen textured quad
+// in the same run.
+void BM_SmoothingPassAgainstQuad(benchmark::State& state)
+{
+    Scene* shared = readyScene(state);
+    if (!shared)
+        return;
+    Scene& s = *shared;
+    s.startPlayer();
+    s.playNext();
+    s.playNext();
+    const GLuint texture = s.area->scenePainter->getTexture_fbo()->texture();
+    QGLFunctions f(QGLContext::currentContext());
+    // Each onto the canvas, until the rasteriser is done.
+    auto timedOnCanvas = [&](const std::function<void()>& work) {
+        s.area->makeCurrent();
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        glFinish();
+        return elapsedMs(timer);
+    };
+    auto quad = [&] { return timedOnCanvas([&] { drawFullCanvasQuad(s.area, f, texture); }); };
+    auto smoothing = [&] {
+        return timedOnCanvas([&] {
+            f.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            s.area->drawSceneSmoothed();
+            glBindTexture(GL_TEXTURE_2D, 0);
+        });
+    };
+    quad();
+    smoothing();
+    timeAgainstBare(state, quad, smoothing);
     s.window->stop();
 }
 
@@ -206,11 +282,10 @@ void BM_PlayedFrameAlone(benchmark::State& state)
 // shown. Argument 1 shows it (buffer swap), 0 only draws it.
 void BM_IdleRepaintAgainstQuad(benchmark::State& state)
 {
-    Scene& s = scene();
-    if (!s.ready()) {
-        state.SkipWithError("no OpenGL framebuffers");
+    Scene* shared = readyScene(state);
+    if (!shared)
         return;
-    }
+    Scene& s = *shared;
     const bool swap = state.range(0) == 1;
     s.window->goToFrame(FrameCount / 2, false, true, false, false);
     s.area->draw();
@@ -229,14 +304,7 @@ void BM_IdleRepaintAgainstQuad(benchmark::State& state)
         s.area->makeCurrent();
         QElapsedTimer timer;
         timer.start();
-        f.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, s.area->width(), s.area->height());
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, s.area->width(), s.area->height(), 0, 0, 1);
-        CPainter::drawPremultipliedTexture(texture, GL_NEAREST,
-                                           {0, 0, float(s.area->width()), float(s.area->height()), 0, 1, 1, 0});
-        glBindTexture(GL_TEXTURE_2D, 0);
+        drawFullCanvasQuad(s.area, f, texture);
         if (swap)
             s.area->swapBuffers();
         glFinish();
@@ -258,11 +326,10 @@ void BM_IdleRepaintAgainstQuad(benchmark::State& state)
 
 void BM_SyncedPlayback24fps(benchmark::State& state)
 {
-    Scene& s = scene();
-    if (!s.ready()) {
-        state.SkipWithError("no OpenGL framebuffers");
+    Scene* shared = readyScene(state);
+    if (!shared)
         return;
-    }
+    Scene& s = *shared;
     SyncedPlayback played;
     for (auto _ : state)
         played = playSynced(s.settings.get(), s.window.get(), s.area, 24, 6000);
@@ -273,5 +340,6 @@ void BM_SyncedPlayback24fps(benchmark::State& state)
 
 BENCHMARK(BM_PlayedFrameAgainstBareAndFullRedraw)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(12);
 BENCHMARK(BM_PlayedFrameAlone)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
+BENCHMARK(BM_SmoothingPassAgainstQuad)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 BENCHMARK(BM_IdleRepaintAgainstQuad)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_SyncedPlayback24fps)->Unit(benchmark::kSecond)->Iterations(1);

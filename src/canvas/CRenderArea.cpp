@@ -1,4 +1,5 @@
 #include "canvas/CRenderArea.h"
+#include "platform/CHeapReuse.h"
 #include "renderers/CParallelStrokes.h"
 
 #include <QGLFramebufferObject>
@@ -173,7 +174,8 @@ CRenderArea::~CRenderArea()
 
 void CRenderArea::deleteGLResources()
 {
-    for (CShaderEffect** shader : {&antialiasShader, &effectsShader, &brightShader, &glareBlurShader, &mixShader}) {
+    for (CShaderEffect** shader : {&antialiasShader, &softeningAntialiasShader, &effectsShader, &brightShader,
+                                   &glareBlurShader, &mixShader}) {
         delete *shader;
         *shader = nullptr;
     }
@@ -454,6 +456,15 @@ bool CRenderArea::makeGlarePainters()
         if (!*painter && makeLaterResourcesCurrent())
             *painter = createPainter();
     return effectsPainter && brightPassPainter && blurPainter;
+}
+
+CShaderEffect* CRenderArea::getSofteningAntialiasShader()
+{
+    if (!softeningAntialiasShader && makeLaterResourcesCurrent()) {
+        softeningAntialiasShader = new CShaderEffect(CGlobalDefinitions::functions);
+        softeningAntialiasShader->loadShader(":images/shader.vert", ":images/shader.frag", "#define SOFTEN");
+    }
+    return softeningAntialiasShader;
 }
 
 QGLFramebufferObject* CRenderArea::getExportFramebuffer()

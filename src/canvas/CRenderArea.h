@@ -33,6 +33,7 @@ class CFrame;
 class CLastSavedProjects;
 class CModelContext;
 class CPainter;
+class CHeapReuse;
 class CParallelStrokes;
 class CPen;
 class CRenderWindow;
@@ -479,11 +480,21 @@ public:
     bool makeGlarePainters();
     QGLFramebufferObject* getExportFramebuffer();
 
+    // The low profile's smoothing program, without the pull towards the
+    // neighbours.
     CShaderEffect* antialiasShader = nullptr;
     CShaderEffect* effectsShader = nullptr;
     CShaderEffect* brightShader = nullptr;
     CShaderEffect* glareBlurShader = nullptr;
     CShaderEffect* mixShader = nullptr;
+    // The smoothing program with its pull towards the four neighbours
+    // (`blurFactor`), which exports use; made the first time it is asked
+    // for, null when it cannot be.
+    CShaderEffect* getSofteningAntialiasShader();
+    // The low profile's smoothing pass: the scene drawn on the screen
+    // through the smoothing shader (the last pass of a frame without post
+    // effects or glare).
+    void drawSceneSmoothed();
 
     // Context menu state.
     QIcon layerMenuIcon;
@@ -598,6 +609,9 @@ private:
     // The worker threads that tessellate a played frame's strokes, made on
     // the first played frame.
     std::unique_ptr<CParallelStrokes> parallelStrokes;
+    // While the player runs, the memory each frame frees (the driver's
+    // vertex blocks above all) stays in the heap for the next frame.
+    std::unique_ptr<CHeapReuse> playbackHeap;
     // Draws objects[begin, end) of the frame in order on the current
     // painter, as renderObject() draws each.
     void drawObjects(const std::vector<C2DMesh*>& objects, long long begin, long long end);
@@ -695,6 +709,7 @@ private:
     QTimer viewSettleTimer;
     QTimer framebufferShrinkTimer;
     QGLFramebufferObject* interimSnapshot = nullptr;
+    CShaderEffect* softeningAntialiasShader = nullptr;
 
     // The picture last shown, for repaints with nothing changed.
     CKeptPicture keptPicture;

@@ -17,6 +17,7 @@
 #include "model/CFrame.h"
 #include "model/CFrameArray.h"
 #include "model/CTexture.h"
+#include "platform/CHeapReuse.h"
 #include "platform/CLaunchClock.h"
 #include "renderers/C2DMeshRender.h"
 #include "renderers/CCubicMeshRender.h"
@@ -182,6 +183,12 @@ void CRenderArea::draw()
     if (!glStarted || !isValid())
         return;
     makeCurrent();
+    if (!isOffScreenRendering) {
+        if (!isPlayingBack())
+            playbackHeap.reset();
+        else if (!playbackHeap)
+            playbackHeap = std::make_unique<CHeapReuse>();
+    }
     if (!renderingReady || !drawn) {
         glClearColor(0.24f, 0.24f, 0.24f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -561,7 +568,6 @@ void CRenderArea::composeToScreen()
         secondaryPainter->begin(true, true);
         antialiasShader->start();
         antialiasShader->setTextureUniform("u_texture0", 0, scenePainter->getTexture_fbo()->texture());
-        antialiasShader->setFloatUniform("blurFactor", 0);
         antialiasShader->setFloatUniform("www", w);
         antialiasShader->setFloatUniform("hhh", h);
         scenePainter->drawTo(layerCopyRect());
@@ -571,32 +577,39 @@ void CRenderArea::composeToScreen()
         drawDrawnBase(false);
         glBindTexture(GL_TEXTURE_2D, screenPainter->getTexture_fbo()->texture());
         screenPainter->drawTo(0, 0, false, 1.0029f, true);
+    } else if (!withEffects) {
+        if (!baseDrawn)
+            drawDrawnBase(false);
+        drawSceneSmoothed();
     } else {
         if (!baseDrawn)
             drawDrawnBase(false);
         antialiasShader->start();
         antialiasShader->setTextureUniform("u_texture0", 0, scenePainter->getTexture_fbo()->texture());
-        antialiasShader->setFloatUniform("blurFactor", 0);
         antialiasShader->setFloatUniform("www", w);
         antialiasShader->setFloatUniform("hhh", h);
-        if (withEffects) {
-            secondaryPainter->begin(true, true);
-            secondaryPainter->drawPainter(0, 0, scenePainter, true, true);
-            secondaryPainter->end(true, QRect());
-        } else {
-            scenePainter->drawTo(0, 0, false, 1.0029f, true);
-        }
+        secondaryPainter->begin(true, true);
+        secondaryPainter->drawPainter(0, 0, scenePainter, true, true);
+        secondaryPainter->end(true, QRect());
         antialiasShader->stop();
-        if (withEffects) {
-            // The secondary pass left its framebuffer's viewport behind; the
-            // screen copy sets its own.
-            effectsShader->start();
-            drawn->postEffects.applySettingsToShader(effectsShader);
-            effectsShader->setTextureUniform("u_texture0", 0, secondaryPainter->getTexture_fbo()->texture());
-            secondaryPainter->drawTo(0, 0, false, 1.0029f, true);
-            effectsShader->stop();
-        }
+        // The secondary pass left its framebuffer's viewport behind; the
+        // screen copy sets its own.
+        effectsShader->start();
+        drawn->postEffects.applySettingsToShader(effectsShader);
+        effectsShader->setTextureUniform("u_texture0", 0, secondaryPainter->getTexture_fbo()->texture());
+        secondaryPainter->drawTo(0, 0, false, 1.0029f, true);
+        effectsShader->stop();
     }
+}
+
+void CRenderArea::drawSceneSmoothed()
+{
+    antialiasShader->start();
+    antialiasShader->setTextureUniform("u_texture0", 0, scenePainter->getTexture_fbo()->texture());
+    antialiasShader->setFloatUniform("www", float(renderBackSize.width()));
+    antialiasShader->setFloatUniform("hhh", float(renderBackSize.height()));
+    scenePainter->drawTo(0, 0, false, 1.0029f, true);
+    antialiasShader->stop();
 }
 
 void CRenderArea::renderTextPass(bool keep)

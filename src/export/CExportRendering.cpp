@@ -26,19 +26,22 @@ bool postEffectsOn(const CDrawnPostEffects& effects)
 }
 
 // The anti-aliasing pass of the low rendering profile: the scene's tile
-// through the anti-aliasing program into the secondary painter.
+// through the softening anti-aliasing program into the secondary painter.
 void antiAliasScene(CRenderArea* area, bool alphaBlend, bool premultiplied)
 {
     const QSize size = area->renderBackSize;
-    area->antialiasShader->start();
-    area->antialiasShader->setTextureUniform("u_texture0", 0, area->scenePainter->getTexture_fbo()->texture());
-    area->antialiasShader->setFloatUniform("blurFactor", 0.01f);
-    area->antialiasShader->setFloatUniform("www", float(size.width()));
-    area->antialiasShader->setFloatUniform("hhh", float(size.height()));
+    CShaderEffect* shader = area->getSofteningAntialiasShader();
+    if (!shader)
+        shader = area->antialiasShader;
+    shader->start();
+    shader->setTextureUniform("u_texture0", 0, area->scenePainter->getTexture_fbo()->texture());
+    shader->setFloatUniform("blurFactor", 0.01f);
+    shader->setFloatUniform("www", float(size.width()));
+    shader->setFloatUniform("hhh", float(size.height()));
     area->secondaryPainter->begin(true, true);
     area->secondaryPainter->drawPainter(0, 0, area->scenePainter, alphaBlend, premultiplied);
     area->secondaryPainter->end(true, QRect());
-    area->antialiasShader->stop();
+    shader->stop();
 }
 
 // Draws a painter's picture into the effects framebuffer, cleared to

@@ -1,11 +1,16 @@
 #version 120
 // Anti-aliasing of the low rendering profile: the five-sample reduced form
-// of fast approximate anti-aliasing, optionally pulled towards the four
-// direct neighbours by `blurFactor`. The pixel's alpha is kept exactly.
+// of fast approximate anti-aliasing. Built with SOFTEN defined (exports),
+// the result is then pulled towards the four direct neighbours by
+// `blurFactor`; the canvas's program leaves those four samples out, which
+// the software rasteriser would take whatever the factor. The pixel's
+// alpha is kept exactly.
 uniform sampler2D u_texture0;
 uniform float www;
 uniform float hhh;
+#ifdef SOFTEN
 uniform float blurFactor;
+#endif
 
 varying vec2 v_rgbNW;
 varying vec2 v_rgbNE;
@@ -47,11 +52,13 @@ void main()
     float lumaB = dot(rgbB, luma);
     vec3 result = (lumaB < lumaMin || lumaB > lumaMax) ? rgbA : rgbB;
 
+#ifdef SOFTEN
     if (blurFactor > 0.0) {
         result += blurFactor * (texture2D(u_texture0, uv + vec2(texel.x, 0.0)).rgb - result);
         result += blurFactor * (texture2D(u_texture0, uv + vec2(-texel.x, 0.0)).rgb - result);
         result += blurFactor * (texture2D(u_texture0, uv + vec2(0.0, -texel.y)).rgb - result);
         result += blurFactor * (texture2D(u_texture0, uv + vec2(0.0, texel.y)).rgb - result);
     }
+#endif
     gl_FragColor = vec4(result, alpha);
 }

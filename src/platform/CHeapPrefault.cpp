@@ -5,18 +5,9 @@
 #include <atomic>
 #include <cstdint>
 
-// Under a sanitizer the heap is the sanitizer's, not glibc's.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VELUMINA_SANITIZED_HEAP 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define VELUMINA_SANITIZED_HEAP 1
-#endif
+#include "platform/GlibcHeap.h"
 
-#if defined(__linux__) && defined(__GLIBC__) && !defined(VELUMINA_SANITIZED_HEAP)
-#include <malloc.h>
+#ifdef VELUMINA_GLIBC_HEAP
 #include <sys/mman.h>
 #include <unistd.h>
 #define VELUMINA_HEAP_PREFAULT 1

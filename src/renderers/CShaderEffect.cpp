@@ -17,6 +17,22 @@ QByteArray readSource(const QString& path)
     return QString::fromUtf8(file.readAll()).toLatin1();
 }
 
+// The source with `defines` after its #version line, which must open it,
+// or before everything when it has none.
+QByteArray withDefines(QByteArray source, QByteArray defines)
+{
+    if (defines.isEmpty())
+        return source;
+    if (!defines.endsWith('\n'))
+        defines += '\n';
+    if (!source.startsWith("#version"))
+        return defines + source;
+    const int newline = source.indexOf('\n');
+    if (newline < 0)
+        return source + '\n' + defines;
+    return source.insert(newline + 1, defines);
+}
+
 void compile(QGLFunctions* gl, GLuint shader, const QByteArray& source)
 {
     const char* text = source.constData();
@@ -62,13 +78,13 @@ void CShaderEffect::deleteProgram()
     glFunctions->glDeleteProgram(programId);
 }
 
-bool CShaderEffect::loadShader(QString vertexPath, QString fragmentPath)
+bool CShaderEffect::loadShader(QString vertexPath, QString fragmentPath, const QByteArray& fragmentDefines)
 {
     if (!glFunctions) {
         qWarning("CShaderEffect: no GL functions to build \"%s\" with", qPrintable(fragmentPath));
         return true;
     }
-    const QByteArray fragmentSource = readSource(fragmentPath);
+    const QByteArray fragmentSource = withDefines(readSource(fragmentPath), fragmentDefines);
     const QByteArray vertexSource = readSource(vertexPath);
 
     vertexShaderId = glFunctions->glCreateShader(GL_VERTEX_SHADER);

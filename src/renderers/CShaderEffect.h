@@ -21,8 +21,9 @@ public:
     CShaderEffect& operator=(const CShaderEffect&) = delete;
 
     // Returns true when either shader failed to compile (or the program
-    // failed to link), false when the program is ready.
-    bool loadShader(QString vertexPath, QString fragmentPath);
+    // failed to link), false when the program is ready. `fragmentDefines`
+    // (lines of "#define NAME") go after the fragment shader's #version line.
+    bool loadShader(QString vertexPath, QString fragmentPath, const QByteArray& fragmentDefines = QByteArray());
     bool unloadShader();
 
     void start();

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "renderers/CDrawnPostEffects.h"
 #include "renderers/CShaderEffect.h"
@@ -69,10 +70,11 @@ class ShaderPass : public PainterTest
 {
 protected:
     // Loads a program from the resources; it must build.
-    std::unique_ptr<CShaderEffect> program(const char* vertex, const char* fragment)
+    std::unique_ptr<CShaderEffect> program(const char* vertex, const char* fragment,
+                                           const QByteArray& defines = QByteArray())
     {
         auto effect = std::make_unique<CShaderEffect>(CGlobalDefinitions::functions);
-        EXPECT_FALSE(effect->loadShader(vertex, fragment)) << fragment;
+        EXPECT_FALSE(effect->loadShader(vertex, fragment, defines)) << fragment << " " << defines.constData();
         return effect;
     }
 
@@ -268,28 +270,49 @@ INSTANTIATE_TEST_SUITE_P(Profiles, GlarePass, ::testing::Values(Profile::Low, Pr
 class AntialiasPass : public ShaderPass
 {
 protected:
-    QImage antialias(const QImage& input, float blurFactor)
+    // Through the canvas's program, or with a factor through the softening
+    // program exports use.
+    QImage antialias(const QImage& input, std::optional<float> blurFactor = std::nullopt)
     {
-        auto effect = program(":images/shader.vert", ":images/shader.frag");
+        auto effect = program(":images/shader.vert", ":images/shader.frag",
+                              blurFactor ? QByteArray("#define SOFTEN") : QByteArray());
         return run(*effect, input, [&](CShaderEffect& e) {
             e.setFloatUniform("www", input.width());
             e.setFloatUniform("hhh", input.height());
-            e.setFloatUniform("blurFactor", blurFactor);
+            if (blurFactor)
+                e.setFloatUniform("blurFactor", *blurFactor);
         });
+    }
+
+    // Every colour and alpha, edges in every direction.
+    static QImage varied(int size)
+    {
+        QImage input(size, size, QImage::Format_RGBA8888);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                input.setPixel(x, y, qRgba((x * 37) % 256, (y * 53) % 256, ((x + y) * 29) % 256, (x * 16 + y * 7) % 256));
+        return input;
     }
 };
 
+TEST_P(AntialiasPass, CanvasProgramGivesTheSofteningProgramsPixelsAtFactorZero)
+{
+    QImage input = varied(24);
+    // Uniform patches and a hard edge beside the varied pixels.
+    for (int y = 0; y < 24; ++y)
+        for (int x = 12; x < 24; ++x)
+            input.setPixel(x, y, y < 8 ? qRgba(0, 0, 0, 0) : y < 16 ? qRgba(255, 255, 255, 255) : qRgba(90, 20, 40, 128));
+    EXPECT_EQ(antialias(input), antialias(input, 0.0f));
+}
+
 TEST_P(AntialiasPass, KeepsEveryPixelsAlphaExactly)
 {
-    QImage input(16, 16, QImage::Format_RGBA8888);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x)
-            input.setPixel(x, y, qRgba((x * 37) % 256, (y * 53) % 256, ((x + y) * 29) % 256, (x * 16 + y * 7) % 256));
-    for (float blur : {0.0f, 0.01f}) {
+    const QImage input = varied(16);
+    for (std::optional<float> blur : {std::optional<float>(), std::optional<float>(0.01f)}) {
         const QImage out = antialias(input, blur);
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
-                ASSERT_EQ(qAlpha(out.pixel(x, y)), qAlpha(input.pixel(x, y))) << x << "," << y << " blur " << blur;
+                ASSERT_EQ(qAlpha(out.pixel(x, y)), qAlpha(input.pixel(x, y))) << x << "," << y << " blur " << blur.value_or(-1);
     }
 }
 
@@ -302,7 +325,7 @@ TEST_P(AntialiasPass, BlendsTowardsTheFourNeighboursOnlyWithABlurFactor)
         for (int x = 0; x < 8; ++x)
             input.setPixel(x, y, (x + y) % 2 ? qRgba(255, 255, 255, 255) : qRgba(0, 0, 0, 255));
 
-    const QImage sharp = antialias(input, 0.0f);
+    const QImage sharp = antialias(input);
     const QImage soft = antialias(input, 0.5f);
     for (int y = 2; y < 6; ++y)
         for (int x = 2; x < 6; ++x) {
@@ -319,7 +342,7 @@ TEST_P(AntialiasPass, SoftensAStaircaseEdge)
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
             input.setPixel(x, y, x > y / 2 + 3 ? qRgba(255, 255, 255, 255) : qRgba(0, 0, 0, 255));
-    const QImage out = antialias(input, 0.0f);
+    const QImage out = antialias(input);
     int softened = 0;
     for (int y = 2; y < 14; ++y)
         for (int x = 2; x < 14; ++x) {
@@ -379,6 +402,9 @@ TEST_P(ShaderBuild, EveryCompiledInProgramBuilds)
         EXPECT_FALSE(effect.loadShader(pair[0], pair[1])) << pair[1];
         EXPECT_TRUE(effect.isReady());
     }
+    CShaderEffect softening(CGlobalDefinitions::functions);
+    EXPECT_FALSE(softening.loadShader(":images/shader.vert", ":images/shader.frag", "#define SOFTEN"));
+    EXPECT_TRUE(softening.isReady());
     EXPECT_TRUE(capturedWarnings.isEmpty()) << capturedWarnings.join('\n').toStdString();
 }
 

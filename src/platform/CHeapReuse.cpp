@@ -1,0 +1,57 @@
+#include "platform/CHeapReuse.h"
+
+#include <mutex>
+
+#include "platform/GlibcHeap.h"
+
+namespace {
+
+#ifdef VELUMINA_GLIBC_HEAP
+// glibc's own defaults.
+constexpr int DefaultMmapThreshold = 128 * 1024;
+constexpr int DefaultTrimThreshold = 128 * 1024;
+// Blocks under this size come from the heap, where a freed one is reused.
+constexpr int HeldMmapThreshold = 16 * 1024 * 1024;
+// Free memory at the top of the heap kept for the next allocations.
+constexpr int HeldTrimThreshold = 128 * 1024 * 1024;
+
+// The thresholds are the process's: the first instance sets them, the
+// last one restores them.
+std::mutex countMutex;
+int instances = 0;
+#endif
+
+} // namespace
+
+bool CHeapReuse::IsSupported()
+{
+#ifdef VELUMINA_GLIBC_HEAP
+    return true;
+#else
+    return false;
+#endif
+}
+
+CHeapReuse::CHeapReuse()
+{
+#ifdef VELUMINA_GLIBC_HEAP
+    std::lock_guard<std::mutex> lock(countMutex);
+    if (instances++ == 0) {
+        mallopt(M_MMAP_THRESHOLD, HeldMmapThreshold);
+        mallopt(M_TRIM_THRESHOLD, HeldTrimThreshold);
+    }
+    active = true;
+#endif
+}
+
+CHeapReuse::~CHeapReuse()
+{
+#ifdef VELUMINA_GLIBC_HEAP
+    std::lock_guard<std::mutex> lock(countMutex);
+    if (--instances == 0) {
+        mallopt(M_TRIM_THRESHOLD, DefaultTrimThreshold);
+        mallopt(M_MMAP_THRESHOLD, DefaultMmapThreshold);
+        malloc_trim(0);
+    }
+#endif
+}
