@@ -47,11 +47,11 @@ constexpr int MaxVerticesPerPath = 20000;
 // objects), an id on every path. Each figure has a margin of 5 %.
 // A vertex: the vertex with its pen and keyframe, and the handle object
 // (two vertices of its own) that makes its curve editable.
-constexpr long long BytesPerVertex = 820;
+constexpr long long BytesPerVertex = 620;
 // An object beside its vertices: the object with its settings and links,
 // its group (an id on every path) with the group's row and index entries,
 // and their shares of the document's lists.
-constexpr long long BytesPerObject = 1560;
+constexpr long long BytesPerObject = 1480;
 // Coordinates and stroke widths beyond this many pixels from the origin
 // are refused.
 constexpr float MaxCoordinate = 1000000.0f;

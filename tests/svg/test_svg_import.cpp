@@ -341,11 +341,17 @@ TEST_F(SvgImport, RefusedFilesChangeNothing)
 }
 
 // What a drawing may add follows the memory budget documents are opened
-// with: long paths of 5 million points fit the budget of a machine with
-// 8 GB, and a drawing over the budget is refused with the reason.
+// with: 5 million points in 200,000 paths (an id on each, a quarter with a
+// hole) fit the budget of a machine with 8 GB, and a drawing over the
+// budget is refused with the reason.
 TEST(SvgImportBudget, PointsFollowTheMemoryBudget)
 {
-    EXPECT_GE(svgVertexBudget(qint64(4) << 30), 5000000);
+    const long long eightGigabyteBudget = qint64(4) << 30;
+    SvgImportSize large;
+    large.vertices = 5000000;
+    large.objects = 200000 + 2 * 50000;
+    EXPECT_LE(large.bytes(), eightGigabyteBudget);
+    EXPECT_GE(svgVertexBudget(eightGigabyteBudget), 5000000);
     EXPECT_EQ(svgVertexBudget(0), 0);
     QByteArray text = "<svg><path d='M0 0 L10 0 L10 10 Z'/><path d='M20 0 L30 0 L30 10 Z'/></svg>";
     SvgImage* image = svgParse(text.data(), "px", 96);
