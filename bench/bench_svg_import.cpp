@@ -114,6 +114,38 @@ QByteArray lines(int paths)
     return svg + "</svg>\n";
 }
 
+// Closed paths of 24 points (lines and cubic curves in turn) around grid
+// cells, a quarter with a square hole, an id on each: at 200,000 paths, 5
+// million path points.
+QByteArray densePaths(int paths)
+{
+    constexpr int Points = 24;
+    const int rows = (paths + 199) / 200;
+    QByteArray svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                     "width=\"6000\" height=\"" +
+                     QByteArray::number(rows * 30) + "\">\n";
+    for (int i = 0; i < paths; ++i) {
+        const double cx = (i % 200) * 30 + 15.25;
+        const double cy = (i / 200) * 30 + 15.5;
+        auto at = [&](int k, double radius) {
+            const double angle = 2 * M_PI * k / Points;
+            return number(cx + radius * std::cos(angle)) + "," + number(cy + radius * std::sin(angle));
+        };
+        QByteArray d = "M" + at(0, 12);
+        for (int k = 1; k < Points; ++k)
+            d += k % 2 ? " L" + at(k, 12) : " C" + at(k, 13.5) + " " + at(k, 13.5) + " " + at(k, 12);
+        d += " Z";
+        if (i % 4 == 0)
+            d += " M" + number(cx - 4) + "," + number(cy - 4) + " L" + number(cx + 4) + "," + number(cy - 4) + " L" +
+                 number(cx + 4) + "," + number(cy + 4) + " L" + number(cx - 4) + "," + number(cy + 4) + " Z";
+        const unsigned colour = 0x204060u + (unsigned(i) * 2654435761u) % 0x9f9f9fu;
+        svg += "  <path id=\"shape-" + QByteArray::number(i) + "\" fill=\"#" +
+               QByteArray::number(colour, 16).rightJustified(6, '0') +
+               "\" stroke=\"#1b2b3b\" stroke-width=\"1.25\" d=\"" + d + "\"/>\n";
+    }
+    return svg + "</svg>\n";
+}
+
 // A window and canvas (not shown) with one document, and the generated
 // files in a temporary folder.
 class Workspace
@@ -134,6 +166,10 @@ public:
 
     QString file(int paths) { return made("drawing-" + QString::number(paths), [paths] { return drawing(paths); }); }
     QString linesFile(int paths) { return made("lines-" + QString::number(paths), [paths] { return lines(paths); }); }
+    QString denseFile(int paths)
+    {
+        return made("dense-" + QString::number(paths), [paths] { return densePaths(paths); });
+    }
 
     template <typename Make>
     QString made(const QString& name, Make make)
@@ -602,6 +638,23 @@ void BM_PeakMemoryOfLines(benchmark::State& state)
     peakMemoryOf(state, workspace().linesFile(100000));
 }
 BENCHMARK(BM_PeakMemoryOfLines)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 5 million points in 200,000 paths: whether the budget of a machine with
+// 8 GB (half of it) takes the drawing, and what its import takes (about
+// 3 GB; run it alone).
+void BM_PeakMemoryOf5MillionPoints(benchmark::State& state)
+{
+    const QString file = workspace().denseFile(200000);
+    bool fits = false;
+    if (SvgImage* image = svgParseFromFile(QFile::encodeName(file).constData(), "px", 96.0f)) {
+        const SvgClipPathIndex clips(image->shapes);
+        fits = svgIsImportable(image, clips, qint64(4) << 30, nullptr);
+        svgDelete(image);
+    }
+    state.counters["fits_8gb_budget"] = fits ? 1 : 0;
+    peakMemoryOf(state, file);
+}
+BENCHMARK(BM_PeakMemoryOf5MillionPoints)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Every SVG of the installed icon themes, each imported into a new
 // document: how many import, how many are refused, and the median time.

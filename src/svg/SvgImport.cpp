@@ -5,7 +5,11 @@
 #include <QDebug>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
+
+#include "svg/SvgHoles.h"
 
 namespace {
 
@@ -25,27 +29,30 @@ QString shapeId(const SvgShape* shape)
 }
 
 // What one shape adds: one object per path (the clip's paths again for a
-// clipped shape). A hole adds an outline object with the hole's vertices,
-// and every path of a shape but one outer path may be a hole: the count
-// takes the most that can be, without telling the holes apart.
+// clipped shape). A hole, found as the import finds it, adds an outline
+// object with the hole's vertices when the shape has a path that is none.
 SvgImportSize shapeImportSize(const SvgShape* shape, const SvgShape* clip)
 {
     SvgImportSize size;
-    long long fewest = 0;
-    for (const SvgPath* path = shape->paths; path; path = path->next) {
-        const long long count = svgPathVertexCount(path);
-        fewest = size.objects == 0 ? count : std::min(fewest, count);
-        size.vertices += count;
+    std::vector<SvgPath*> paths;
+    for (SvgPath* path = shape->paths; path; path = path->next) {
+        size.vertices += svgPathVertexCount(path);
         size.objects++;
+        paths.push_back(path);
     }
     if (clip) {
         for (const SvgPath* path = clip->paths; path; path = path->next) {
             size.vertices += svgPathVertexCount(path);
             size.objects++;
         }
-    } else if (size.objects > 1) {
-        size.vertices += size.vertices - fewest;
-        size.objects += size.objects - 1;
+    } else if (paths.size() > 1) {
+        const std::vector<bool> holes = detectHoles(paths);
+        if (std::find(holes.begin(), holes.end(), false) != holes.end())
+            for (size_t i = 0; i < paths.size(); ++i)
+                if (holes[i]) {
+                    size.vertices += svgPathVertexCount(paths[i]);
+                    size.objects++;
+                }
     }
     return size;
 }

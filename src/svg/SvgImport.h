@@ -40,14 +40,16 @@ QColor svgPaintColor(const SvgPaint& paint, bool* gradient);
 namespace SvgImportLimits {
 // Vertices of one path.
 constexpr int MaxVerticesPerPath = 20000;
-// What an import takes while it runs and then in the document, found by
-// importing two generated drawings and solving for both figures: long
-// closed curved paths, a quarter with a hole (340,000 counted vertices in
-// 60,000 counted objects), and two-point lines (200,000 vertices in 100,000
-// objects), an id on every path. Each figure has a margin of 5 %.
+// What an import takes while it runs and then in the document, measured
+// on generated drawings, an id on every path, each imported alone into a
+// new document: 40,000 curved paths of seven points, a quarter with a hole
+// (320,000 vertices in 60,000 objects), 100,000 two-point lines (200,000
+// vertices in 100,000 objects) and 200,000 closed paths of 24 points, a
+// quarter with a hole (5.2 million vertices in 300,000 objects). The
+// figures keep at least 5 % over each.
 // A vertex: the vertex with its pen and keyframe, and the handle object
 // (two vertices of its own) that makes its curve editable.
-constexpr long long BytesPerVertex = 620;
+constexpr long long BytesPerVertex = 690;
 // An object beside its vertices: the object with its settings and links,
 // its group (an id on every path) with the group's row and index entries,
 // and their shares of the document's lists.
@@ -64,9 +66,8 @@ QSet<const SvgShape*> svgClipTargets(SvgImage* image, const SvgClipPathIndex& cl
 // it clips (document order), as the import uses it.
 void svgPlaceClipPaths(SvgImage* image, const SvgClipPathIndex& clips);
 
-// The vertices and objects an import makes (outlines and clip copies
-// included, every path that may be a hole counted as one), and the memory
-// they take.
+// The vertices and objects an import makes (hole outlines and clip copies
+// included), and the memory they take.
 struct SvgImportSize
 {
     long long vertices = 0;

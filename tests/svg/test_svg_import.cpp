@@ -347,8 +347,10 @@ TEST_F(SvgImport, RefusedFilesChangeNothing)
 TEST(SvgImportBudget, PointsFollowTheMemoryBudget)
 {
     const long long eightGigabyteBudget = qint64(4) << 30;
+    // 5 million points, the outlines of 50,000 holes of four points, and
+    // an object for each path and hole outline.
     SvgImportSize large;
-    large.vertices = 5000000;
+    large.vertices = 5000000 + 50000 * 4;
     large.objects = 200000 + 2 * 50000;
     EXPECT_LE(large.bytes(), eightGigabyteBudget);
     EXPECT_GE(svgVertexBudget(eightGigabyteBudget), 5000000);
@@ -366,9 +368,8 @@ TEST(SvgImportBudget, PointsFollowTheMemoryBudget)
 }
 
 // The budget counts what the import makes: a path's vertices once (a
-// closed path's end is its start), an outline for every path of a shape
-// that may be a hole, a clipped shape's paths once with the clip's paths
-// again. The import makes no more than that.
+// closed path's end is its start), an outline for each hole, a clipped
+// shape's paths once with the clip's paths again.
 TEST_F(SvgImport, BudgetCountsWhatTheImportMakes)
 {
     struct Case
@@ -383,6 +384,8 @@ TEST_F(SvgImport, BudgetCountsWhatTheImportMakes)
         {"an open path", "<path d='M0 0 L10 0 L10 10 L0 10'/>", 4, 1},
         {"two shapes", "<path d='M0 0 L10 0 L10 10 Z'/><path d='M0 0 L10 0 Z'/>", 6, 2},
         {"a shape with a hole", "<path d='M0 0 L30 0 L30 30 Z M5 5 L10 5 L10 10 Z'/>", 9, 3},
+        {"a shape of two paths side by side", "<path d='M0 0 L10 0 L10 10 Z M20 0 L30 0 L30 10 L20 10 Z'/>", 7,
+         2},
         {"a clipped shape", "<defs><clipPath id='c'><path d='M0 0 H10 V10 H0 Z'/></clipPath></defs>"
                             "<g clip-path='url(#c)'><path d='M0 0 L10 0 L10 10 Z'/></g>", 3 + 4, 2},
         {"a clipped shape twice", "<defs><clipPath id='c'><path d='M0 0 H10 V10 H0 Z'/></clipPath></defs>"
