@@ -76,13 +76,22 @@ QByteArray pathData(int i)
     return d;
 }
 
-QByteArray drawing(int paths)
+// The opening of a generated drawing laid out in rows of 200 cells of 30
+// pixels, as many rows as its paths take.
+QByteArray gridOpening(int paths, bool viewBox)
 {
-    const int rows = (paths + 199) / 200;
+    const QByteArray height = QByteArray::number((paths + 199) / 200 * 30);
     QByteArray svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
                      "width=\"6000\" height=\"" +
-                     QByteArray::number(rows * 30) + "\" viewBox=\"0 0 6000 " + QByteArray::number(rows * 30) +
-                     "\">\n";
+                     height + "\"";
+    if (viewBox)
+        svg += " viewBox=\"0 0 6000 " + height + "\"";
+    return svg + ">\n";
+}
+
+QByteArray drawing(int paths)
+{
+    QByteArray svg = gridOpening(paths, true);
     for (int i = 0; i < paths; ++i) {
         const unsigned colour = 0x204060u + (unsigned(i) * 2654435761u) % 0x9f9f9fu;
         svg += "  <path id=\"shape-" + QByteArray::number(i) + "\" fill=\"#" +
@@ -100,10 +109,7 @@ QByteArray drawing(int paths)
 // points (an object, a group and its row a path).
 QByteArray lines(int paths)
 {
-    const int rows = (paths + 199) / 200;
-    QByteArray svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
-                     "width=\"6000\" height=\"" +
-                     QByteArray::number(rows * 30) + "\">\n";
+    QByteArray svg = gridOpening(paths, false);
     for (int i = 0; i < paths; ++i) {
         const double x = (i % 200) * 30 + 0.25;
         const double y = (i / 200) * 30 + 0.5;
@@ -120,10 +126,7 @@ QByteArray lines(int paths)
 QByteArray densePaths(int paths)
 {
     constexpr int Points = 24;
-    const int rows = (paths + 199) / 200;
-    QByteArray svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
-                     "width=\"6000\" height=\"" +
-                     QByteArray::number(rows * 30) + "\">\n";
+    QByteArray svg = gridOpening(paths, false);
     for (int i = 0; i < paths; ++i) {
         const double cx = (i % 200) * 30 + 15.25;
         const double cy = (i / 200) * 30 + 15.5;
