@@ -32,7 +32,6 @@
 #include "selection/CGroupsTree.h"
 #include "shell/CRenderWindow.h"
 #include "prompt/CImportProgress.h"
-#include "svg/SvgHoles.h"
 #include "svg/SvgImage.h"
 #include "svg/SvgImport.h"
 
@@ -238,18 +237,19 @@ private:
         std::vector<SvgPath*> paths;
         for (SvgPath* path = shape->paths; path; path = path->next)
             paths.push_back(path);
-        const std::vector<bool> holes = detectHoles(paths);
+        // The holes were found when the drawing was checked against the
+        // budget (svgIsImportable), and marked on their paths.
         std::vector<size_t> order;
         for (int hole = 0; hole < 2; ++hole)
             for (size_t i = 0; i < paths.size(); ++i)
-                if (holes[i] == (hole == 1))
+                if ((paths[i]->hole != 0) == (hole == 1))
                     order.push_back(i);
 
         C2DMesh* lastPenObject = nullptr;
         std::vector<C2DMesh*> made;
         made.reserve(order.size());
         for (size_t i : order) {
-            const bool isHole = holes[i];
+            const bool isHole = paths[i]->hole != 0;
             C2DMesh* object = nullptr;
             if (!isHole) {
                 object = makeObject(penTool, stroke, fill, fill.alpha() > 0);

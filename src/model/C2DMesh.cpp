@@ -797,20 +797,25 @@ void C2DMesh::copyFrom(C2DMesh* source, bool compressKeyframes)
             c->editFrozenStampCounts() = s->frozenStampCounts();
         }
     }
-    setFillColor(source->fillColor());
-    setForegroundColor(source->foregroundColor());
     kind = source->kind;
     isClosed = source->isClosed;
     isOpaque = source->isOpaque;
     renderer = source->renderer;
-    setPositionNoiseWidthScaling(source->positionNoiseWidthScaling());
     if (renderer)
         kind = renderer->kind;
     hasBrushCorrection = source->hasBrushCorrection;
-    // A copy whose settings came out the same as its original's holds them
-    // with it (undo snapshots copy every object).
-    if (sharedAttributes != source->sharedAttributes && attributes() == source->attributes())
+    // The colours and noise scaling are copied. A copy whose other settings
+    // (name, growing end, properties) are its original's then holds the
+    // very same settings, and shares the original's block rather than
+    // making one of its own (undo snapshots copy every object).
+    if (name() == source->name() && getOrientation() == source->getOrientation()
+        && properties() == source->properties()) {
         sharedAttributes = source->sharedAttributes;
+        return;
+    }
+    setFillColor(source->fillColor());
+    setForegroundColor(source->foregroundColor());
+    setPositionNoiseWidthScaling(source->positionNoiseWidthScaling());
 }
 
 C2DMesh* C2DMesh::duplicate(float, float, bool withBrushes, bool compressKeyframes)

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <new>
+#include <type_traits>
 
 #include "model/C2DVertexKeyFrame.h"
 
@@ -101,6 +102,9 @@ public:
 private:
     static constexpr std::size_t TagAt = offsetof(C2DVertexKeyFrame, invalid);
     static constexpr unsigned char SharedTag = 2;
+    // The inline keyframe is overwritten in place, never destroyed.
+    static_assert(std::is_trivially_destructible<C2DVertexKeyFrame>::value,
+                  "an inline keyframe must need no destructor");
     static_assert(sizeof(C2DVertexKeyFrame) >= sizeof(QVector<C2DVertexKeyFrame>) + 1
                       && TagAt >= sizeof(QVector<C2DVertexKeyFrame>),
                   "the shared form's tag must lie outside its QVector");

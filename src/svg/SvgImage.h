@@ -58,6 +58,7 @@ struct SvgPath
     float* pts; // x0,y0, then 6 floats per cubic segment (cp1, cp2, end)
     int npts;   // 1 + 3 * segments, at least 4
     char closed;
+    char hole; // a hole of its shape, as the import's count found it
     float bounds[4]; // min x, min y, max x, max y
     SvgPath* next;   // the next path of the same shape
 };

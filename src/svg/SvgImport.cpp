@@ -29,8 +29,9 @@ QString shapeId(const SvgShape* shape)
 }
 
 // What one shape adds: one object per path (the clip's paths again for a
-// clipped shape). A hole, found as the import finds it, adds an outline
-// object with the hole's vertices when the shape has a path that is none.
+// clipped shape). A hole adds an outline object with the hole's vertices
+// when the shape has a path that is none; the holes are marked on their
+// paths for the import.
 SvgImportSize shapeImportSize(const SvgShape* shape, const SvgShape* clip)
 {
     SvgImportSize size;
@@ -47,6 +48,8 @@ SvgImportSize shapeImportSize(const SvgShape* shape, const SvgShape* clip)
         }
     } else if (paths.size() > 1) {
         const std::vector<bool> holes = detectHoles(paths);
+        for (size_t i = 0; i < paths.size(); ++i)
+            paths[i]->hole = holes[i] ? 1 : 0;
         if (std::find(holes.begin(), holes.end(), false) != holes.end())
             for (size_t i = 0; i < paths.size(); ++i)
                 if (holes[i]) {

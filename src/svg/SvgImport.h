@@ -84,7 +84,8 @@ int svgPathVertexCount(const SvgPath* path);
 // memoryBudget bytes.
 long long svgVertexBudget(long long memoryBudget);
 
-// What svgIsImportable counts for the image against the budget.
+// What svgIsImportable counts for the image against the budget. Both mark
+// the holes of each shape on its paths (SvgPath::hole).
 SvgImportSize svgImportSize(SvgImage* image, const SvgClipPathIndex& clips);
 
 // True when the image fits the limits above and what it makes takes at

@@ -626,6 +626,7 @@ SvgPath* svgDuplicatePath(SvgPath* path)
     std::memcpy(copy->pts, path->pts, size_t(path->npts) * 2 * sizeof(float));
     copy->npts = path->npts;
     copy->closed = path->closed;
+    copy->hole = path->hole;
     std::memcpy(copy->bounds, path->bounds, sizeof(path->bounds));
     copy->next = nullptr;
     return copy;
