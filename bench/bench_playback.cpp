@@ -11,7 +11,8 @@
 // the time of a full redraw that sends them all (ratio_leave_out: the full
 // redraw against it).
 // BM_PlayedFrameAlone plays frames alone, for profiles, and reports the page
-// faults a frame takes.
+// faults a frame takes. Both report the first played frames apart
+// (first_frames_ms, the three of them): the rasteriser warms up on them.
 // BM_SmoothingPassAgainstQuad times the screen composition's smoothing pass
 // alone against one full-screen textured quad.
 // BM_IdleRepaintAgainstQuad is a repaint with nothing changed against one
@@ -136,6 +137,17 @@ Scene* readyScene(benchmark::State& state)
     return nullptr;
 }
 
+// Plays the first frames of a started player, those that warm the
+// rasteriser up; returns the milliseconds of all of them.
+double playUntilSteady(Scene& s)
+{
+    constexpr int FirstFrames = 3;
+    double ms = 0;
+    for (int i = 0; i < FirstFrames; ++i)
+        ms += s.playNext();
+    return ms;
+}
+
 void BM_PlayedFrameAgainstBareAndFullRedraw(benchmark::State& state)
 {
     Scene* shared = readyScene(state);
@@ -153,8 +165,10 @@ void BM_PlayedFrameAgainstBareAndFullRedraw(benchmark::State& state)
         s.finish();
         return elapsedMs(timer);
     };
-    // One of each first: the software renderer compiles code for new state.
-    played();
+    // Untimed first: the software rasteriser compiles code for new state,
+    // and its scenes take turns, each faulting its memory in the first time
+    // it is used; a played frame reaches its steady cost on the fourth.
+    const double firstFramesMs = playUntilSteady(s);
     fullRedraw();
     double playedMs = 0, bareMs = 0, fullMs = 0, fullEveryTriangleMs = 0;
     double triangles = 0, bytes = 0, draws = 0;
@@ -197,6 +211,7 @@ void BM_PlayedFrameAgainstBareAndFullRedraw(benchmark::State& state)
     CPainter::setLeaveOutCentrelessTriangles(true);
     s.window->stop();
     const double n = double(state.iterations());
+    state.counters["first_frames_ms"] = firstFramesMs;
     state.counters["triangles_all"] = everyTriangle;
     state.counters["full_redraw_all_ms"] = fullEveryTriangleMs / n;
     state.counters["ratio_leave_out"] = fullMs / fullEveryTriangleMs;
@@ -220,6 +235,7 @@ void BM_PlayedFrameAlone(benchmark::State& state)
         return;
     Scene& s = *shared;
     s.startPlayer();
+    state.counters["first_frames_ms"] = playUntilSteady(s);
     const long faultsBefore = minorFaults();
     for (auto _ : state)
         state.SetIterationTime(s.playNext() / 1000);
@@ -338,7 +354,7 @@ void BM_SyncedPlayback24fps(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_PlayedFrameAgainstBareAndFullRedraw)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(12);
+BENCHMARK(BM_PlayedFrameAgainstBareAndFullRedraw)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(24);
 BENCHMARK(BM_PlayedFrameAlone)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
 BENCHMARK(BM_SmoothingPassAgainstQuad)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 BENCHMARK(BM_IdleRepaintAgainstQuad)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);

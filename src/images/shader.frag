@@ -16,7 +16,6 @@ varying vec2 v_rgbNW;
 varying vec2 v_rgbNE;
 varying vec2 v_rgbSW;
 varying vec2 v_rgbSE;
-varying vec2 v_rgbM;
 
 const float REDUCE_MUL = 1.0 / 8.0;
 const float REDUCE_MIN = 1.0 / 128.0;
@@ -27,14 +26,14 @@ void main()
     vec2 uv = gl_TexCoord[0].st;
     vec2 resolution = vec2(www, hhh);
     vec2 texel = 1.0 / resolution;
-    float alpha = texture2D(u_texture0, uv).a;
+    vec4 centre = texture2D(u_texture0, uv);
 
     vec3 luma = vec3(0.299, 0.587, 0.114);
     float lumaNW = dot(texture2D(u_texture0, v_rgbNW).rgb, luma);
     float lumaNE = dot(texture2D(u_texture0, v_rgbNE).rgb, luma);
     float lumaSW = dot(texture2D(u_texture0, v_rgbSW).rgb, luma);
     float lumaSE = dot(texture2D(u_texture0, v_rgbSE).rgb, luma);
-    float lumaM = dot(texture2D(u_texture0, v_rgbM).rgb, luma);
+    float lumaM = dot(centre.rgb, luma);
     float lumaMin = min(lumaM, min(min(lumaNW, lumaNE), min(lumaSW, lumaSE)));
     float lumaMax = max(lumaM, max(max(lumaNW, lumaNE), max(lumaSW, lumaSE)));
 
@@ -60,5 +59,5 @@ void main()
         result += blurFactor * (texture2D(u_texture0, uv + vec2(0.0, texel.y)).rgb - result);
     }
 #endif
-    gl_FragColor = vec4(result, alpha);
+    gl_FragColor = vec4(result, centre.a);
 }

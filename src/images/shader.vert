@@ -1,6 +1,6 @@
 #version 120
 // Anti-aliasing pass: besides the position and texture coordinate, the
-// coordinates of the four diagonal neighbours and of the pixel itself.
+// coordinates of the four diagonal neighbours.
 uniform float www;
 uniform float hhh;
 
@@ -8,7 +8,6 @@ varying vec2 v_rgbNW;
 varying vec2 v_rgbNE;
 varying vec2 v_rgbSW;
 varying vec2 v_rgbSE;
-varying vec2 v_rgbM;
 
 void main()
 {
@@ -20,5 +19,4 @@ void main()
     v_rgbNE = (p + vec2(1.0, -1.0)) / resolution;
     v_rgbSW = (p + vec2(-1.0, 1.0)) / resolution;
     v_rgbSE = (p + vec2(1.0, 1.0)) / resolution;
-    v_rgbM = p / resolution;
 }
