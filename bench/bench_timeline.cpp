@@ -166,6 +166,12 @@ void BM_Repaint(benchmark::State& state)
         state.SkipWithError("no OpenGL framebuffers");
         return;
     }
+    // One untimed first: the software rasteriser compiles code for new
+    // state and faults its memory in on its first frames.
+    scene.window->goToFrame(99, false, true, false, false);
+    scene.area->draw();
+    scene.area->makeCurrent();
+    glFinish();
     long long next = 1;
     for (auto _ : state) {
         state.PauseTiming();
@@ -197,5 +203,5 @@ void BM_SyncedPlayback24fps(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_Visit)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Repaint)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Repaint)->Unit(benchmark::kMillisecond)->Iterations(12);
 BENCHMARK(BM_SyncedPlayback24fps)->Unit(benchmark::kSecond)->Iterations(1);
