@@ -124,7 +124,7 @@ void CRenderArea::renderObject(C2DMesh* object)
 
 namespace {
 
-// Worker threads for the strokes of played frames: half the processors
+// Worker threads for the strokes' tessellation: half the processors
 // (the software rasteriser fills on the others), at most four.
 int tessellationThreads()
 {
@@ -136,9 +136,10 @@ int tessellationThreads()
 void CRenderArea::drawObjects(const std::vector<C2DMesh*>& objects, long long begin, long long end)
 {
     currentPainter->setBatchesJoin(true);
-    if (isPlayingBack() && !isOffScreenRendering && begin < end) {
-        // Each played frame moves its strokes anew: their tessellation is
-        // shared out between threads.
+    if (!isOffScreenRendering && begin < end) {
+        // The strokes' tessellation is shared out between threads: each
+        // played frame moves them anew, and a frame visited with the player
+        // stopped replays their kept geometry, much of it made anew.
         if (!parallelStrokes)
             parallelStrokes = std::make_unique<CParallelStrokes>(tessellationThreads());
         parallelStrokes->draw(currentPainter, objects, size_t(begin), size_t(end),

@@ -6,12 +6,15 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointF>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 #include <vector>
 
 #include "model/C2DMeshRenderBase.h"
+#include "renderers/CPainterRecording.h"
+#include "renderers/CStrokeGeometryCache.h"
 
 class C2DMesh;
 class C2DVertex;
@@ -117,15 +120,34 @@ public:
     // so that strokes of successive objects may join one draw.
     virtual bool rendersThroughPainterOnly() { return false; }
     // True when render() of `mesh` at the current view may instead be split
-    // in two: tessellate() on any thread into a capturing painter (see
-    // CPainter::makeCapturing), then the capture drawn on the canvas's
-    // painter, with the same triangles. Asked on the canvas's thread, which
-    // then leaves the renderer and the mesh's pens alone until the
-    // tessellations end.
+    // in three: prepareApart() on the canvas's thread, tessellate() on any
+    // thread into a capturing painter (see CPainter::makeCapturing), then
+    // the capture drawn on the canvas's painter, with the same triangles,
+    // and finishApart(). Asked on the canvas's thread, which then leaves the
+    // renderer and the mesh's pens alone until the tessellations end.
     virtual bool tessellatesApart(C2DMesh*) { return false; }
-    // Returns true when it seeded the random numbers, as render() does
-    // when it draws an outline.
-    virtual bool tessellate(C2DMesh*, CPainter*) { return false; }
+    // What the canvas's thread hands a stroke's tessellation and takes
+    // back: the kept geometry to replay (remade first when `rebuild`) with
+    // its mapping and the sizes the replay culls against, or none for a
+    // stroke tessellated afresh.
+    struct ApartStroke {
+        CStrokeGeometryCache::Entry* kept = nullptr;
+        CPainterRecording::Mapping mapping;
+        QSize canvas;
+        QSize back;
+        bool rebuild = false;
+        // Set by tessellate(): render() would have seeded the random numbers.
+        bool seeded = false;
+    };
+    // On the canvas's thread, once the run is known to be shared out and
+    // before any tessellation starts; false draws the object in turn.
+    virtual bool prepareApart(C2DMesh*, ApartStroke&) { return false; }
+    // On any thread: touches nothing but the mesh, the painter and the
+    // stroke's kept geometry.
+    virtual void tessellate(C2DMesh*, CPainter*, ApartStroke&) {}
+    // On the canvas's thread, in the objects' order, right after the
+    // capture was drawn: what render() leaves behind besides the pixels.
+    virtual void finishApart(C2DMesh*, ApartStroke&) {}
 
     // Stage: 0 idle, 1 drawing a stroke, 3 and above a live shape step.
     int getStage() const { return stage; }

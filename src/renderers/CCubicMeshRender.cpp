@@ -224,12 +224,12 @@ void CCubicMeshRender::prepareMeshForDistruction(C2DMesh* mesh)
     C2DMeshRender::prepareMeshForDistruction(mesh);
 }
 
-bool CCubicMeshRender::renderFromCache(C2DMesh* mesh, CPainter* painter)
+CStrokeGeometryCache::Entry* CCubicMeshRender::keptEntry(C2DMesh* mesh, CPainter* painter, ApartStroke& stroke)
 {
     CStrokeGeometryCache::Traits traits;
     if (!CStrokeGeometryCache::describe(mesh, painter->isHighProfile(), description, traits)) {
         geometryCache.remove(mesh);
-        return false;
+        return nullptr;
     }
     if (geometryCache.size() >= pruneAt) {
         // Objects deleted without notice (undo, other frames) leave entries
@@ -240,22 +240,49 @@ bool CCubicMeshRender::renderFromCache(C2DMesh* mesh, CPainter* painter)
     }
     CStrokeGeometryCache::Entry& entry = geometryCache.entryFor(mesh);
     const CStrokeGeometryCache::View view{renderArea->scale, renderArea->offsetX, renderArea->offsetY};
-    const QSize canvas = renderArea->geometry().size();
-    const QSize back = renderArea->renderBackSize;
-    CPainterRecording::Mapping mapping;
-    if (!(entry.description == description)
-        || !entry.servesView(view, canvas, back, CPen::lastStampPosition, &mapping)) {
+    stroke.canvas = renderArea->geometry().size();
+    stroke.back = renderArea->renderBackSize;
+    stroke.rebuild = !(entry.description == description)
+                     || !entry.servesView(view, stroke.canvas, stroke.back, CPen::lastStampPosition, &stroke.mapping);
+    if (stroke.rebuild) {
         entry.description = description;
         entry.traits = traits;
         entry.view = view;
-        entry.canvasSize = canvas;
-        entry.backSize = back;
-        buildGeometry(mesh, painter, entry);
-        mapping = CPainterRecording::Mapping();
+        entry.canvasSize = stroke.canvas;
+        entry.backSize = stroke.back;
+        entry.valid = false;
+        stroke.mapping = CPainterRecording::Mapping();
+        geometryCache.countBuild();
     }
+    stroke.kept = &entry;
+    return &entry;
+}
 
-    // What the pen renderer leaves behind when it draws directly.
+bool CCubicMeshRender::renderFromCache(C2DMesh* mesh, CPainter* painter)
+{
+    ApartStroke stroke;
+    CStrokeGeometryCache::Entry* entry = keptEntry(mesh, painter, stroke);
+    if (!entry)
+        return false;
+    if (stroke.rebuild) {
+        entry->stampBefore = CPen::lastStampPosition;
+        buildGeometry(mesh, painter, *entry);
+        entry->stampAfter = CPen::lastStampPosition;
+        CPen::lastStampPosition = entry->stampBefore;
+    }
     beginRendering(mesh);
+    addKeptPolygon(mesh, *entry, stroke.mapping);
+    replayKept(*entry, painter, stroke);
+    if (entry->traits.stamped)
+        CPen::lastStampPosition = entry->stampAfter;
+    endRendering(mesh);
+    return true;
+}
+
+void CCubicMeshRender::addKeptPolygon(C2DMesh* mesh, const CStrokeGeometryCache::Entry& entry,
+                                      const CPainterRecording::Mapping& mapping)
+{
+    // What the pen renderer leaves behind when it draws directly.
     const bool identity = mapping.isIdentity();
     for (const CStrokeGeometryCache::PolygonPoint& p : entry.renderedPolygon) {
         if (identity)
@@ -266,46 +293,37 @@ bool CCubicMeshRender::renderFromCache(C2DMesh* mesh, CPainter* painter)
     }
     if (entry.seedsRandom)
         srand(120);
+}
 
+void CCubicMeshRender::replayKept(const CStrokeGeometryCache::Entry& entry, CPainter* painter,
+                                  const ApartStroke& stroke)
+{
     // The steps and fills the direct drawing leaves out at this view.
-    const QRect area = renderArea->geometry();
-    const double w = area.right() - area.left() + 1;
-    const double h = area.bottom() - area.top() + 1;
+    const double w = stroke.canvas.width();
+    const double h = stroke.canvas.height();
     const auto skipStep = [w, h](double x1, double y1, double x2, double y2) {
         return (x1 <= 0 && x2 <= 0) || (y1 <= 0 && y2 <= 0) || (x1 > w && x2 > w) || (y1 > h && y2 > h);
     };
-    const int backRight = back.width() - 1;
-    const int backBottom = back.height() - 1;
+    const int backRight = stroke.back.width() - 1;
+    const int backBottom = stroke.back.height() - 1;
     const auto skipFill = [backRight, backBottom](const QPolygonF& polygon) {
         return !meetsRect(integerBounds(polygon.boundingRect()), backRight, backBottom);
     };
-    entry.recording.replay(painter, mapping, skipStep, skipFill);
-    if (entry.traits.stamped)
-        CPen::lastStampPosition = entry.stampAfter;
-    endRendering(mesh);
-    return true;
+    entry.recording.replay(painter, stroke.mapping, skipStep, skipFill);
 }
 
 void CCubicMeshRender::buildGeometry(C2DMesh* mesh, CPainter* painter, CStrokeGeometryCache::Entry& entry)
 {
-    geometryCache.countBuild();
     entry.recording.clear();
     entry.renderedPolygon.clear();
-    entry.stampBefore = CPen::lastStampPosition;
 
     // Recorded whole, whatever lies off the canvas now, so that other views
     // find their parts; the replay leaves out what the direct drawing
     // would. Stamped outlines serve only this view and are recorded as
-    // drawn here.
-    const bool exporting = renderArea->isExporting;
-    if (!entry.traits.stamped)
-        renderArea->isExporting = true;
-    painter->setRecording(&entry.recording);
-    outlineDrawn = false;
-    renderDirect(mesh, painter);
+    // drawn here. The random numbers are seeded by the replay's caller.
+    painter->setRecording(&entry.recording, !entry.traits.stamped);
+    entry.seedsRandom = drawStroke(mesh, painter, false);
     painter->setRecording(nullptr);
-    renderArea->isExporting = exporting;
-    entry.seedsRandom = outlineDrawn;
 
     const std::vector<C2DVertex>& polygon = mesh->getRenderedPolygon();
     const int size = mesh->getRenderedPolygonSize();
@@ -316,29 +334,45 @@ void CCubicMeshRender::buildGeometry(C2DMesh* mesh, CPainter* painter, CStrokeGe
         entry.renderedPolygon.push_back({p.x, p.y, i == 0 ? nullptr : p.getParentVertex()});
     }
     mesh->resetRenderedPolygon();
-    entry.stampAfter = CPen::lastStampPosition;
-    CPen::lastStampPosition = entry.stampBefore;
     entry.valid = true;
 }
 
 void CCubicMeshRender::renderDirect(C2DMesh* mesh, CPainter* painter)
 {
     beginRendering(mesh);
-    if (drawStroke(mesh, painter, true))
-        outlineDrawn = true;
+    drawStroke(mesh, painter, true);
     endRendering(mesh);
 }
 
 bool CCubicMeshRender::tessellatesApart(C2DMesh* mesh)
 {
     if (!mesh || !renderArea || renderArea->isExporting || renderArea->isRecordingFrozenTextures
-        || !renderArea->isPlayingBack() || !mesh->brushes().empty())
+        || !mesh->brushes().empty())
+        return false;
+    // Away from playback the strokes replay their kept geometry, made anew
+    // where it is stale; without it they are drawn in turn.
+    if (!renderArea->isPlayingBack()
+        && (!CStrokeGeometryCache::isEnabled() || !renderArea->currentPainter
+            || !renderArea->currentPainter->isValid()))
         return false;
     // Stamps and noise draw through shared state (textures made on first
     // use, the last stamp's place, the random numbers): those go in turn.
     for (const C2DVertex* v : mesh->vertices) {
         const CPen* pen = v->pen;
         if (pen && (usableTexture(pen) || pen->getNoiseRange() > 0 || pen->getPositionNoiseRange() > 0))
+            return false;
+    }
+    return true;
+}
+
+bool CCubicMeshRender::prepareApart(C2DMesh* mesh, ApartStroke& stroke)
+{
+    stroke = ApartStroke();
+    mesh->resetRenderedPolygon();
+    if (!renderArea->isPlayingBack()) {
+        // What render() checks before it draws from kept geometry.
+        if (mesh->getCount() < 2 || !verticesMeetCanvas(mesh, false)
+            || !keptEntry(mesh, renderArea->currentPainter, stroke))
             return false;
     }
     for (C2DVertex* v : mesh->vertices)
@@ -349,13 +383,35 @@ bool CCubicMeshRender::tessellatesApart(C2DMesh* mesh)
     return true;
 }
 
-bool CCubicMeshRender::tessellate(C2DMesh* mesh, CPainter* capturing)
+void CCubicMeshRender::tessellate(C2DMesh* mesh, CPainter* capturing, ApartStroke& stroke)
 {
+    if (stroke.kept) {
+        if (stroke.rebuild)
+            buildGeometry(mesh, capturing, *stroke.kept);
+        replayKept(*stroke.kept, capturing, stroke);
+        return;
+    }
     // What render() does for a stroke drawn directly.
-    mesh->resetRenderedPolygon();
     if (mesh->getCount() < 2 || !verticesMeetCanvas(mesh, false))
-        return false;
-    return drawStroke(mesh, capturing, false);
+        return;
+    stroke.seeded = drawStroke(mesh, capturing, false);
+}
+
+void CCubicMeshRender::finishApart(C2DMesh* mesh, ApartStroke& stroke)
+{
+    if (!stroke.kept) {
+        // The random numbers as drawing the stroke in turn leaves them.
+        if (stroke.seeded)
+            srand(120);
+        return;
+    }
+    if (stroke.rebuild) {
+        // Outlines without stamps leave the last stamp where it was.
+        stroke.kept->stampBefore = CPen::lastStampPosition;
+        stroke.kept->stampAfter = CPen::lastStampPosition;
+    }
+    addKeptPolygon(mesh, *stroke.kept, stroke.mapping);
+    endRendering(mesh);
 }
 
 bool CCubicMeshRender::drawStroke(C2DMesh* mesh, CPainter* painter, bool seedNoise)

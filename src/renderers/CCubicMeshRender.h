@@ -32,7 +32,9 @@ public:
     bool hasSupportForLiveShape() override { return true; }
     bool rendersThroughPainterOnly() override { return true; }
     bool tessellatesApart(C2DMesh* mesh) override;
-    bool tessellate(C2DMesh* mesh, CPainter* capturing) override;
+    bool prepareApart(C2DMesh* mesh, ApartStroke& stroke) override;
+    void tessellate(C2DMesh* mesh, CPainter* capturing, ApartStroke& stroke) override;
+    void finishApart(C2DMesh* mesh, ApartStroke& stroke) override;
     bool hasPenNature() override { return true; }
     bool hasBrushNature() override { return false; }
     bool hasDummyNature() override { return false; }
@@ -55,7 +57,18 @@ private:
     // Draws the object from its kept geometry, made anew when the object
     // changed; false when it is not kept (it draws itself directly).
     bool renderFromCache(C2DMesh* mesh, CPainter* painter);
+    // The object's entry, with in `stroke` whether it must be made anew
+    // (counted as a build) or the mapping it is replayed through; null when
+    // the object is not kept. Canvas's thread only.
+    CStrokeGeometryCache::Entry* keptEntry(C2DMesh* mesh, CPainter* painter, ApartStroke& stroke);
+    // Records the object's drawing into `entry` (any thread: it touches
+    // nothing but the mesh, the painter and the entry).
     void buildGeometry(C2DMesh* mesh, CPainter* painter, CStrokeGeometryCache::Entry& entry);
+    void replayKept(const CStrokeGeometryCache::Entry& entry, CPainter* painter, const ApartStroke& stroke);
+    // Gives the mesh the rendered polygon a direct drawing leaves, and
+    // seeds the random numbers where that drawing does.
+    static void addKeptPolygon(C2DMesh* mesh, const CStrokeGeometryCache::Entry& entry,
+                               const CPainterRecording::Mapping& mapping);
     void renderDirect(C2DMesh* mesh, CPainter* painter);
     // The fill and outline of renderDirect(), touching nothing but the
     // mesh and the painter (and, with `seedNoise`, the random numbers);
@@ -67,5 +80,4 @@ private:
     CStrokeGeometryCache geometryCache;
     std::vector<quint32> description;
     size_t pruneAt = 4096;
-    bool outlineDrawn = false;
 };

@@ -163,9 +163,16 @@ public:
 
     // While a recording is set, the stroke operations (batches, lines,
     // joints, soft discs, stamps and winding fills) are appended to it
-    // instead of being drawn; null draws again.
-    void setRecording(CPainterRecording* target) { recording = target; }
+    // instead of being drawn; null draws again. A recording made `whole`
+    // takes every piece, as an export draws them, also those the pens
+    // leave out off the canvas.
+    void setRecording(CPainterRecording* target, bool whole = false)
+    {
+        recording = target;
+        recordingWhole = target && whole;
+    }
     CPainterRecording* getRecording() const { return recording; }
+    bool recordsWhole() const { return recordingWhole; }
 
     // A vertex of a line strip in painter pixels; `colour` points at its
     // RGBA floats.
@@ -423,6 +430,7 @@ private:
     void buildQuadBuffers();
 
     CPainterRecording* recording = nullptr;
+    bool recordingWhole = false;
     Capture* capture = nullptr;
     QGLFunctions* glFunctions = nullptr;
     GLuint indexBuffer = 0;

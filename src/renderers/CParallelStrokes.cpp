@@ -1,7 +1,6 @@
 #include "renderers/CParallelStrokes.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <thread>
 
 #include "model/C2DMesh.h"
@@ -37,7 +36,7 @@ bool CParallelStrokes::runNextJob(CPainter* painter)
         return false;
     Job& job = *jobs[index];
     painter->captureInto(&job.capture);
-    job.seeded = job.renderer->tessellate(job.mesh, painter);
+    job.renderer->tessellate(job.mesh, painter, job.stroke);
     painter->flush();
     painter->captureInto(nullptr);
     {
@@ -78,6 +77,23 @@ void CParallelStrokes::draw(CPainter* painter, const std::vector<C2DMesh*>& obje
             drawInTurn(objects[i]);
         return;
     }
+    // The renderers set each stroke up before any tessellation starts;
+    // those they turn down after all are drawn in turn.
+    size_t kept = 0;
+    for (size_t i = begin; i < end; ++i) {
+        const long long index = jobOf[i - begin];
+        if (index < 0)
+            continue;
+        Job& job = *jobs[size_t(index)];
+        if (!job.renderer->prepareApart(job.mesh, job.stroke)) {
+            jobOf[i - begin] = -1;
+            continue;
+        }
+        if (size_t(index) != kept)
+            std::swap(jobs[size_t(index)], jobs[kept]);
+        jobOf[i - begin] = (long long)kept++;
+    }
+    jobCount = kept;
 
     for (const std::unique_ptr<CPainter>& c : capturing)
         painter->prepareCapturing(*c);
@@ -121,9 +137,7 @@ void CParallelStrokes::draw(CPainter* painter, const std::vector<C2DMesh*>& obje
             doneSignal.wait(lock, [&job] { return job.done.load(std::memory_order_acquire); });
         }
         painter->drawCapture(job.capture);
-        // The random numbers as drawing the stroke in turn leaves them.
-        if (job.seeded)
-            srand(120);
+        job.renderer->finishApart(job.mesh, job.stroke);
     }
     // The workers go back to the pool, whose threads stay for the next
     // frame (waiting for the pool to be done would end them).

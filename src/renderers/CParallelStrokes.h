@@ -9,15 +9,16 @@
 #include <mutex>
 #include <vector>
 
+#include "renderers/C2DMeshRender.h"
 #include "renderers/CPainter.h"
 
 class C2DMesh;
-class C2DMeshRender;
 
 // Draws a run of a frame's objects through a painter in their order, with
 // the strokes whose renderers allow it (C2DMeshRender::tessellatesApart)
-// tessellated on worker threads while this thread sends those already done
-// to the painter. The painter gets the very triangles, in the very order
+// tessellated on worker threads (afresh, or replayed from their kept
+// geometry, made anew where it is stale) while this thread sends those
+// already done to the painter. The painter gets the very triangles, in the very order
 // and GL states, that drawing each object in turn gives it.
 class CParallelStrokes
 {
@@ -42,8 +43,8 @@ private:
     struct Job {
         C2DMesh* mesh = nullptr;
         C2DMeshRender* renderer = nullptr;
+        C2DMeshRender::ApartStroke stroke;
         CPainter::Capture capture;
-        bool seeded = false;
         std::atomic<bool> done{false};
     };
     // Tessellates the next job nobody has taken; false when none is left.

@@ -24,7 +24,8 @@ int CPen::drawLineTo(CRenderArea* area, CPainter* painter, double x1, double y1,
         renderArea = area;
     if (!startPen)
         startPen = this;
-    const bool exporting = area && area->isExporting;
+    // A whole recording takes the pieces off the canvas as an export does.
+    const bool exporting = (area && area->isExporting) || (painter && painter->recordsWhole());
     const bool recording = area && area->isRecordingFrozenTextures;
 
     if (area && !exporting && frozenStampCount <= 0 && !recording) {
