@@ -8,8 +8,11 @@
 // (copy on write; a visit that changes nothing writes nothing), 1,000
 // arrays in all, the same layout at both lengths.
 //
-// BM_Repaint is one canvas repaint after a visit (1280 x 720, Mesa's
-// software OpenGL): every object moved, so everything is drawn live.
+// BM_Repaint is one canvas repaint after a visit with the player stopped
+// (1280 x 720, Mesa's software OpenGL): every object moved, so every
+// stroke's kept geometry is made anew and the frozen layer drawn again.
+// Its baseline, in the same run, is the same repaint with the player
+// running (each stroke tessellated afresh, nothing kept): ratio_played.
 // BM_SyncedPlayback24fps plays that document through the real play timer
 // for six seconds with playback synced to the frame rate, and reports the
 // frames actually shown (canvas paints) and the timer ticks per second.
@@ -159,6 +162,19 @@ Scene& playbackScene()
     return sharedBenchFixture<PlaybackScene>();
 }
 
+// One repaint after a visit, in milliseconds: the visit untimed, the draw
+// and its finish timed.
+double repaintAfterVisit(Scene& scene, long long frame)
+{
+    scene.window->goToFrame(frame, false, true, false, false);
+    QElapsedTimer timer;
+    timer.start();
+    scene.area->draw();
+    scene.area->makeCurrent();
+    glFinish();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 void BM_Repaint(benchmark::State& state)
 {
     Scene& scene = playbackScene();
@@ -168,19 +184,29 @@ void BM_Repaint(benchmark::State& state)
     }
     // One untimed first: the software rasteriser compiles code for new
     // state and faults its memory in on its first frames.
-    scene.window->goToFrame(99, false, true, false, false);
-    scene.area->draw();
-    scene.area->makeCurrent();
-    glFinish();
+    repaintAfterVisit(scene, 99);
     long long next = 1;
+    double stoppedMs = 0;
+    int repaints = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        scene.window->goToFrame(next, false, true, false, false);
+        const double ms = repaintAfterVisit(scene, next);
+        state.SetIterationTime(ms / 1e3);
+        stoppedMs += ms;
+        ++repaints;
         next = (next + 1) % 100;
-        state.ResumeTiming();
-        scene.area->draw();
-        scene.area->makeCurrent();
-        glFinish();
+    }
+    // The baseline: the same frames drawn by the running player, which
+    // tessellates every stroke afresh on the workers and keeps nothing.
+    scene.window->play(1e8);
+    repaintAfterVisit(scene, 99);
+    double playedMs = 0;
+    for (int i = 0; i < repaints; ++i)
+        playedMs += repaintAfterVisit(scene, 1 + i % 99);
+    scene.window->stop();
+    if (repaints > 0) {
+        state.counters["stopped_ms"] = stoppedMs / repaints;
+        state.counters["played_ms"] = playedMs / repaints;
+        state.counters["ratio_played"] = playedMs > 0 ? stoppedMs / playedMs : 0;
     }
 }
 
@@ -203,5 +229,5 @@ void BM_SyncedPlayback24fps(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_Visit)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Repaint)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK(BM_Repaint)->Unit(benchmark::kMillisecond)->Iterations(12)->UseManualTime();
 BENCHMARK(BM_SyncedPlayback24fps)->Unit(benchmark::kSecond)->Iterations(1);

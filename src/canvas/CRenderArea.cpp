@@ -84,6 +84,12 @@ CRenderArea::CRenderArea(const QGLFormat& format, CRenderWindow* window, QWidget
     framebufferShrinkTimer.setSingleShot(true);
     framebufferShrinkTimer.setInterval(1500);
     connect(&framebufferShrinkTimer, &QTimer::timeout, this, &CRenderArea::onFramebufferShrinkTimeout);
+    heapReleaseTimer.setSingleShot(true);
+    heapReleaseTimer.setInterval(1500);
+    connect(&heapReleaseTimer, &QTimer::timeout, this, [this] {
+        if (!isPlayingBack())
+            playbackHeap.reset();
+    });
     qDebug("CRenderArea::CRenderArea() Size found for renderback %dX%d", renderBackSize.width(),
            renderBackSize.height());
 

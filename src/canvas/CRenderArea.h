@@ -610,8 +610,11 @@ private:
     // the first played frame.
     std::unique_ptr<CParallelStrokes> parallelStrokes;
     // While the player runs, the memory each frame frees (the driver's
-    // vertex blocks above all) stays in the heap for the next frame.
+    // vertex blocks above all) stays in the heap for the next frame; so it
+    // does for a moment after a repaint that redrew many strokes with the
+    // player stopped (frame steps, scrubbing), until heapReleaseTimer ends.
     std::unique_ptr<CHeapReuse> playbackHeap;
+    QTimer heapReleaseTimer;
     // Draws objects[begin, end) of the frame in order on the current
     // painter, as renderObject() draws each.
     void drawObjects(const std::vector<C2DMesh*>& objects, long long begin, long long end);

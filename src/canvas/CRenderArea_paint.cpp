@@ -137,6 +137,14 @@ void CRenderArea::drawObjects(const std::vector<C2DMesh*>& objects, long long be
 {
     currentPainter->setBatchesJoin(true);
     if (!isOffScreenRendering && begin < end) {
+        if (!isPlayingBack() && size_t(end - begin) >= CParallelStrokes::LeastStrokes) {
+            // Steps through the frames redraw many strokes one after the
+            // other: the driver's memory stays in the heap between them,
+            // as between played frames, instead of being faulted in anew.
+            if (!playbackHeap)
+                playbackHeap = std::make_unique<CHeapReuse>();
+            heapReleaseTimer.start();
+        }
         // The strokes' tessellation is shared out between threads: each
         // played frame moves them anew, and a frame visited with the player
         // stopped replays their kept geometry, much of it made anew.
@@ -185,10 +193,12 @@ void CRenderArea::draw()
         return;
     makeCurrent();
     if (!isOffScreenRendering) {
-        if (!isPlayingBack())
+        if (isPlayingBack()) {
+            if (!playbackHeap)
+                playbackHeap = std::make_unique<CHeapReuse>();
+        } else if (!heapReleaseTimer.isActive()) {
             playbackHeap.reset();
-        else if (!playbackHeap)
-            playbackHeap = std::make_unique<CHeapReuse>();
+        }
     }
     if (!renderingReady || !drawn) {
         glClearColor(0.24f, 0.24f, 0.24f, 1.0f);
