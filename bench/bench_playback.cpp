@@ -267,8 +267,7 @@ void BM_SmoothingPassAgainstQuad(benchmark::State& state)
         return;
     Scene& s = *shared;
     s.startPlayer();
-    s.playNext();
-    s.playNext();
+    playUntilSteady(s);
     const GLuint texture = s.area->scenePainter->getTexture_fbo()->texture();
     QGLFunctions f(QGLContext::currentContext());
     // Each onto the canvas, until the rasteriser is done.

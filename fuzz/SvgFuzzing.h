@@ -23,7 +23,7 @@ inline bool exerciseSvgInput(const QByteArray& data, QString* why = nullptr)
         return false;
     SvgClipPathIndex clips(image->shapes);
     svgPlaceClipPaths(image, clips);
-    svgIsImportable(image, clips, svgVertexBudget(qint64(1) << 30), nullptr);
+    svgIsImportable(image, clips, qint64(1) << 30, nullptr);
     for (SvgShape* shape = image->shapes; shape; shape = shape->next) {
         std::vector<SvgPath*> paths;
         for (SvgPath* path = shape->paths; path; path = path->next)

@@ -491,6 +491,9 @@ public:
     // (`blurFactor`), which exports use; made the first time it is asked
     // for, null when it cannot be.
     CShaderEffect* getSofteningAntialiasShader();
+    // Starts `shader` (the smoothing program or its softening form) on the
+    // scene's picture at the off-screen size; the caller draws and stops it.
+    void startSmoothing(CShaderEffect* shader);
     // The low profile's smoothing pass: the scene drawn on the screen
     // through the smoothing shader (the last pass of a frame without post
     // effects or glare).

@@ -577,10 +577,7 @@ void CRenderArea::composeToScreen()
             effectsShader->stop();
     } else if (glare) {
         secondaryPainter->begin(true, true);
-        antialiasShader->start();
-        antialiasShader->setTextureUniform("u_texture0", 0, scenePainter->getTexture_fbo()->texture());
-        antialiasShader->setFloatUniform("www", w);
-        antialiasShader->setFloatUniform("hhh", h);
+        startSmoothing(antialiasShader);
         scenePainter->drawTo(layerCopyRect());
         antialiasShader->stop();
         secondaryPainter->end(true, QRect());
@@ -595,10 +592,7 @@ void CRenderArea::composeToScreen()
     } else {
         if (!baseDrawn)
             drawDrawnBase(false);
-        antialiasShader->start();
-        antialiasShader->setTextureUniform("u_texture0", 0, scenePainter->getTexture_fbo()->texture());
-        antialiasShader->setFloatUniform("www", w);
-        antialiasShader->setFloatUniform("hhh", h);
+        startSmoothing(antialiasShader);
         secondaryPainter->begin(true, true);
         secondaryPainter->drawPainter(0, 0, scenePainter, true, true);
         secondaryPainter->end(true, QRect());
@@ -613,12 +607,17 @@ void CRenderArea::composeToScreen()
     }
 }
 
+void CRenderArea::startSmoothing(CShaderEffect* shader)
+{
+    shader->start();
+    shader->setTextureUniform("u_texture0", 0, scenePainter->getTexture_fbo()->texture());
+    shader->setFloatUniform("www", float(renderBackSize.width()));
+    shader->setFloatUniform("hhh", float(renderBackSize.height()));
+}
+
 void CRenderArea::drawSceneSmoothed()
 {
-    antialiasShader->start();
-    antialiasShader->setTextureUniform("u_texture0", 0, scenePainter->getTexture_fbo()->texture());
-    antialiasShader->setFloatUniform("www", float(renderBackSize.width()));
-    antialiasShader->setFloatUniform("hhh", float(renderBackSize.height()));
+    startSmoothing(antialiasShader);
     scenePainter->drawTo(0, 0, false, 1.0029f, true);
     antialiasShader->stop();
 }

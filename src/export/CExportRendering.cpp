@@ -29,15 +29,11 @@ bool postEffectsOn(const CDrawnPostEffects& effects)
 // through the softening anti-aliasing program into the secondary painter.
 void antiAliasScene(CRenderArea* area, bool alphaBlend, bool premultiplied)
 {
-    const QSize size = area->renderBackSize;
     CShaderEffect* shader = area->getSofteningAntialiasShader();
     if (!shader)
         shader = area->antialiasShader;
-    shader->start();
-    shader->setTextureUniform("u_texture0", 0, area->scenePainter->getTexture_fbo()->texture());
+    area->startSmoothing(shader);
     shader->setFloatUniform("blurFactor", 0.01f);
-    shader->setFloatUniform("www", float(size.width()));
-    shader->setFloatUniform("hhh", float(size.height()));
     area->secondaryPainter->begin(true, true);
     area->secondaryPainter->drawPainter(0, 0, area->scenePainter, alphaBlend, premultiplied);
     area->secondaryPainter->end(true, QRect());

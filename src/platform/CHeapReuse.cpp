@@ -40,7 +40,6 @@ CHeapReuse::CHeapReuse()
         mallopt(M_MMAP_THRESHOLD, HeldMmapThreshold);
         mallopt(M_TRIM_THRESHOLD, HeldTrimThreshold);
     }
-    active = true;
 #endif
 }
 

@@ -26,8 +26,5 @@ public:
     static bool IsSupported();
 
     // Whether the heap keeps what is freed now (some instance lives).
-    bool isActive() const { return active; }
-
-private:
-    bool active = false;
+    bool isActive() const { return IsSupported(); }
 };
