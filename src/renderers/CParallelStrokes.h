@@ -18,8 +18,8 @@ class C2DMesh;
 // the strokes whose renderers allow it (C2DMeshRender::tessellatesApart)
 // tessellated on worker threads (afresh, or replayed from their kept
 // geometry, made anew where it is stale) while this thread sends those
-// already done to the painter. The painter gets the very triangles, in the very order
-// and GL states, that drawing each object in turn gives it.
+// already done to the painter. The painter gets the very triangles, in the
+// very order and GL states, that drawing each object in turn gives it.
 class CParallelStrokes
 {
 public:
