@@ -89,6 +89,22 @@ protected:
         return object;
     }
 
+    // The i-th of a set of overlapping pen strokes starting at `start`: four
+    // widths in turn, every third semi-transparent, every fifth filled.
+    C2DMesh* addVariedStroke(int i, QPointF start)
+    {
+        const float widths[] = {1.5f, 3.0f, 6.0f, 14.0f};
+        const QColor colour = QColor::fromHsv((i * 47) % 360, 200, 200, i % 3 == 0 ? 110 : 255);
+        C2DMesh* object = addPenStroke(
+            {start, start + QPointF(180, 60), start + QPointF(260, -90), start + QPointF(420, 30)}, colour,
+            widths[i % 4]);
+        if (i % 5 == 2) {
+            object->isOpaque = true;
+            object->setFillColor(QColor::fromHsv((i * 71) % 360, 120, 230, 180));
+        }
+        return object;
+    }
+
     FakePromptService prompts;
     std::unique_ptr<CVeluminaSettings> settings;
     CVeluminaSettings* savedSettings = nullptr;

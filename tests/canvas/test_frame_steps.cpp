@@ -31,19 +31,11 @@ protected:
         ASSERT_NE(penRenderer, nullptr);
         CTexture* brush = drawn()->findTexture("brush");
         ASSERT_NE(brush, nullptr);
-        const float widths[] = {1.5f, 3.0f, 6.0f, 14.0f};
         for (int i = 0; i < 48; ++i) {
             const double a = i * 0.7;
             // Some strokes start off the canvas and step onto it.
-            const QPointF c(700 + 700 * std::cos(a), 540 + 450 * std::sin(a * 1.3));
-            const QColor colour = QColor::fromHsv((i * 47) % 360, 200, 200, i % 3 == 0 ? 110 : 255);
-            C2DMesh* object = addPenStroke({c, c + QPointF(180, 60), c + QPointF(260, -90), c + QPointF(420, 30)},
-                                           colour, widths[i % 4]);
+            C2DMesh* object = addVariedStroke(i, QPointF(700 + 700 * std::cos(a), 540 + 450 * std::sin(a * 1.3)));
             objects.push_back(object);
-            if (i % 5 == 2) {
-                object->isOpaque = true;
-                object->setFillColor(QColor::fromHsv((i * 71) % 360, 120, 230, 180));
-            }
             for (C2DVertex* v : object->vertices) {
                 if (i % 11 == 3)
                     v->pen->noise = 4;

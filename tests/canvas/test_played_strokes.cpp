@@ -33,17 +33,9 @@ protected:
         showCentredCanvas(area);
         if (IsSkipped() || HasFatalFailure())
             return;
-        const float widths[] = {1.5f, 3.0f, 6.0f, 14.0f};
         for (int i = 0; i < 48; ++i) {
             const double a = i * 0.7;
-            const QPointF c(960 + 300 * std::cos(a), 540 + 200 * std::sin(a * 1.3));
-            const QColor colour = QColor::fromHsv((i * 47) % 360, 200, 200, i % 3 == 0 ? 110 : 255);
-            C2DMesh* object = addPenStroke({c, c + QPointF(180, 60), c + QPointF(260, -90), c + QPointF(420, 30)},
-                                           colour, widths[i % 4]);
-            if (i % 5 == 2) {
-                object->isOpaque = true;
-                object->setFillColor(QColor::fromHsv((i * 71) % 360, 120, 230, 180));
-            }
+            C2DMesh* object = addVariedStroke(i, QPointF(960 + 300 * std::cos(a), 540 + 200 * std::sin(a * 1.3)));
             if (i % 7 == 3)
                 for (C2DVertex* v : object->vertices)
                     v->pen->noise = 4;
