@@ -172,7 +172,7 @@ double repaintAfterVisit(Scene& scene, long long frame)
     scene.area->draw();
     scene.area->makeCurrent();
     glFinish();
-    return double(timer.nsecsElapsed()) / 1e6;
+    return elapsedMs(timer);
 }
 
 void BM_Repaint(benchmark::State& state)

@@ -88,7 +88,7 @@ CRenderArea::CRenderArea(const QGLFormat& format, CRenderWindow* window, QWidget
     heapReleaseTimer.setInterval(1500);
     connect(&heapReleaseTimer, &QTimer::timeout, this, [this] {
         if (!isPlayingBack())
-            playbackHeap.reset();
+            heldHeap.reset();
     });
     qDebug("CRenderArea::CRenderArea() Size found for renderback %dX%d", renderBackSize.width(),
            renderBackSize.height());

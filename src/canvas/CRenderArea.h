@@ -609,15 +609,17 @@ private:
     // building the restored tree out of sight and showing it whole.
     void restoreStep(CDrawnCommit& step);
     std::unique_ptr<CModelContext> modelContext;
-    // The worker threads that tessellate a played frame's strokes, made on
-    // the first played frame.
+    // The worker threads that tessellate the strokes of a frame, played or
+    // visited with the player stopped; made when first needed.
     std::unique_ptr<CParallelStrokes> parallelStrokes;
     // While the player runs, the memory each frame frees (the driver's
     // vertex blocks above all) stays in the heap for the next frame; so it
     // does for a moment after a repaint that redrew many strokes with the
     // player stopped (frame steps, scrubbing), until heapReleaseTimer ends.
-    std::unique_ptr<CHeapReuse> playbackHeap;
+    std::unique_ptr<CHeapReuse> heldHeap;
     QTimer heapReleaseTimer;
+    // Makes heldHeap when there is none.
+    void holdFreedMemory();
     // Draws objects[begin, end) of the frame in order on the current
     // painter, as renderObject() draws each.
     void drawObjects(const std::vector<C2DMesh*>& objects, long long begin, long long end);

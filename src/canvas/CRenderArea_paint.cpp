@@ -133,6 +133,12 @@ int tessellationThreads()
 
 } // namespace
 
+void CRenderArea::holdFreedMemory()
+{
+    if (!heldHeap)
+        heldHeap = std::make_unique<CHeapReuse>();
+}
+
 void CRenderArea::drawObjects(const std::vector<C2DMesh*>& objects, long long begin, long long end)
 {
     currentPainter->setBatchesJoin(true);
@@ -141,8 +147,7 @@ void CRenderArea::drawObjects(const std::vector<C2DMesh*>& objects, long long be
             // Steps through the frames redraw many strokes one after the
             // other: the driver's memory stays in the heap between them,
             // as between played frames, instead of being faulted in anew.
-            if (!playbackHeap)
-                playbackHeap = std::make_unique<CHeapReuse>();
+            holdFreedMemory();
             heapReleaseTimer.start();
         }
         // The strokes' tessellation is shared out between threads: each
@@ -193,12 +198,10 @@ void CRenderArea::draw()
         return;
     makeCurrent();
     if (!isOffScreenRendering) {
-        if (isPlayingBack()) {
-            if (!playbackHeap)
-                playbackHeap = std::make_unique<CHeapReuse>();
-        } else if (!heapReleaseTimer.isActive()) {
-            playbackHeap.reset();
-        }
+        if (isPlayingBack())
+            holdFreedMemory();
+        else if (!heapReleaseTimer.isActive())
+            heldHeap.reset();
     }
     if (!renderingReady || !drawn) {
         glClearColor(0.24f, 0.24f, 0.24f, 1.0f);

@@ -27,7 +27,7 @@ protected:
         showCentredCanvas(area);
         if (IsSkipped() || HasFatalFailure())
             return;
-        penRenderer = static_cast<CCubicMeshRender*>(area->getMeshRenderByKind(C2DMeshRender::KindPen));
+        penRenderer = area->cubicMeshRender;
         ASSERT_NE(penRenderer, nullptr);
         CTexture* brush = drawn()->findTexture("brush");
         ASSERT_NE(brush, nullptr);

@@ -26,7 +26,7 @@ protected:
         showCentredCanvas(area);
         if (IsSkipped() || HasFatalFailure())
             return;
-        penRenderer = static_cast<CCubicMeshRender*>(area->getMeshRenderByKind(C2DMeshRender::KindPen));
+        penRenderer = area->cubicMeshRender;
         ASSERT_NE(penRenderer, nullptr);
         brush = drawn()->findTexture("brush");
         ASSERT_NE(brush, nullptr);
