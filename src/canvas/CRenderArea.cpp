@@ -614,6 +614,9 @@ void CRenderArea::loadRenderSettings()
         if (stack->layout())
             stack->layout()->setContentsMargins(0, 0, 0, 0);
         stack->update();
+    } else if (groups && !panel) {
+        // A tool without settings leaves no other tool's settings on show.
+        groups->showNoToolPanel();
     }
     currentMeshRender->updateSettingsPannel();
 }

@@ -354,8 +354,10 @@ bool CRenderArea::rollbackDrawn()
         tool->setStage(1);
         tool->mouseMove(mousePos.x(), mousePos.y(), C2DMeshRender::NoButton);
         last->vertices[last->vertices.size() - 2]->setEditableControlPoint(false);
-        if (renderWindow)
+        if (renderWindow) {
             renderWindow->isCtrlDown = false;
+            renderWindow->markCurrentTool();
+        }
     }
 
     setMeshForcedRenderingIndex(0);

@@ -451,6 +451,8 @@ void CRenderArea::swapEditMode()
             if (selector->isMoving || selector->isRotating || selector->isScaling)
                 selector->confirm();
     }
+    if (renderWindow)
+        renderWindow->markCurrentTool();
     update();
 }
 
@@ -469,5 +471,7 @@ void CRenderArea::setEditMode(bool on)
     editMode = false;
     if (currentMeshRender)
         currentMeshRender->cancel();
+    if (renderWindow)
+        renderWindow->markCurrentTool();
     update();
 }

@@ -347,6 +347,8 @@ void C2DMeshRender::onActivated()
         else
             window->setStatusMessage(defaultStatusMessage, 0, false);
     }
+    if (CRenderWindow* window = renderArea->getRenderWindow())
+        window->markCurrentTool();
     updateCursor();
     repaint();
 }

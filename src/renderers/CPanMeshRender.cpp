@@ -7,6 +7,7 @@ CPanMeshRender::CPanMeshRender(CRenderArea* area)
 {
     kind = -1;
     icon = new QImage(QStringLiteral(":images/panIco.png"));
+    setDefaultStatusMessage(tr("Drag with the left mouse button to move your drawing document"));
 }
 
 QImage* CPanMeshRender::getToolIcon()

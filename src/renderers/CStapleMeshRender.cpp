@@ -38,6 +38,8 @@ CStapleMeshRender::CStapleMeshRender(CRenderArea* area)
     icon = new QImage(QStringLiteral(":images/stapleIco.png"));
     if (pen)
         pen->texture = nullptr;
+    setDefaultStatusMessage(tr("Click to insert a staple. A Staple, when clicked, selects all points from groups "
+                               "that it belongs to"));
 }
 
 CStapleMeshRender::~CStapleMeshRender() = default;

@@ -15,6 +15,7 @@ CZoomMeshRender::CZoomMeshRender(CRenderArea* area)
     icon = new QImage(QStringLiteral(":images/zoomIco.png"));
     zoomInCursor = QCursor(QPixmap(QStringLiteral(":/images/zoomIco.png")), 0, 0);
     zoomOutCursor = QCursor(QPixmap(QStringLiteral(":/images/zoomOutIco.png")), 0, 5);
+    setDefaultStatusMessage(tr("Click to zoom in where you click; hold Alt down and click to zoom out"));
 }
 
 QImage* CZoomMeshRender::getToolIcon()

@@ -103,6 +103,16 @@ void CGroupsWidget::add(QWidget* panel)
         settingsStack->addWidget(panel);
 }
 
+void CGroupsWidget::showNoToolPanel()
+{
+    if (!noToolPanelPage) {
+        noToolPanelPage = new QWidget();
+        noToolPanelPage->setObjectName("CGroupsWidgetNoToolPanel");
+        settingsStack->addWidget(noToolPanelPage);
+    }
+    settingsStack->setCurrentWidget(noToolPanelPage);
+}
+
 void CGroupsWidget::loadDefaultDrawnRenderSettingsPanel()
 {
     if (settingsStack->count() > 0)

@@ -42,6 +42,9 @@ public:
     // tool's panel in it.
     void add(QWidget* panel);
     QStackedWidget* getPanelsStack() const { return settingsStack; }
+    // Shows the stack's empty page, made on first use: the page of a tool
+    // that has no settings panel.
+    void showNoToolPanel();
     void loadDefaultDrawnRenderSettingsPanel();
 
     // The two halves of the undo: swapTrees makes the hidden tree the
@@ -99,6 +102,7 @@ private:
     CRenderWindow* window = nullptr;
     QTabWidget* tabWidget = nullptr;
     QStackedWidget* settingsStack = nullptr;
+    QWidget* noToolPanelPage = nullptr;
     QFrame* groupsPage = nullptr;
     QPushButton* addGroupButton = nullptr;
     QStackedWidget* treeStack = nullptr;

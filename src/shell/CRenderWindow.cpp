@@ -240,8 +240,10 @@ QPushButton* CRenderWindow::createToolButton(int index, C2DMeshRender* tool, con
     button->setObjectName("ToolBar_QPushButton");
     button->setToolTip(description + " " + shortcut);
     button->show();
-    if (tool)
+    if (tool) {
+        toolWindow->addToolButton(tool, button);
         connect(button, &QPushButton::clicked, tool, &C2DMeshRender::onButtonClick);
+    }
     if (icon && !icon->isNull())
         button->setIcon(QIcon(QPixmap::fromImage(*icon)));
     button->setIconSize(QSize(26, 26));
@@ -272,6 +274,12 @@ void CRenderWindow::loadAllMeshRendersToolButtons()
         ++index;
     }
     renderArea->loadInitialMeshRender();
+}
+
+void CRenderWindow::markCurrentTool()
+{
+    if (toolWindow)
+        toolWindow->markTool(renderArea ? renderArea->getCurrentMeshRender() : nullptr);
 }
 
 void CRenderWindow::createWindowButtons()

@@ -65,6 +65,8 @@ public:
     // when the shortcut text is not blank.
     QPushButton* createToolButton(int index, C2DMeshRender* tool, const QString& description, const QString& shortcut,
                                   const QImage* icon);
+    // The tool column shows the canvas's current tool checked.
+    void markCurrentTool();
     void updateUi();
     void createWindowButtons();
     void applyStyleSheet(QString styleSheet);

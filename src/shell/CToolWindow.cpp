@@ -1,5 +1,7 @@
 #include "shell/CToolWindow.h"
 
+#include <QPushButton>
+
 #include "shell/CRenderWindow.h"
 
 CToolWindow::CToolWindow(CRenderWindow* window)
@@ -14,4 +16,24 @@ void CToolWindow::applyDefaultSettings()
 {
     if (window)
         window->applySettings();
+}
+
+void CToolWindow::addToolButton(C2DMeshRender* tool, QPushButton* button)
+{
+    button->setCheckable(true);
+    toolButtons.emplace_back(tool, button);
+}
+
+QPushButton* CToolWindow::buttonOf(const C2DMeshRender* tool) const
+{
+    for (const auto& entry : toolButtons)
+        if (entry.first == tool)
+            return entry.second;
+    return nullptr;
+}
+
+void CToolWindow::markTool(const C2DMeshRender* tool)
+{
+    for (const auto& entry : toolButtons)
+        entry.second->setChecked(tool && entry.first == tool);
 }

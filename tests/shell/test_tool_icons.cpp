@@ -1,16 +1,21 @@
 // The tool column as the user sees it: every tool's button shows an icon
-// that stands out from the column's dark background, and its tip.
+// that stands out from the column's dark background and its tip, the chosen
+// tool's button is marked, and the right-hand panel and the status bar show
+// what belongs to the chosen tool.
 #include "ShellFixture.h"
 
 #include <QFile>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStackedWidget>
 #include <QTest>
 
 #include <cmath>
 
 #include "canvas/CRenderArea.h"
+#include "panels/CRendererSettingsPanel.h"
 #include "renderers/C2DMeshRender.h"
+#include "selection/CGroupsWidget.h"
 #include "shell/CToolWindow.h"
 
 namespace {
@@ -48,7 +53,45 @@ protected:
         buttons = window->getToolWindow()->findChildren<QPushButton*>("ToolBar_QPushButton");
     }
 
+    // Gives the canvas the keyboard, as after the start.
+    void focusCanvas()
+    {
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        window->getRenderArea()->setFocus();
+    }
+
+    void press(QKeySequence key)
+    {
+        const int code = key[0];
+        QTest::keyClick(window->getRenderArea(), Qt::Key(code & ~int(Qt::KeyboardModifierMask)),
+                        Qt::KeyboardModifiers(code & int(Qt::KeyboardModifierMask)));
+        QCoreApplication::processEvents();
+    }
+
     QList<QPushButton*> buttons;
+};
+
+// A key and the description of the tool it chooses.
+struct ToolKey {
+    const char* key;
+    const char* description;
+};
+
+const ToolKey toolKeys[] = {
+    {"Ctrl+1", "Point cick pen drawing tool"},
+    {"Ctrl+3", "Bones creation tool"},
+    {"Ctrl+7", "Spatula drawing tool"},
+    {"Ctrl+8", "Bucket Fill Tool"},
+    {"Ctrl+9", "Insert predefined shapes"},
+    {"Ctrl+0", "Insert a staple. A Staple, when clicked, selects all points from groups that it belongs to"},
+    {"Z", "Zoom in and out"},
+    {"H", "Moves the position of your drawing document"},
+    {"Ctrl+2", "Point click brush drawing tool"},
+    {"Ctrl+4", "Free hand pen drawing tool"},
+    {"Ctrl+5", "Free hand brush drawing tool"},
+    {"Ctrl+6", "Point click eraser tool"},
+    {"Ctrl+1", "Point cick pen drawing tool"},
 };
 
 } // namespace
@@ -95,4 +138,96 @@ TEST_F(ToolColumn, SelectionAndBonesButtonsCarryTheirTipsAndBonesItsKey)
     canvas->setFocus();
     QTest::keyClick(canvas, Qt::Key_3, Qt::ControlModifier);
     EXPECT_EQ(canvas->getCurrentMeshRender(), canvas->getMeshRenderByKind(8899));
+}
+
+TEST_F(ToolColumn, TheChosenToolsButtonIsCheckedAndDrawnApart)
+{
+    ASSERT_EQ(buttons.size(), 13);
+    focusCanvas();
+    CToolWindow* column = window->getToolWindow();
+    CRenderArea* canvas = window->getRenderArea();
+    auto byTip = [&](const QString& description) -> QPushButton* {
+        for (QPushButton* button : buttons)
+            if (button->toolTip().startsWith(description + " "))
+                return button;
+        return nullptr;
+    };
+
+    QImage previous;
+    for (const ToolKey& tool : toolKeys) {
+        SCOPED_TRACE(tool.key);
+        press(QKeySequence(tool.key));
+        QPushButton* chosen = byTip(tool.description);
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(column->buttonOf(canvas->getCurrentMeshRender()), chosen);
+        for (QPushButton* button : buttons)
+            EXPECT_EQ(button->isChecked(), button == chosen) << qPrintable(button->toolTip());
+
+        // Beside the icon (the button's left edge, half-way down) the chosen
+        // button is darker than the others and than the column.
+        const QImage shot = column->grab().toImage();
+        const qreal ratio = shot.devicePixelRatio();
+        auto besideIcon = [&](QPushButton* button) {
+            return shot.pixelColor(int((button->x() + 1) * ratio), int((button->y() + 15) * ratio));
+        };
+        const QColor background = shot.pixelColor(int(2 * ratio), int((column->height() - 3) * ratio));
+        const QColor mark = besideIcon(chosen);
+        EXPECT_LT(mark.lightness() + 8, background.lightness());
+        for (QPushButton* button : buttons)
+            if (button != chosen)
+                EXPECT_LE(std::abs(besideIcon(button).lightness() - background.lightness()), 2)
+                    << qPrintable(button->toolTip());
+        // The column looks different for every tool chosen.
+        EXPECT_NE(shot, previous);
+        previous = shot;
+    }
+
+    // Tab goes to the selection tool and back.
+    QPushButton* selection = byTip("Swtich to edition mode Tab");
+    ASSERT_TRUE(selection);
+    press(QKeySequence(Qt::Key_Tab));
+    EXPECT_TRUE(canvas->isEditMode);
+    EXPECT_TRUE(selection->isChecked());
+    EXPECT_FALSE(byTip("Point cick pen drawing tool")->isChecked());
+    press(QKeySequence(Qt::Key_Tab));
+    EXPECT_FALSE(selection->isChecked());
+    EXPECT_TRUE(byTip("Point cick pen drawing tool")->isChecked());
+
+    // A click on the chosen tool's button leaves it chosen.
+    QTest::mouseClick(byTip("Point cick pen drawing tool"), Qt::LeftButton);
+    EXPECT_TRUE(byTip("Point cick pen drawing tool")->isChecked());
+}
+
+TEST_F(ToolColumn, EveryToolShowsItsOwnPanelAndStatusText)
+{
+    focusCanvas();
+    CRenderArea* canvas = window->getRenderArea();
+    QStackedWidget* stack = window->getGroupsWidget()->getPanelsStack();
+    const QString drawingHint = CRenderWindow::ToolHintText(0);
+    for (const ToolKey& tool : toolKeys) {
+        SCOPED_TRACE(tool.key);
+        press(QKeySequence(tool.key));
+        C2DMeshRender* current = canvas->getCurrentMeshRender();
+        ASSERT_EQ(current->getDescription(), tool.description);
+        QWidget* page = stack->currentWidget();
+        ASSERT_TRUE(page);
+        if (QWidget* panel = current->getSettingsPanel()) {
+            EXPECT_EQ(page, panel);
+        } else {
+            // No other tool's settings: an empty page.
+            for (C2DMeshRender* other : canvas->meshRenders)
+                if (other != current && other->settingsPanel)
+                    EXPECT_NE(page, other->settingsPanel) << qPrintable(other->getDescription());
+            EXPECT_TRUE(page->findChildren<QWidget*>().isEmpty());
+            // Its own status text, not the drawing tools' hint.
+            EXPECT_FALSE(window->getStatusMessage().isEmpty());
+            EXPECT_NE(window->getStatusMessage(), drawingHint);
+        }
+        EXPECT_TRUE(page->isVisible());
+        const QString status = window->getStatusMessage();
+        if (current->getDefaultStatusMessage().isEmpty())
+            EXPECT_EQ(status, CRenderWindow::ToolHintText(current->getStatusMessageID()));
+        else
+            EXPECT_EQ(status, current->getDefaultStatusMessage());
+    }
 }
