@@ -282,8 +282,9 @@ TEST_F(BonesOverlay, BonesAreBlueLinesAndJointsGreyOrYellowDiscs)
         ring += bluish(image.pixelColor(300, y)) ? 1 : 0;
     EXPECT_GT(ring, 0);
     EXPECT_FALSE(bluish(image.pixelColor(300, 275)));
-    // The locked joint has no disc and its bone no line.
-    EXPECT_FALSE(blue(image.pixelColor(500, 200)));
+    // The locked joint has no disc; its bone is drawn, as its name is
+    // written.
+    EXPECT_TRUE(blue(image.pixelColor(500, 200)));
     EXPECT_FALSE(grey(image.pixelColor(500, 100)));
 
     // Outside edit mode a finished skeleton draws nothing.
