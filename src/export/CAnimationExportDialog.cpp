@@ -39,6 +39,16 @@ T* named(T* widget, const char* name)
     return widget;
 }
 
+// "Filters:" and its check box on one row across the form: the check box's
+// long text does not fit in the field column beside the widest label.
+QHBoxLayout* filtersRow(QLabel* label, QCheckBox* box)
+{
+    auto* row = new QHBoxLayout();
+    row->addWidget(label);
+    row->addWidget(box, 1);
+    return row;
+}
+
 // The combo item whose data is `value`; -1 (no current item) when none.
 void selectData(QComboBox* box, int value)
 {
@@ -85,10 +95,9 @@ void CAnimationExportDialog::buildForm()
     png->addWidget(ui.pathEdit, 2, 1);
     ui.findTargetFolderForPng = named(new QPushButton(tr("..."), frame), "findTargetFolderForPng");
     png->addWidget(ui.findTargetFolderForPng, 2, 2);
-    png->addWidget(named(new QLabel(tr("Filters:"), frame), "label_7"), 3, 0);
     ui.SSAACheckBox =
         named(new QCheckBox(tr("Super Sampling Anti-Aliasing (Better quality/Slow Render)"), frame), "SSAACheckBox");
-    png->addWidget(ui.SSAACheckBox, 3, 1, 1, 2);
+    png->addLayout(filtersRow(named(new QLabel(tr("Filters:"), frame), "label_7"), ui.SSAACheckBox), 3, 0, 1, 3);
     png->setRowStretch(4, 1);
     ui.tabWidget->addTab(ui.pngSequenceTab, tr("Png Sequence"));
 
@@ -127,10 +136,10 @@ void CAnimationExportDialog::buildForm()
     video->addWidget(ui.videoNameEdit, 1, 1);
     ui.findTargetFolderForVideo = named(new QPushButton(tr("..."), frame2), "findTargetFolderForVideo");
     video->addWidget(ui.findTargetFolderForVideo, 1, 2);
-    video->addWidget(named(new QLabel(tr("Filters:"), frame2), "label_11"), 2, 0);
     ui.videoSSAACheckBox = named(new QCheckBox(tr("Super Sampling Anti-Aliasing (Better quality/Slow Render)"), frame2),
                                  "videoSSAACheckBox");
-    video->addWidget(ui.videoSSAACheckBox, 2, 1, 1, 2);
+    video->addLayout(filtersRow(named(new QLabel(tr("Filters:"), frame2), "label_11"), ui.videoSSAACheckBox), 2, 0, 1,
+                     3);
     video->addWidget(named(new QLabel(tr("Video Codec:"), frame2), "label_12"), 3, 0);
     ui.videoCodecComboBox = named(new QComboBox(frame2), "videoCodecComboBox");
     video->addWidget(ui.videoCodecComboBox, 3, 1, 1, 2);

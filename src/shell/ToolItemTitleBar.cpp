@@ -26,8 +26,10 @@ ToolItemTitleBar::ToolItemTitleBar(ToolItem* item, QString title, QPixmap pixmap
     titleLabel->setFont(titleFont);
     titleLabel->setText(title);
     titleLabel->setStyleSheet(LabelStyle);
+    // The title starts after the icon (x 4 to 28), which would otherwise
+    // cover its first letters.
     if (!pixmap.isNull())
-        titleLabel->setGeometry(26, 0, 200, 25);
+        titleLabel->setGeometry(33, 0, 200, 25);
     else
         titleLabel->setGeometry(10, 0, 200, 25);
 

@@ -1,24 +1,35 @@
 // No text of the program's windows is cut at their default size under the
 // program's style sheet: every label and button is at least as large as
-// its text needs, no two texts lie over each other, every tab title is
-// shown whole and every row of a page list can be seen without scrolling.
+// its text needs and lies inside the window, no two texts lie over each
+// other and no picture over a text, every tab title is shown whole and
+// every row of a page list can be seen without scrolling.
 #include "ShellFixture.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyle>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 #include "audio/CMissingAudioDialog.h"
+#include "canvas/CRenderArea.h"
+#include "renderers/C2DMeshRender.h"
 #include "colour/CColorHarmonizerDialog.h"
 #include "colour/CPaletteImporterDialog.h"
+#include "export/CAnimationExportDialog.h"
 #include "help/CLessonsWidget.h"
 #include "online/CCrashDetectedDialog.h"
 #include "online/CCrashUserInfoDialog.h"
+#include "selection/CGroupsWidget.h"
 #include "shell/CAboutBox.h"
 #include "shell/CGridSettingsDialog.h"
 #include "shell/CNewProjectDialog.h"
@@ -48,6 +59,48 @@ bool showsText(const QWidget* widget)
     return false;
 }
 
+// The width a button needs to show its text whole: its size hint, which
+// for a push button of a single glyph also counts the style's padding
+// around a text that fits anyway.
+int textWidthNeeded(const QWidget* widget)
+{
+    const int hint = widget->sizeHint().width();
+    auto* push = qobject_cast<const QPushButton*>(widget);
+    if (!push)
+        return hint;
+    const int icon = push->icon().isNull() ? 0 : push->iconSize().width() + 4;
+    return std::min(hint, push->fontMetrics().horizontalAdvance(push->text()) + icon + 8);
+}
+
+// Where the text of a label or button is painted, in its parent.
+QRect textArea(const QWidget* widget)
+{
+    auto* label = qobject_cast<const QLabel*>(widget);
+    if (!label)
+        return widget->geometry();
+    const QRect contents = label->contentsRect();
+    const QRect text = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                                           label->sizeHint().boundedTo(contents.size()), contents);
+    return text.translated(label->pos());
+}
+
+// A visible sibling drawn after the widget (later in its parent's list of
+// children) over the widget's text.
+const QWidget* coveringSibling(const QWidget* widget)
+{
+    const QWidget* parent = widget->parentWidget();
+    if (!parent)
+        return nullptr;
+    const QRect text = textArea(widget);
+    const QObjectList& siblings = parent->children();
+    for (int i = siblings.indexOf(const_cast<QWidget*>(widget)) + 1; i < siblings.size(); ++i) {
+        auto* sibling = qobject_cast<const QWidget*>(siblings[i]);
+        if (sibling && sibling->isVisible() && !sibling->isWindow() && sibling->geometry().intersects(text))
+            return sibling;
+    }
+    return nullptr;
+}
+
 void expectNothingCut(QWidget* window)
 {
     const std::string where = window->metaObject()->className();
@@ -66,14 +119,24 @@ void expectNothingCut(QWidget* window)
             EXPECT_LE(hint.width(), widget->width()) << where << ": " << nameOf(widget).toStdString();
             EXPECT_LE(hint.height(), widget->height()) << where << ": " << nameOf(widget).toStdString();
         } else {
-            EXPECT_LE(hint.width(), widget->width()) << where << ": " << nameOf(widget).toStdString();
+            EXPECT_LE(textWidthNeeded(widget), widget->width()) << where << ": " << nameOf(widget).toStdString();
         }
-        // Inside its parent, which would cut it otherwise.
-        const QWidget* parent = widget->parentWidget();
-        if (parent && parent != window) {
-            EXPECT_TRUE(parent->rect().contains(widget->geometry()))
-                << where << ": " << nameOf(widget).toStdString() << " reaches out of its parent";
+        // Inside its parent and every widget around that, up to the window's
+        // edge or a scrolled view, which would cut it otherwise.
+        for (const QWidget* around = widget->parentWidget(); around; around = around->parentWidget()) {
+            if (qobject_cast<const QAbstractScrollArea*>(around->parentWidget()))
+                break;   // the view scrolls to it
+            const QRect placed(widget->mapTo(around, QPoint(0, 0)), widget->size());
+            EXPECT_TRUE(around->rect().contains(placed))
+                << where << ": " << nameOf(widget).toStdString() << " reaches out of "
+                << around->metaObject()->className() << " " << around->objectName().toStdString();
+            if (around == window)
+                break;
         }
+        // No widget drawn after it over its text.
+        if (const QWidget* covering = coveringSibling(widget))
+            ADD_FAILURE() << where << ": " << nameOf(widget).toStdString() << " is covered by "
+                          << covering->metaObject()->className() << " " << covering->objectName().toStdString();
     }
 
     // Texts side by side never lie over each other (the later one would
@@ -163,4 +226,55 @@ TEST_F(ClippedText, TheLessonsWindowShowsItsButtonsWhole)
     CLessonsWidget* lessons = window->getLessonsWidget();
     ASSERT_TRUE(lessons);
     check(lessons);
+}
+
+TEST_F(ClippedText, TheToolPanelsShowTheirSectionTitlesWhole)
+{
+    window->applyStyleSheet(qApp->styleSheet());
+    window->resize(1440, 900);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    CRenderArea* canvas = window->getRenderArea();
+    canvas->setFocus();
+    QStackedWidget* stack = window->getGroupsWidget()->getPanelsStack();
+    // The pen, brush, eraser, bucket, spatula and shapes panels, then the
+    // selection tool's.
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_1, Qt::ControlModifier}, {Qt::Key_2, Qt::ControlModifier}, {Qt::Key_6, Qt::ControlModifier},
+        {Qt::Key_8, Qt::ControlModifier}, {Qt::Key_7, Qt::ControlModifier}, {Qt::Key_9, Qt::ControlModifier},
+        {Qt::Key_Tab, Qt::NoModifier}};
+    for (const auto& key : keys) {
+        QTest::keyClick(canvas, key.first, key.second);
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(qPrintable(canvas->getCurrentMeshRender()->getDescription()));
+        expectNothingCut(stack->currentWidget());
+    }
+}
+
+TEST_F(ClippedText, TheAnimationExportDialogShowsEveryTabWhole)
+{
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->getRenderArea()->setFocus();
+    int shown = 0;
+    prompts.exec = [&](QDialog* dialog) {
+        auto* exporter = qobject_cast<CAnimationExportDialog*>(dialog);
+        if (!exporter)
+            return int(QDialog::Rejected);
+        exporter->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(exporter));
+        QTabWidget* tabs = exporter->findChild<QTabWidget*>("tabWidget");
+        for (int tab = 0; tabs && tab < tabs->count(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            QCoreApplication::processEvents();
+            SCOPED_TRACE(qPrintable(tabs->tabText(tab)));
+            expectNothingCut(exporter);
+            ++shown;
+        }
+        return int(QDialog::Rejected);
+    };
+    QTest::keyClick(window->getRenderArea(), Qt::Key_F12);
+    EXPECT_EQ(shown, 3);
 }

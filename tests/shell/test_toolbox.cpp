@@ -90,8 +90,10 @@ TEST(ToolBox, TitleLabelsSitAfterThePictureOrAtTenPixels)
 
     ToolItemTitleBar* picturedBar = pictured->getTitleBar();
     ASSERT_NE(picturedBar->getLabelIcon(), nullptr);
-    EXPECT_EQ(picturedBar->getLabelTitle()->geometry(), QRect(26, 0, 200, 25));
+    EXPECT_EQ(picturedBar->getLabelTitle()->geometry(), QRect(33, 0, 200, 25));
     EXPECT_EQ(picturedBar->getLabelIcon()->geometry(), QRect(4, 2, 25, 25));
+    // The icon leaves the title whole.
+    EXPECT_FALSE(picturedBar->getLabelTitle()->geometry().intersects(picturedBar->getLabelIcon()->geometry()));
 
     box.setUseTabStyle(false);
     EXPECT_FALSE(box.getUseTabStyle());
