@@ -95,6 +95,17 @@ QString CPromptService::startFolder(const QString& start)
     return folder;
 }
 
+QString CPromptService::userFolder(const QString& remembered)
+{
+    if (remembered.isEmpty())
+        return documentsFolder();
+    const QString program = QDir::cleanPath(QCoreApplication::applicationDirPath());
+    const QString folder = QDir::cleanPath(QFileInfo(remembered).absoluteFilePath());
+    if (folder == program || folder.startsWith(program + '/'))
+        return documentsFolder();
+    return remembered;
+}
+
 QString CPromptService::askOpenFile(QWidget* parent, const QString& caption, const QString& start,
                                     const QString& filter, QFileDialog::Options options)
 {

@@ -62,4 +62,9 @@ public:
     // a folder that does not exist gives the nearest one above it that
     // does, never wherever the program was started.
     static QString startFolder(const QString& start);
+    // The remembered folder a chooser of the user's own files starts in:
+    // the folder itself, or the user's Documents folder when none is
+    // remembered or it lies inside the program's own folder (beside the
+    // executable).
+    static QString userFolder(const QString& remembered);
 };

@@ -26,9 +26,11 @@ void rememberFolder(void (CVeluminaSettings::*setter)(const QString&), const QSt
     settings->saveToFile();
 }
 
+// Where a chooser opens: the remembered folder, never one of the program's.
 QString rememberedFolder(QString (CVeluminaSettings::*getter)() const)
 {
-    return CVeluminaSettings::Instance ? (CVeluminaSettings::Instance->*getter)() : QString();
+    return CPromptService::userFolder(CVeluminaSettings::Instance ? (CVeluminaSettings::Instance->*getter)()
+                                                                  : QString());
 }
 
 } // namespace

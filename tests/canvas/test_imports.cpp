@@ -354,6 +354,7 @@ TEST_F(CanvasImports, TheImportDialogStartsInTheDocumentFolderAndACancelDoesNoth
 
 #include <QMenu>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include "audio/CAudioSampleViewer.h"
 #include "timeline/CTimelinePanel.h"
@@ -395,12 +396,14 @@ protected:
 
 } // namespace
 
-TEST_F(WindowImports, ImportImageAsksInTheImageFolderAndRemembersTheNewOne)
+TEST_F(WindowImports, ImportImageAsksInTheLastImageFolderAndRemembersTheNewOne)
 {
+    // On a fresh account the image folder is the program's own: the
+    // chooser opens in the user's Documents instead.
     const QString start = settings->getLastImageFolder();
     answer = QString();
     run("onImportImage");
-    EXPECT_EQ(asked, (QStringList{"Import image", start}));
+    EXPECT_EQ(asked, (QStringList{"Import image", QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)}));
     EXPECT_EQ(frame()->getCount(), 0);
     EXPECT_EQ(settings->getLastImageFolder(), start);
 
@@ -411,6 +414,10 @@ TEST_F(WindowImports, ImportImageAsksInTheImageFolderAndRemembersTheNewOne)
     EXPECT_EQ(settings->getLastImageFolder(), dir.path());
     EXPECT_EQ(storedSetting("lastImageFolder"), dir.path());
     EXPECT_TRUE(shown.isEmpty());
+    asked.clear();
+    answer = QString();
+    run("onImportImage");
+    EXPECT_EQ(asked, (QStringList{"Import image", dir.path()}));
 
     answer = writeBytes("broken.png", "not a picture");
     run("onImportImage");

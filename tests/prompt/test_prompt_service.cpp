@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -94,6 +96,29 @@ TEST(PromptStartFolder, IsNeverWhereTheProgramStarted)
     for (const Case& c : cases)
         EXPECT_EQ(CPromptService::startFolder(c.start), c.expected) << c.start.toStdString();
     EXPECT_TRUE(QFileInfo(documents).isDir());
+}
+
+TEST(PromptUserFolder, IsTheRememberedOneUnlessItIsTheProgramsOwn)
+{
+    FreshHome home;
+    const QString documents = home.path("Documents");
+    const QString program = QCoreApplication::applicationDirPath();
+    struct Case
+    {
+        QString remembered;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QString(), documents},
+        {program, documents},
+        {program + "/textures", documents},
+        {program + "/../" + QFileInfo(program).fileName() + "/shapes", documents},
+        // A neighbour whose name only starts like the program's folder.
+        {program + "-pictures", program + "-pictures"},
+        {home.path("elsewhere"), home.path("elsewhere")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CPromptService::userFolder(c.remembered), c.expected) << c.remembered.toStdString();
 }
 
 TEST(PromptStartFolder, FallsBackToHomeWhenDocumentsCannotBeMade)

@@ -10,9 +10,12 @@
 #include <QSet>
 #include <QShortcut>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "canvas/CRenderArea.h"
+#include "document/CVeluminaSettings.h"
 #include "selection/CSelectionMeshRender.h"
 #include "support/TestPaths.h"
 
@@ -157,4 +160,31 @@ TEST_F(WindowKeys, ControlShiftSSavesAsAndControlSSaves)
     QTest::keyClick(canvas, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(saved.count(), 1);
     EXPECT_EQ(savedAs.count(), 1);
+}
+
+TEST_F(WindowKeys, ShiftControlF8AsksForAnImageWhereTheUserKeepsFiles)
+{
+    CVeluminaSettings* settings = CVeluminaSettings::Instance;
+    ASSERT_TRUE(settings);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QTemporaryDir pictures;
+    QStringList asked;
+    prompts.openFile = [&](const QString& caption, const QString& start) {
+        asked << caption << start;
+        return QString();
+    };
+    struct Case {
+        QString remembered;
+        QString start;
+    };
+    const QString program = QCoreApplication::applicationDirPath();
+    for (const Case& c : {Case{program + "/textures", documents}, Case{program, documents},
+                          Case{QString(), documents}, Case{pictures.path(), pictures.path()}}) {
+        asked.clear();
+        settings->setLastImageFolder(c.remembered);
+        QTest::keyClick(canvas, Qt::Key_F8, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(asked, (QStringList{"Import image", c.start})) << c.remembered.toStdString();
+        // A cancelled chooser remembers nothing.
+        EXPECT_EQ(settings->getLastImageFolder(), c.remembered);
+    }
 }
