@@ -38,6 +38,7 @@ bool CStartUp::ApplyInterfaceScale(const QString& settingsFile)
 
 void CStartUp::ApplySystemVersion(const QString& versionText)
 {
+#ifdef Q_OS_MACOS
     const QStringList parts = versionText.split(".", Qt::KeepEmptyParts, Qt::CaseSensitive);
     if (parts.isEmpty())
         return;
@@ -46,6 +47,11 @@ void CStartUp::ApplySystemVersion(const QString& versionText)
         qputenv("QT_MAC_WANTS_LAYER", "1");
     qDebug("QT_MAC_WANTS_LAYER [%s] Version [%d][%s]", qgetenv("QT_MAC_WANTS_LAYER").constData(), major,
            versionText.toLocal8Bit().constData());
+#else
+    // Layer-backed views are a macOS matter; elsewhere there is nothing to
+    // decide and nothing to report.
+    Q_UNUSED(versionText);
+#endif
 }
 
 QString CStartUp::CrashDumpFilePath()
@@ -82,9 +88,12 @@ void CStartUp::CloseLog()
         logFile.close();
 }
 
-void CStartUp::LogMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+void CStartUp::LogMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
-    std::cout << message.toStdString() << std::endl;
+    // The terminal gets what a user may need to act on; the debug trail
+    // goes to the log only.
+    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+        std::cerr << message.toStdString() << std::endl;
     if (logFile.isOpen()) {
         QTextStream stream(&logFile);
         stream << message << "\n";

@@ -8,7 +8,7 @@ class QMessageLogContext;
 // What the entry point prepares before and around the main window: the
 // interface scale and system-version switches of the environment, the
 // private crash dump path and the log file that receives every debug
-// message.
+// message (the terminal gets warnings and errors only).
 class CStartUp
 {
 public:
@@ -21,8 +21,9 @@ public:
     // QT_SCALE_FACTOR to the clamped value. True when it was set.
     static bool ApplyInterfaceScale(const QString& settingsFile);
 
-    // Sets QT_MAC_WANTS_LAYER to "1" when the system's major version is
-    // above 10, and writes the decision to the debug log.
+    // On macOS: sets QT_MAC_WANTS_LAYER to "1" when the system's major
+    // version is above 10, and writes the decision to the debug log. Does
+    // nothing on other systems.
     static void ApplySystemVersion(const QString& versionText);
 
     // "fulldump.txt" in a folder of the user's own that only the user can
@@ -36,7 +37,7 @@ public:
     // standard output only).
     static bool OpenLog(const QString& path);
     static void CloseLog();
-    // The message handler: the bare message, one line, to standard output
-    // and to the open log.
+    // The message handler: every message, bare on one line, to the open
+    // log; warnings and errors also to standard error.
     static void LogMessage(QtMsgType type, const QMessageLogContext& context, const QString& message);
 };

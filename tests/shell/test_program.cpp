@@ -64,7 +64,9 @@ protected:
         environment.insert("XDG_CACHE_HOME", home.filePath("cache"));
         environment.insert("XDG_DOCUMENTS_DIR", home.filePath("Documents"));
         program.setProcessEnvironment(environment);
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // What the program writes to its terminal, kept apart.
+        program.setStandardOutputFile(home.filePath("stdout.txt"));
+        program.setStandardErrorFile(home.filePath("stderr.txt"));
         program.start(binary, {document});
         ASSERT_TRUE(program.waitForStarted(60000));
     }
@@ -92,6 +94,14 @@ protected:
         return QString();
     }
 
+    // What the program wrote to standard output or error ("stdout.txt",
+    // "stderr.txt"), or to its log file.
+    QString written(const QString& name) const
+    {
+        QFile file(home.filePath(name));
+        return file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
     // The title of the program's main window once it shows the document.
     QString waitForDocumentWindow() { return waitForWindow("Velumina - " + document); }
 
@@ -105,6 +115,25 @@ TEST_F(Program, StartsWithADocumentOnItsCommandLineAndShowsItsWindow)
 {
     // The main window names the document it opened.
     EXPECT_EQ(waitForDocumentWindow(), "Velumina - " + document);
+}
+
+TEST_F(Program, ItsTerminalShowsNoDebugTrailWhichItsLogKeeps)
+{
+    ASSERT_FALSE(waitForDocumentWindow().isEmpty());
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(60000));
+
+    const QString terminal = written("stdout.txt") + written("stderr.txt");
+    for (const char* line : {"QT_MAC_WANTS_LAYER", "CRenderArea::calculateRenderAreaSize()", "CRenderArea::commitDrawn()",
+                             "Color palette file"})
+        EXPECT_FALSE(terminal.contains(line)) << line << " in:\n" << terminal.toStdString();
+
+    // The log in the user's Documents folder has the trail, on a fresh
+    // account the palette file's correction too.
+    const QString log = written("Documents/Velumina_log.txt");
+    EXPECT_TRUE(log.contains("CRenderArea::calculateRenderAreaSize() - IN")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Color palette file will be corrected")) << log.toStdString();
+    EXPECT_FALSE(log.contains("QT_MAC_WANTS_LAYER"));
 }
 
 TEST_F(Program, EndsOnATerminalsInterrupt)

@@ -7,7 +7,11 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <fcntl.h>
+#include <iostream>
 #include <limits>
+#include <unistd.h>
 
 #include "online/CCrashHandler.h"
 #include "platform/CPlatform.h"
@@ -55,8 +59,13 @@ TEST(InterfaceScaleFile, AMissingSettingsFileSetsNothing)
     EXPECT_EQ(CStartUp::ClampInterfaceScale(std::numeric_limits<double>::infinity()), 0.0);
 }
 
-TEST(SystemVersionSwitch, OnlyVersionsAboveTenAskForLayers)
+TEST(SystemVersionSwitch, OnlyVersionsAboveTenAskForLayersAndOnlyOnMacOS)
 {
+#ifdef Q_OS_MACOS
+    const bool mac = true;
+#else
+    const bool mac = false;
+#endif
     struct Case {
         const char* version;
         bool layers;
@@ -65,7 +74,7 @@ TEST(SystemVersionSwitch, OnlyVersionsAboveTenAskForLayers)
                           Case{"garbage", false}}) {
         qunsetenv("QT_MAC_WANTS_LAYER");
         CStartUp::ApplySystemVersion(c.version);
-        EXPECT_EQ(qgetenv("QT_MAC_WANTS_LAYER") == "1", c.layers) << c.version;
+        EXPECT_EQ(qgetenv("QT_MAC_WANTS_LAYER") == "1", c.layers && mac) << c.version;
     }
     qunsetenv("QT_MAC_WANTS_LAYER");
 }
@@ -150,6 +159,39 @@ TEST(LogFile, EveryMessageIsOneBareLineAndTheLogStartsAfresh)
     QFile log(path);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly | QIODevice::Text));
     EXPECT_EQ(QString::fromUtf8(log.readAll()), QString("first\nsecond with ünïcode\nthird\n"));
+}
+
+TEST(LogFile, TheTerminalGetsWarningsAndErrorsOnly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Velumina_log.txt");
+    ASSERT_TRUE(CStartUp::OpenLog(path));
+
+    // Standard error goes to a file while the messages are written.
+    const QString terminalPath = dir.filePath("stderr.txt");
+    std::fflush(stderr);
+    std::cerr.flush();
+    const int savedError = ::dup(STDERR_FILENO);
+    const int terminal = ::open(QFile::encodeName(terminalPath).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(terminal, 0);
+    ::dup2(terminal, STDERR_FILENO);
+    const QMessageLogContext context;
+    CStartUp::LogMessage(QtDebugMsg, context, "CRenderArea::commitDrawn() - 0.25");
+    CStartUp::LogMessage(QtInfoMsg, context, "an information");
+    CStartUp::LogMessage(QtWarningMsg, context, "a warning");
+    CStartUp::LogMessage(QtCriticalMsg, context, "an error");
+    std::cerr.flush();
+    ::dup2(savedError, STDERR_FILENO);
+    ::close(savedError);
+    ::close(terminal);
+    CStartUp::CloseLog();
+
+    QFile shown(terminalPath);
+    ASSERT_TRUE(shown.open(QIODevice::ReadOnly | QIODevice::Text));
+    EXPECT_EQ(shown.readAll(), "a warning\nan error\n");
+    QFile log(path);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly | QIODevice::Text));
+    EXPECT_EQ(log.readAll(), "CRenderArea::commitDrawn() - 0.25\nan information\na warning\nan error\n");
 }
 
 TEST(LogFile, IsWrittenWhenItsFolderDoesNotExistYet)
