@@ -63,6 +63,8 @@ protected:
         environment.insert("XDG_DATA_HOME", home.filePath("data"));
         environment.insert("XDG_CACHE_HOME", home.filePath("cache"));
         environment.insert("XDG_DOCUMENTS_DIR", home.filePath("Documents"));
+        // As a user starts it: the test run's own logging rules stay here.
+        environment.remove("QT_LOGGING_RULES");
         program.setProcessEnvironment(environment);
         // What the program writes to its terminal, kept apart.
         program.setStandardOutputFile(home.filePath("stdout.txt"));
