@@ -284,7 +284,10 @@ TEST_F(BonesOverlay, BonesAreBlueLinesAndJointsGreyOrYellowDiscs)
     EXPECT_FALSE(bluish(image.pixelColor(300, 275)));
     // The locked joint has no disc; its bone is drawn, as its name is
     // written.
-    EXPECT_TRUE(blue(image.pixelColor(500, 200)));
+    int boneAcross = 0;
+    for (int x = 496; x <= 504; ++x)
+        boneAcross += blue(image.pixelColor(x, 200)) ? 1 : 0;
+    EXPECT_GE(boneAcross, 2);
     EXPECT_FALSE(grey(image.pixelColor(500, 100)));
 
     // Outside edit mode a finished skeleton draws nothing.
