@@ -1,0 +1,356 @@
+// The README's "A first tour", followed step by step on the main window as
+// the program starts it, with the keys and pointer actions the README names;
+// the document is checked after every step, so that the tour and the
+// program cannot drift apart.
+#include "ShellFixture.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QInputDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QProcess>
+#include <QScreen>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "canvas/CRenderArea.h"
+#include "document/CDrawn.h"
+#include "document/CVeluminaSettings.h"
+#include "export/CAnimationExportDialog.h"
+#include "export/CDrawnExporterDialog.h"
+#include "model/C2DMesh.h"
+#include "model/C2DVertex.h"
+#include "model/CFrame.h"
+#include "panels/CRendererSettingsPanelForImporter.h"
+#include "renderers/CShapeThumbWidgetItem.h"
+#include "renderers/C2DMeshRender.h"
+#include "selection/CBonesMeshRender.h"
+#include "selection/CNewSkeletonDialog.h"
+#include "selection/CSelectionMeshRender.h"
+#include "support/DocumentInvariants.h"
+#include "timeline/CTimelinePanel.h"
+#include "timeline/CTimelineWidget.h"
+
+namespace {
+
+// The canvas counts two presses closer together than this as a double
+// press; separate clicks of the tour wait at least this long, as a person's
+// do.
+constexpr int BetweenClicksMs = 400;
+
+class ReadmeTour : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        // As main.cpp shows the window.
+        QFile sheet(":images/stylesheet.css");
+        ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+        const QString styleSheet = QString::fromUtf8(sheet.readAll());
+        previousStyleSheet = qApp->styleSheet();
+        qApp->setStyleSheet(styleSheet);
+        window->applyStyleSheet(styleSheet);
+        window->show();
+        window->getRenderArea()->centerDrawn();
+        window->getRenderArea()->setFocus(Qt::OtherFocusReason);
+        window->showMaximized();
+        // What the window manager does with a maximized window; the
+        // virtual display has none.
+        window->setGeometry(window->screen()->availableGeometry());
+        window->getRenderArea()->centerDrawn();
+        window->getRenderArea()->setFocus(Qt::OtherFocusReason);
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        canvas = window->getRenderArea();
+        ruler = window->getTimelinePanel()->getTimeline();
+        ASSERT_TRUE(canvas->getDrawn());
+        ASSERT_TRUE(ruler);
+        ASSERT_TRUE(out.isValid());
+    }
+
+    void TearDown() override
+    {
+        answerer.stop();
+        MainWindowTest::TearDown();
+        qApp->setStyleSheet(previousStyleSheet);
+    }
+
+    CDrawn* drawn() const { return canvas->getDrawn(); }
+    CFrame* frame() const { return canvas->getKeyFrame(); }
+    std::vector<C2DMesh*> objects() const { return frame() ? frame()->meshes : std::vector<C2DMesh*>(); }
+    std::vector<C2DVertex*> selection() const { return canvas->selectionStore->vertices; }
+    QWindow* handle() const { return window->windowHandle(); }
+
+    // A point of the canvas in the main window's coordinates.
+    QPoint inWindow(QWidget* widget, QPoint p) const { return widget->mapTo(window.get(), p); }
+
+    // Where a document point is shown on the canvas.
+    QPoint onCanvas(const C2DVertex* v) const
+    {
+        const C2DVertex s = canvas->wtos(v->x, v->y);
+        return QPoint(qRound(s.x), qRound(s.y));
+    }
+
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWindow* target = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : handle();
+        QTest::keyClick(target, k, mods);
+        QCoreApplication::processEvents();
+    }
+    void holdKey(Qt::Key k) { QTest::keyPress(handle(), k); }
+    void releaseKey(Qt::Key k) { QTest::keyRelease(handle(), k); }
+
+    // Pointer actions on a widget of the window, at widget coordinates.
+    void moveTo(QWidget* w, QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::mouseMove(handle(), inWindow(w, p));
+        Q_UNUSED(mods);
+    }
+    void press(QWidget* w, QPoint p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::mousePress(handle(), b, mods, inWindow(w, p));
+    }
+    void release(QWidget* w, QPoint p, Qt::MouseButton b = Qt::LeftButton,
+                 Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::mouseRelease(handle(), b, mods, inWindow(w, p));
+    }
+    void click(QWidget* w, QPoint p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::qWait(BetweenClicksMs);
+        QTest::mouseMove(handle(), inWindow(w, p));
+        press(w, p, b, mods);
+        release(w, p, b, mods);
+    }
+    void doubleClick(QWidget* w, QPoint p)
+    {
+        QTest::qWait(BetweenClicksMs);
+        QTest::mouseMove(handle(), inWindow(w, p));
+        QTest::mouseDClick(handle(), Qt::LeftButton, Qt::NoModifier, inWindow(w, p));
+    }
+    // Presses at the first point, moves in steps through the others and
+    // releases at the last.
+    void drag(QWidget* w, std::vector<QPoint> path, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::qWait(BetweenClicksMs);
+        QTest::mouseMove(handle(), inWindow(w, path.front()));
+        press(w, path.front(), Qt::LeftButton, mods);
+        constexpr int Steps = 8;
+        for (size_t leg = 1; leg < path.size(); ++leg)
+            for (int i = 1; i <= Steps; ++i) {
+                const QPoint at = path[leg - 1] + (path[leg] - path[leg - 1]) * i / Steps;
+                QTest::mouseEvent(QTest::MouseMove, handle(), Qt::NoButton, mods, inWindow(w, at));
+            }
+        release(w, path.back(), Qt::LeftButton, mods);
+    }
+
+    // Answers the next modal dialog of type T that the program opens, as
+    // a user does, with `answer`; a dialog that stays open after it, or
+    // that never came, fails the step.
+    template <class T> void whenShown(std::function<void(T*)> answer)
+    {
+        answered = false;
+        answerer.disconnect();
+        answerer.setInterval(50);
+        QObject::connect(&answerer, &QTimer::timeout, [this, answer] {
+            if (T* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+                answerer.stop();
+                answered = true;
+                answer(dialog);
+            }
+        });
+        answerer.start();
+    }
+    void expectAnswered(const char* what)
+    {
+        EXPECT_TRUE(answered) << what << " did not open";
+        answerer.stop();
+        if (QWidget* left = QApplication::activeModalWidget()) {
+            ADD_FAILURE() << what << ": a dialog stayed open: " << left->windowTitle().toStdString();
+            left->close();
+        }
+    }
+
+    // The one object of the frame drawn by the renderer of `kind` after
+    // `skip` others of that kind.
+    C2DMesh* objectOfKind(int kind, int skip = 0) const
+    {
+        for (C2DMesh* o : objects())
+            if (o->kind == kind && skip-- == 0)
+                return o;
+        return nullptr;
+    }
+
+    bool isWhollySelected(const C2DMesh* object) const
+    {
+        const std::vector<C2DVertex*> s = selection();
+        return std::all_of(object->vertices.begin(), object->vertices.end(),
+                           [&](C2DVertex* v) { return std::find(s.begin(), s.end(), v) != s.end(); });
+    }
+
+    // The centre of frame f's cell on the ruler, in ruler coordinates.
+    QPoint frameOnRuler(long long f) const
+    {
+        const double left = ruler->convertFrameIndexToPixel(f);
+        const double right = ruler->convertFrameIndexToPixel(f + 1);
+        return QPoint(int((left + right) / 2), ruler->height() * 3 / 4);
+    }
+
+    QString toolKeys() const
+    {
+        C2DMeshRender* tool = canvas->getCurrentMeshRender();
+        return tool ? tool->getShortCutKeySequence() : QString();
+    }
+
+    CRenderArea* canvas = nullptr;
+    CTimelineWidget* ruler = nullptr;
+    QTemporaryDir out;
+    QTimer answerer;
+    bool answered = false;
+    QString previousStyleSheet;
+};
+
+} // namespace
+
+TEST_F(ReadmeTour, FromTheFirstStrokeToTheExports)
+{
+    constexpr int PenKind = 100;
+    const QPoint c = canvas->rect().center();
+
+    // "A first drawing": the point-click pen (Ctrl+1); every click adds a
+    // point; a right click ends the stroke.
+    key(Qt::Key_1, Qt::ControlModifier);
+    ASSERT_EQ(toolKeys(), "Ctrl+1");
+    const std::vector<QPoint> shape = {c + QPoint(-100, -80), c + QPoint(0, -120), c + QPoint(100, -80),
+                                       c + QPoint(0, 0)};
+    for (const QPoint& p : shape)
+        click(canvas, p);
+    click(canvas, shape.back(), Qt::RightButton);
+    ASSERT_EQ(objects().size(), 1u);
+    C2DMesh* drawing = objects().front();
+    ASSERT_EQ(drawing->getCount(), long(shape.size()));
+    for (size_t i = 0; i < shape.size(); ++i)
+        EXPECT_EQ(onCanvas(drawing->vertices[i]), shape[i]) << i;
+    EXPECT_FALSE(drawing->isClosed);
+    EXPECT_FALSE(drawing->isOpaque);
+    expectDocumentInvariants(drawn());
+
+    // In drawing mode Ctrl+T switches filling on for the strokes drawn next
+    // and leaves the drawn ones alone; Ctrl+T again switches it off.
+    key(Qt::Key_T, Qt::ControlModifier);
+    EXPECT_FALSE(drawing->isOpaque);
+    const std::vector<QPoint> stroke = {c + QPoint(160, 60), c + QPoint(220, 40), c + QPoint(260, 80)};
+    for (const QPoint& p : stroke)
+        click(canvas, p);
+    key(Qt::Key_Escape);
+    ASSERT_EQ(objects().size(), 2u);
+    C2DMesh* second = objects().back();
+    EXPECT_EQ(second->getCount(), long(stroke.size()));
+    EXPECT_TRUE(second->isOpaque);
+    key(Qt::Key_T, Qt::ControlModifier);
+    EXPECT_FALSE(canvas->getCurrentMeshRender()->getShouldCreateObjectAsOpaque());
+
+    // The other drawing tools.
+    for (const char* keys : {"Ctrl+4", "Ctrl+2", "Ctrl+6", "Ctrl+1"}) {
+        const QKeySequence sequence(keys);
+        key(Qt::Key(sequence[0] & ~Qt::KeyboardModifierMask),
+            Qt::KeyboardModifiers(sequence[0] & Qt::KeyboardModifierMask));
+        EXPECT_EQ(toolKeys(), keys);
+    }
+
+    // "Selecting and moving": Tab switches to editing; a double-click on an
+    // object selects it whole; Ctrl+E closes it and Ctrl+T fills it.
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(canvas->isInEditMode());
+    doubleClick(canvas, onCanvas(drawing->vertices[1]));
+    ASSERT_TRUE(isWhollySelected(drawing));
+    EXPECT_EQ(selection().size(), shape.size());
+    key(Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(drawing->isClosed);
+    key(Qt::Key_T, Qt::ControlModifier);
+    EXPECT_TRUE(drawing->isOpaque);
+    expectDocumentInvariants(drawn());
+
+    // Dragging one of the selected points moves the whole selection.
+    const QPoint step(40, 30);
+    std::vector<QPoint> before;
+    for (C2DVertex* v : drawing->vertices)
+        before.push_back(onCanvas(v));
+    drag(canvas, {before[2], before[2] + step});
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(onCanvas(drawing->vertices[i]), before[i] + step) << i;
+    EXPECT_TRUE(isWhollySelected(drawing));
+
+    // A click on a point that is not selected selects that point alone.
+    click(canvas, onCanvas(second->vertices[0]));
+    EXPECT_EQ(selection(), std::vector<C2DVertex*>{second->vertices[0]});
+
+    // A drag away from the points draws a rectangle that selects the points
+    // inside it: here the whole second stroke, which Delete then removes.
+    drag(canvas, {onCanvas(second->vertices.front()) + QPoint(-20, -60),
+                  onCanvas(second->vertices.back()) + QPoint(20, 40)});
+    EXPECT_TRUE(isWhollySelected(second));
+    EXPECT_EQ(selection().size(), second->vertices.size());
+    key(Qt::Key_Delete);
+    ASSERT_EQ(objects().size(), 1u);
+    expectDocumentInvariants(drawn());
+
+    // Ctrl+Z undoes.
+    key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(objects().size(), 2u);
+    second = objects().back();
+    drawing = objects().front();
+    EXPECT_EQ(second->getCount(), long(stroke.size()));
+    expectDocumentInvariants(drawn());
+
+    // Ctrl+C and Ctrl+V copy and paste.
+    doubleClick(canvas, onCanvas(second->vertices[1]));
+    ASSERT_TRUE(isWhollySelected(second));
+    key(Qt::Key_C, Qt::ControlModifier);
+    key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(objects().size(), 3u);
+    C2DMesh* copy = objects().back();
+    EXPECT_EQ(copy->getCount(), second->getCount());
+    EXPECT_TRUE(isWhollySelected(copy));
+    EXPECT_FALSE(isWhollySelected(second));
+    for (long i = 0; i < copy->getCount(); ++i)
+        EXPECT_EQ(onCanvas(copy->vertices[size_t(i)]), onCanvas(second->vertices[size_t(i)])) << i;
+    key(Qt::Key_Delete);
+    ASSERT_EQ(objects().size(), 2u);
+    expectDocumentInvariants(drawn());
+
+    // Shift+2 selects with a circle dragged over the points; Shift+1 goes
+    // back to the pointer. Escape clears the selection.
+    key(Qt::Key_2, Qt::ShiftModifier);
+    EXPECT_EQ(canvas->getSelector()->getSelectionMode(), CSelectionMeshRender::SelectionModeCircularArea);
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(selection().empty());
+    std::vector<QPoint> over;
+    for (C2DVertex* v : second->vertices)
+        over.push_back(onCanvas(v));
+    drag(canvas, over);
+    EXPECT_TRUE(isWhollySelected(second));
+    EXPECT_EQ(selection().size(), second->vertices.size());
+    key(Qt::Key_Delete);
+    ASSERT_EQ(objects(), std::vector<C2DMesh*>{drawing});
+    key(Qt::Key_1, Qt::ShiftModifier);
+    EXPECT_EQ(canvas->getSelector()->getSelectionMode(), CSelectionMeshRender::SelectionModePointer);
+    expectDocumentInvariants(drawn());
+}
