@@ -12,14 +12,12 @@
 #include <QImageReader>
 #include <QInputDialog>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QProcess>
-#include <QScreen>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -37,9 +35,8 @@
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
-#include "panels/CRendererSettingsPanelForImporter.h"
-#include "renderers/CShapeThumbWidgetItem.h"
 #include "renderers/C2DMeshRender.h"
+#include "renderers/CShapeThumbWidgetItem.h"
 #include "selection/CBonesMeshRender.h"
 #include "selection/CNewSkeletonDialog.h"
 #include "selection/CSelectionMeshRender.h"
@@ -85,6 +82,12 @@ protected:
         ASSERT_TRUE(canvas->getDrawn());
         ASSERT_TRUE(ruler);
         ASSERT_TRUE(out.isValid());
+        // The tour meets no message box; one that comes is a failed step,
+        // and is answered so that the tour goes on.
+        prompts.message = [](int, const QString& title, const QString& text, int) {
+            ADD_FAILURE() << title.toStdString() << ": " << text.toStdString();
+            return int(QMessageBox::Ok);
+        };
     }
 
     void TearDown() override
@@ -120,11 +123,6 @@ protected:
     void releaseKey(Qt::Key k) { QTest::keyRelease(handle(), k); }
 
     // Pointer actions on a widget of the window, at widget coordinates.
-    void moveTo(QWidget* w, QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QTest::mouseMove(handle(), inWindow(w, p));
-        Q_UNUSED(mods);
-    }
     void press(QWidget* w, QPoint p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         QTest::mousePress(handle(), b, mods, inWindow(w, p));
@@ -175,7 +173,14 @@ protected:
             if (T* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
                 answerer.stop();
                 answered = true;
+                QPointer<T> shown(dialog);
                 answer(dialog);
+                // An answer that failed half-way must not leave the tour
+                // waiting on the dialog.
+                if (shown && shown->isVisible()) {
+                    ADD_FAILURE() << "the answer left " << shown->windowTitle().toStdString() << " open";
+                    shown->reject();
+                }
             }
         });
         answerer.start();
@@ -198,12 +203,11 @@ protected:
         }
     }
 
-    // The one object of the frame drawn by the renderer of `kind` after
-    // `skip` others of that kind.
-    C2DMesh* objectOfKind(int kind, int skip = 0) const
+    // The first object of the frame drawn by the renderer of `kind`.
+    C2DMesh* objectOfKind(int kind) const
     {
         for (C2DMesh* o : objects())
-            if (o->kind == kind && skip-- == 0)
+            if (o->kind == kind)
                 return o;
         return nullptr;
     }
@@ -264,6 +268,7 @@ TEST_F(ReadmeTour, FromTheFirstStrokeToTheExports)
     click(canvas, shape.back(), Qt::RightButton);
     ASSERT_EQ(objects().size(), 1u);
     C2DMesh* drawing = objects().front();
+    EXPECT_EQ(drawing->kind, PenKind);
     ASSERT_EQ(drawing->getCount(), long(shape.size()));
     for (size_t i = 0; i < shape.size(); ++i)
         EXPECT_EQ(onCanvas(drawing->vertices[i]), shape[i]) << i;
