@@ -276,10 +276,12 @@ TEST_F(ReadmeTour, FromTheFirstStrokeToTheExports)
     EXPECT_FALSE(drawing->isOpaque);
     expectDocumentInvariants(drawn());
 
-    // In drawing mode Ctrl+T switches filling on for the strokes drawn next
-    // and leaves the drawn ones alone; Ctrl+T again switches it off.
+    // In drawing mode Ctrl+T switches filling on for the strokes drawn next,
+    // says so in the status bar and leaves the drawn ones alone; Ctrl+T
+    // again switches it off.
     key(Qt::Key_T, Qt::ControlModifier);
     EXPECT_FALSE(drawing->isOpaque);
+    EXPECT_TRUE(window->getStatusMessage().contains("draw next are filled")) << window->getStatusMessage().toStdString();
     const std::vector<QPoint> stroke = {c + QPoint(160, 60), c + QPoint(220, 40), c + QPoint(260, 80)};
     for (const QPoint& p : stroke)
         click(canvas, p);
@@ -290,6 +292,8 @@ TEST_F(ReadmeTour, FromTheFirstStrokeToTheExports)
     EXPECT_TRUE(second->isOpaque);
     key(Qt::Key_T, Qt::ControlModifier);
     EXPECT_FALSE(canvas->getCurrentMeshRender()->getShouldCreateObjectAsOpaque());
+    EXPECT_TRUE(window->getStatusMessage().contains("draw next are not filled"))
+        << window->getStatusMessage().toStdString();
 
     // The other drawing tools.
     for (const char* keys : {"Ctrl+4", "Ctrl+2", "Ctrl+6", "Ctrl+1"}) {
