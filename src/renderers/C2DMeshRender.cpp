@@ -353,6 +353,16 @@ void C2DMeshRender::onActivated()
     repaint();
 }
 
+void C2DMeshRender::swapNewObjectsFilling()
+{
+    shouldCreateObjectAsOpaque = !shouldCreateObjectAsOpaque;
+    if (CRenderWindow* window = CRenderWindow::instance)
+        window->setStatusMessage(shouldCreateObjectAsOpaque
+                                     ? tr("Filling: the shapes you draw next are filled (Ctrl+T switches it off)")
+                                     : tr("Filling: the shapes you draw next are not filled (Ctrl+T switches it on)"),
+                                 0, false);
+}
+
 void C2DMeshRender::updateCursor()
 {
     if (!cursor) {

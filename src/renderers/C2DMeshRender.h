@@ -263,6 +263,9 @@ protected:
     bool isCtrlDown() const;
     bool isShiftDown() const;
     bool isTabletPenRunning() const;
+    // Ctrl+T of the drawing tools: whether the objects drawn next are
+    // filled switches, and the status bar says which it is now.
+    void swapNewObjectsFilling();
     // A copy of the tool's pen scaled by the tablet pressure while a tablet
     // stroke runs, else null; the caller deletes it.
     CPen* takeTabletPen() const;

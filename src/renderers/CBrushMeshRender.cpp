@@ -125,7 +125,7 @@ void CBrushMeshRender::reset()
 void CBrushMeshRender::keyDown(int key)
 {
     if (key == Qt::Key_T && isCtrlDown()) {
-        shouldCreateObjectAsOpaque = !shouldCreateObjectAsOpaque;
+        swapNewObjectsFilling();
         return;
     }
     if (handleRotationStepKey(key))

@@ -162,7 +162,7 @@ void CCubicMeshRender::keyDown(int key)
 {
     C2DMeshRender::keyDown(key);
     if (key == Qt::Key_T && isCtrlDown())
-        shouldCreateObjectAsOpaque = !shouldCreateObjectAsOpaque;
+        swapNewObjectsFilling();
 }
 
 void CCubicMeshRender::mouseMove(int x, int y, int button)
