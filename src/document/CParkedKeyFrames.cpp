@@ -13,8 +13,8 @@
 #include "document/CKeyFrameRecord.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
-#include "platform/CPlatform.h"
 #include "platform/CCrashSignalHandler.h"
+#include "platform/CPlatform.h"
 
 namespace {
 

@@ -30,12 +30,12 @@
 #include "export/CExportRendering.h"
 #include "export/CImageExporter.h"
 #include "export/CVideoWriter.h"
+#include "platform/CCrashSignalHandler.h"
 #include "prompt/CPromptService.h"
 #include "renderers/CImageFilters.h"
 #include "shell/CRenderWindow.h"
 #include "timeline/CTimelinePanel.h"
 #include "timeline/CTimelineWidget.h"
-#include "platform/CCrashSignalHandler.h"
 
 namespace {
 

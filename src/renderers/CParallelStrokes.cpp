@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "model/C2DMesh.h"
-#include "renderers/C2DMeshRender.h"
 #include "platform/CCrashSignalHandler.h"
+#include "renderers/C2DMeshRender.h"
 
 namespace {
 
