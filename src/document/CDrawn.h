@@ -184,6 +184,8 @@ public:
     // Writes the document as it is now to another file without becoming
     // that file: its path, window title, undo stack and unsaved state stay.
     bool saveCopy(const QString& path);
+    // Writes into device what saveCopy writes to the file at path.
+    bool writeCopy(QIODevice& device, const QString& path);
     void verifyAndCorrectFileExtension();
     void clearChanges();
     // Why the last load or save failed (empty after a success).

@@ -9,12 +9,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <QTextStream>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <limits>
 #include <memory>
@@ -26,6 +24,7 @@
 #include "document/CKeyFrameBlockReader.h"
 #include "document/CKeyFrameBlockWriter.h"
 #include "document/CKeyFrameRecord.h"
+#include "document/CSaveFileSet.h"
 #include "document/CWriteBehind.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
@@ -34,7 +33,6 @@
 #include "model/CPen.h"
 #include "model/CTexture.h"
 #include "platform/CHeapPrefault.h"
-#include "platform/CPlatform.h"
 #include "renderers/C2DMeshRender.h"
 
 
@@ -970,38 +968,12 @@ bool CDrawn::writeBinary(QIODevice& device)
 
 bool CDrawn::saveBinary()
 {
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        lastError = tr("The file %1 could not be opened for writing: %2").arg(filePath, file.errorString());
-        qWarning() << lastError;
-        return false;
-    }
-    // The reason is taken before cancelling, which replaces it with its own.
-    // A write that stops part way (a full disk) leaves the file without one
-    // of its own: the system's error number still holds it.
-    bool written = false;
-    QString reason;
-    errno = 0;
-    try {
-        written = writeBinary(file);
-    } catch (const std::bad_alloc&) {
-        reason = tr("there is not enough memory to save this document");
-    }
-    const int writeErrno = errno;
-    if (!written) {
-        if (reason.isEmpty())
-            reason = CPlatform::WriteFailureReason(file.errorString(), writeErrno);
-        lastError = tr("The file %1 could not be written: %2").arg(filePath, reason);
-        file.cancelWriting();
-        qWarning() << lastError;
-        return false;
-    }
-    if (!file.commit()) {
-        lastError = tr("The file %1 could not be written: %2").arg(filePath, file.errorString());
-        qWarning() << lastError;
-        return false;
-    }
-    return true;
+    CSaveFileSet file;
+    file.add(filePath, [this](QIODevice& device) { return writeBinary(device); });
+    if (file.save())
+        return true;
+    lastError = file.errorString();
+    return false;
 }
 
 bool CDrawn::readDocumentContent(QIODevice& device, const QString& path)

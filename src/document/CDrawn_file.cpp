@@ -20,6 +20,7 @@
 #include "document/CParkedKeyFrames.h"
 #include "document/CReadProgressDevice.h"
 #include "document/CResolution.h"
+#include "document/CSaveFileSet.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
@@ -421,11 +422,23 @@ bool CDrawn::saveAs()
 bool CDrawn::saveCopy(const QString& path)
 {
     lastError.clear();
+    CSaveFileSet file;
+    file.add(path, [this, &path](QIODevice& device) { return writeCopy(device, path); });
+    if (file.save())
+        return true;
+    lastError = file.errorString();
+    return false;
+}
+
+bool CDrawn::writeCopy(QIODevice& device, const QString& path)
+{
     storeWorkingState();
     // The audio reference is stored relative to the file being written.
-    const QString own = filePath;
+    struct OwnPath {
+        QString& path;
+        const QString own;
+        ~OwnPath() { path = own; }
+    } restore{filePath, filePath};
     filePath = path;
-    const bool written = saveBinary();
-    filePath = own;
-    return written;
+    return writeBinary(device);
 }

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "document/CKeyFrameRecord.h"
+#include "platform/CCrashSignalHandler.h"
 
 namespace {
 
@@ -209,6 +210,7 @@ void CKeyFrameBlockReader::startWorkers()
 
 void CKeyFrameBlockReader::work()
 {
+    CCrashSignalHandler::PrepareThread();
     Inflater inflater;
     for (;;) {
         size_t first = 0;

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "document/CKeyFrameRecord.h"
+#include "platform/CCrashSignalHandler.h"
 
 namespace {
 
@@ -119,6 +120,7 @@ CKeyFrameBlockWriter::~CKeyFrameBlockWriter()
 
 void CKeyFrameBlockWriter::work()
 {
+    CCrashSignalHandler::PrepareThread();
     std::unique_ptr<Compressor> compressor;
     for (;;) {
         size_t index = 0;

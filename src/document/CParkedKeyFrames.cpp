@@ -13,6 +13,7 @@
 #include "document/CKeyFrameRecord.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
+#include "platform/CCrashSignalHandler.h"
 #include "platform/CPlatform.h"
 
 namespace {
@@ -29,7 +30,10 @@ void onWorkers(std::size_t count, F f)
     };
     std::vector<std::thread> workers;
     for (int t = 1; t < threads; ++t)
-        workers.emplace_back(work);
+        workers.emplace_back([&work] {
+            CCrashSignalHandler::PrepareThread();
+            work();
+        });
     work();
     for (std::thread& worker : workers)
         worker.join();

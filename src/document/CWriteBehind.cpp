@@ -5,6 +5,8 @@
 
 #include <system_error>
 
+#include "platform/CCrashSignalHandler.h"
+
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
 #endif
@@ -71,6 +73,7 @@ void CWriteBehind::written()
 
 void CWriteBehind::work()
 {
+    CCrashSignalHandler::PrepareThread();
 #ifdef Q_OS_LINUX
     qint64 started = requested;
     for (;;) {

@@ -5,12 +5,9 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QProgressBar>
-#include <QSaveFile>
 
-#include <cerrno>
-
+#include "document/CSaveFileSet.h"
 #include "export/CBuffer.h"
-#include "platform/CPlatform.h"
 
 namespace {
 
@@ -29,14 +26,11 @@ bool fail(QString* error, const QString& why)
 
 } // namespace
 
-bool CImageExporter::exportImage(QImage* image, QString path, QProgressBar* bar, QString* error)
+bool CImageExporter::encodePng(QImage* image, QByteArray& bytes, QProgressBar* bar, QString* error)
 {
     if (!image || image->isNull())
         return fail(error, tr("There is no picture to write."));
-    if (path.isEmpty())
-        return fail(error, tr("No file name was given."));
-
-    QByteArray bytes;
+    bytes.clear();
     CBuffer buffer(&bytes);
     buffer.written = 0;
     buffer.progressBar = bar;
@@ -52,26 +46,17 @@ bool CImageExporter::exportImage(QImage* image, QString path, QProgressBar* bar,
     if (!encoder.write(*image))
         return fail(error, tr("The picture could not be encoded as PNG: %1").arg(encoder.errorString()));
     buffer.close();
-
-    // The reasons are taken as soon as a step fails: cancelling or closing
-    // the file replaces them with their own, and a write that stops part way
-    // (a full disk) leaves only the system's error number.
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
-        const QString why = CPlatform::WriteFailureReason(file.errorString(), errno);
-        return fail(error, tr("The file %1 could not be opened for writing: %2").arg(path, why));
-    }
-    bool written = file.write(bytes) == bytes.size() && file.flush();
-    if (!written) {
-        const QString why = CPlatform::WriteFailureReason(file.errorString(), errno);
-        file.cancelWriting();
-        return fail(error, tr("The file %1 could not be written: %2").arg(path, why));
-    }
-    errno = 0;
-    if (!file.commit()) {
-        const QString why = CPlatform::WriteFailureReason(file.errorString(), errno);
-        return fail(error, tr("The file %1 could not be written: %2").arg(path, why));
-    }
     return true;
+}
+
+bool CImageExporter::exportImage(QImage* image, QString path, QProgressBar* bar, QString* error)
+{
+    QByteArray bytes;
+    if (!encodePng(image, bytes, bar, error))
+        return false;
+    if (path.isEmpty())
+        return fail(error, tr("No file name was given."));
+    CSaveFileSet file;
+    file.add(path, [&bytes](QIODevice& device) { return device.write(bytes) == bytes.size(); });
+    return file.save() || fail(error, file.errorString());
 }

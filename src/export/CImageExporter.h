@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class QImage;
@@ -16,4 +17,7 @@ public:
     // False, with the reason in `error` (when given), when nothing was
     // written.
     static bool exportImage(QImage* image, QString path, QProgressBar* bar, QString* error = nullptr);
+    // The PNG encoding of exportImage alone, into bytes. False, with the
+    // reason in `error` (when given), when the image could not be encoded.
+    static bool encodePng(QImage* image, QByteArray& bytes, QProgressBar* bar, QString* error = nullptr);
 };

@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QtDebug>
 #include <QThread>
+#include <algorithm>
 #include <climits>
 #include <deque>
 #include <future>
@@ -29,6 +30,7 @@
 #include "export/CExportRendering.h"
 #include "export/CImageExporter.h"
 #include "export/CVideoWriter.h"
+#include "platform/CCrashSignalHandler.h"
 #include "prompt/CPromptService.h"
 #include "renderers/CImageFilters.h"
 #include "shell/CRenderWindow.h"
@@ -56,6 +58,35 @@ QImage scaledDown(QImage& image, float factor)
 size_t exportWorkerCount()
 {
     return size_t(qMax(1, QThread::idealThreadCount() - 1));
+}
+
+// Frame numbers as runs: "0 to 7", "0 to 7 and 9", "2, 4 and 6 to 8".
+QString frameRuns(const std::vector<qint64>& frames)
+{
+    QStringList runs;
+    for (size_t i = 0; i < frames.size();) {
+        size_t last = i;
+        while (last + 1 < frames.size() && frames[last + 1] == frames[last] + 1)
+            ++last;
+        runs << (last == i ? QString::number(frames[i])
+                           : CRenderArea::tr("%1 to %2").arg(frames[i]).arg(frames[last]));
+        i = last + 1;
+    }
+    if (runs.size() < 2)
+        return runs.join(QString());
+    const QString tail = runs.takeLast();
+    return CRenderArea::tr("%1 and %2").arg(runs.join(", "), tail);
+}
+
+// Which frames of a PNG sequence are on disk, and where.
+QString writtenFramesText(std::vector<qint64> frames, const QString& folder)
+{
+    std::sort(frames.begin(), frames.end());
+    if (frames.empty())
+        return CRenderArea::tr("No frame was written.");
+    if (frames.size() == 1)
+        return CRenderArea::tr("Frame %1 was written to %2.").arg(frames.front()).arg(QDir::toNativeSeparators(folder));
+    return CRenderArea::tr("Frames %1 were written to %2.").arg(frameRuns(frames), QDir::toNativeSeparators(folder));
 }
 
 } // namespace
@@ -137,17 +168,26 @@ bool CRenderArea::exportAnimationToPgnSequence(QString prefix, QString folder, C
     // next frames render; a few at a time keep the memory bounded.
     struct Written
     {
+        qint64 frame = 0;
         bool ok = false;
         QString error;
     };
     std::deque<std::future<Written>> pending;
     const size_t workers = exportWorkerCount();
     QString error;
+    // The frames on disk, in order, and the first that failed (-1: none).
+    std::vector<qint64> written;
+    qint64 failedFrame = -1;
+    qint64 nextFrame = drawn->frameStart;
     auto collectOldest = [&]() {
         const Written done = pending.front().get();
         pending.pop_front();
-        if (!done.ok && error.isEmpty())
+        if (done.ok) {
+            written.push_back(done.frame);
+        } else if (failedFrame < 0) {
+            failedFrame = done.frame;
             error = done.error;
+        }
         return done.ok;
     };
 
@@ -155,8 +195,11 @@ bool CRenderArea::exportAnimationToPgnSequence(QString prefix, QString folder, C
         dialog, factor, true,
         [&](QImage& image, qint64 n) {
             const QString name = QDir(folder).filePath(prefix + QString::asprintf("%06lld", n) + ".png");
+            nextFrame = n + 1;
             pending.push_back(std::async(std::launch::async, [image, name, factor, n]() mutable {
+                CCrashSignalHandler::PrepareThread();
                 Written result;
+                result.frame = n;
                 QImage picture = scaledDown(image, factor);
                 if (picture.isNull())
                     result.error = tr("The frame %1 could not be scaled down.").arg(n);
@@ -173,12 +216,24 @@ bool CRenderArea::exportAnimationToPgnSequence(QString prefix, QString folder, C
         &error);
     while (!pending.empty())
         ok = collectOldest() && ok;
+    // A frame that could not be rendered stopped the loop before its write.
+    if (!ok && failedFrame < 0)
+        failedFrame = nextFrame;
 
     drawn->pngSequenceName = prefix;
     drawn->pngSequenceFolder = folder;
     drawn->lastAnimationExportKind = 0;
-    if (!ok)
-        reportAnimationExportFailure(dialog, tr("The PNG sequence could not be exported.\n\n%1").arg(error));
+    const QString outcome = writtenFramesText(written, folder);
+    if (!ok) {
+        reportAnimationExportFailure(dialog, tr("The PNG sequence could not be exported: frame %1 failed.\n\n%2\n\n%3")
+                                                 .arg(failedFrame)
+                                                 .arg(error, outcome));
+    } else if (renderWindow) {
+        const bool whole = nextFrame > drawn->frameEnd;
+        renderWindow->setStatusMessage(whole ? tr("PNG sequence exported. %1").arg(outcome)
+                                             : tr("PNG sequence export cancelled. %1").arg(outcome),
+                                       3000, false);
+    }
     return ok;
 }
 
@@ -337,6 +392,7 @@ bool CRenderArea::exportAnimationToVideo(QString path, CAnimationExportDialog* d
         [&](QImage& image, qint64) {
             const CVideoWriter* encoder = &writer;
             pending.push_back(std::async(std::launch::async, [encoder, image, factor]() mutable {
+                CCrashSignalHandler::PrepareThread();
                 return encoder->encodeFrame(scaledDown(image, factor));
             }));
             while (pending.size() > exportWorkerCount()) {

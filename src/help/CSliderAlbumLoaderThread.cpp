@@ -1,6 +1,7 @@
 #include "help/CSliderAlbumLoaderThread.h"
 
 #include "help/CSliderAlbum.h"
+#include "platform/CCrashSignalHandler.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -31,6 +32,7 @@ CSliderAlbum* CSliderAlbumLoaderThread::getAlbum()
 
 void CSliderAlbumLoaderThread::run()
 {
+    CCrashSignalHandler::PrepareThread();
     {
         QMutexLocker locker(&mutex);
         album = new CSliderAlbum;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "model/C2DMesh.h"
+#include "platform/CCrashSignalHandler.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ void CObjectReaper::post(std::unique_ptr<Job> job)
 
 void CObjectReaper::run()
 {
+    CCrashSignalHandler::PrepareThread();
     reaping = true;
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {

@@ -11,6 +11,7 @@
 
 #include <execinfo.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,8 +37,59 @@ Prepared prepared;
 volatile sig_atomic_t handling = 0;
 
 // A stack for the handler of its own, so that a stack overflow is reported
-// too.
-alignas(16) char handlerStack[64 * 1024];
+// too: this one for the installing thread, one of ThreadStack's for every
+// other thread.
+constexpr size_t HandlerStackBytes = 64 * 1024;
+alignas(16) char handlerStack[HandlerStackBytes];
+
+bool hasHandlerStack()
+{
+    stack_t current;
+    return ::sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE);
+}
+
+// The handler's stack of one thread, mapped below an inaccessible page (so
+// that the handler itself overflowing faults instead of writing over other
+// memory) and given back when the thread ends.
+class ThreadStack
+{
+public:
+    ThreadStack()
+    {
+        const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+        guardBytes = page;
+        void* mapped = ::mmap(nullptr, guardBytes + HandlerStackBytes, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+        if (mapped == MAP_FAILED)
+            return;
+        ::mprotect(mapped, guardBytes, PROT_NONE);
+        stack_t stack;
+        std::memset(&stack, 0, sizeof(stack));
+        stack.ss_sp = static_cast<char*>(mapped) + guardBytes;
+        stack.ss_size = HandlerStackBytes;
+        if (::sigaltstack(&stack, nullptr) != 0) {
+            ::munmap(mapped, guardBytes + HandlerStackBytes);
+            return;
+        }
+        memory = mapped;
+    }
+    ~ThreadStack()
+    {
+        if (!memory)
+            return;
+        stack_t off;
+        std::memset(&off, 0, sizeof(off));
+        off.ss_flags = SS_DISABLE;
+        ::sigaltstack(&off, nullptr);
+        ::munmap(memory, guardBytes + HandlerStackBytes);
+    }
+    ThreadStack(const ThreadStack&) = delete;
+    ThreadStack& operator=(const ThreadStack&) = delete;
+
+private:
+    void* memory = nullptr;
+    size_t guardBytes = 0;
+};
 
 // Async-signal-safe writing: no allocation, no locks, no stdio.
 
@@ -205,11 +257,13 @@ bool CCrashSignalHandler::Install(const QString& folder, const QByteArray& progr
     void* frame[1];
     backtrace(frame, 1);
 
-    stack_t stack;
-    std::memset(&stack, 0, sizeof(stack));
-    stack.ss_sp = handlerStack;
-    stack.ss_size = sizeof(handlerStack);
-    ::sigaltstack(&stack, nullptr);
+    if (!hasHandlerStack()) {
+        stack_t stack;
+        std::memset(&stack, 0, sizeof(stack));
+        stack.ss_sp = handlerStack;
+        stack.ss_size = sizeof(handlerStack);
+        ::sigaltstack(&stack, nullptr);
+    }
 
     struct sigaction action;
     std::memset(&action, 0, sizeof(action));
@@ -238,6 +292,19 @@ void CCrashSignalHandler::Uninstall()
 bool CCrashSignalHandler::IsInstalled()
 {
     return prepared.installed;
+}
+
+void CCrashSignalHandler::PrepareThread()
+{
+    // A thread that has one (the installing thread, or one a sanitizer
+    // gave its own) keeps it.
+    static thread_local bool done = false;
+    if (done)
+        return;
+    done = true;
+    if (!hasHandlerStack()) {
+        static thread_local ThreadStack stack;
+    }
 }
 
 QString CCrashSignalHandler::ReportFilePath()

@@ -8,6 +8,12 @@
 // a short report into the crash reports folder, where the next start finds
 // it and offers it for sending. The system itself leaves nothing behind.
 //
+// The handler runs on a stack of its own, so that a stack overflow is
+// reported too. Install gives the installing thread one; every other thread
+// the program starts gets its own through PrepareThread, called first thing
+// on that thread: a thread without one that overflows its stack dies before
+// the handler can write a word.
+//
 // Everything that can fail or allocate happens in Install: the folder is
 // made, the report file is opened under a hidden name and its header is
 // written out in memory. The handler only writes the header, the signal and
@@ -30,6 +36,11 @@ public:
     // Restores the earlier handlers and removes the unused report file.
     static void Uninstall();
     static bool IsInstalled();
+
+    // Gives the calling thread a stack of its own for the handler, unless it
+    // has one already; it is freed when the thread ends. Cheap after the
+    // first call on a thread, and harmless without an installed handler.
+    static void PrepareThread();
 
     // The name the report of this run gets when the process dies of a
     // fatal signal; empty when nothing is installed.

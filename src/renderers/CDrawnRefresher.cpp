@@ -1,5 +1,7 @@
 #include "renderers/CDrawnRefresher.h"
 
+#include "platform/CCrashSignalHandler.h"
+
 CDrawnRefresher::CDrawnRefresher(CRenderArea* area)
     : QThread(nullptr), renderArea(area)
 {
@@ -21,4 +23,5 @@ void CDrawnRefresher::stopNow()
 
 void CDrawnRefresher::run()
 {
+    CCrashSignalHandler::PrepareThread();
 }

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "model/C2DMesh.h"
+#include "platform/CCrashSignalHandler.h"
 #include "renderers/C2DMeshRender.h"
 
 namespace {
@@ -103,6 +104,7 @@ void CParallelStrokes::draw(CPainter* painter, const std::vector<C2DMesh*>& obje
     for (int w = 0; w < workers; ++w) {
         CPainter* own = capturing[size_t(w)].get();
         pool.start([this, own] {
+            CCrashSignalHandler::PrepareThread();
             while (runNextJob(own)) {
             }
             {

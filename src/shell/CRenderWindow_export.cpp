@@ -8,6 +8,7 @@
 
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
+#include "document/CSaveFileSet.h"
 #include "document/CVeluminaSettings.h"
 #include "export/CImageExporter.h"
 #include "model/C2DMesh.h"
@@ -69,11 +70,6 @@ void CRenderWindow::onExportShape()
                         tr("%1 is the file of the open drawing; choose another name for the shape.").arg(documentPath));
         return;
     }
-    if (!drawn->saveCopy(documentPath)) {
-        warnShapeExport(this, tr("The shape could not be saved.\n\n%1").arg(drawn->getLastError()));
-        return;
-    }
-
     QString picturePath = name;
     if (picturePath.toLower().endsWith(".vel"))
         picturePath.chop(4);
@@ -85,13 +81,28 @@ void CRenderWindow::onExportShape()
             objects.append(object);
     QImage picture = CWidgetUtils::CropImage(renderArea->renderMeshToImage(objects));
     renderArea->update();
+    QByteArray pictureBytes;
     QString error;
     if (picture.isNull())
         error = tr("The drawing could not be rendered.");
     else
-        CImageExporter::exportImage(&picture, picturePath, nullptr, &error);
+        CImageExporter::encodePng(&picture, pictureBytes, nullptr, &error);
+
+    // The document and its picture are saved together: both, or neither
+    // (an earlier shape of that name then stays as it was).
+    if (error.isEmpty()) {
+        CSaveFileSet files;
+        files.add(documentPath, [drawn, &documentPath](QIODevice& device) {
+            return drawn->writeCopy(device, documentPath);
+        });
+        files.add(picturePath, [&pictureBytes](QIODevice& device) {
+            return device.write(pictureBytes) == pictureBytes.size();
+        });
+        if (!files.save())
+            error = files.errorString();
+    }
     if (!error.isEmpty()) {
-        warnShapeExport(this, tr("The picture of the shape could not be saved to %1.\n\n%2").arg(picturePath, error));
+        warnShapeExport(this, tr("The shape could not be saved; the shape library is as it was.\n\n%1").arg(error));
         return;
     }
 

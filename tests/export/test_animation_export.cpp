@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 
 #include "ExportFixture.h"
@@ -136,6 +137,43 @@ TEST_F(AnimationExport, AFullDiskIsReportedWithTheSystemsReasonAndLeavesNoPartia
     }
 }
 
+// A sequence that fails part way says which frame failed and why, and which
+// frames are on disk and where; one that runs to its end says so in the
+// status bar.
+TEST_F(AnimationExport, APngSequenceSaysWhichFramesItWrote)
+{
+    if (!started)
+        return;
+    setRange(0, 11);
+    ASSERT_TRUE(area->exportAnimationToPgnSequence("walk", dir.path(), nullptr));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(window->getStatusBar()->currentMessage(),
+              "PNG sequence exported. Frames 0 to 11 were written to " + dir.path() + ".");
+
+    // From frame 8 on, each frame's name is taken by a folder.
+    const QString out = dir.filePath("out");
+    for (int n = 8; n <= 11; ++n)
+        ASSERT_TRUE(QDir().mkpath(out + QString::asprintf("/walk%06d.png", n)));
+    window->getStatusBar()->clearMessage();
+    EXPECT_FALSE(area->exportAnimationToPgnSequence("walk", out, nullptr));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "Animation Render");
+    const QString& text = messages[0].text;
+    EXPECT_TRUE(text.startsWith("The PNG sequence could not be exported: frame 8 failed.\n\nThe file " + out +
+                                "/walk000008.png could not be"))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith("\n\nFrames 0 to 7 were written to " + out + ".")) << text.toStdString();
+    EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 8);
+    EXPECT_TRUE(window->getStatusBar()->currentMessage().isEmpty());
+
+    // Nothing written at all is said as such.
+    messages.clear();
+    setRange(8, 9);
+    EXPECT_FALSE(area->exportAnimationToPgnSequence("walk", out, nullptr));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.endsWith("\n\nNo frame was written.")) << messages[0].text.toStdString();
+}
+
 TEST_F(AnimationExport, CancelStopsBeforeTheNextFrame)
 {
     if (!started)
@@ -150,6 +188,9 @@ TEST_F(AnimationExport, CancelStopsBeforeTheNextFrame)
     area->exportAnimationToPgnSequence("run", dir.path(), dialog.get());
     const QStringList files = QDir(dir.path()).entryList(QDir::Files);
     EXPECT_EQ(files, (QStringList{"run000000.png", "run000001.png", "run000002.png", "run000003.png"}));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(window->getStatusBar()->currentMessage(),
+              "PNG sequence export cancelled. Frames 0 to 3 were written to " + dir.path() + ".");
     EXPECT_TRUE(dialog->ui.progressBar->isHidden());
     EXPECT_TRUE(dialog->ui.exportButton->isEnabled());
 }
@@ -427,5 +468,7 @@ TEST_F(AnimationExport, RenderCommandOpensTheDialogAndExports)
     EXPECT_EQ(result, int(QDialog::Accepted));
     EXPECT_TRUE(QFile::exists(dir.filePath("cmd000000.png")));
     EXPECT_TRUE(QFile::exists(dir.filePath("cmd000001.png")));
+    EXPECT_EQ(window->getStatusBar()->currentMessage(),
+              "PNG sequence exported. Frames 0 to 1 were written to " + dir.path() + ".");
     EXPECT_EQ(int(drawn()->getChanges().size()), undoBefore + 1);
 }

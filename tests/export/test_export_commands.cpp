@@ -15,6 +15,7 @@
 #include "renderers/CImporterMeshRender.h"
 #include "shell/CMainToolBar.h"
 #include "shell/CWidgetUtils.h"
+#include "support/FileSizeLimit.h"
 #include "support/GlFixture.h"
 
 namespace {
@@ -186,4 +187,59 @@ TEST_F(ExportCommands, ShapeNamesAndRefusals)
     EXPECT_EQ(contentOf(dir.filePath("own.vel")), own);
     EXPECT_FALSE(QFile::exists(dir.filePath("own.png")));
     EXPECT_FALSE(QFile::exists(dir.filePath("missing")));
+}
+
+// The shape's document and its picture are saved together: when either
+// cannot be written neither is, an earlier shape of the name stays as it
+// was, and the message says why.
+TEST_F(ExportCommands, AShapeIsSavedWholeOrNotAtAll)
+{
+    const QString shapes = dir.filePath("shapes");
+    ASSERT_TRUE(QDir().mkpath(shapes));
+    settings->setShapesFolder(shapes);
+    addSquare(40, 40, 60, QColor(200, 0, 0));
+    QAction* exportShape = menuAction(window.get(), "&File", "Export to shape library");
+    ASSERT_TRUE(exportShape);
+    EXPECT_EQ(exportShape->shortcut(), QKeySequence("Shift+Ctrl+E"));
+
+    struct Case {
+        const char* name;
+        // The disk is full, or else a folder takes the picture's place.
+        bool fullDisk;
+        const char* reason;
+    };
+    const Case cases[] = {{"Full", true, "File too large"}, {"Taken", false, "Taken.png"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString document = shapes + "/" + c.name + ".vel";
+        const QString picture = shapes + "/" + c.name + ".png";
+        messages.clear();
+        shapeAnswer = shapes + "/" + c.name;
+        exportShape->trigger();
+        ASSERT_TRUE(messages.empty());
+        if (!c.fullDisk) {
+            ASSERT_TRUE(QFile::remove(picture));
+            ASSERT_TRUE(QDir().mkpath(picture));
+        }
+        const QByteArray oldDocument = contentOf(document);
+        const QByteArray oldPicture = contentOf(picture);
+        ASSERT_FALSE(oldDocument.isEmpty());
+        const QStringList before = QDir(shapes).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+        addSquare(120, 40, 30, QColor(0, 0, 200));
+        {
+            FileSizeLimit limit(c.fullDisk ? 64 : RLIM_INFINITY);
+            ASSERT_TRUE(limit.applied);
+            exportShape->trigger();
+        }
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].title, "Export to shape library");
+        EXPECT_TRUE(messages[0].text.startsWith("The shape could not be saved; the shape library is as it was.\n\n"))
+            << messages[0].text.toStdString();
+        EXPECT_TRUE(messages[0].text.contains(c.reason)) << messages[0].text.toStdString();
+        EXPECT_EQ(contentOf(document), oldDocument);
+        EXPECT_EQ(contentOf(picture), oldPicture);
+        // No half-written or temporary file is left.
+        EXPECT_EQ(QDir(shapes).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    }
 }

@@ -1,6 +1,7 @@
 // The news window, and the program without a service host.
 #include <QBuffer>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -10,6 +11,7 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include "online/CCrashReporter.h"
@@ -107,17 +109,102 @@ TEST_F(News, OnlyWebLinksOpenAndThePaneNeverShowsAnotherPage)
         EXPECT_EQ(page->toPlainText(), "Before link") << link.href;
         EXPECT_TRUE(page->source().isEmpty()) << link.href;
     }
-    // Nothing of a local file reaches the page, as a picture, a style sheet
-    // or a page, however it is named.
+    // Nothing of a local file reaches the page as a page or a style sheet,
+    // however it is named.
     const QUrl local = QUrl::fromLocalFile(secret.fileName());
     page->setSearchPaths({dir.path()});
-    for (int type : {int(QTextDocument::HtmlResource), int(QTextDocument::ImageResource),
-                     int(QTextDocument::StyleSheetResource)}) {
-        EXPECT_FALSE(page->loadResource(type, local).isValid()) << type;
-        EXPECT_FALSE(page->loadResource(type, QUrl("secret.txt")).isValid()) << type;
+    for (int type : {int(QTextDocument::HtmlResource), int(QTextDocument::StyleSheetResource)}) {
+        for (const QUrl& url : {local, QUrl("secret.txt")}) {
+            const QVariant loaded = page->loadResource(type, url);
+            EXPECT_FALSE(loaded.toString().contains("top secret")) << type << url.toString().toStdString();
+            EXPECT_FALSE(loaded.toByteArray().contains("top secret")) << type << url.toString().toStdString();
+        }
     }
-    page->setHtml(QString("<img src=\"%1\"><link rel=\"stylesheet\" href=\"%1\">").arg(local.toString()));
-    EXPECT_FALSE(page->toHtml().contains("top secret"));
+    QFile style(dir.filePath("green.css"));
+    ASSERT_TRUE(style.open(QIODevice::WriteOnly));
+    style.write("p { color: #00ff00; }");
+    style.close();
+    page->setHtml(QString("<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"%1\"></head>"
+                          "<body><p>Styled</p></body></html>")
+                      .arg(QUrl::fromLocalFile(style.fileName()).toString()));
+    EXPECT_TRUE(page->toPlainText().contains("Styled")) << page->toPlainText().toStdString();
+    for (QTextBlock block = page->document()->begin(); block.isValid(); block = block.next())
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+            EXPECT_NE(it.fragment().charFormat().foreground().color(), QColor(0, 255, 0));
+    dialog.hide();
+}
+
+// Pictures come from the service only: a page naming a local picture by a
+// file address, an absolute or a relative path (which the service does not
+// have), or carrying one in a data address, shows a missing picture in its
+// place, while the service's own picture is shown.
+TEST_F(News, ThePaneShowsOnlyTheServicesPictures)
+{
+    QTemporaryDir dir;
+    QImage green(40, 30, QImage::Format_ARGB32);
+    green.fill(QColor(0, 255, 0));
+    const QString secret = dir.filePath("secret.png");
+    ASSERT_TRUE(green.save(secret, "PNG"));
+    QByteArray inline64;
+    {
+        QBuffer buffer(&inline64);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        green.save(&buffer, "PNG");
+    }
+    inline64 = inline64.toBase64();
+    // A relative name the service lacks would be found in the working folder.
+    struct WorkingFolder {
+        explicit WorkingFolder(const QString& path) : before(QDir::currentPath()) { QDir::setCurrent(path); }
+        ~WorkingFolder() { QDir::setCurrent(before); }
+        QString before;
+    } working(dir.path());
+    QImage red(40, 30, QImage::Format_ARGB32);
+    red.fill(QColor(255, 0, 0));
+    QByteArray redPng;
+    {
+        QBuffer buffer(&redPng);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        red.save(&buffer, "PNG");
+    }
+    server->route("/news/news.json", {200, R"([{"id": 1, "title": "one"}])", "application/json"});
+    server->route("/news/pic.png", {200, redPng, "image/png"});
+    server->route("/news/1.html", {200,
+                                   "<p>Pictures</p><img src=\"" + QUrl::fromLocalFile(secret).toEncoded() +
+                                       "\"><img src=\"" + secret.toUtf8() +
+                                       "\"><img src=\"secret.png\"><img src=\"data:image/png;base64," + inline64 +
+                                       "\"><img src=\"pic.png\">",
+                                   "text/html"});
+
+    CNewsReaderDialog dialog(0, nullptr);
+    CNewsTextBrowser* page = dialog.getPageView();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto count = [](const QImage& shot, QRgb colour) {
+        int found = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                found += (shot.pixel(x, y) & 0xffffff) == (colour & 0xffffff) ? 1 : 0;
+        return found;
+    };
+    // The service is asked for its picture and for the two paths it lacks;
+    // once their answers are in, the page is drawn from what it holds.
+    const QByteArray absolute = QUrl::toPercentEncoding(secret, "/");
+    auto asked = [&](const QByteArray& path) {
+        for (const RecordedRequest& request : server->requests)
+            if (request.path == path)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(TestHttpsServer::waitFor([&] {
+        return asked("/news/pic.png") && asked("/news/secret.png") && asked(absolute) &&
+               page->getLoadingLabel()->isHidden();
+    }));
+    QImage shot;
+    ASSERT_TRUE(TestHttpsServer::waitFor([&] {
+        shot = page->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return count(shot, qRgb(255, 0, 0)) >= 40 * 30;
+    }));
+    EXPECT_EQ(count(shot, qRgb(0, 255, 0)), 0);
     dialog.hide();
 }
 

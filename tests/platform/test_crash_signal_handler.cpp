@@ -1,20 +1,29 @@
 // The program's own crash report: a child process that dies of a fatal
 // signal leaves a private report under the report name; a normal end
-// leaves nothing.
+// leaves nothing. A stack overflow on any of the program's threads is
+// reported too, and the next start offers the report.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <thread>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "model/CObjectReaper.h"
+#include "online/CCrashHandler.h"
 #include "platform/CCrashSignalHandler.h"
+#include "platform/CPlatform.h"
 
 namespace {
 
@@ -159,4 +168,125 @@ TEST(CrashSignalHandler, WritesOnlyIntoAFolderOfItsOwn)
     EXPECT_TRUE(entries(elsewhere).isEmpty());
 }
 
+// Recurses until the thread's stack runs out.
+__attribute__((noinline)) int exhaustStack(int depth)
+{
+    volatile char frame[4096];
+    frame[0] = char(depth);
+    if (depth < 0)
+        return 0;
+    return exhaustStack(depth + 1) + frame[0];
+}
+
+// A thread's work as the program's threads begin theirs.
+void overflowOnThisThread()
+{
+    CCrashSignalHandler::PrepareThread();
+    exhaustStack(1);
+}
+
+// Overflows its thread's stack when destroyed (a moved-from one does not).
+struct Overflowing {
+    Overflowing() = default;
+    Overflowing(Overflowing&& other) noexcept { other.armed = false; }
+    ~Overflowing()
+    {
+        if (armed)
+            exhaustStack(1);
+    }
+    bool armed = true;
+};
+
+struct OverflowCase {
+    const char* name;
+    void (*overflow)();
+};
+
+// Each child process is a fresh start of this test (so that no thread of the
+// parent is missing in it); it finds the parent's folder here.
+const char* const folderVariable = "VELUMINA_TEST_CRASH_REPORTS";
+
+class StackOverflowReport : public ::testing::TestWithParam<OverflowCase>
+{
+protected:
+    void SetUp() override
+    {
+        folder = qEnvironmentVariable(folderVariable);
+        if (folder.isEmpty()) {
+            ASSERT_TRUE(home.isValid());
+            folder = home.filePath("crash-reports");
+            qputenv(folderVariable, QFile::encodeName(folder));
+        }
+        CPlatform::SetCrashReportsFolder(folder);
+    }
+    void TearDown() override
+    {
+        WinCrashHandler::uninstall();
+        CPlatform::SetCrashReportsFolder(QString());
+        qunsetenv(folderVariable);
+    }
+
+    QTemporaryDir home;
+    QString folder;
+};
+
 } // namespace
+
+TEST_P(StackOverflowReport, IsWrittenWhateverTheThreadAndOfferedAtTheNextStart)
+{
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    // As the program starts.
+    WinCrashHandler::install(CPlatform::CrashReportsFolder());
+    ASSERT_TRUE(CCrashSignalHandler::IsInstalled());
+
+    EXPECT_EXIT(GetParam().overflow(), ::testing::KilledBySignal(SIGSEGV), "");
+
+    // The child's report is complete, under its report name.
+    WinCrashHandler::uninstall();
+    const QStringList left = entries(folder);
+    ASSERT_EQ(left.size(), 1) << left.join(", ").toStdString();
+    EXPECT_TRUE(left.first().startsWith("Velumina64_")) << left.first().toStdString();
+    EXPECT_TRUE(left.first().endsWith(".crash")) << left.first().toStdString();
+
+    // The next start finds it and gathers it for the offer to send it.
+    EXPECT_TRUE(WinCrashHandler::hasDumps(QString()));
+    const QString dump = home.filePath("fulldump.txt");
+    ASSERT_TRUE(WinCrashHandler::concatenateLogs(folder, dump));
+    const QByteArray text = readFile(dump);
+    EXPECT_TRUE(text.contains("===== " + left.first().toUtf8() + " =====\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("ended by a fatal signal\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Signal: 11 (SIGSEGV)\nAddress: 0x")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Backtrace:\n")) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Threads, StackOverflowReport,
+    ::testing::Values(OverflowCase{"MainThread",
+                                   [] {
+                                       // The main thread's stack grows up to this limit.
+                                       rlimit limit;
+                                       getrlimit(RLIMIT_STACK, &limit);
+                                       limit.rlim_cur = std::min<rlim_t>(limit.rlim_cur, rlim_t(8) << 20);
+                                       setrlimit(RLIMIT_STACK, &limit);
+                                       exhaustStack(1);
+                                   }},
+                      OverflowCase{"StdThread", [] { std::thread(overflowOnThisThread).join(); }},
+                      OverflowCase{"QThread",
+                                   [] {
+                                       QThread* thread = QThread::create(overflowOnThisThread);
+                                       thread->start();
+                                       thread->wait();
+                                   }},
+                      OverflowCase{"ThreadPool",
+                                   [] {
+                                       QThreadPool pool;
+                                       pool.start(overflowOnThisThread);
+                                       pool.waitForDone();
+                                   }},
+                      OverflowCase{"ObjectReaper",
+                                   [] {
+                                       CObjectReaper::instance().dispose(Overflowing());
+                                       CObjectReaper::instance().waitUntilIdle();
+                                   }}),
+    [](const ::testing::TestParamInfo<OverflowCase>& info) { return std::string(info.param.name); });
+

@@ -36,6 +36,32 @@ TEST(SvgTokenizer, TextThatIsNotSvgGivesAnEmptyImage)
     }
 }
 
+// A text that ends inside an svg element was cut off: the drawing is read as
+// far as it goes and marked truncated, so that the import can refuse it.
+TEST(SvgTokenizer, TextEndingInsideTheSvgElementIsTruncated)
+{
+    struct Case {
+        const char* text;
+        bool truncated;
+    };
+    const Case cases[] = {
+        {"<svg width='10' height='10'><rect width='5' height='5'/></svg>", false},
+        {"<svg width='10' height='10'/>", false},
+        {"<svg width='10' height='10' /><!-- cut", false},
+        {"<svg><svg><rect width='5' height='5'/></svg></svg>\n", false},
+        {"<svg width='10' height='10'><rect width='5' height='5'/>", true},
+        {"<svg width='10' height='10'><g><g><g><rect width='5' height='5'/>", true},
+        {"<svg width='10' height='10'><rect width='5' height='5'/><path d='M0 0 L10", true},
+        {"<svg width='10' height='10'><rect width='5' height='5'/></svg", true},
+        {"<svg><svg><rect width='5' height='5'/></svg>", true},
+    };
+    for (const Case& c : cases) {
+        SvgImagePtr image = parseSvg(c.text);
+        ASSERT_TRUE(image) << c.text;
+        EXPECT_EQ(bool(image->truncated), c.truncated) << c.text;
+    }
+}
+
 TEST(SvgTokenizer, CommentsEndAtTheirFirstCloser)
 {
     SvgImagePtr image = parseBody("<!-- a > b <rect width='1' height='1'/> --><rect width='5' height='5'/>");

@@ -1,5 +1,5 @@
 // The File menu's "Import svg file" end to end: the file question, the
-// import, the gradient note, the refusal and one undo step.
+// import, the gradient note, the refusals and one undo step.
 #include <QAction>
 #include <QFileInfo>
 #include <QMenu>
@@ -129,4 +129,49 @@ TEST_F(SvgImportCommand, CancelDoesNothingAndARefusedFileSaysWhy)
     EXPECT_EQ(objectCount(), 0);
     EXPECT_FALSE(drawn()->hasChanges());
     EXPECT_EQ(settings->getLastSvgFolder(), folder);
+}
+
+// A file cut off in the middle is refused as damaged: nothing is imported,
+// no undo step is taken and the remembered folder stays.
+TEST_F(SvgImportCommand, ACutOffFileIsReportedAsDamagedAndChangesNothing)
+{
+    QAction* action = importAction();
+    ASSERT_TRUE(action);
+    const QString folder = settings->getLastSvgFolder();
+    const QByteArray head = "<svg width='100' height='100'><rect width='10' height='10' fill='red'/>";
+    QByteArray unclosedGroups = head;
+    for (int i = 0; i < 1000000; ++i)
+        unclosedGroups += "<g>";
+    struct Case {
+        const char* name;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"groups.svg", unclosedGroups},
+        {"tag.svg", head + "<path d='M 0 0 L 50"},
+        {"end.svg", head},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shown.clear();
+        answer = write(c.name, c.body);
+        action->trigger();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].icon, int(QMessageBox::Warning));
+        EXPECT_EQ(shown[0].title, "Import Svg");
+        EXPECT_EQ(shown[0].text, QString("Velumina could not import %1.\n\nThe file is damaged: it ends before its "
+                                         "drawing does, as a file cut off in the middle would.")
+                                     .arg(c.name));
+        EXPECT_EQ(objectCount(), 0);
+        EXPECT_FALSE(drawn()->hasChanges());
+        EXPECT_EQ(settings->getLastSvgFolder(), folder);
+    }
+
+    // The same drawing whole is imported.
+    shown.clear();
+    answer = write("whole.svg", head + "</svg>");
+    action->trigger();
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(objectCount(), 1);
+    EXPECT_TRUE(drawn()->hasChanges());
 }
