@@ -15,6 +15,7 @@
 #include "CanvasFixture.h"
 #include "audio/CAudio.h"
 #include "audio/CAudioSample.h"
+#include "document/CMemoryBudget.h"
 #include "document/CResolution.h"
 #include "model/C2DVertex.h"
 #include "model/CPen.h"
@@ -23,6 +24,7 @@
 #include "renderers/CImageMeshRender.h"
 #include "support/DocumentInvariants.h"
 #include "support/ToneFiles.h"
+#include "support/ZeroPng.h"
 
 namespace {
 
@@ -418,6 +420,32 @@ TEST_F(WindowImports, ImportImageAsksInTheImageFolderAndRemembersTheNewOne)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].startsWith("Import image: Velumina could not import broken.png."));
     EXPECT_EQ(icons[0], int(QMessageBox::Warning));
+}
+
+TEST_F(WindowImports, AnImageOverTheMemoryBudgetIsRefusedFromItsHeader)
+{
+    // 260 KB of file that decodes to 256 MB and takes some 1.8 GB once a
+    // texture; the budget holds 1 GB.
+    answer = writeBytes("large.png", zeroPng(8192, 8192));
+    const size_t textures = drawn()->textures.size();
+    CMemoryBudget::TestBytes = qint64(1) << 30;
+    run("onImportImage");
+    CMemoryBudget::TestBytes = 0;
+    EXPECT_EQ(frame()->getCount(), 0);
+    EXPECT_EQ(drawn()->textures.size(), textures);
+    EXPECT_FALSE(area->hasUnsavedChanges());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("The image (8192 x 8192 pixels) would need about 1,792 MB of memory; this "
+                                  "computer's memory holds 1,024 MB for one document"))
+        << qPrintable(shown[0]);
+
+    // A picture that fits goes in under the same budget.
+    answer = writeBytes("small.png", zeroPng(512, 512));
+    CMemoryBudget::TestBytes = qint64(1) << 30;
+    run("onImportImage");
+    CMemoryBudget::TestBytes = 0;
+    EXPECT_EQ(frame()->getCount(), 1);
+    EXPECT_EQ(shown.size(), 1);
 }
 
 TEST_F(WindowImports, ImportAudioAsksInTheAudioFolderAndKeepsTheTrackOnFailure)
