@@ -69,11 +69,11 @@ QByteArray zeroKeyFrameBlock(qint64 count)
     return qCompress(QByteArray(int(count * 73), '\0'), 9);
 }
 
-// The document `emptyDocument` (as saved, without objects) with one pen
-// object whose vertices each declare `keyframes` keyframes stored in `block`.
-QByteArray withAnimatedObject(const QByteArray& emptyDocument, int vertices, qint64 keyframes, const QByteArray& block)
+// Where the texture block of a saved document ends; `count` is given the
+// number of textures it holds.
+int texturesEnd(const QByteArray& document, qint64* count = nullptr)
 {
-    QDataStream in(emptyDocument.mid(5));
+    QDataStream in(document.mid(5));
     qint64 textures = 0;
     in >> textures;
     for (qint64 i = 0; i < textures; ++i) {
@@ -81,11 +81,21 @@ QByteArray withAnimatedObject(const QByteArray& emptyDocument, int vertices, qin
         bool regular = false;
         in >> name >> image >> regular;
     }
-    const qint64 objectsAt = 5 + in.device()->pos();
+    if (count)
+        *count = textures;
+    return 5 + int(in.device()->pos());
+}
+
+// The document `emptyDocument` (as saved, without objects) with one pen
+// object whose vertices each declare `keyframes` keyframes stored in `block`.
+QByteArray withAnimatedObject(const QByteArray& emptyDocument, int vertices, qint64 keyframes, const QByteArray& block)
+{
+    const qint64 objectsAt = texturesEnd(emptyDocument);
+    QDataStream in(emptyDocument.mid(int(objectsAt)));
     qint64 objectCount = -1;
     in >> objectCount;
     EXPECT_EQ(objectCount, 0);
-    const qint64 tailAt = 5 + in.device()->pos();
+    const qint64 tailAt = objectsAt + in.device()->pos();
 
     QByteArray objects;
     QDataStream s(&objects, QIODevice::WriteOnly);
@@ -378,23 +388,16 @@ namespace {
 // texture block, the pictures stored as the writer stores them.
 QByteArray withTextures(const QByteArray& emptyDocument, const QList<QByteArray>& pictures)
 {
-    QDataStream in(emptyDocument.mid(5));
     qint64 textures = 0;
-    in >> textures;
-    for (qint64 i = 0; i < textures; ++i) {
-        QString name, image;
-        bool regular = false;
-        in >> name >> image >> regular;
-    }
-    const int texturesEnd = 5 + int(in.device()->pos());
+    const int end = texturesEnd(emptyDocument, &textures);
     QByteArray added;
     QDataStream s(&added, QIODevice::WriteOnly);
     s << qint64(textures + pictures.size());
-    added += emptyDocument.mid(5 + 8, texturesEnd - 5 - 8);
+    added += emptyDocument.mid(5 + 8, end - 5 - 8);
     QDataStream more(&added, QIODevice::Append);
     for (int i = 0; i < pictures.size(); ++i)
         more << QString("picture%1").arg(i) << QString::fromLatin1(pictures[i].toHex()) << false;
-    return emptyDocument.left(5) + added + emptyDocument.mid(texturesEnd);
+    return emptyDocument.left(5) + added + emptyDocument.mid(end);
 }
 
 // A legacy text document of these pictures and no objects.

@@ -368,19 +368,21 @@ TEST(SvgImportBudget, PointsFollowTheMemoryBudget)
     svgDelete(image);
 }
 
+// An SVG body and the vertices and objects counted for it.
+struct SizeCase
+{
+    const char* what;
+    const char* body;
+    long long vertices;
+    long long objects;
+};
+
 // The budget counts what the import makes: a path's vertices once (a
 // closed path's end is its start), an outline for each hole, a clipped
 // shape's paths once with the clip's paths again.
 TEST_F(SvgImport, BudgetCountsWhatTheImportMakes)
 {
-    struct Case
-    {
-        const char* what;
-        const char* body;
-        long long vertices;
-        long long objects;
-    };
-    const Case cases[] = {
+    const SizeCase cases[] = {
         {"one path", "<path d='M0 0 L10 0 L10 10 Z'/>", 3, 1},
         {"an open path", "<path d='M0 0 L10 0 L10 10 L0 10'/>", 4, 1},
         {"two shapes", "<path d='M0 0 L10 0 L10 10 Z'/><path d='M0 0 L10 0 Z'/>", 6, 2},
@@ -393,7 +395,7 @@ TEST_F(SvgImport, BudgetCountsWhatTheImportMakes)
                                   "<g clip-path='url(#c)'><path d='M0 0 L10 0 L10 10 Z'/>"
                                   "<path d='M0 0 L10 0 L10 10 Z'/></g>", 2 * (3 + 4), 4},
     };
-    for (const Case& c : cases) {
+    for (const SizeCase& c : cases) {
         SCOPED_TRACE(c.what);
         QByteArray text = QByteArray("<svg>") + c.body + "</svg>";
         const QByteArray original = text;
@@ -428,14 +430,7 @@ TEST_F(SvgImport, BudgetCountsWhatTheImportMakes)
 // drawn: defs, clip paths, comments, other elements' attributes.
 TEST(SvgPrescan, CountsTheSegmentsOfDrawnPaths)
 {
-    struct Case
-    {
-        const char* what;
-        const char* body;
-        long long vertices;
-        long long objects;
-    };
-    const Case cases[] = {
+    const SizeCase cases[] = {
         {"lines", "<path d='M0 0 L10 0 L10 10 Z'/>", 2, 1},
         {"lines after a move", "<path d='M0 0 10 0 10 10 0 10'/>", 3, 1},
         {"relative, packed numbers", "<path d='m0 0l1.5.5-2-2 3e1,4E-1'/>", 3, 1},
@@ -451,7 +446,7 @@ TEST(SvgPrescan, CountsTheSegmentsOfDrawnPaths)
         {"a comment and data", "<!-- <path d='M0 0 L1 1'/> --><![CDATA[<path d='M0 0 L1 1'/>]]>"
                                "<path id='d' d=\"M0 0 L1 1\" data-d='M0 0 L1 1 L2 2'></path>", 1, 1},
     };
-    for (const Case& c : cases) {
+    for (const SizeCase& c : cases) {
         SCOPED_TRACE(c.what);
         const QByteArray text = QByteArray("<svg>") + c.body + "</svg>";
         const SvgImportSize least = svgPrescan(text.constData(), size_t(text.size()));
