@@ -2,7 +2,10 @@
 
 #include <QFile>
 
+#include <cctype>
 #include <cstring>
+
+#include "svg/SvgParser.h"
 
 namespace {
 
@@ -38,19 +41,24 @@ public:
                 afterExponent = false;
             } else if ((c == 'e' || c == 'E') && inNumber && !seenExponent) {
                 seenExponent = afterExponent = true;
-            } else if (std::strchr("MmLlHhVvCcSsQqTtAaZz", c) && c != '\0') {
-                endCommand();
-                command = c;
-                if (c == 'M' || c == 'm' || c == 'Z' || c == 'z')
-                    endSubpath();
+            } else if (c == ',' || std::isspace(static_cast<unsigned char>(c))) {
                 inNumber = false;
             } else {
+                // A command; an unknown one, or any but a moveto before the
+                // first moveto, takes the numbers after it for nothing.
+                endCommand();
+                const bool move = c == 'M' || c == 'm';
+                if (move || c == 'Z' || c == 'z')
+                    endSubpath();
+                const bool known = c != '\0' && std::strchr("MmLlHhVvCcSsQqTtAaZz", c) != nullptr;
+                command = known && (move || moved) ? c : '\0';
                 inNumber = false;
             }
         }
         endCommand();
         endSubpath();
         command = '\0';
+        moved = false;
     }
 
 private:
@@ -62,6 +70,7 @@ private:
         case 'm':
             // Pairs after the first are lines.
             segments = numbers >= 2 ? numbers / 2 - 1 : 0;
+            moved = moved || numbers >= 2;
             break;
         case 'L':
         case 'l':
@@ -104,13 +113,86 @@ private:
 
     SvgImportSize& size;
     char command = '\0';
+    // Whether a moveto has set the first point.
+    bool moved = false;
     long long numbers = 0;
     long long subpathSegments = 0;
 };
 
-bool isNameChar(char c)
+// The element between a tag's "<" and ">", read as the parser reads it
+// (SvgParser.cpp): the name runs to the first space, attributes take the
+// next quoted value, and only the first SvgMaxXmlAttribs are kept. Tells
+// whether it starts and ends an element, and gives the last kept "d".
+struct Element
 {
-    return c != '\0' && !std::strchr(" \t\r\n/>=", c);
+    const char* name = nullptr;
+    const char* nameEnd = nullptr;
+    bool starts = false;
+    bool ends = false;
+    const char* data = nullptr;
+    const char* dataEnd = nullptr;
+
+    bool is(const char* word) const
+    {
+        return std::size_t(nameEnd - name) == std::strlen(word) &&
+               std::memcmp(name, word, std::size_t(nameEnd - name)) == 0;
+    }
+};
+
+Element readElement(const char* s, const char* end)
+{
+    Element e;
+    while (s < end && svgIsSpace(*s))
+        s++;
+    if (s < end && *s == '/') {
+        s++;
+        e.ends = true;
+    } else {
+        e.starts = true;
+    }
+    if (s >= end || *s == '?' || *s == '!') {
+        e.starts = e.ends = false;
+        return e;
+    }
+    e.name = s;
+    while (s < end && !svgIsSpace(*s))
+        s++;
+    e.nameEnd = s;
+    if (s < end)
+        s++;
+    int kept = 0;
+    while (!(e.ends && !e.starts) && s < end) {
+        while (s < end && svgIsSpace(*s))
+            s++;
+        if (s >= end)
+            break;
+        if (*s == '/') {
+            e.ends = true;
+            break;
+        }
+        const char* attribute = s;
+        while (s < end && !svgIsSpace(*s) && *s != '=')
+            s++;
+        const char* attributeEnd = s;
+        if (s < end)
+            s++;
+        while (s < end && *s != '"' && *s != '\'')
+            s++;
+        if (s >= end)
+            break;
+        const char quote = *s++;
+        const char* value = s;
+        while (s < end && *s != quote)
+            s++;
+        const char* valueEnd = s;
+        if (s < end)
+            s++;
+        if (kept++ < SvgMaxXmlAttribs && attributeEnd - attribute == 1 && *attribute == 'd') {
+            e.data = value;
+            e.dataEnd = valueEnd;
+        }
+    }
+    return e;
 }
 
 } // namespace
@@ -119,94 +201,36 @@ SvgImportSize svgPrescan(const char* text, std::size_t length)
 {
     SvgImportSize size;
     PathDataCounter counter(size);
+    // The parser reads the text up to its first zero byte.
     const char* s = text;
-    const char* const end = text + length;
-    auto startsWith = [&](const char* at, const char* word) {
-        const std::size_t n = std::strlen(word);
-        return std::size_t(end - at) >= n && std::memcmp(at, word, n) == 0;
-    };
-    auto skipPast = [&](const char* at, const char* word) {
-        const std::size_t n = std::strlen(word);
-        for (; at < end; ++at)
-            if (startsWith(at, word))
-                return at + n;
-        return end;
-    };
-    auto isName = [](const char* from, const char* to, const char* name) {
-        return std::size_t(to - from) == std::strlen(name) && std::memcmp(from, name, std::size_t(to - from)) == 0;
-    };
-    // How deep the scan is in defs and clip paths, whose paths are not drawn.
-    int hidden = 0;
+    const char* const end = text + strnlen(text, length);
+    // Paths in defs (outside clip paths) are skipped, those in clip paths
+    // are clips: only the others are drawn.
+    bool inDefs = false, inClip = false;
     while (s < end) {
-        s = static_cast<const char*>(std::memchr(s, '<', std::size_t(end - s)));
-        if (!s)
+        const char* open = static_cast<const char*>(std::memchr(s, '<', std::size_t(end - s)));
+        if (!open)
             break;
-        if (startsWith(s, "<!--")) {
-            s = skipPast(s, "-->");
-            continue;
+        // A tag ends at the first ">", quoted or not.
+        const char* close = static_cast<const char*>(std::memchr(open + 1, '>', std::size_t(end - open - 1)));
+        if (!close)
+            break;
+        const Element e = readElement(open + 1, close);
+        if (e.starts) {
+            if (e.is("defs"))
+                inDefs = true;
+            else if (e.is("clipPath"))
+                inClip = true;
+            else if (e.is("path") && !inDefs && !inClip && e.data)
+                counter.count(e.data, e.dataEnd);
         }
-        if (startsWith(s, "<![CDATA[")) {
-            s = skipPast(s, "]]>");
-            continue;
+        if (e.ends) {
+            if (e.is("defs"))
+                inDefs = false;
+            else if (e.is("clipPath"))
+                inClip = false;
         }
-        if (startsWith(s, "<!") || startsWith(s, "<?")) {
-            s = skipPast(s, ">");
-            continue;
-        }
-        ++s;
-        const bool closing = s < end && *s == '/';
-        if (closing)
-            ++s;
-        const char* name = s;
-        while (s < end && isNameChar(*s))
-            ++s;
-        const char* nameEnd = s;
-        const bool hides = isName(name, nameEnd, "defs") || isName(name, nameEnd, "clipPath");
-        if (closing) {
-            if (hides && hidden > 0)
-                hidden--;
-            s = skipPast(s, ">");
-            continue;
-        }
-        const bool drawnPath = hidden == 0 && isName(name, nameEnd, "path");
-        bool selfClosing = false;
-        while (s < end && *s != '>') {
-            if (*s == '/') {
-                selfClosing = true;
-                ++s;
-                continue;
-            }
-            if (!isNameChar(*s)) {
-                ++s;
-                continue;
-            }
-            selfClosing = false;
-            const char* attribute = s;
-            while (s < end && isNameChar(*s))
-                ++s;
-            const char* attributeEnd = s;
-            while (s < end && std::strchr(" \t\r\n", *s) && *s != '\0')
-                ++s;
-            if (s >= end || *s != '=')
-                continue;
-            ++s;
-            while (s < end && std::strchr(" \t\r\n", *s) && *s != '\0')
-                ++s;
-            if (s >= end || (*s != '"' && *s != '\''))
-                continue;
-            const char quote = *s++;
-            const char* value = s;
-            const char* valueEnd = static_cast<const char*>(std::memchr(s, quote, std::size_t(end - s)));
-            if (!valueEnd)
-                valueEnd = end;
-            if (drawnPath && isName(attribute, attributeEnd, "d"))
-                counter.count(value, valueEnd);
-            s = valueEnd < end ? valueEnd + 1 : end;
-        }
-        if (s < end)
-            ++s;
-        if (hides && !selfClosing)
-            hidden++;
+        s = close + 1;
     }
     return size;
 }

@@ -440,6 +440,8 @@ TEST(SvgPrescan, CountsTheSegmentsOfDrawnPaths)
         {"after a close", "<path d='M0 0 L1 1 Z L5 5'/>", 2, 2},
         {"a move alone", "<path d='M0 0'/>", 0, 0},
         {"arcs count as nothing", "<path d='M0 0 A5 5 0 0 1 10 10'/>", 0, 0},
+        {"lines before the first move", "<path d='L5 5 6 6 M0 0 L1 1'/>", 1, 1},
+        {"an unknown command", "<path d='M0 0 L1 1 &#32;2 2 3 3'/>", 1, 1},
         {"other shapes count as nothing", "<rect width='10' height='10'/><circle r='5'/>", 0, 0},
         {"defs and clip paths", "<defs><path d='M0 0 L1 1'/></defs><clipPath id='c'><path d='M0 0 L1 1'/>"
                                 "</clipPath><path d='M0 0 L1 1'/>", 1, 1},
