@@ -238,6 +238,23 @@ TEST_F(CanvasImports, AnUnreadableDocumentSaysSoAndAddsNothing)
     expectDocumentInvariants(drawn());
 }
 
+TEST_F(CanvasImports, ADocumentOverTheMemoryLeftSaysWhyAndAddsNothing)
+{
+    addPenObject({{10, 10}, {50, 50}});
+    const QString copy = path("copy.vel");
+    ASSERT_TRUE(drawn()->saveCopy(copy));
+    // A budget whose share for content the open document fills.
+    CMemoryBudget::TestBytes = CMemoryBudget::DocumentBytes(*drawn()) * 8 / 5;
+    area->importDrawn(copy, false, -1, false, false, true);
+    CMemoryBudget::TestBytes = 0;
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("The document would need about")) << qPrintable(shown[0]);
+    EXPECT_TRUE(shown[0].contains("of which the open document already takes")) << qPrintable(shown[0]);
+    EXPECT_EQ(frame()->getCount(), 1);
+    EXPECT_FALSE(area->hasUnsavedChanges());
+    expectDocumentInvariants(drawn());
+}
+
 // Cancel, while the file is read or while its content is appended and
 // merged, leaves the open document as it was to the byte, with its undo
 // steps and title, and the imported file as it was; an import let run
