@@ -12,13 +12,20 @@
 // share the keyframe arrays with the document; BM_HundredSnapshots reports
 // the memory that 100 of them take (resident set growth and peak).
 // BM_ReopenPeakMemory opens the file again over the document it gave and
-// compares that peak with the first open's.
+// compares that peak with the first open's. BM_CraftedFilePeak opens small
+// files that unpack to far more (textures of all-zero pictures, a text
+// document of one long array) with the budget of a machine of 8 GB and
+// with no budget, as before the budget weighed them, and reports the peak
+// of the resident set against the file's size.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QBuffer>
 #include <QGLFormat>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <malloc.h>
@@ -35,6 +42,7 @@
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
 #include "document/CKeyFrameRecord.h"
+#include "document/CMemoryBudget.h"
 #include "document/CParkedKeyFrames.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
@@ -417,3 +425,93 @@ void BM_HundredSnapshots(benchmark::State& state)
 BENCHMARK(BM_HundredSnapshots)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
+
+namespace {
+
+// A document of `count` textures of an all-zero picture of 8192 x 8192
+// (about 1 MB a texture), as the writer stores them.
+QByteArray texturesDocument(int count)
+{
+    QImage picture(8192, 8192, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    picture = QImage();
+    Workspace empty(false);
+    QBuffer saved;
+    saved.open(QIODevice::WriteOnly);
+    empty.drawn->writeBinary(saved);
+    QDataStream in(saved.data().mid(5));
+    qint64 textures = 0;
+    in >> textures;
+    const int texturesAt = 5 + 8;
+    for (qint64 i = 0; i < textures; ++i) {
+        QString name, image;
+        bool regular = false;
+        in >> name >> image >> regular;
+    }
+    const int texturesEnd = 5 + int(in.device()->pos());
+    QByteArray block;
+    QDataStream out(&block, QIODevice::WriteOnly);
+    out << qint64(textures + count);
+    out.writeRawData(saved.data().constData() + texturesAt, texturesEnd - texturesAt);
+    for (int i = 0; i < count; ++i)
+        out << QString("zero%1").arg(i) << QString::fromLatin1(png.toHex()) << false;
+    return saved.data().left(5) + block + saved.data().mid(texturesEnd);
+}
+
+// A text document of 250 MB: one array of zeros.
+QByteArray zerosTextDocument()
+{
+    QByteArray text(250 << 20, ',');
+    for (int i = 0; i < text.size(); i += 2)
+        text[i] = '0';
+    text.replace(0, 6, "{\"a\":[");
+    text.replace(text.size() - 3, 3, "0]}");
+    return text;
+}
+
+} // namespace
+
+// Argument 0: the file (one texture, ten textures, the text); argument 1:
+// the budget (0 that of a machine with 8 GB, 1 none).
+void BM_CraftedFilePeak(benchmark::State& state)
+{
+    const int kind = int(state.range(0));
+    const bool budgeted = state.range(1) == 0;
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/crafted.vel";
+    {
+        const QByteArray bytes = kind == 2 ? zerosTextDocument() : texturesDocument(kind == 0 ? 1 : 10);
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+            state.SkipWithError("cannot write the file");
+    }
+    CMemoryBudget::TestBytes = budgeted ? qint64(4) << 30 : qint64(1) << 50;
+    double growth = 0;
+    bool opened = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double before = emptyWorkspaceResident(state);
+        state.ResumeTiming();
+        opened = sharedWorkspace->drawn->load(file, true);
+        growth = statusMiB("VmHWM:") - before;
+    }
+    CMemoryBudget::TestBytes = 0;
+    releaseWorkspace();
+    const double fileMiB = double(QFileInfo(file).size()) / (1024.0 * 1024.0);
+    state.counters["file_MiB"] = fileMiB;
+    state.counters["peak_growth_MiB"] = growth;
+    state.counters["opened"] = opened ? 1 : 0;
+    state.counters["ratio"] = growth / fileMiB;
+}
+BENCHMARK(BM_CraftedFilePeak)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);

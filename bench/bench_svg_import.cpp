@@ -42,6 +42,7 @@
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
 #include "document/CDrawnCommit.h"
+#include "document/CMemoryBudget.h"
 #include "document/CResolution.h"
 #include "model/C2DMesh.h"
 #include "model/C2DMeshRenderBase.h"
@@ -643,21 +644,64 @@ void BM_PeakMemoryOfLines(benchmark::State& state)
 BENCHMARK(BM_PeakMemoryOfLines)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // 5 million points in 200,000 paths: whether the budget of a machine with
-// 8 GB (half of it) takes the drawing, and what its import takes (about
-// 3 GB; run it alone).
+// 8 GB (half of it, less the undo history's and the canvas's shares) takes
+// the drawing into a new document, and what its import takes (about 3 GB;
+// run it alone).
 void BM_PeakMemoryOf5MillionPoints(benchmark::State& state)
 {
     const QString file = workspace().denseFile(200000);
     bool fits = false;
     if (SvgImage* image = svgParseFromFile(QFile::encodeName(file).constData(), "px", 96.0f)) {
         const SvgClipPathIndex clips(image->shapes);
-        fits = svgIsImportable(image, clips, qint64(4) << 30, nullptr);
+        fits = svgIsImportable(image, clips, CMemoryBudget::ContentShare(qint64(4) << 30), nullptr);
         svgDelete(image);
     }
     state.counters["fits_8gb_budget"] = fits ? 1 : 0;
     peakMemoryOf(state, file);
 }
 BENCHMARK(BM_PeakMemoryOf5MillionPoints)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same drawing offered to a machine with 8 GB: the first pass over its
+// path data refuses it before the parse. Reports the time of the refusal
+// and the peak of the resident set above the start, against reading the
+// file's bytes (`ratio`).
+void BM_RefusedEarlyOf5MillionPoints(benchmark::State& state)
+{
+    Workspace& w = workspace();
+    const QString file = w.denseFile(200000);
+    CMemoryBudget::TestBytes = qint64(4) << 30;
+    double refusalMs = 0, bareMs = 0, peakAdded = 0;
+    bool imported = true;
+    for (auto _ : state) {
+        w.newDocumentMs();
+        QElapsedTimer bare;
+        bare.start();
+        {
+            QFile in(file);
+            if (in.open(QIODevice::ReadOnly))
+                benchmark::DoNotOptimize(in.readAll().size());
+        }
+        bareMs = elapsedMs(bare);
+        malloc_trim(0);
+        const double before = statusMiB("VmRSS:");
+        QFile reset("/proc/self/clear_refs");
+        if (reset.open(QIODevice::WriteOnly))
+            reset.write("5");
+        reset.close();
+        refusalMs = w.importMs(file, &imported);
+        peakAdded = statusMiB("VmHWM:") - before;
+        state.SetIterationTime(refusalMs / 1000);
+    }
+    CMemoryBudget::TestBytes = 0;
+    if (imported)
+        state.SkipWithError("the drawing was taken");
+    state.counters["refusal_ms"] = refusalMs;
+    state.counters["bare_read_ms"] = bareMs;
+    state.counters["ratio"] = bareMs > 0 ? refusalMs / bareMs : 0;
+    state.counters["peak_added_mib"] = peakAdded;
+    state.counters["file_mib"] = double(QFileInfo(file).size()) / (1 << 20);
+}
+BENCHMARK(BM_RefusedEarlyOf5MillionPoints)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Every SVG of the installed icon themes, each imported into a new
 // document: how many import, how many are refused, and the median time.

@@ -168,6 +168,9 @@ public:
     void makeCopyOfSelectedObjects();
     void makeCutSelectedObjects();
     void makePastOfSelectedObjects();
+    // True when a paste of the copy buffer fits the document's memory
+    // budget; otherwise says why in a message box. Paste asks first.
+    bool pasteFitsMemory();
     void deleteSelectedObjects();
     // Deletes the copy buffer's objects with their brushes and handles.
     void clearCopyBuffer();

@@ -3,13 +3,17 @@
 // re-made among the copies, never left pointing at the sources.
 #include "canvas/CRenderArea.h"
 
+#include <QMessageBox>
+
 #include <unordered_map>
 #include <unordered_set>
 
 #include "document/CDrawn.h"
+#include "document/CMemoryBudget.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
+#include "prompt/CPromptService.h"
 #include "renderers/C2DMeshRender.h"
 #include "renderers/CCubicMeshRender.h"
 #include "renderers/CDummyMeshRender.h"
@@ -122,6 +126,35 @@ void CRenderArea::makeCutSelectedObjects()
 {
     makeCopyOfSelectedObjects();
     deleteSelectedObjects();
+}
+
+bool CRenderArea::pasteFitsMemory()
+{
+    if (!drawn || copyBuffer.empty())
+        return true;
+    // The pasted copies: the buffered objects, the brushes they paint
+    // with and the handle objects of both.
+    std::vector<C2DMesh*> made;
+    std::unordered_set<C2DMesh*> brushes;
+    auto addWithHandles = [&made](C2DMesh* object) {
+        made.push_back(object);
+        for (C2DMesh* handle : object->dummies())
+            if (handle)
+                made.push_back(handle);
+    };
+    for (C2DMesh* buffered : copyBuffer) {
+        addWithHandles(buffered);
+        for (C2DMesh* brush : buffered->brushes())
+            if (brush && brushes.insert(brush).second)
+                addWithHandles(brush);
+    }
+    const CMemoryBudget budget(drawn);
+    const qint64 bytes = CMemoryBudget::ObjectsWithKeyFramesBytes(made);
+    if (budget.fits(bytes))
+        return true;
+    CPromptService::instance().showMessage(this, QMessageBox::Warning, tr("Paste"),
+                                           budget.refusal(tr("Pasting these objects"), bytes));
+    return false;
 }
 
 void CRenderArea::makePastOfSelectedObjects()

@@ -18,6 +18,7 @@
 #include "audio/CAudioSampleViewer.h"
 #include "document/CDrawn.h"
 #include "document/CDrawnCommit.h"
+#include "document/CMemoryBudget.h"
 #include "document/CVeluminaSettings.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
@@ -81,9 +82,20 @@ namespace {
 constexpr int MaxImageSide = 16384;
 constexpr qint64 MaxImagePixels = qint64(8192) * 8192;
 
+// Why a picture of this size does not fit the document's memory; empty
+// when it does.
+QString pictureOverBudget(const QSize& size, const CMemoryBudget& budget)
+{
+    const qint64 bytes = CMemoryBudget::TextureBytes(size.width(), size.height());
+    if (budget.fits(bytes))
+        return QString();
+    return budget.refusal(CRenderArea::tr("The image (%1 x %2 pixels)").arg(size.width()).arg(size.height()), bytes);
+}
+
 // Reads a picture for an image object; null with the reason in why when it
-// cannot be used.
-QImage readPicture(const QString& path, int maxSide, QString& why)
+// cannot be used. Its size is weighed against the budget from its header,
+// before it is decoded.
+QImage readPicture(const QString& path, int maxSide, const CMemoryBudget& budget, QString& why)
 {
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
@@ -96,6 +108,8 @@ QImage readPicture(const QString& path, int maxSide, QString& why)
                   .arg(maxSide);
         return QImage();
     }
+    if (size.isValid() && !(why = pictureOverBudget(size, budget)).isEmpty())
+        return QImage();
     QImage image = reader.read();
     if (image.isNull()) {
         why = reader.errorString();
@@ -108,6 +122,9 @@ QImage readPicture(const QString& path, int maxSide, QString& why)
                   .arg(maxSide);
         return QImage();
     }
+    // A format whose header does not tell the size is weighed once read.
+    if (!size.isValid() && !(why = pictureOverBudget(image.size(), budget)).isEmpty())
+        return QImage();
     return image;
 }
 
@@ -148,7 +165,7 @@ bool CRenderArea::importImageFile(QString path, QString* error)
         if (glMax > 0)
             maxSide = qMin(maxSide, int(glMax));
     }
-    const QImage picture = readPicture(path, maxSide, why);
+    const QImage picture = readPicture(path, maxSide, CMemoryBudget(drawn), why);
     if (picture.isNull())
         return fail(why);
 

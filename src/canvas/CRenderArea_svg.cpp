@@ -18,6 +18,7 @@
 
 #include "document/CDrawn.h"
 #include "document/CDrawnAppendCommit.h"
+#include "document/CMemoryBudget.h"
 #include "document/CVeluminaSettings.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
@@ -28,12 +29,12 @@
 #include "panels/CRendererSettingsPanel.h"
 #include "renderers/C2DMeshRender.h"
 #include "renderers/CCubicMeshRender.h"
-#include "platform/CPlatform.h"
 #include "selection/CGroupsTree.h"
 #include "shell/CRenderWindow.h"
 #include "prompt/CImportProgress.h"
 #include "svg/SvgImage.h"
 #include "svg/SvgImport.h"
+#include "svg/SvgPrescan.h"
 
 namespace {
 
@@ -382,14 +383,24 @@ bool CRenderArea::importSvgFile(QString path, bool& hasGradient, QString* error)
     CImportProgress progress(parent, tr("Import Svg"), tr("Reading %1...").arg(QFileInfo(path).fileName()));
     auto reading = [&progress](double fraction) { return progress.reading(fraction); };
 
+    // A drawing the document cannot hold changes nothing at all; one far
+    // over the room left is refused from a first look at its path data,
+    // before the parse.
+    const CMemoryBudget budget(drawn);
+    SvgImportSize least;
+    if (svgPrescanFile(path, &least) && !budget.fits(least.bytes()))
+        return refuse(budget.refusal(tr("The drawing (at least %L1 points in %L2 objects)")
+                                         .arg(least.vertices)
+                                         .arg(least.objects),
+                                     least.bytes()));
+
     QString why;
     SvgImage* image = svgParseFromFile(QFile::encodeName(path).constData(), "px", 96.0f, &why, reading);
     if (!image)
         return refuse(progress.cancelled() ? QString() : why);
-    // A drawing the document cannot hold changes nothing at all.
     SvgClipPathIndex clips(image->shapes, SvgClipPathIndex::ReferencedIds);
     svgPlaceClipPaths(image, clips);
-    if (!svgIsImportable(image, clips, CPlatform::DocumentMemoryBudgetBytes(qint64(2) << 30), &why)) {
+    if (!svgIsImportable(image, clips, budget.room(), &why)) {
         svgDelete(image);
         return refuse(why);
     }

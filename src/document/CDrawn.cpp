@@ -12,8 +12,10 @@
 #include <QSignalBlocker>
 #include <QSet>
 #include <QStandardPaths>
+#include <QtEndian>
 
 #include <algorithm>
+#include <climits>
 #include <unordered_map>
 
 #include "audio/CAudioDevice.h"
@@ -869,6 +871,21 @@ QImage CDrawn::DecodeTextureText(const QString& hexText)
         return QImage();
     }
     return reader.read();
+}
+
+QSize CDrawn::TextureTextSize(const QString& hexText)
+{
+    // The signature, then the header chunk's length, type, width and height.
+    const QByteArray png = QByteArray::fromHex(hexText.left(48).toLatin1());
+    if (png.size() < 24 || !png.startsWith("\x89PNG\r\n\x1a\n") || png.mid(12, 4) != "IHDR")
+        return QSize();
+    auto number = [&png](int at) {
+        return qint64(qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(png.constData() + at)));
+    };
+    const qint64 width = number(16), height = number(20);
+    if (width <= 0 || height <= 0 || width > INT_MAX || height > INT_MAX || width * height > CTexture::MaxTexturePixels)
+        return QSize();
+    return QSize(int(width), int(height));
 }
 
 void CDrawn::linkBrushIndexes(C2DMesh* object, const std::vector<int>& indexes)

@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "document/CMemoryBudget.h"
 #include "model/CGroupIndex.h"
 #include "model/CKeyFrame.h"
 #include "model/CKeyFrameTrack.h"
@@ -214,6 +215,9 @@ public:
     void linkBrushIndexes(C2DMesh* object, const std::vector<int>& indexes);
     void tieHandleObjects(int fromIndex);
     static QImage DecodeTextureText(const QString& hexText);
+    // The size DecodeTextureText would give, read from the picture's header
+    // alone; empty where it would give none.
+    static QSize TextureTextSize(const QString& hexText);
 
     // The groups tree as it should be stored: the groups panel's current
     // tree when there is one, else the tree kept with the document.
@@ -270,6 +274,12 @@ public:
     qint32 currentLastIndex = 0;
     QList<CDrawnCommit*> changes;
     bool changesBeyondUndo = false;
+
+    // What a file read into this document may take: weighed before any of
+    // it is unpacked. A document that reads a file for another sets it
+    // from that one (the content it already holds counts when the file is
+    // added to it).
+    CMemoryBudget readBudget = CMemoryBudget(nullptr);
 
     // The groups tree kept with the document while no groups panel shows it.
     QVector<CGroupTreeListItem> groupsTree;

@@ -8,6 +8,7 @@
 #include "audio/CAudioSampleViewer.h"
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
+#include "document/CMemoryBudget.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
@@ -81,57 +82,6 @@ C2DMesh* copyOfGroup(const C2DMesh* group, CorrespondingVertices& corresponding)
     return copy;
 }
 
-// What the heap gives for one block of `bytes`: the allocator adds a header
-// and rounds up to 16 bytes.
-qint64 blockBytes(size_t bytes)
-{
-    return qint64((bytes + 8 + 15) / 16 * 16);
-}
-
-// What a record from its pool costs (objects, vertices, pens): its size.
-template <class Record>
-qint64 recordBytes()
-{
-    return qint64(Record::recordPool().blockSize());
-}
-
-// Bytes the copies hold: the objects with their lists, their vertices and
-// pens, and the groups' member lists. A single keyframe lives inside its
-// vertex and is counted with it; longer keyframe arrays are left out: a copy
-// shares each with the document and with the other steps until one side
-// writes, so only the vertices a later command changes get an array of
-// their own, and counting every array in every step would count one array
-// up to a hundred times.
-qint64 estimateHeldBytes(const std::vector<C2DMesh*>& objects, const std::vector<C2DMesh*>& groups)
-{
-    const qint64 pointerList = qint64(sizeof(void*));
-    qint64 bytes = blockBytes(sizeof(C2DMesh*) * objects.capacity()) + blockBytes(sizeof(C2DMesh*) * groups.capacity());
-    for (const C2DMesh* object : objects) {
-        if (!object)
-            continue;
-        bytes += recordBytes<C2DMesh>() + blockBytes(size_t(pointerList) * object->vertices.capacity());
-        // Handles and brushes live in the object's links block, made only
-        // for objects that have some.
-        const std::vector<C2DMesh*>& handles = object->dummies();
-        const std::vector<C2DMesh*>& brushes = object->brushes();
-        if (!handles.empty() || !brushes.empty())
-            bytes += recordBytes<C2DMeshLinks>();
-        if (!handles.empty())
-            bytes += blockBytes(size_t(pointerList) * handles.capacity());
-        if (!brushes.empty())
-            bytes += blockBytes(size_t(pointerList) * brushes.capacity());
-        // The vertices of an object have each a pen or none (handle
-        // objects): the first says which, without visiting every vertex.
-        const C2DVertex* first = object->vertices.empty() ? nullptr : object->vertices.front();
-        const qint64 vertex = recordBytes<C2DVertex>() + (first && first->pen ? recordBytes<CPen>() : 0);
-        bytes += vertex * qint64(object->vertices.size());
-    }
-    for (const C2DMesh* group : groups)
-        if (group)
-            bytes += recordBytes<C2DMesh>() + blockBytes(size_t(pointerList) * group->vertices.capacity());
-    return bytes;
-}
-
 } // namespace
 
 CDrawnCommit::CDrawnCommit(CRenderArea* area)
@@ -190,7 +140,10 @@ CDrawnCommit::CDrawnCommit(CDrawn* document)
         groups.push_back(copyOfGroup(group, inCopies));
 
     groupsTree = drawn->currentGroupsTree();
-    bytesHeld = estimateHeldBytes(objects, groups);
+    // Longer keyframe arrays are left out: a copy shares each with the
+    // document and with the other steps until one side writes, so counting
+    // every array in every step would count one array up to a hundred times.
+    bytesHeld = CMemoryBudget::ObjectBytes(objects, groups);
 }
 
 CDrawnCommit::CDrawnCommit(CDrawn* document, Empty)

@@ -13,6 +13,8 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <climits>
 #include <limits>
 #include <memory>
@@ -25,6 +27,7 @@
 #include "document/CKeyFrameBlockWriter.h"
 #include "document/CKeyFrameRecord.h"
 #include "document/CSaveFileSet.h"
+#include "document/CMemoryBudget.h"
 #include "document/CWriteBehind.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
@@ -113,9 +116,20 @@ private:
     // it asks the system every time).
     qint64 bytesLeft() const { return deviceSize >= 0 ? deviceSize - device.pos() : device.bytesAvailable(); }
 
-    // Sums the keyframes the vertices declare without unpacking any, then
-    // goes back to where it started; -1 when the device cannot go back.
-    qint64 declaredKeyFrames();
+    // What the file declares, counted without unpacking any of it.
+    struct Declared
+    {
+        qint64 keyFrames = 0;
+        qint64 objects = 0;
+        qint64 vertices = 0;
+        // Bytes the textures take once decoded, weighed from their headers.
+        qint64 textureBytes = 0;
+
+        qint64 bytes() const;
+    };
+    // Walks the file for what it declares, then goes back to where it
+    // started; keyFrames is -1 when the device cannot go back.
+    Declared declared();
     bool readTextures();
     bool readObjects();
     bool readVertex(C2DMesh* object);
@@ -156,8 +170,11 @@ bool BinaryReader::read()
 
     // A file is measured against the budget before anything of it is
     // unpacked, so a refused file costs little more than its own size.
-    if (declaredKeyFrames() > keyFrameBudget)
+    const Declared content = declared();
+    if (content.keyFrames > keyFrameBudget)
         return fail(CDrawn::KeyFrameBudgetMessage(keyFrameBudget));
+    if (!drawn.readBudget.fits(content.bytes()))
+        return fail(drawn.readBudget.refusal(QObject::tr("The document"), content.bytes()));
     if (!readTextures() || !readObjects() || !decompressKeyFrames())
         return false;
     linkBrushes();
@@ -185,21 +202,57 @@ bool skipBytes(QDataStream& s, qint64 count)
     return count >= 0 && count <= INT_MAX && s.skipRawData(int(count)) == int(count);
 }
 
+// Reads past a texture's picture as the stream stores it (a string of the
+// PNG file's bytes in hexadecimal) and gives the size its header declares,
+// as the decoder would find it; an empty size when there is no picture the
+// decoder would take.
+bool skipTexturePicture(QDataStream& s, QSize& size)
+{
+    size = QSize();
+    quint32 length = 0;
+    s >> length;
+    if (s.status() != QDataStream::Ok)
+        return false;
+    if (length == 0xffffffffu)
+        return true;
+    // The signature and the header chunk up to the height: 24 bytes, 48
+    // characters of two bytes each.
+    const int headBytes = int(std::min<quint32>(length, 96));
+    QByteArray head(headBytes, '\0');
+    if (s.readRawData(head.data(), headBytes) != headBytes)
+        return false;
+    QString hex;
+    const int low = s.byteOrder() == QDataStream::BigEndian ? 1 : 0;
+    for (int i = low; i < headBytes; i += 2)
+        hex += QLatin1Char(head[i]);
+    size = CDrawn::TextureTextSize(hex);
+    return skipBytes(s, qint64(length) - headBytes);
+}
+
 } // namespace
 
-// Walks the objects as readObjects() does, reading only counts and skipping
-// everything else; where the file is damaged it stops with what it counted
-// so far, which bounds what the read allocates before it fails there.
-qint64 BinaryReader::declaredKeyFrames()
+qint64 BinaryReader::Declared::bytes() const
 {
+    return CMemoryBudget::KeyFrameBytes(keyFrames) + CMemoryBudget::DeclaredBytes(objects, vertices) + textureBytes;
+}
+
+// Walks the textures and objects as readTextures() and readObjects() do,
+// reading only names, counts and picture headers and skipping everything
+// else; where the file is damaged it stops with what it counted so far,
+// which bounds what the read allocates before it fails there.
+BinaryReader::Declared BinaryReader::declared()
+{
+    Declared declared;
     const qint64 start = device.pos();
-    if (device.isSequential())
-        return -1;
+    if (device.isSequential()) {
+        declared.keyFrames = -1;
+        return declared;
+    }
     QDataStream s(&device);
     s.setVersion(stream.version());
     s.setFloatingPointPrecision(stream.floatingPointPrecision());
     const qint64 valueBytes = s.floatingPointPrecision() == QDataStream::DoublePrecision ? 8 : 4;
-    qint64 total = 0;
+    qint64& total = declared.keyFrames;
     auto fits = [&](qint64 count, qint64 minBytes) {
         return s.status() == QDataStream::Ok && count >= 0 && count <= (deviceSize - device.pos()) / minBytes;
     };
@@ -207,8 +260,18 @@ qint64 BinaryReader::declaredKeyFrames()
     qint64 textures = 0;
     s >> textures;
     bool ok = fits(textures, 9);
-    for (qint64 i = 0; ok && i < textures; ++i)
-        ok = skipString(s) && skipString(s) && skipBytes(s, 1);
+    // A name met before is skipped by the read, its picture never decoded.
+    QSet<QString> names;
+    for (qint64 i = 0; ok && i < textures; ++i) {
+        QString name;
+        QSize size;
+        s >> name;
+        ok = s.status() == QDataStream::Ok && skipTexturePicture(s, size) && skipBytes(s, 1);
+        if (ok && !names.contains(name)) {
+            names.insert(name);
+            declared.textureBytes += CMemoryBudget::TextureBytes(size.width(), size.height());
+        }
+    }
 
     qint64 objects = 0;
     if (ok)
@@ -222,6 +285,7 @@ qint64 BinaryReader::declaredKeyFrames()
         ok = s.status() == QDataStream::Ok;
         if (!ok || !present)
             continue;
+        declared.objects++;
         ok = skipBytes(s, 4 + 4 + 3 + 32 + (version >= 10 ? 4 : 0));
         s >> isHandle;
         if (isHandle)
@@ -229,6 +293,8 @@ qint64 BinaryReader::declaredKeyFrames()
         qint64 vertices = 0;
         s >> vertices;
         ok = ok && fits(vertices, minVertexBytes);
+        if (ok)
+            declared.vertices += vertices;
         for (qint64 v = 0; ok && v < vertices; ++v) {
             bool editable = false, hasPen = false;
             ok = skipBytes(s, 2 * valueBytes + 1 + 16);
@@ -267,7 +333,7 @@ qint64 BinaryReader::declaredKeyFrames()
         ok = ok && fits(brushes, 4) && skipBytes(s, 4 * brushes);
     }
     device.seek(start);
-    return total;
+    return declared;
 }
 
 bool BinaryReader::readTextures()
@@ -976,6 +1042,82 @@ bool CDrawn::saveBinary()
     return false;
 }
 
+namespace {
+
+// What parsing a text document takes at its peak: the text in three forms
+// (the file's bytes, the decoded text and its UTF-8 copy) and the parsed
+// tree, which grows by about this many bytes for every value, key and
+// array or object of the text.
+constexpr qint64 TextCopies = 4;
+constexpr qint64 JsonBytesPerValue = 32;
+
+// True when the text may hold a document: its first character after a
+// byte-order mark and white space opens an object.
+bool opensAnObject(QIODevice& device)
+{
+    QByteArray head = device.peek(4096);
+    if (head.startsWith("\xEF\xBB\xBF"))
+        head.remove(0, 3);
+    for (const char c : head)
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            return c == '{';
+    return true;
+}
+
+// Reads the device to its end counting what the parse of its text would
+// hold; strings count by their bytes only.
+qint64 textParseBytes(QIODevice& device)
+{
+    qint64 values = 0;
+    qint64 bytes = 0;
+    bool inString = false, escaped = false, inValue = false;
+    QByteArray chunk;
+    while (!(chunk = device.read(1 << 20)).isEmpty()) {
+        bytes += chunk.size();
+        for (const char c : chunk) {
+            if (inString) {
+                if (escaped)
+                    escaped = false;
+                else if (c == '\\')
+                    escaped = true;
+                else if (c == '"')
+                    inString = false;
+                continue;
+            }
+            switch (c) {
+            case '"':
+                inString = true;
+                values++;
+                inValue = false;
+                break;
+            case '[':
+            case '{':
+                values++;
+                inValue = false;
+                break;
+            case ',':
+            case ':':
+            case ']':
+            case '}':
+            case ' ':
+            case '\t':
+            case '\n':
+            case '\r':
+                inValue = false;
+                break;
+            default:
+                // A number or a word: one value however long.
+                if (!inValue)
+                    values++;
+                inValue = true;
+            }
+        }
+    }
+    return bytes * TextCopies + values * JsonBytesPerValue;
+}
+
+} // namespace
+
 bool CDrawn::readDocumentContent(QIODevice& device, const QString& path)
 {
     lastError.clear();
@@ -992,6 +1134,21 @@ bool CDrawn::readDocumentContent(QIODevice& device, const QString& path)
         lastReadWasText = true;
         if (!device.seek(0) || device.size() > MaxTextDocumentBytes) {
             lastError = tr("The file is not a Velumina document.");
+            return false;
+        }
+        if (!opensAnObject(device)) {
+            lastError = tr("The file is not a Velumina document.");
+            return false;
+        }
+        // The text is weighed before it is parsed: the parse holds every
+        // value of it at once.
+        const qint64 parse = textParseBytes(device);
+        if (!readBudget.fits(parse)) {
+            lastError = readBudget.refusal(tr("Reading this text document"), parse);
+            return false;
+        }
+        if (!device.seek(0)) {
+            lastError = tr("The file is truncated or damaged.");
             return false;
         }
         QTextStream text(&device);

@@ -158,6 +158,7 @@ bool CDrawn::loadBinary(QFile& file, QString path, bool replacing, const std::fu
         parked = std::make_unique<CParkedKeyFrames>(objectsDroppedOnReplace(*this), CParkedKeyFrames::ThresholdBytes());
     auto parsed = std::make_unique<CDrawn>(renderArea);
     parsed->currentFrame = replacing ? 0 : currentFrame;
+    parsed->readBudget = CMemoryBudget(this, replacing);
     bool ok = false;
     if (reading) {
         CReadProgressDevice watched(file, reading);

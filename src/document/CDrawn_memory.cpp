@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <new>
 
+#include "document/CMemoryBudget.h"
 #include "model/C2DVertexKeyFrame.h"
 #include "model/CObjectReaper.h"
-#include "platform/CPlatform.h"
 
 // 50 million keyframes take 2 GB.
 qint64 CDrawn::MaxKeyFramesPerDocument = 50000000;
@@ -18,7 +18,7 @@ qint64 CDrawn::MaxKeyFramesPerDocument = 50000000;
 qint64 CDrawn::KeyFrameBudget()
 {
     const qint64 keyFrameBytes = qint64(sizeof(C2DVertexKeyFrame));
-    const qint64 bytes = CPlatform::DocumentMemoryBudgetBytes(MaxKeyFramesPerDocument * keyFrameBytes);
+    const qint64 bytes = CMemoryBudget::Bytes();
     return std::max<qint64>(std::min(MaxKeyFramesPerDocument, bytes / keyFrameBytes), 0);
 }
 

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QSet>
 
 #include <cmath>
 #include <limits>
@@ -89,7 +90,8 @@ public:
     // The frame the objects go to, and where the new ones start in it.
     bool findFrame();
     bool hasTextures() const { return !arrayOf(root, "texture_data").isEmpty(); }
-    void readTextures();
+    // Weighs the pictures by their headers before any is decoded.
+    bool readTextures();
     bool readObjects();
     void linkBrushes();
     // Handle objects read aside (version 101) go after the others.
@@ -169,9 +171,24 @@ bool TextReader::findFrame()
     return true;
 }
 
-void TextReader::readTextures()
+bool TextReader::readTextures()
 {
     const QJsonArray textureData = arrayOf(root, "texture_data");
+    QSet<QString> names;
+    qint64 bytes = 0;
+    for (const QJsonValue& entry : textureData) {
+        const QJsonObject record = entry.toObject();
+        const QString name = stringOf(record, "name");
+        if (names.contains(name) || (!opening && drawn.containTextureByName(name)))
+            continue;
+        names.insert(name);
+        const QSize size = CDrawn::TextureTextSize(stringOf(record, "data"));
+        bytes += CMemoryBudget::TextureBytes(size.width(), size.height());
+    }
+    if (!drawn.readBudget.fits(bytes)) {
+        error = drawn.readBudget.refusal(CDrawn::tr("The document's textures"), bytes);
+        return false;
+    }
     if (opening && !textureData.isEmpty())
         drawn.clearTextures();
     for (const QJsonValue& entry : textureData) {
@@ -188,6 +205,7 @@ void TextReader::readTextures()
         qDebug("CDrawn::setContentAsText() - loading text [%s] [%d][%d]", qPrintable(name), int(texture->glTexture),
                int(texture->glEraserTexture));
     }
+    return true;
 }
 
 C2DMeshRender* TextReader::rendererOf(int kind) const
@@ -410,8 +428,7 @@ bool CDrawn::setContentAsText(QString text, bool opening)
     if (!reader.readRoot(text) || !reader.readHeader() || !reader.findFrame())
         return failed();
     textTexturesKept = opening && !reader.hasTextures();
-    reader.readTextures();
-    if (!reader.readObjects())
+    if (!reader.readTextures() || !reader.readObjects())
         return failed();
     reader.linkBrushes();
     reader.placeHandles();

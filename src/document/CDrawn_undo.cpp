@@ -5,8 +5,8 @@
 #include <QDebug>
 
 #include "document/CDrawnCommit.h"
+#include "document/CMemoryBudget.h"
 #include "document/CVeluminaSettings.h"
-#include "platform/CPlatform.h"
 #include "shell/Timer.h"
 
 qint64 CDrawn::UndoHistoryBudgetBytes = 0;
@@ -15,12 +15,7 @@ qint64 CDrawn::UndoHistoryBudget()
 {
     if (UndoHistoryBudgetBytes > 0)
         return UndoHistoryBudgetBytes;
-    // A quarter of what one document may take: a document at its largest
-    // then keeps its history within a quarter more memory (in the half of
-    // the machine the document budget leaves to the system and other
-    // programs there is room for that, not for a second document), and a
-    // drawing of a tenth of the budget still keeps two or three full steps.
-    return CPlatform::DocumentMemoryBudgetBytes(qint64(2) << 30) / 4;
+    return CMemoryBudget::UndoHistoryShare(CMemoryBudget::Bytes());
 }
 
 void CDrawn::commit()

@@ -72,7 +72,7 @@ void CSelectionMeshRender::keyDown(int key)
             canvas->setSelectedObjectsOpaque(false);
         break;
     case Qt::Key_V:
-        if (ctrl) {
+        if (ctrl && canvas->pasteFitsMemory()) {
             commit();
             canvas->makePastOfSelectedObjects();
         }

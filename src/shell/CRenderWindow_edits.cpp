@@ -21,7 +21,7 @@ void CRenderWindow::onCopyDrawingActionTriggered()
 
 void CRenderWindow::onPastDrawingActionTriggered()
 {
-    if (!renderArea)
+    if (!renderArea || !renderArea->pasteFitsMemory())
         return;
     renderArea->commitDrawn();
     renderArea->makePastOfSelectedObjects();

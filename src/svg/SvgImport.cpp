@@ -225,7 +225,7 @@ bool svgIsImportable(SvgImage* image, const SvgClipPathIndex& clips, long long m
             return refuse(QCoreApplication::translate("SvgImport",
                                                       "The drawing would need more than %L1 MB for at least %L2 "
                                                       "points in %L3 objects; this computer's memory holds "
-                                                      "%L4 MB in one document.")
+                                                      "%L4 MB more in this document.")
                               .arg(total.bytes() / mib)
                               .arg(total.vertices)
                               .arg(total.objects)

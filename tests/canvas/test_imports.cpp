@@ -15,6 +15,7 @@
 #include "CanvasFixture.h"
 #include "audio/CAudio.h"
 #include "audio/CAudioSample.h"
+#include "document/CMemoryBudget.h"
 #include "document/CResolution.h"
 #include "model/C2DVertex.h"
 #include "model/CPen.h"
@@ -23,6 +24,7 @@
 #include "renderers/CImageMeshRender.h"
 #include "support/DocumentInvariants.h"
 #include "support/ToneFiles.h"
+#include "support/ZeroPng.h"
 
 namespace {
 
@@ -236,6 +238,23 @@ TEST_F(CanvasImports, AnUnreadableDocumentSaysSoAndAddsNothing)
     expectDocumentInvariants(drawn());
 }
 
+TEST_F(CanvasImports, ADocumentOverTheMemoryLeftSaysWhyAndAddsNothing)
+{
+    addPenObject({{10, 10}, {50, 50}});
+    const QString copy = path("copy.vel");
+    ASSERT_TRUE(drawn()->saveCopy(copy));
+    // A budget whose share for content the open document fills.
+    CMemoryBudget::TestBytes = CMemoryBudget::DocumentBytes(*drawn()) * 8 / 5;
+    area->importDrawn(copy, false, -1, false, false, true);
+    CMemoryBudget::TestBytes = 0;
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("The document would need about")) << qPrintable(shown[0]);
+    EXPECT_TRUE(shown[0].contains("of which the open document already takes")) << qPrintable(shown[0]);
+    EXPECT_EQ(frame()->getCount(), 1);
+    EXPECT_FALSE(area->hasUnsavedChanges());
+    expectDocumentInvariants(drawn());
+}
+
 // Cancel, while the file is read or while its content is appended and
 // merged, leaves the open document as it was to the byte, with its undo
 // steps and title, and the imported file as it was; an import let run
@@ -425,6 +444,32 @@ TEST_F(WindowImports, ImportImageAsksInTheLastImageFolderAndRemembersTheNewOne)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].startsWith("Import image: Velumina could not import broken.png."));
     EXPECT_EQ(icons[0], int(QMessageBox::Warning));
+}
+
+TEST_F(WindowImports, AnImageOverTheMemoryBudgetIsRefusedFromItsHeader)
+{
+    // 260 KB of file that decodes to 256 MB and takes some 1.8 GB once a
+    // texture; the budget holds 1 GB.
+    answer = writeBytes("large.png", zeroPng(8192, 8192));
+    const size_t textures = drawn()->textures.size();
+    CMemoryBudget::TestBytes = qint64(1) << 30;
+    run("onImportImage");
+    CMemoryBudget::TestBytes = 0;
+    EXPECT_EQ(frame()->getCount(), 0);
+    EXPECT_EQ(drawn()->textures.size(), textures);
+    EXPECT_FALSE(area->hasUnsavedChanges());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("The image (8192 x 8192 pixels) would need about 1,792 MB of memory; this "
+                                  "computer's memory holds 1,024 MB for one document"))
+        << qPrintable(shown[0]);
+
+    // A picture that fits goes in under the same budget.
+    answer = writeBytes("small.png", zeroPng(512, 512));
+    CMemoryBudget::TestBytes = qint64(1) << 30;
+    run("onImportImage");
+    CMemoryBudget::TestBytes = 0;
+    EXPECT_EQ(frame()->getCount(), 1);
+    EXPECT_EQ(shown.size(), 1);
 }
 
 TEST_F(WindowImports, ImportAudioAsksInTheAudioFolderAndKeepsTheTrackOnFailure)

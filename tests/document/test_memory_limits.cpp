@@ -12,13 +12,16 @@
 
 #include "document/CDrawn.h"
 #include "document/CDrawnCommit.h"
+#include "document/CMemoryBudget.h"
 #include "document/CParkedKeyFrames.h"
 #include "document/CResolution.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
+#include "model/CTexture.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestPaths.h"
+#include "support/ZeroPng.h"
 
 namespace {
 
@@ -66,11 +69,11 @@ QByteArray zeroKeyFrameBlock(qint64 count)
     return qCompress(QByteArray(int(count * 73), '\0'), 9);
 }
 
-// The document `emptyDocument` (as saved, without objects) with one pen
-// object whose vertices each declare `keyframes` keyframes stored in `block`.
-QByteArray withAnimatedObject(const QByteArray& emptyDocument, int vertices, qint64 keyframes, const QByteArray& block)
+// Where the texture block of a saved document ends; `count` is given the
+// number of textures it holds.
+int texturesEnd(const QByteArray& document, qint64* count = nullptr)
 {
-    QDataStream in(emptyDocument.mid(5));
+    QDataStream in(document.mid(5));
     qint64 textures = 0;
     in >> textures;
     for (qint64 i = 0; i < textures; ++i) {
@@ -78,11 +81,21 @@ QByteArray withAnimatedObject(const QByteArray& emptyDocument, int vertices, qin
         bool regular = false;
         in >> name >> image >> regular;
     }
-    const qint64 objectsAt = 5 + in.device()->pos();
+    if (count)
+        *count = textures;
+    return 5 + int(in.device()->pos());
+}
+
+// The document `emptyDocument` (as saved, without objects) with one pen
+// object whose vertices each declare `keyframes` keyframes stored in `block`.
+QByteArray withAnimatedObject(const QByteArray& emptyDocument, int vertices, qint64 keyframes, const QByteArray& block)
+{
+    const qint64 objectsAt = texturesEnd(emptyDocument);
+    QDataStream in(emptyDocument.mid(int(objectsAt)));
     qint64 objectCount = -1;
     in >> objectCount;
     EXPECT_EQ(objectCount, 0);
-    const qint64 tailAt = 5 + in.device()->pos();
+    const qint64 tailAt = objectsAt + in.device()->pos();
 
     QByteArray objects;
     QDataStream s(&objects, QIODevice::WriteOnly);
@@ -362,4 +375,148 @@ TEST_F(MemoryLimits, AFailedWriteReportsItsOwnCauseAndKeepsTheOldFile)
     EXPECT_TRUE(drawn->getLastError().contains("File too large")) << qPrintable(drawn->getLastError());
     EXPECT_FALSE(drawn->getLastError().contains("cancel", Qt::CaseInsensitive));
     EXPECT_EQ(readAll(path("current.vel")), current);
+}
+
+// ---------------------------------------------------------------------------
+// One budget for the whole document: what a file brings is weighed, from
+// its headers and counts, together with what the document holds against
+// the memory left once the undo history's and the canvas's shares are kept.
+
+namespace {
+
+// The document `emptyDocument` with a texture of each picture added to its
+// texture block, the pictures stored as the writer stores them.
+QByteArray withTextures(const QByteArray& emptyDocument, const QList<QByteArray>& pictures)
+{
+    qint64 textures = 0;
+    const int end = texturesEnd(emptyDocument, &textures);
+    QByteArray added;
+    QDataStream s(&added, QIODevice::WriteOnly);
+    s << qint64(textures + pictures.size());
+    added += emptyDocument.mid(5 + 8, end - 5 - 8);
+    QDataStream more(&added, QIODevice::Append);
+    for (int i = 0; i < pictures.size(); ++i)
+        more << QString("picture%1").arg(i) << QString::fromLatin1(pictures[i].toHex()) << false;
+    return emptyDocument.left(5) + added + emptyDocument.mid(end);
+}
+
+// A legacy text document of these pictures and no objects.
+QByteArray textWithTextures(const QList<QByteArray>& pictures)
+{
+    QByteArray text = R"({"drawn_version": 102, "frames_data": [{"objs_data": []}], "texture_data": [)";
+    for (int i = 0; i < pictures.size(); ++i)
+        text += (i ? "," : "") + QByteArray(R"({"name": "picture)") + QByteArray::number(i) + R"(", "data": ")" +
+                pictures[i].toHex() + "\"}";
+    return text + "]}";
+}
+
+// Sets the memory budget for one test.
+class BudgetOf
+{
+public:
+    explicit BudgetOf(qint64 mebibytes) { CMemoryBudget::TestBytes = mebibytes << 20; }
+    ~BudgetOf() { CMemoryBudget::TestBytes = 0; }
+};
+
+struct TextureCase
+{
+    const char* what;
+    QVector<int> sides;
+    bool text;
+    qint64 budgetMiB;
+    bool opens;
+};
+
+} // namespace
+
+class TextureBudget : public MemoryLimits, public ::testing::WithParamInterface<TextureCase>
+{
+};
+
+TEST_P(TextureBudget, PicturesAreWeighedFromTheirHeadersBeforeTheyAreDecoded)
+{
+    const TextureCase& c = GetParam();
+    QList<QByteArray> pictures;
+    for (int side : c.sides)
+        pictures << zeroPng(side, side);
+    const QByteArray file = c.text ? textWithTextures(pictures) : withTextures(emptyDocument, pictures);
+    ASSERT_LT(file.size(), 12 << 20);
+    ASSERT_TRUE(writeFile(path("pictures.vel"), file));
+    const size_t texturesBefore = drawn->textures.size();
+
+    const BudgetOf budget(c.budgetMiB);
+    PeakGrowth peak;
+    ASSERT_TRUE(peak.applied);
+    const bool opened = drawn->load(path("pictures.vel"), true);
+    EXPECT_EQ(opened, c.opens) << qPrintable(drawn->getLastError());
+    if (!c.opens) {
+        // Nothing of the pictures was decoded: the read costs about the
+        // file's own size.
+        EXPECT_LT(peak.bytes(), qint64(64) << 20);
+        const QString why = drawn->getLastError();
+        EXPECT_TRUE(why.contains("would need about") && why.contains("MB for one document")) << qPrintable(why);
+        EXPECT_EQ(drawn->textures.size(), texturesBefore);
+        expectDocumentKept();
+        return;
+    }
+    int found = 0;
+    for (const CTexture* texture : drawn->textures)
+        if (texture->name.startsWith("picture")) {
+            EXPECT_EQ(texture->width(), c.sides[found]);
+            found++;
+        }
+    EXPECT_EQ(found, c.sides.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, TextureBudget,
+    ::testing::Values(TextureCase{"one picture of 8192 a side", {8192}, false, 1024, false},
+                      TextureCase{"the same in the text form", {8192}, true, 1024, false},
+                      TextureCase{"ten pictures of 1024 a side", QVector<int>(10, 1024), false, 256, false},
+                      TextureCase{"ten in the text form", QVector<int>(10, 1024), true, 256, false},
+                      TextureCase{"one picture of 1024 a side", {1024}, false, 256, true},
+                      TextureCase{"one in the text form", {1024}, true, 256, true},
+                      TextureCase{"two of 1024 a side", {1024, 1024}, false, 256, true}));
+
+TEST_F(MemoryLimits, ATextDocumentIsWeighedBeforeItIsParsed)
+{
+    // 20 MB of text holding an array of ten million zeros: its parse would
+    // hold some 400 MB.
+    QByteArray zeros(20 << 20, ',');
+    for (int i = 0; i < zeros.size(); i += 2)
+        zeros[i] = '0';
+    zeros.replace(0, 6, "{\"a\":[");
+    zeros[zeros.size() - 2] = ']';
+    zeros[zeros.size() - 1] = '}';
+    ASSERT_TRUE(writeFile(path("zeros.vel"), zeros));
+    {
+        const BudgetOf budget(256);
+        PeakGrowth peak;
+        ASSERT_TRUE(peak.applied);
+        EXPECT_FALSE(drawn->load(path("zeros.vel"), true));
+        EXPECT_LT(peak.bytes(), qint64(48) << 20);
+        EXPECT_TRUE(drawn->getLastError().contains("Reading this text document would need about"))
+            << qPrintable(drawn->getLastError());
+        expectDocumentKept();
+        // A text document of a usual size opens within the same budget.
+        EXPECT_TRUE(drawn->load(testDataPath("legacy_v102.vel"), true)) << qPrintable(drawn->getLastError());
+    }
+}
+
+TEST_F(MemoryLimits, AnImportIsWeighedWithWhatTheDocumentHolds)
+{
+    // A document of a million keyframes (40 MB): the budget leaves room for
+    // it once, not for it and an import of itself.
+    const QByteArray animated = withAnimatedObject(emptyDocument, 50, 20000, zeroKeyFrameBlock(20000));
+    ASSERT_TRUE(writeFile(path("animated.vel"), animated));
+    const BudgetOf budget(96);
+    ASSERT_TRUE(drawn->load(path("animated.vel"), true)) << qPrintable(drawn->getLastError());
+    const QByteArray opened = saveTo(path("opened.vel"));
+    EXPECT_FALSE(drawn->load(path("animated.vel"), false));
+    const QString why = drawn->getLastError();
+    EXPECT_TRUE(why.contains("of which the open document already takes")) << qPrintable(why);
+    EXPECT_EQ(saveTo(path("after.vel")).size(), opened.size());
+    EXPECT_EQ(drawn->getFrame()->getCount(), 1);
+    // Opening it again replaces the document: it fits as before.
+    EXPECT_TRUE(drawn->load(path("animated.vel"), true)) << qPrintable(drawn->getLastError());
 }

@@ -6,11 +6,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
 
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
+#include "document/CMemoryBudget.h"
 #include "model/C2DMesh.h"
 #include "model/CFrame.h"
 #include "renderers/C2DMeshRender.h"
@@ -238,4 +240,30 @@ TEST_F(WindowEdits, BuiltCommandsAreLiveAndTheirButtonsToo)
                                 bar->getVerticalFlipButton(), bar->getFillButton(), bar->getSpotlightButton(),
                                 bar->getGridButton(), bar->getSnapButton()})
         EXPECT_TRUE(button->isEnabled());
+}
+
+TEST_F(WindowEdits, APasteOverTheMemoryBudgetIsRefusedWithTheReason)
+{
+    QStringList shown;
+    prompts.message = [&shown](int, const QString& title, const QString& text, int) {
+        shown << title + ": " + text;
+        return int(QMessageBox::Ok);
+    };
+    C2DMesh* object = addObject({{0, 0}, {10, 0}, {10, 10}});
+    canvas->addMeshToSelection(object, false, false, false);
+    action(EditMenu, "&Copy")->trigger();
+    const int before = undoPoints();
+    // A budget whose share for content the document already fills.
+    CMemoryBudget::TestBytes = CMemoryBudget::DocumentBytes(*canvas->getDrawn()) + 1;
+    action(EditMenu, "&Past")->trigger();
+    CMemoryBudget::TestBytes = 0;
+    EXPECT_EQ(frame()->getCount(), 1);
+    EXPECT_EQ(undoPoints(), before);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith("Paste: Pasting these objects would need about")) << qPrintable(shown[0]);
+    EXPECT_TRUE(shown[0].contains("of which the open document already takes")) << qPrintable(shown[0]);
+    // Within the budget the same paste goes through.
+    action(EditMenu, "&Past")->trigger();
+    EXPECT_EQ(frame()->getCount(), 2);
+    EXPECT_EQ(undoPoints(), before + 1);
 }

@@ -22,6 +22,7 @@
 #include "selection/CGroupsTree.h"
 #include "support/DocumentInvariants.h"
 #include "svg/SvgImport.h"
+#include "svg/SvgPrescan.h"
 
 namespace {
 
@@ -367,19 +368,21 @@ TEST(SvgImportBudget, PointsFollowTheMemoryBudget)
     svgDelete(image);
 }
 
+// An SVG body and the vertices and objects counted for it.
+struct SizeCase
+{
+    const char* what;
+    const char* body;
+    long long vertices;
+    long long objects;
+};
+
 // The budget counts what the import makes: a path's vertices once (a
 // closed path's end is its start), an outline for each hole, a clipped
 // shape's paths once with the clip's paths again.
 TEST_F(SvgImport, BudgetCountsWhatTheImportMakes)
 {
-    struct Case
-    {
-        const char* what;
-        const char* body;
-        long long vertices;
-        long long objects;
-    };
-    const Case cases[] = {
+    const SizeCase cases[] = {
         {"one path", "<path d='M0 0 L10 0 L10 10 Z'/>", 3, 1},
         {"an open path", "<path d='M0 0 L10 0 L10 10 L0 10'/>", 4, 1},
         {"two shapes", "<path d='M0 0 L10 0 L10 10 Z'/><path d='M0 0 L10 0 Z'/>", 6, 2},
@@ -392,15 +395,21 @@ TEST_F(SvgImport, BudgetCountsWhatTheImportMakes)
                                   "<g clip-path='url(#c)'><path d='M0 0 L10 0 L10 10 Z'/>"
                                   "<path d='M0 0 L10 0 L10 10 Z'/></g>", 2 * (3 + 4), 4},
     };
-    for (const Case& c : cases) {
+    for (const SizeCase& c : cases) {
         SCOPED_TRACE(c.what);
         QByteArray text = QByteArray("<svg>") + c.body + "</svg>";
+        const QByteArray original = text;
         SvgImage* image = svgParse(text.data(), "px", 96);
         ASSERT_TRUE(image);
         const SvgClipPathIndex clips(image->shapes);
         const SvgImportSize size = svgImportSize(image, clips);
         EXPECT_EQ(size.vertices, c.vertices);
         EXPECT_EQ(size.objects, c.objects);
+        // The first pass over the text never counts more than the import
+        // makes.
+        const SvgImportSize least = svgPrescan(original.constData(), size_t(original.size()));
+        EXPECT_LE(least.vertices, size.vertices);
+        EXPECT_LE(least.objects, size.objects);
         QString why;
         EXPECT_TRUE(svgIsImportable(image, clips, size.bytes(), &why)) << qPrintable(why);
         EXPECT_FALSE(svgIsImportable(image, clips, size.bytes() - 1, &why));
@@ -413,6 +422,38 @@ TEST_F(SvgImport, BudgetCountsWhatTheImportMakes)
             made += object->getCount();
         EXPECT_EQ(made, c.vertices);
         EXPECT_EQ(objects().size(), size_t(c.objects));
+    }
+}
+
+// The first pass counts a segment for every segment a path's data draws,
+// in every way of writing numbers and commands, and nothing of what is not
+// drawn: defs, clip paths, comments, other elements' attributes.
+TEST(SvgPrescan, CountsTheSegmentsOfDrawnPaths)
+{
+    const SizeCase cases[] = {
+        {"lines", "<path d='M0 0 L10 0 L10 10 Z'/>", 2, 1},
+        {"lines after a move", "<path d='M0 0 10 0 10 10 0 10'/>", 3, 1},
+        {"relative, packed numbers", "<path d='m0 0l1.5.5-2-2 3e1,4E-1'/>", 3, 1},
+        {"horizontal and vertical", "<path d='M0 0h10v10h-10z'/>", 3, 1},
+        {"cubics and quadratics", "<path d='M0 0C1 1 2 2 3 3 4 4 5 5 6 6S1 1 2 2Q1 1 2 2T5 5'/>", 5, 1},
+        {"two subpaths", "<path d='M0 0 L1 1 M5 5 L6 6 L7 7'/>", 3, 2},
+        {"after a close", "<path d='M0 0 L1 1 Z L5 5'/>", 2, 2},
+        {"a move alone", "<path d='M0 0'/>", 0, 0},
+        {"arcs count as nothing", "<path d='M0 0 A5 5 0 0 1 10 10'/>", 0, 0},
+        {"lines before the first move", "<path d='L5 5 6 6 M0 0 L1 1'/>", 1, 1},
+        {"an unknown command", "<path d='M0 0 L1 1 &#32;2 2 3 3'/>", 1, 1},
+        {"other shapes count as nothing", "<rect width='10' height='10'/><circle r='5'/>", 0, 0},
+        {"defs and clip paths", "<defs><path d='M0 0 L1 1'/></defs><clipPath id='c'><path d='M0 0 L1 1'/>"
+                                "</clipPath><path d='M0 0 L1 1'/>", 1, 1},
+        {"a comment and data", "<!-- <path d='M0 0 L1 1'/> --><![CDATA[<path d='M0 0 L1 1'/>]]>"
+                               "<path id='d' d=\"M0 0 L1 1\" data-d='M0 0 L1 1 L2 2'></path>", 1, 1},
+    };
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray text = QByteArray("<svg>") + c.body + "</svg>";
+        const SvgImportSize least = svgPrescan(text.constData(), size_t(text.size()));
+        EXPECT_EQ(least.vertices, c.vertices);
+        EXPECT_EQ(least.objects, c.objects);
     }
 }
 

@@ -1,0 +1,152 @@
+#include "document/CMemoryBudget.h"
+
+#include <QCoreApplication>
+
+#include "document/CDrawn.h"
+#include "model/C2DMesh.h"
+#include "model/C2DMeshLinks.h"
+#include "model/C2DVertex.h"
+#include "model/C2DVertexKeyFrame.h"
+#include "model/CFrame.h"
+#include "model/CPen.h"
+#include "model/CTexture.h"
+#include "platform/CPlatform.h"
+
+namespace {
+
+// What the heap gives for one block of `bytes`: the allocator adds a header
+// and rounds up to 16 bytes.
+qint64 blockBytes(size_t bytes)
+{
+    return qint64((bytes + 8 + 15) / 16 * 16);
+}
+
+// What a record from its pool costs (objects, vertices, pens): its size.
+template <class Record>
+qint64 recordBytes()
+{
+    return qint64(Record::recordPool().blockSize());
+}
+
+// A texture pixel: 4 bytes of the picture, 4 of its inverted copy, 4 of the
+// copy turned for the upload and 4 and a third of each of the two uploaded
+// textures with their mipmaps (the software driver keeps them in the
+// process), and the decoder's and the eraser outline's passing copies.
+constexpr qint64 TextureBytesPerPixel = 28;
+
+} // namespace
+
+qint64 CMemoryBudget::TestBytes = 0;
+
+qint64 CMemoryBudget::Bytes()
+{
+    return TestBytes > 0 ? TestBytes : CPlatform::DocumentMemoryBudgetBytes(qint64(2) << 30);
+}
+
+qint64 CMemoryBudget::UndoHistoryShare(qint64 budget)
+{
+    // A document at its largest then keeps its history within a quarter
+    // more memory, and a drawing of a tenth of the budget still keeps two
+    // or three full steps.
+    return budget / 4;
+}
+
+qint64 CMemoryBudget::CanvasDrawingShare(qint64 budget)
+{
+    return std::min(budget / 8, qint64(512) << 20);
+}
+
+qint64 CMemoryBudget::ContentShare(qint64 budget)
+{
+    return std::max<qint64>(0, budget - UndoHistoryShare(budget) - CanvasDrawingShare(budget));
+}
+
+qint64 CMemoryBudget::ObjectBytes(const std::vector<C2DMesh*>& objects, const std::vector<C2DMesh*>& groups)
+{
+    const qint64 pointerList = qint64(sizeof(void*));
+    qint64 bytes = blockBytes(sizeof(C2DMesh*) * objects.capacity()) + blockBytes(sizeof(C2DMesh*) * groups.capacity());
+    for (const C2DMesh* object : objects) {
+        if (!object)
+            continue;
+        bytes += recordBytes<C2DMesh>() + blockBytes(size_t(pointerList) * object->vertices.capacity());
+        // Handles and brushes live in the object's links block, made only
+        // for objects that have some.
+        const std::vector<C2DMesh*>& handles = object->dummies();
+        const std::vector<C2DMesh*>& brushes = object->brushes();
+        if (!handles.empty() || !brushes.empty())
+            bytes += recordBytes<C2DMeshLinks>();
+        if (!handles.empty())
+            bytes += blockBytes(size_t(pointerList) * handles.capacity());
+        if (!brushes.empty())
+            bytes += blockBytes(size_t(pointerList) * brushes.capacity());
+        // The vertices of an object have each a pen or none (handle
+        // objects): the first says which, without visiting every vertex.
+        const C2DVertex* first = object->vertices.empty() ? nullptr : object->vertices.front();
+        const qint64 vertex = recordBytes<C2DVertex>() + (first && first->pen ? recordBytes<CPen>() : 0);
+        bytes += vertex * qint64(object->vertices.size());
+    }
+    for (const C2DMesh* group : groups)
+        if (group)
+            bytes += recordBytes<C2DMesh>() + blockBytes(size_t(pointerList) * group->vertices.capacity());
+    return bytes;
+}
+
+qint64 CMemoryBudget::KeyFrameBytes(qint64 keyFrames)
+{
+    return keyFrames * qint64(sizeof(C2DVertexKeyFrame));
+}
+
+qint64 CMemoryBudget::TextureBytes(qint64 width, qint64 height)
+{
+    return width > 0 && height > 0 ? width * height * TextureBytesPerPixel : 0;
+}
+
+qint64 CMemoryBudget::DeclaredBytes(qint64 objects, qint64 vertices)
+{
+    return objects * (recordBytes<C2DMesh>() + blockBytes(0)) + vertices * (recordBytes<C2DVertex>() + recordBytes<CPen>());
+}
+
+qint64 CMemoryBudget::ObjectsWithKeyFramesBytes(const std::vector<C2DMesh*>& objects,
+                                                const std::vector<C2DMesh*>& groups)
+{
+    qint64 keyFrames = 0;
+    for (const C2DMesh* object : objects)
+        if (object)
+            for (const C2DVertex* v : object->vertices)
+                if (!v->keyframes.isInline())
+                    keyFrames += v->keyframes.size();
+    return ObjectBytes(objects, groups) + KeyFrameBytes(keyFrames);
+}
+
+qint64 CMemoryBudget::DocumentBytes(const CDrawn& drawn)
+{
+    const CFrame* frame = drawn.getFrame();
+    qint64 bytes = ObjectsWithKeyFramesBytes(frame ? frame->meshes : std::vector<C2DMesh*>(), drawn.groups);
+    for (const CTexture* texture : drawn.textures)
+        if (texture)
+            bytes += TextureBytes(texture->width(), texture->height());
+    return bytes;
+}
+
+CMemoryBudget::CMemoryBudget(const CDrawn* drawn, bool replacing)
+    : budget(Bytes()), heldBytes(drawn && !replacing ? DocumentBytes(*drawn) : 0)
+{
+}
+
+QString CMemoryBudget::refusal(const QString& what, qint64 bytes) const
+{
+    const qint64 mib = qint64(1) << 20;
+    const qint64 needed = (bytes + mib - 1) / mib;
+    QString why = QCoreApplication::translate("CMemoryBudget",
+                                              "%1 would need about %L2 MB of memory; this computer's memory holds "
+                                              "%L3 MB for one document")
+                      .arg(what)
+                      .arg(needed)
+                      .arg(budget / mib);
+    if (heldBytes > 0)
+        why += QCoreApplication::translate("CMemoryBudget", ", of which the open document already takes %L1 MB")
+                   .arg(heldBytes / mib);
+    why += QCoreApplication::translate("CMemoryBudget",
+                                       " (with room kept for the undo history and for drawing it on screen).");
+    return why;
+}

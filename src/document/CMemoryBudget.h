@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <vector>
+
+class C2DMesh;
+class CDrawn;
+
+// The one account of what a document may cost in memory. The machine gives
+// one budget (half of its physical memory); of it the undo history may take
+// a quarter and the canvas keeps a share for the geometry it draws from, and
+// what is left holds the document's content. Every way content enters a
+// document (opening, importing a document, an SVG drawing or an image, and
+// pasting) asks the account for room before it builds anything large:
+//
+//     const CMemoryBudget budget(drawn);
+//     if (!budget.fits(bytes))
+//         return fail(budget.refusal(tr("The drawing"), bytes));
+//
+// so that a document the program accepts never takes it past the budget
+// once drawn.
+class CMemoryBudget
+{
+public:
+    // The budget of this machine in bytes; tests set a smaller one here (0,
+    // the default, takes it from the machine).
+    static qint64 TestBytes;
+    static qint64 Bytes();
+
+    // What the undo history may hold of a budget (the history drops its
+    // oldest steps beyond it).
+    static qint64 UndoHistoryShare(qint64 budget);
+    // What the canvas keeps to draw the document (its stroke geometry) of a
+    // budget: an eighth, at most 512 MiB. The canvas's geometry cache holds
+    // itself to the same figure.
+    static qint64 CanvasDrawingShare(qint64 budget);
+    // What a document's content may take of a budget: the rest.
+    static qint64 ContentShare(qint64 budget);
+
+    // Estimates of what content costs once read and shown.
+    // Objects with their vertices, pens and lists, and groups' member lists.
+    static qint64 ObjectBytes(const std::vector<C2DMesh*>& objects, const std::vector<C2DMesh*>& groups);
+    // Keyframes kept in arrays (a vertex's single keyframe lives inside it).
+    static qint64 KeyFrameBytes(qint64 keyFrames);
+    // A texture of this size: its picture, its inverted and eraser copies
+    // and what the OpenGL driver keeps of its mipmapped uploads.
+    static qint64 TextureBytes(qint64 width, qint64 height);
+    // Objects of these counts as a file holds them (an object, a vertex
+    // with its pen).
+    static qint64 DeclaredBytes(qint64 objects, qint64 vertices);
+    // Objects with their keyframes, as ObjectBytes and KeyFrameBytes count
+    // them.
+    static qint64 ObjectsWithKeyFramesBytes(const std::vector<C2DMesh*>& objects,
+                                            const std::vector<C2DMesh*>& groups = {});
+    // Everything the document holds now: objects, keyframes and textures.
+    static qint64 DocumentBytes(const CDrawn& drawn);
+
+    // The account of adding to `drawn`: its content counts against the
+    // budget. Null (or replacing) weighs new content alone, as when a file
+    // replaces the document.
+    explicit CMemoryBudget(const CDrawn* drawn, bool replacing = false);
+
+    qint64 total() const { return budget; }
+    // What the document holds already.
+    qint64 held() const { return heldBytes; }
+    // What new content may still take.
+    qint64 room() const { return std::max<qint64>(0, ContentShare(budget) - heldBytes); }
+    bool fits(qint64 bytes) const { return bytes >= 0 && bytes <= room(); }
+    // Why content of `bytes` is refused, naming what it is ("The drawing").
+    QString refusal(const QString& what, qint64 bytes) const;
+
+private:
+    qint64 budget = 0;
+    qint64 heldBytes = 0;
+};
