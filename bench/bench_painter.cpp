@@ -78,7 +78,11 @@ struct Scene {
         std::uniform_real_distribution<double> x(0, kWidth), y(0, kHeight), radius(8, 40), unit(0, 1);
         for (int i = 0; i < kPolygons; ++i) {
             // Six-pointed, self-crossing outlines of varying size.
-            const QPointF centre(x(random), y(random));
+            // One number at a time (the order of a call's arguments differs
+            // between compilers), as the gcc build has always drawn them.
+            const double cy = y(random);
+            const double cx = x(random);
+            const QPointF centre(cx, cy);
             const double r = radius(random);
             const double turn = unit(random) * 6.28;
             QPolygonF polygon;

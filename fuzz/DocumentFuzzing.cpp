@@ -9,6 +9,7 @@
 
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
+#include "model/CObjectReaper.h"
 #include "shell/CRenderWindow.h"
 
 namespace {
@@ -45,6 +46,14 @@ void addDefaultMaximumLength(int* argc, char*** argv)
     *argc += 1;
 }
 
+// A document's objects are freed on a thread of their own (CObjectReaper);
+// the input is done when they are, so that the fuzzer's leak check after it
+// finds every block of the input freed, and any block still held is a leak.
+void waitForFreedObjects()
+{
+    CObjectReaper::instance().waitUntilIdle();
+}
+
 } // namespace
 
 void initializeDocumentFuzzing(int* argc, char*** argv)
@@ -61,15 +70,25 @@ void initializeDocumentFuzzing(int* argc, char*** argv)
 
 bool readBinaryDocumentInput(const QByteArray& data)
 {
-    QByteArray bytes = data;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    CDrawn parsed(canvas());
-    return parsed.readDocument(buffer, "/nonexistent/fuzz.vel");
+    bool read;
+    {
+        QByteArray bytes = data;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        CDrawn parsed(canvas());
+        read = parsed.readDocument(buffer, "/nonexistent/fuzz.vel");
+    }
+    waitForFreedObjects();
+    return read;
 }
 
 bool readTextDocumentInput(const QByteArray& data)
 {
-    CDrawn parsed(canvas());
-    return parsed.setContentAsText(QString::fromUtf8(data), true);
+    bool read;
+    {
+        CDrawn parsed(canvas());
+        read = parsed.setContentAsText(QString::fromUtf8(data), true);
+    }
+    waitForFreedObjects();
+    return read;
 }

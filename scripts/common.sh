@@ -52,3 +52,18 @@ build_velumina() {
     cmake --build "$BUILD_DIR" --parallel "$jobs"
   fi
 }
+
+# The clang build with address and undefined-behaviour checks and fuzzing
+# coverage, shared by fuzz.sh (its fuzz targets) and sanitize.sh (the whole
+# test suite): configure_checked_build DIR.
+VELUMINA_CHECKED_BUILD_PACKAGES=(clang libclang-rt-14-dev)
+
+configure_checked_build() {
+  local dir="$1"
+  # Shares the ccache of the normal build where the compiler allows.
+  export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/velumina-ccache}"
+  export CCACHE_BASEDIR="$VELUMINA_ROOT"
+  export CCACHE_NOHASHDIR=1
+  CC=clang CXX=clang++ cmake -S "$VELUMINA_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVELUMINA_FUZZ=ON -DVELUMINA_BUILD_TESTS=ON -DVELUMINA_BUILD_BENCHMARKS=OFF >/dev/null
+}

@@ -43,17 +43,12 @@ ALL_TARGETS=(fuzz_binary_document fuzz_text_document fuzz_svg_parser fuzz_avi_re
 
 install_fuzz_tools() {
   # The same installer as the normal build, for clang and libFuzzer.
-  VELUMINA_PACKAGES=(clang libclang-rt-14-dev)
+  VELUMINA_PACKAGES=("${VELUMINA_CHECKED_BUILD_PACKAGES[@]}")
   install_missing_packages
 }
 
 build_fuzz_targets() {
-  # Shares the ccache of the normal build where the compiler allows.
-  export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/velumina-ccache}"
-  export CCACHE_BASEDIR="$ROOT"
-  export CCACHE_NOHASHDIR=1
-  CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVELUMINA_FUZZ=ON -DVELUMINA_BUILD_TESTS=OFF -DVELUMINA_BUILD_BENCHMARKS=OFF >/dev/null
+  configure_checked_build "$BUILD"
   cmake --build "$BUILD" --parallel "$BUILD_JOBS" --target "${ALL_TARGETS[@]}" make_seed_avi
 }
 

@@ -3,6 +3,14 @@
 #include <cstddef>
 #include <mutex>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VELUMINA_ADDRESS_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELUMINA_ADDRESS_CHECKED 1
+#endif
+#endif
+
 // Blocks of one size for the records documents hold by the million
 // (vertices, objects, pens), carved from slabs of SlabBytes mapped from the
 // system: a record costs its own size, without the heap's header and
@@ -48,10 +56,21 @@ private:
 // exactly sizeof(Record) come from one pool kept for the whole run (records
 // may still be freed while the program exits); any other size (a derived
 // class) goes to the heap. Empty, so it adds nothing to the record.
+//
+// Built with the address checks, every record comes from the heap instead:
+// the checker sees a record used after it was freed, and finds what a lost
+// record holds (its leak scan reads heap blocks, never the pool's slabs, so
+// a vertex list held by a live object in a slab would look lost).
 template <class Record>
 class CPooledRecord
 {
 public:
+#if defined(VELUMINA_ADDRESS_CHECKED)
+    static constexpr bool UsesPool = false;
+#else
+    static constexpr bool UsesPool = true;
+#endif
+
     static CRecordPool& recordPool()
     {
         static CRecordPool* const pool = new CRecordPool(sizeof(Record));
@@ -59,11 +78,11 @@ public:
     }
     static void* operator new(std::size_t bytes)
     {
-        return bytes == sizeof(Record) ? recordPool().allocate() : ::operator new(bytes);
+        return UsesPool && bytes == sizeof(Record) ? recordPool().allocate() : ::operator new(bytes);
     }
     static void operator delete(void* block, std::size_t bytes)
     {
-        if (bytes == sizeof(Record))
+        if (UsesPool && bytes == sizeof(Record))
             recordPool().release(block);
         else
             ::operator delete(block);

@@ -81,7 +81,8 @@ TEST(RecordPool, FreeingOnAnotherThreadWhileAllocating)
     EXPECT_EQ(pool.slabCount(), 1u);
 }
 
-// The records come from their pools; a copy by value or a container of
+// The records come from their pools (from the heap in a build with address
+// checks, whose leak scan reads no slab); a copy by value or a container of
 // vertices by value still works.
 TEST(RecordPool, RecordsComeFromTheirPools)
 {
@@ -89,7 +90,10 @@ TEST(RecordPool, RecordsComeFromTheirPools)
     std::vector<C2DVertex*> vertices;
     for (int i = 0; i < ManyBlocks; ++i)
         vertices.push_back(new C2DVertex(float(i), 1));
-    EXPECT_GT(C2DVertex::recordPool().slabCount(), vertexSlabs);
+    if (C2DVertex::UsesPool)
+        EXPECT_GT(C2DVertex::recordPool().slabCount(), vertexSlabs);
+    else
+        EXPECT_EQ(C2DVertex::recordPool().blocksInUse(), 0u);
     std::vector<C2DVertex> byValue(vertices.size() / 100, *vertices.back());
     EXPECT_FLOAT_EQ(byValue.back().keyframes[0].x, float(ManyBlocks - 1));
     for (C2DVertex* v : vertices)

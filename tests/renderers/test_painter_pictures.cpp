@@ -24,6 +24,19 @@ QImage softBrush(int size)
     return image;
 }
 
+// The scenes draw their numbers one by one, last argument first: the
+// pictures were recorded from that order, and the order in which a call's
+// arguments are evaluated differs between compilers.
+QColor randomColour(std::mt19937& random)
+{
+    std::uniform_real_distribution<float> unit(0, 1);
+    const float alpha = unit(random);
+    const float blue = unit(random);
+    const float green = unit(random);
+    const float red = unit(random);
+    return QColor::fromRgbF(red, green, blue, alpha);
+}
+
 } // namespace
 
 class PainterPictures : public PainterTest
@@ -67,11 +80,14 @@ TEST_P(PainterPictures, StampsOfEveryMirroringAtOddAnglesAndPositions)
     std::uniform_real_distribution<float> unit(0, 1);
     p().begin(true, true);
     p().beginTexture(id, 24, 24);
-    for (int i = 0; i < 600; ++i)
-        p().continueTexture(unit(random) * 256, unit(random) * 256,
-                            QColor::fromRgbF(unit(random), unit(random), unit(random), unit(random)),
-                            0.1f + unit(random) * 1.5f, unit(random) * 900 - 450, i % 4 == 1 || i % 4 == 3,
-                            i % 4 >= 2);
+    for (int i = 0; i < 600; ++i) {
+        const float angle = unit(random) * 900 - 450;
+        const float scale = 0.1f + unit(random) * 1.5f;
+        const QColor colour = randomColour(random);
+        const float y = unit(random) * 256;
+        const float x = unit(random) * 256;
+        p().continueTexture(x, y, colour, scale, angle, i % 4 == 1 || i % 4 == 3, i % 4 >= 2);
+    }
     p().endTexture();
     // The one-call stamp and a textured line through the same texture.
     p().drawTexture(128.5f, 64.25f, id, 24, 24, QColor(10, 200, 10, 200), 2.5f, 33.3f, true, false);
@@ -90,10 +106,14 @@ TEST_P(PainterPictures, EraserStampsWithAndWithoutTheirColour)
     p().drawGradientQuad(0, 0, 256, 256, QColor(0, 120, 255), QColor(255, 200, 0));
     for (bool alphaBlend : {false, true}) {
         p().beginEraserTexture(id, 16, 16, alphaBlend);
-        for (int i = 0; i < 300; ++i)
-            p().continueEraserTexture(unit(random) * 256, unit(random) * 256,
-                                      QColor::fromRgbF(unit(random), unit(random), unit(random), unit(random)),
-                                      0.2f + unit(random) * 2, unit(random) * 720 - 360, i % 2 == 0);
+        for (int i = 0; i < 300; ++i) {
+            const float angle = unit(random) * 720 - 360;
+            const float scale = 0.2f + unit(random) * 2;
+            const QColor colour = randomColour(random);
+            const float y = unit(random) * 256;
+            const float x = unit(random) * 256;
+            p().continueEraserTexture(x, y, colour, scale, angle, i % 2 == 0);
+        }
         p().endTexture();
     }
     EXPECT_TRUE(painted(picture()));
