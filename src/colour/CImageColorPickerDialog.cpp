@@ -38,9 +38,9 @@ CImageColorPickerDialog::CImageColorPickerDialog(QWidget* parent)
 void CImageColorPickerDialog::openImage()
 {
     CVeluminaSettings* settings = CVeluminaSettings::Instance;
-    const QString file = CPromptService::instance().askOpenFile(this, tr("Open Image"),
-                                                                settings ? settings->getLastImageFolder() : QString(),
-                                                                tr("Images (*.png *.jpg *.bmp)"));
+    const QString file = CPromptService::instance().askOpenFile(
+        this, tr("Open Image"), CPromptService::userFolder(settings ? settings->getLastImageFolder() : QString()),
+        tr("Images (*.png *.jpg *.bmp)"));
     if (file.isEmpty()) {
         close();
         return;
