@@ -29,12 +29,8 @@ protected:
         QFile::remove(CVeluminaSettings::GetApplicationColorPaletteFileName());
         MainWindowTest::SetUp();
         window->resize(1200, 800);
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_NO_FATAL_FAILURE(showWithCanvasFocus());
         canvas = window->getRenderArea();
-        canvas->setFocus();
-        QCoreApplication::processEvents();
         if (!canvas->isValid())
             GTEST_SKIP() << "no OpenGL";
         ASSERT_NE(CRendererSettingsPanel::PaletteManager, nullptr);

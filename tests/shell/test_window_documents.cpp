@@ -368,11 +368,8 @@ protected:
     void SetUp() override
     {
         WindowDocumentTest::SetUp();
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_NO_FATAL_FAILURE(showWithCanvasFocus());
         canvas = window->getRenderArea();
-        canvas->setFocus();
         // The canvas's start settles its first document: the change comes
         // after it.
         canvas->commitDrawn();
@@ -484,11 +481,8 @@ protected:
         CDataFolders::SetShippedPath(shipped.path());
         original = bytes(example);
 
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_NO_FATAL_FAILURE(showWithCanvasFocus());
         canvas = window->getRenderArea();
-        canvas->setFocus();
         prompts.openFile = [this](const QString&, const QString&) { return example; };
         QTest::keyClick(canvas, Qt::Key_O, Qt::ControlModifier);
         ASSERT_EQ(canvas->getDrawn()->filePath, example);
