@@ -4,6 +4,7 @@
 // document folder and the reset of tools, selection, view and timeline.
 #include "canvas/CRenderArea.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include "audio/CAudio.h"
 #include "audio/CAudioSample.h"
 #include "audio/CMissingAudioDialog.h"
+#include "document/CDataFolders.h"
 #include "document/CDrawn.h"
 #include "document/CDrawnCommit.h"
 #include "document/CLastSavedProjects.h"
@@ -92,6 +94,36 @@ bool confirmOverwrite(CRenderArea* area, const QString& path)
     return showMessage(area, QMessageBox::Question, CRenderArea::tr("Confirm"), text,
                        QMessageBox::Yes | QMessageBox::No)
            == QMessageBox::Yes;
+}
+
+// Where a document is to be saved: empty when the user cancelled, gave a
+// blank name, chose a folder of the program's own or kept an existing file.
+QString chooseDocumentPath(CRenderArea* area, const QString& caption, const QString& start)
+{
+    const QString name = askSaveFileName(area, caption, start);
+    if (name.trimmed().isEmpty())
+        return QString();
+    const QString path = hasVelExtension(name) ? name : name + ".vel";
+    // The documents that come with the program are only read, and so is
+    // their folder: the next build or installation would put them back.
+    if (CDataFolders::IsShipped(path)) {
+        showMessage(area, QMessageBox::Information, caption,
+                    CRenderArea::tr("%1 is in a folder of Velumina's own, which is only read. Please save your drawing "
+                                    "in a folder of yours, such as Documents.")
+                        .arg(QDir::toNativeSeparators(path)),
+                    QMessageBox::Ok);
+        return QString();
+    }
+    if (QFile::exists(path) && !confirmOverwrite(area, path))
+        return QString();
+    return path;
+}
+
+// Where the file chooser opens for a document that came with the program:
+// its name in the user's Documents folder.
+QString shippedDocumentStart(const QString& path)
+{
+    return QFileInfo(path).fileName();
 }
 
 void showSaveFailure(const QString& why)
@@ -234,18 +266,15 @@ bool CRenderArea::saveDrawn()
 {
     if (!drawn)
         return false;
-    if (drawn->filePath.isNull()) {
-        const QString name = askSaveFileName(this, tr("Save drawn"), lastDocumentFolder());
-        // A blank name is no choice either: the document keeps no path.
-        if (name.trimmed().isEmpty())
+    // A document that came with the program is saved under a new name, as
+    // one that has none; the shipped file stays as it is.
+    const bool shipped = !drawn->filePath.isNull() && CDataFolders::IsShipped(drawn->filePath);
+    if (drawn->filePath.isNull() || shipped) {
+        const QString start = shipped ? shippedDocumentStart(drawn->filePath) : lastDocumentFolder();
+        const QString path = chooseDocumentPath(this, tr("Save drawn"), start);
+        if (path.isEmpty())
             return false;
-        drawn->filePath = name;
-        if (!hasVelExtension(drawn->filePath))
-            drawn->filePath += ".vel";
-        if (QFile::exists(drawn->filePath) && !confirmOverwrite(this, drawn->filePath)) {
-            drawn->filePath = QString();
-            return false;
-        }
+        drawn->filePath = path;
         if (lastSavedProjects)
             lastSavedProjects->addProjectPath(drawn->filePath);
         if (renderWindow)
@@ -265,20 +294,16 @@ bool CRenderArea::saveAsDrawn()
 {
     if (!drawn)
         return false;
-    const QString start = drawn->filePath.isNull() ? lastDocumentFolder() : drawn->filePath;
-    const QString name = askSaveFileName(this, tr("Save drawn as"), start);
-    if (name.trimmed().isEmpty())
+    QString start = drawn->filePath;
+    if (start.isNull())
+        start = lastDocumentFolder();
+    else if (CDataFolders::IsShipped(start))
+        start = shippedDocumentStart(start);
+    const QString path = chooseDocumentPath(this, tr("Save drawn as"), start);
+    if (path.isEmpty())
         return false;
 
-    const QString oldPath = drawn->filePath;
-    drawn->filePath = name;
-    if (!hasVelExtension(drawn->filePath))
-        drawn->filePath += ".vel";
-    if (QFile::exists(drawn->filePath) && !confirmOverwrite(this, drawn->filePath)) {
-        drawn->filePath = oldPath;
-        return false;
-    }
-
+    drawn->filePath = path;
     if (!drawn->saveAs()) {
         qWarning("CRenderArea::saveAsDrawn() - %s", qPrintable(drawn->getLastError()));
         showSaveFailure(drawn->getLastError());
@@ -303,11 +328,13 @@ bool CRenderArea::askToSaveChanges(const QString& question)
 {
     if (!hasUnsavedChanges())
         return true;
-    if (showMessage(nullptr, QMessageBox::Question, tr("Confirm"), question, QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+    const int answer = CPromptService::instance().askYesNo(nullptr, tr("Confirm"), question);
+    if (answer == QMessageBox::No)
         return true;
-    // A cancelled or failed save keeps the drawing open and changed.
-    return saveDrawn();
+    // A question left unanswered (Escape, the close button) stops the
+    // command, and so does a cancelled or failed save: the drawing stays
+    // open and changed.
+    return answer == QMessageBox::Yes && saveDrawn();
 }
 
 // ---------------------------------------------------------------------------

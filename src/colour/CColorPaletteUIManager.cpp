@@ -74,16 +74,48 @@ void CColorPaletteUIManager::clearAllPalettes()
     palettes.clear();
 }
 
+// A panel is made when its tool is first chosen, often after the palettes
+// were read: its box then lists them at once, on the row the others show.
 void CColorPaletteUIManager::addComboBox(QComboBox* comboBox)
 {
-    if (comboBox)
-        comboBoxes.append(comboBox);
+    if (!comboBox)
+        return;
+    const QVector<QComboBox*> others = comboBoxList();
+    comboBoxes.append(comboBox);
+    if (palettes.isEmpty())
+        return;
+    const QSignalBlocker blocker(comboBox);
+    comboBox->clear();
+    for (const CColorInPaletteCollection* palette : palettes)
+        comboBox->addItem(palette->name);
+    comboBox->setCurrentIndex(others.isEmpty() ? 0 : others.first()->currentIndex());
 }
 
+// Making and sizing a grid gives every grid fresh empty cells; a grid made
+// after a palette was shown brings the shown cells back, edits not yet
+// written included, into every grid, its own as well.
 void CColorPaletteUIManager::addPaletteWidget(CColorPaletteWidget* grid)
 {
-    if (grid)
-        grids.append(grid);
+    if (!grid)
+        return;
+    grids.append(grid);
+    CColorPaletteWidget* first = firstGrid();
+    if (shownCells.isEmpty() || !first)
+        return;
+    for (const auto& row : shownCells)
+        for (const QSharedPointer<CColorInPalette>& cell : row)
+            if (CColorInPalette* target = first->getColorAtCell(cell->column, cell->row)) {
+                target->color = cell->color;
+                target->name = cell->name;
+            }
+    showFirstGridEverywhere();
+}
+
+void CColorPaletteUIManager::showFirstGridEverywhere()
+{
+    CColorPaletteWidget* first = firstGrid();
+    first->applyColorToAll();
+    shownCells = first->getColors();
 }
 
 CColorPaletteWidget* CColorPaletteUIManager::firstGrid() const
@@ -173,6 +205,7 @@ void CColorPaletteUIManager::buildDefaultPalette(bool write)
 {
     CColorPaletteWidget* grid = firstGrid();
     grid->loadAllColorsFromNamedColors();
+    shownCells = grid->getColors();
     addRowToComboBoxes(tr("Default Palette"));
     for (QComboBox* box : comboBoxList()) {
         const QSignalBlocker blocker(box);
@@ -343,6 +376,6 @@ bool CColorPaletteUIManager::loadColorPaletteToWidget(int index)
                 box->setCurrentIndex(index);
             }
     }
-    grid->applyColorToAll();
+    showFirstGridEverywhere();
     return true;
 }

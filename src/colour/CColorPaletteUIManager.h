@@ -6,8 +6,8 @@
 #include <QVector>
 
 #include "colour/CColorInPaletteCollection.h"
+#include "colour/CColorPaletteWidget.h"
 
-class CColorPaletteWidget;
 class QComboBox;
 
 // The single manager of the named palettes: it shows one palette at a time
@@ -33,7 +33,8 @@ public:
 
     void clearAllPalettes();
 
-    // Registration by the tool settings panels.
+    // Registration by the tool settings panels, before or after the
+    // palettes were read.
     void addComboBox(QComboBox* comboBox);
     void addPaletteWidget(CColorPaletteWidget* grid);
 
@@ -64,10 +65,16 @@ private:
     // The default palette stands in for a file that could not be read; the
     // file stays as it is until a palette is changed.
     void standInForUnreadableFile();
+    // Every grid shows the first grid's cells, which are held as the cells
+    // shown.
+    void showFirstGridEverywhere();
 
     QVector<CColorInPaletteCollection*> palettes;
     QVector<QPointer<QComboBox>> comboBoxes;
     QVector<QPointer<CColorPaletteWidget>> grids;
+    // The cells the grids show since a palette was last shown; they outlive
+    // the grids' own tables, which a grid made later replaces.
+    CColorPaletteWidget::CellTable shownCells;
     QString paletteFileName;
     bool fileUnreadable = false;
     bool fileProblemTold = false;

@@ -41,6 +41,19 @@
 
 namespace {
 
+// Every track bound to the group lets go of it (no group, index -1).
+void unbindTracks(QVector<CKeyFrameTrack>& tracks, const C2DMesh* group)
+{
+    if (!group)
+        return;
+    for (CKeyFrameTrack& track : tracks) {
+        if (track.group == group) {
+            track.group = nullptr;
+            track.groupIndex = -1;
+        }
+    }
+}
+
 // The built-in brush pictures are decoded once for the whole program: every
 // new document (File > New, each read, each undo point's copy) shares them.
 CTexture* textureFromResource(const QString& name, const QString& resource)
@@ -418,7 +431,13 @@ bool CDrawn::groupIndexMatches(QString* why) const
 
 void CDrawn::deleteGroup(C2DMesh* group)
 {
-    removeGroup(group, true, true);
+    // A group the list no longer holds (taken out without being deleted)
+    // may still be bound to a track: the track lets go of it all the same.
+    // A group in the list loses its row before its tracks are unbound, as
+    // the row's removal may take the undo snapshot, which must see the
+    // tracks still bound.
+    if (!removeGroup(group, true, true))
+        unbindTracks(tracks, group);
 }
 
 bool CDrawn::removeGroup(C2DMesh* group, bool deleteIt, bool removeFromTree)
@@ -439,12 +458,7 @@ bool CDrawn::removeGroup(C2DMesh* group, bool deleteIt, bool removeFromTree)
     groups.erase(it);
     if (deleteIt) {
         // A deleted group must not stay bound to a track.
-        for (CKeyFrameTrack& track : tracks) {
-            if (track.group == group) {
-                track.group = nullptr;
-                track.groupIndex = -1;
-            }
-        }
+        unbindTracks(tracks, group);
         group->removeAll();
         delete group;
     }

@@ -1,5 +1,6 @@
 #include "prompt/CPromptService.h"
 
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -131,6 +132,20 @@ int CPromptService::showMessage(QWidget* parent, QMessageBox::Icon icon, const Q
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     return box.exec();
+}
+
+int CPromptService::askYesNo(QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    // Escape and the close button press a Cancel button that is never
+    // shown: with Yes and No alone, the box would take them for No.
+    QPushButton* leave = box.addButton(QMessageBox::Cancel);
+    leave->hide();
+    box.setEscapeButton(leave);
+    const int answer = run(&box);
+    if (box.clickedButton() == leave)
+        return QMessageBox::Cancel;
+    return answer;
 }
 
 int CPromptService::run(QDialog* dialog)

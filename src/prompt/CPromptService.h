@@ -40,6 +40,11 @@ public:
     virtual int showMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
                             QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    // A question with the buttons Yes and No that the user may also leave
+    // unanswered, with Escape or the box's close button: returns
+    // QMessageBox::Yes, QMessageBox::No, or QMessageBox::Cancel when left
+    // unanswered, which is never taken for No. The box is run with run().
+    virtual int askYesNo(QWidget* parent, const QString& title, const QString& text);
     // Runs a modal dialog the caller has built; returns its result code.
     virtual int run(QDialog* dialog);
     // The progress of a task of `maximum` steps that runs on the caller's

@@ -108,21 +108,19 @@ void CRenderWindow::onRecentFilesActionTriggered()
 
 bool CRenderWindow::shouldClose()
 {
-    QMessageBox exitBox(QMessageBox::Question, tr("Confirm"), tr("Are you sure you want to exit Velumina?"),
-                        QMessageBox::Yes | QMessageBox::No, this);
-    exitBox.setObjectName("exitQuestion");
-    if (CPromptService::instance().run(&exitBox) != QMessageBox::Yes)
+    CPromptService& prompts = CPromptService::instance();
+    if (prompts.askYesNo(this, tr("Confirm"), tr("Are you sure you want to exit Velumina?")) != QMessageBox::Yes)
         return false;
 
     if (renderArea && renderArea->hasUnsavedChanges()) {
-        QMessageBox saveBox(QMessageBox::Question, tr("Confirm"),
-                            tr("It seems that your drawing was modified and not saved until this moment. Would you "
-                               "like to save it to a file before exit Velumina?"),
-                            QMessageBox::Yes | QMessageBox::No, this);
-        saveBox.setObjectName("saveChangesQuestion");
-        // A save that was cancelled or failed keeps the program running.
-        if (CPromptService::instance().run(&saveBox) == QMessageBox::Yes && !renderArea->saveDrawn())
-            return false;
+        const int answer = prompts.askYesNo(this, tr("Confirm"),
+                                            tr("It seems that your drawing was modified and not saved until this "
+                                               "moment. Would you like to save it to a file before exit Velumina?"));
+        // Only No lets the changes go: the question left unanswered, or a
+        // save that was cancelled or failed, keeps the program running.
+        if (answer == QMessageBox::Yes)
+            return renderArea->saveDrawn();
+        return answer == QMessageBox::No;
     }
     return true;
 }

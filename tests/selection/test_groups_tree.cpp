@@ -263,6 +263,59 @@ TEST_F(GroupsTree, RemovingARowKeepsTheRowsBelowItAndNoButtonOfIt)
     expectDocumentInvariants(drawn());
 }
 
+// A track lets go of a deleted group whether or not the list still holds
+// it; a group in the list loses its row, a group out of it is left alone,
+// and undo brings the group back bound to its track.
+TEST_F(GroupsTree, DeletingAGroupUnbindsItsTracksInOrOutOfTheList)
+{
+    for (const char* name : {"A", "B", "C"})
+        group(name);
+    auto bind = [this](C2DMesh* g, const QString& name) {
+        CKeyFrameTrack track(name, {});
+        track.group = g;
+        track.groupIndex = std::find(drawn()->groups.begin(), drawn()->groups.end(), g) - drawn()->groups.begin();
+        drawn()->tracks.append(track);
+    };
+    auto trackNamed = [this](const QString& name) -> const CKeyFrameTrack& {
+        for (const CKeyFrameTrack& track : drawn()->tracks)
+            if (track.name == name)
+                return track;
+        return drawn()->tracks.first();
+    };
+
+    // In the list: its row goes, and the snapshot that the first row
+    // removal takes still has the track bound.
+    C2DMesh* c = drawn()->groups[2];
+    bind(c, "C's track");
+    const int before = int(drawn()->getChanges().size());
+    drawn()->deleteGroup(c);
+    EXPECT_EQ(int(drawn()->getChanges().size()), before + 1);
+    EXPECT_EQ(trackNamed("C's track").group, nullptr);
+    EXPECT_EQ(trackNamed("C's track").groupIndex, -1);
+    EXPECT_EQ(shape(tree()), "A,B");
+    EXPECT_EQ(drawn()->getGroupNames(), (QStringList{"A", "B"}));
+    expectDocumentInvariants(drawn());
+
+    ASSERT_TRUE(area->rollbackDrawn());
+    EXPECT_EQ(shape(tree()), "A,B,C");
+    ASSERT_NE(trackNamed("C's track").group, nullptr);
+    EXPECT_EQ(trackNamed("C's track").group, drawn()->getGroupByName("C"));
+    expectDocumentInvariants(drawn());
+
+    // Out of the list: taken out earlier without being deleted.
+    C2DMesh* b = drawn()->getGroupByName("B");
+    bind(b, "B's track");
+    ASSERT_TRUE(drawn()->removeGroup(b, false, true));
+    drawn()->deleteGroup(b);
+    EXPECT_EQ(trackNamed("B's track").group, nullptr);
+    EXPECT_EQ(trackNamed("B's track").groupIndex, -1);
+    EXPECT_EQ(shape(tree()), "A,C");
+    EXPECT_EQ(drawn()->getGroupNames(), (QStringList{"A", "C"}));
+    EXPECT_EQ(b->name(), "B") << "a group out of the list is not deleted";
+    delete b;
+    expectDocumentInvariants(drawn());
+}
+
 TEST_F(GroupsTree, RemoveSelectionTakesSelectedSubtreesOnly)
 {
     for (const char* name : {"A", "B", "C", "D"})

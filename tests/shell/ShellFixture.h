@@ -7,10 +7,12 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
 
+#include "canvas/CRenderArea.h"
 #include "shell/CGlobalDefinitions.h"
 #include "shell/CRenderWindow.h"
 #include "shell/CSplashForm.h"
@@ -37,6 +39,18 @@ protected:
     void TearDown() override
     {
         window.reset();
+        QCoreApplication::processEvents();
+    }
+
+    // Shows the window, active, with the keyboard focus on its canvas, so
+    // that the keys a test types reach the window's shortcuts (wrap the call
+    // in ASSERT_NO_FATAL_FAILURE).
+    void showWithCanvasFocus()
+    {
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        window->getRenderArea()->setFocus();
         QCoreApplication::processEvents();
     }
 

@@ -106,12 +106,8 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_NO_FATAL_FAILURE(showWithCanvasFocus());
         canvas = window->getRenderArea();
-        canvas->setFocus();
-        QCoreApplication::processEvents();
     }
 
     CRenderArea* canvas = nullptr;

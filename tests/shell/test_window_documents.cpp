@@ -4,10 +4,12 @@
 #include "ShellFixture.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -15,6 +17,7 @@
 #include <tuple>
 
 #include "canvas/CRenderArea.h"
+#include "document/CDataFolders.h"
 #include "document/CDrawn.h"
 #include "document/CLastSavedProjects.h"
 #include "document/CResolution.h"
@@ -24,6 +27,7 @@
 #include "support/ColorDialogSupport.h"
 #include "shell/CMainToolBar.h"
 #include "shell/CResolutionsComboBox.h"
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -297,4 +301,270 @@ TEST_F(WindowDocumentTest, ThePointerLabelFollowsTheGridOfTheNewDocument)
 
     canvas->loadDrawn(gridded);
     EXPECT_TRUE(window->getMouseStatusText().contains("Grid:")) << qPrintable(window->getMouseStatusText());
+}
+
+// ---------------------------------------------------------------------------
+// Questions left unanswered and documents that came with the program, in the
+// shown window, driven by its keys.
+
+namespace {
+
+// Acts on the question boxes that the next modal calls open, in order: Yes
+// presses Yes, Escape presses the Escape key, Close closes the box as its
+// close button does. Records what each box asked.
+class QuestionActor
+{
+public:
+    enum Act { Yes, Escape, Close };
+
+    explicit QuestionActor(QList<Act> acts)
+        : acts(std::move(acts))
+    {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this] { actOnce(); });
+        timer.start();
+    }
+
+    QStringList asked;
+
+private:
+    void actOnce()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!modal || modal == lastBox)
+            return;
+        // Anything more (the command went on) is recorded and put away.
+        if (!box || acts.isEmpty()) {
+            asked << "unexpected: " + modal->windowTitle();
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            return;
+        }
+        lastBox = box;
+        asked << box->text();
+        switch (acts.takeFirst()) {
+        case Yes:
+            box->button(QMessageBox::Yes)->click();
+            break;
+        case Escape:
+            QTest::keyClick(box, Qt::Key_Escape);
+            break;
+        case Close:
+            box->close();
+            break;
+        }
+    }
+
+    QList<Act> acts;
+    QPointer<QWidget> lastBox;
+    QTimer timer;
+};
+
+// The main window shown and active, so that its keys reach it.
+class ShownWindowDocuments : public WindowDocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowDocumentTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(showWithCanvasFocus());
+        canvas = window->getRenderArea();
+        // The canvas's start settles its first document: the change comes
+        // after it.
+        canvas->commitDrawn();
+        ASSERT_TRUE(canvas->hasUnsavedChanges());
+        // Whatever the commands would go on to: recorded, then cancelled.
+        prompts.exec = [this](QDialog* dialog) {
+            if (qobject_cast<QMessageBox*>(dialog))
+                return dialog->exec();
+            wentOn << dialog->metaObject()->className();
+            return int(QDialog::Rejected);
+        };
+        prompts.openFile = [this](const QString& caption, const QString&) {
+            wentOn << caption;
+            return QString();
+        };
+    }
+
+    CRenderArea* canvas = nullptr;
+    QStringList wentOn;
+};
+
+struct UnansweredCase {
+    const char* command;
+    QuestionActor::Act leave;
+};
+
+class UnansweredQuestion : public ShownWindowDocuments, public ::testing::WithParamInterface<UnansweredCase>
+{
+};
+
+} // namespace
+
+TEST_P(UnansweredQuestion, StopsTheCommandAndKeepsTheDrawing)
+{
+    const QString command = GetParam().command;
+    CDrawn* drawn = canvas->getDrawn();
+    const QString path = drawn->filePath;
+    const int steps = int(drawn->getChanges().size());
+    const QString saveQuestion = command == "Exit" || command == "Close"
+                                     ? "Would you like to save it to a file before exit Velumina?"
+                                     : "Would you like to save it before create";
+    window->getRenderArea()->lastSavedProjects->addProjectPath("/nonexistent/other.vel");
+    window->updateRecentFilesMenu();
+
+    {
+        // Exit and closing ask first whether to exit at all: Yes.
+        QList<QuestionActor::Act> acts{GetParam().leave};
+        if (command == "Exit" || command == "Close")
+            acts.prepend(QuestionActor::Yes);
+        QuestionActor actor(acts);
+        if (command == "New")
+            QTest::keyClick(canvas, Qt::Key_N, Qt::ControlModifier);
+        else if (command == "Open")
+            QTest::keyClick(canvas, Qt::Key_O, Qt::ControlModifier);
+        else if (command == "Open Recent")
+            window->getRecentFilesMenu()->actions().first()->trigger();
+        else if (command == "Exit")
+            QTest::keyClick(canvas, Qt::Key_Q, Qt::ControlModifier);
+        else
+            EXPECT_FALSE(window->close());
+        ASSERT_EQ(actor.asked.size(), acts.size()) << qPrintable(actor.asked.join("\n"));
+        EXPECT_TRUE(actor.asked.last().contains(saveQuestion)) << qPrintable(actor.asked.last());
+    }
+    EXPECT_TRUE(wentOn.isEmpty()) << qPrintable(wentOn.join(", "));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(canvas->getDrawn(), drawn);
+    EXPECT_EQ(drawn->filePath, path);
+    EXPECT_TRUE(canvas->hasUnsavedChanges());
+    EXPECT_EQ(int(drawn->getChanges().size()), steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, UnansweredQuestion,
+    ::testing::Values(UnansweredCase{"New", QuestionActor::Escape}, UnansweredCase{"New", QuestionActor::Close},
+                      UnansweredCase{"Open", QuestionActor::Escape}, UnansweredCase{"Open", QuestionActor::Close},
+                      UnansweredCase{"Open Recent", QuestionActor::Escape},
+                      UnansweredCase{"Exit", QuestionActor::Escape}, UnansweredCase{"Exit", QuestionActor::Close},
+                      UnansweredCase{"Close", QuestionActor::Escape}),
+    [](const ::testing::TestParamInfo<UnansweredCase>& info) {
+        return QString(info.param.command).remove(' ').toStdString()
+               + (info.param.leave == QuestionActor::Escape ? "Escape" : "Close");
+    });
+
+// The exit question itself left unanswered keeps the window open as well.
+TEST_F(ShownWindowDocuments, EscapeOnTheExitQuestionKeepsTheWindowOpen)
+{
+    QuestionActor actor({QuestionActor::Escape});
+    QTest::keyClick(canvas, Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_EQ(actor.asked.size(), 1);
+    EXPECT_EQ(actor.asked[0], "Are you sure you want to exit Velumina?");
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(canvas->hasUnsavedChanges());
+}
+
+namespace {
+
+// A shipped examples folder of the program's own, holding "Hills at dusk",
+// opened in the window as the user opens it.
+class ShippedDocument : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(shipped.isValid() && mine.isValid());
+        ASSERT_TRUE(QDir(shipped.path()).mkpath("examples"));
+        example = shipped.filePath("examples/Hills at dusk.vel");
+        ASSERT_TRUE(QFile::copy(QDir::cleanPath(testDataPath() + "/../../data/examples/Hills at dusk.vel"), example));
+        CDataFolders::SetShippedPath(shipped.path());
+        original = bytes(example);
+
+        ASSERT_NO_FATAL_FAILURE(showWithCanvasFocus());
+        canvas = window->getRenderArea();
+        prompts.openFile = [this](const QString&, const QString&) { return example; };
+        QTest::keyClick(canvas, Qt::Key_O, Qt::ControlModifier);
+        ASSERT_EQ(canvas->getDrawn()->filePath, example);
+        // An edit.
+        canvas->commitDrawn();
+        canvas->getDrawn()->backgroundColor = QColor(200, 10, 10);
+        prompts.message = [this](int, const QString& title, const QString& text, int) {
+            told << title + ": " + text;
+            return int(QMessageBox::Ok);
+        };
+    }
+
+    void TearDown() override
+    {
+        CDataFolders::SetShippedPath(QString());
+        MainWindowTest::TearDown();
+    }
+
+    static QByteArray bytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir shipped;
+    QTemporaryDir mine;
+    QString example;
+    QByteArray original;
+    CRenderArea* canvas = nullptr;
+    QStringList told;
+};
+
+} // namespace
+
+TEST_F(ShippedDocument, SaveAndSaveAsAskForANewNameInDocuments)
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const struct {
+        Qt::KeyboardModifiers modifiers;
+        QString caption;
+    } keys[] = {{Qt::ControlModifier, "Save drawn"}, {Qt::ControlModifier | Qt::ShiftModifier, "Save drawn as"}};
+    for (const auto& key : keys) {
+        SCOPED_TRACE(qPrintable(key.caption));
+        QStringList asked;
+        // Cancelled: nothing written, the document keeps its place.
+        prompts.saveFile = [&asked](const QString& title, const QString& start) {
+            asked << title << CPromptService::startFolder(start);
+            return QString();
+        };
+        QTest::keyClick(canvas, Qt::Key_S, key.modifiers);
+        EXPECT_EQ(asked, (QStringList{key.caption, documents + "/Hills at dusk.vel"}));
+        EXPECT_EQ(canvas->getDrawn()->filePath, example);
+        EXPECT_TRUE(canvas->hasUnsavedChanges());
+        EXPECT_EQ(bytes(example), original);
+    }
+
+    // A name in the examples folder is refused with a word of why.
+    prompts.saveFile = [this](const QString&, const QString&) { return shipped.filePath("examples/Mine"); };
+    QTest::keyClick(canvas, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains("only read")) << qPrintable(told[0]);
+    EXPECT_FALSE(QFile::exists(shipped.filePath("examples/Mine.vel")));
+    EXPECT_EQ(canvas->getDrawn()->filePath, example);
+    EXPECT_TRUE(canvas->hasUnsavedChanges());
+
+    // A name of the user's own: saved there, and the document is the user's
+    // from then on.
+    const QString saved = mine.filePath("Hills at dusk.vel");
+    prompts.saveFile = [saved](const QString&, const QString&) { return saved; };
+    QTest::keyClick(canvas, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(canvas->getDrawn()->filePath, saved);
+    EXPECT_TRUE(QFile::exists(saved));
+    EXPECT_FALSE(canvas->hasUnsavedChanges());
+    EXPECT_EQ(window->windowTitle(), "Velumina - " + saved);
+    EXPECT_EQ(window->getRecentFilesMenu()->actions().first()->data().toString(), saved);
+    EXPECT_EQ(bytes(example), original);
+
+    prompts.saveFile = [](const QString&, const QString&) -> QString {
+        ADD_FAILURE() << "saving the user's own document asked for a name";
+        return QString();
+    };
+    canvas->commitDrawn();
+    QTest::keyClick(canvas, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(canvas->hasUnsavedChanges());
 }

@@ -65,6 +65,11 @@ public:
         return message ? message(int(icon), title, text, int(buttons))
                        : CPromptService::showMessage(parent, icon, title, text, buttons, defaultButton);
     }
+    int askYesNo(QWidget* parent, const QString& title, const QString& text) override
+    {
+        return message ? message(int(QMessageBox::Question), title, text, int(QMessageBox::Yes | QMessageBox::No))
+                       : CPromptService::askYesNo(parent, title, text);
+    }
     int run(QDialog* dialog) override { return exec ? exec(dialog) : CPromptService::run(dialog); }
     std::unique_ptr<CProgressPrompt> showProgress(QWidget* parent, const QString& title, const QString& text,
                                                   int maximum) override
