@@ -23,6 +23,7 @@
 #include "model/C2DMesh.h"
 #include "model/CFrame.h"
 #include "model/CFrameArray.h"
+#include "model/CObjectReaper.h"
 #include "model/CTexture.h"
 #include "panels/CRendererSettingsPanel.h"
 #include "prompt/CPromptService.h"
@@ -68,6 +69,9 @@ CRenderArea::CRenderArea(const QGLFormat& format, CRenderWindow* window, QWidget
     : QGLWidget(format, parent, nullptr, Qt::WindowFlags())
 {
     renderArea = this;
+    // Documents and kept geometry freed in the background give their
+    // memory back to the system, not only to the heap.
+    CObjectReaper::instance().setAfterFreeing(&CHeapReuse::GiveBackFreeMemory);
     modelContext = std::make_unique<CRenderAreaModelContext>(this);
     CModelContext::setCurrent(modelContext.get());
     setAutoFillBackground(false);
@@ -244,6 +248,7 @@ void CRenderArea::setDrawn(CDrawn* document)
         return;
     clearSelection();
     delete drawn;
+    releaseKeptGeometry();
     drawn = document;
     resetMeshRenders();
 }

@@ -398,6 +398,10 @@ public:
     // Deletes these objects of the current frame with their handle objects,
     // walking the frame and each group holding them once.
     void deleteObjects(const std::vector<C2DMesh*>& objects);
+    // The document's objects were all replaced (New, Open, an undo that
+    // restores a whole document): what the renderers kept to draw the old
+    // ones goes to the object reaper.
+    void releaseKeptGeometry();
     // Appends one deep copy of every source object to target, in source
     // order: brush links re-made among the copies, and each handle object
     // replaced by the handle its owner's copy made. Handles made for

@@ -155,6 +155,7 @@ void CRenderArea::newDrawn(CResolution resolution, QColor background)
     else
         drawn->postEffects = CDrawnPostEffects();
     drawn->newDrawn(resolution, background);
+    releaseKeptGeometry();
     centerDrawn();
     if (CEffectsWidget::instance)
         CEffectsWidget::instance->reloadEffectSettings();
@@ -214,6 +215,7 @@ void CRenderArea::loadDrawn(QString filename)
         return;
     }
 
+    releaseKeptGeometry();
     for (C2DMeshRender* tool : meshRenders)
         if (tool)
             tool->reset();

@@ -98,6 +98,13 @@ void CRenderArea::deleteObjects(const std::vector<C2DMesh*>& objects)
     CObjectReaper::instance().deleteObjects(std::move(taken));
 }
 
+void CRenderArea::releaseKeptGeometry()
+{
+    for (C2DMeshRender* renderer : meshRenders)
+        if (renderer)
+            renderer->releaseKeptGeometry();
+}
+
 void CRenderArea::deleteSelectedObjects()
 {
     deleteObjects(getSelectedObjects(true, false));

@@ -141,6 +141,10 @@ void CRenderArea::holdFreedMemory()
 
 void CRenderArea::drawObjects(const std::vector<C2DMesh*>& objects, long long begin, long long end)
 {
+    // Drawing the frame from its first object starts a pass of the kept
+    // stroke geometry: what it uses stays, what it does not may make room.
+    if (begin == 0 && end > 0 && !isOffScreenRendering && cubicMeshRender)
+        cubicMeshRender->getGeometryCache().beginPass();
     currentPainter->setBatchesJoin(true);
     if (!isOffScreenRendering && begin < end) {
         if (!isPlayingBack() && size_t(end - begin) >= CParallelStrokes::LeastStrokes) {

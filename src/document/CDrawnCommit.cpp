@@ -211,6 +211,8 @@ void CDrawnCommit::restoreToArea()
     // The groups go first: then no object leaving has a group to leave.
     drawn->clearGroups();
     drawn->frameArray->clear();
+    if (renderArea && renderArea->getDrawn() == drawn)
+        renderArea->releaseKeptGeometry();
 
     drawn->backgroundColor = backgroundColor;
     drawn->updateWidgets();

@@ -101,6 +101,12 @@ void CObjectReaper::run()
         lock.unlock();
         job.reset();
         lock.lock();
+        if (queue.empty() && afterFreeing) {
+            void (*call)() = afterFreeing;
+            lock.unlock();
+            call();
+            lock.lock();
+        }
         if (queue.empty()) {
             busy = false;
             idle.notify_all();
@@ -121,6 +127,12 @@ CObjectReaper::Hold::~Hold()
     std::lock_guard<std::mutex> lock(reaper.mutex);
     if (--reaper.holds == 0)
         reaper.wake.notify_one();
+}
+
+void CObjectReaper::setAfterFreeing(void (*call)())
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    afterFreeing = call;
 }
 
 void CObjectReaper::waitUntilIdle()

@@ -41,6 +41,10 @@ public:
     }
     // Returns once everything handed over so far is freed.
     void waitUntilIdle();
+    // Called on the reaper's thread whenever it has freed all it was
+    // given, before waiters are woken: where the program hands the freed
+    // memory back to the system. Null calls nothing.
+    void setAfterFreeing(void (*call)());
 
     // While one is alive the thread starts no freeing (a wait for it still
     // does): a command that hands objects over and then goes on allocating
@@ -100,5 +104,6 @@ private:
     int holds = 0;
     static constexpr std::chrono::milliseconds SettleTime{250};
     bool stopping = false;
+    void (*afterFreeing)() = nullptr;
     std::thread thread;
 };

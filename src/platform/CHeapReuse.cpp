@@ -15,6 +15,9 @@ constexpr int HeldMmapThreshold = 16 * 1024 * 1024;
 // Free memory at the top of the heap kept for the next allocations.
 constexpr int HeldTrimThreshold = 128 * 1024 * 1024;
 
+// Free memory the heap may hold before it is handed back.
+constexpr size_t LeastGivenBack = 32 * 1024 * 1024;
+
 // The thresholds are the process's: the first instance sets them, the
 // last one restores them.
 std::mutex countMutex;
@@ -52,5 +55,16 @@ CHeapReuse::~CHeapReuse()
         mallopt(M_MMAP_THRESHOLD, DefaultMmapThreshold);
         malloc_trim(0);
     }
+#endif
+}
+
+void CHeapReuse::GiveBackFreeMemory()
+{
+#ifdef VELUMINA_GLIBC_HEAP
+    const struct mallinfo2 heap = mallinfo2();
+    if (heap.fordblks < LeastGivenBack)
+        return;
+    std::lock_guard<std::mutex> lock(countMutex);
+    malloc_trim(instances > 0 ? size_t(HeldTrimThreshold) : 0);
 #endif
 }

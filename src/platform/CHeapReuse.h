@@ -27,4 +27,10 @@ public:
 
     // Whether the heap keeps what is freed now (some instance lives).
     bool isActive() const { return IsSupported(); }
+
+    // Hands the memory the heap holds free back to the system, once it
+    // holds more than a few tens of megabytes (after a large document or
+    // its kept geometry was freed); while an instance lives, the free
+    // memory it keeps stays. Any thread.
+    static void GiveBackFreeMemory();
 };

@@ -66,6 +66,9 @@ public:
     virtual QImage* getToolIcon() { return nullptr; }
     C2DMesh* createMesh() override;
     virtual void prepareMeshForDistruction(C2DMesh* mesh);
+    // Hands whatever the renderer keeps to draw objects faster to the
+    // object reaper: the document's objects were all replaced.
+    virtual void releaseKeptGeometry() {}
     virtual void enter() {}
     virtual void exit() {}
     virtual void confirm() {}

@@ -119,6 +119,19 @@ bool joinSteps(const std::vector<QPointF>& points, double tolerance, std::vector
     return joined;
 }
 
+// Steps of the outline along the segment from start to end: 20, or 40
+// where a control point of start lies far from it.
+int outlineSteps(const C2DMesh* mesh, const C2DVertex* start, const C2DVertex* end)
+{
+    if (mesh->hasEditableControlPoints && (start->isControlPointsEditables || end->isControlPointsEditables)) {
+        const float d1 = std::hypot(start->x - start->cp1x, start->y - start->cp1y);
+        const float d2 = std::hypot(start->x - start->cp2x, start->y - start->cp2y);
+        if (std::max(d1, d2) > 100)
+            return 40;
+    }
+    return 20;
+}
+
 } // namespace
 
 CCubicMeshRender::CCubicMeshRender(CRenderArea* area)
@@ -238,7 +251,11 @@ CStrokeGeometryCache::Entry* CCubicMeshRender::keptEntry(C2DMesh* mesh, CPainter
             geometryCache.retainOnly(frame->meshes);
         pruneAt = std::max<size_t>(4096, geometryCache.size() * 2);
     }
-    CStrokeGeometryCache::Entry& entry = geometryCache.entryFor(mesh);
+    CStrokeGeometryCache::Entry* kept = geometryCache.entryFor(mesh);
+    if (!kept)
+        return nullptr;
+    CStrokeGeometryCache::Entry& entry = *kept;
+    geometryCache.noteUse(entry);
     const CStrokeGeometryCache::View view{renderArea->scale, renderArea->offsetX, renderArea->offsetY};
     stroke.canvas = renderArea->geometry().size();
     stroke.back = renderArea->renderBackSize;
@@ -276,6 +293,8 @@ bool CCubicMeshRender::renderFromCache(C2DMesh* mesh, CPainter* painter)
     if (entry->traits.stamped)
         CPen::lastStampPosition = entry->stampAfter;
     endRendering(mesh);
+    if (stroke.rebuild)
+        geometryCache.noteBuilt(mesh, *entry);
     return true;
 }
 
@@ -325,15 +344,16 @@ void CCubicMeshRender::buildGeometry(C2DMesh* mesh, CPainter* painter, CStrokeGe
     entry.seedsRandom = drawStroke(mesh, painter, false);
     painter->setRecording(nullptr);
 
-    const std::vector<C2DVertex>& polygon = mesh->getRenderedPolygon();
+    const std::vector<CRenderedPoint>& polygon = mesh->getRenderedPolygon();
     const int size = mesh->getRenderedPolygonSize();
     entry.renderedPolygon.reserve(size_t(size));
     // The first point is added without a source vertex, every later one with its own.
     for (int i = 0; i < size; ++i) {
-        const C2DVertex& p = polygon[size_t(i)];
+        const CRenderedPoint& p = polygon[size_t(i)];
         entry.renderedPolygon.push_back({p.x, p.y, i == 0 ? nullptr : p.getParentVertex()});
     }
     mesh->resetRenderedPolygon();
+    entry.squeeze();
     entry.valid = true;
 }
 
@@ -370,10 +390,11 @@ bool CCubicMeshRender::prepareApart(C2DMesh* mesh, ApartStroke& stroke)
     stroke = ApartStroke();
     mesh->resetRenderedPolygon();
     if (!renderArea->isPlayingBack()) {
-        // What render() checks before it draws from kept geometry.
-        if (mesh->getCount() < 2 || !verticesMeetCanvas(mesh, false)
-            || !keptEntry(mesh, renderArea->currentPainter, stroke))
+        // What render() checks before it draws from kept geometry; a
+        // stroke the cache has no room for is tessellated afresh.
+        if (mesh->getCount() < 2 || !verticesMeetCanvas(mesh, false))
             return false;
+        keptEntry(mesh, renderArea->currentPainter, stroke);
     }
     for (C2DVertex* v : mesh->vertices)
         if (v->pen)
@@ -412,6 +433,13 @@ void CCubicMeshRender::finishApart(C2DMesh* mesh, ApartStroke& stroke)
     }
     addKeptPolygon(mesh, *stroke.kept, stroke.mapping);
     endRendering(mesh);
+    if (stroke.rebuild)
+        geometryCache.noteBuilt(mesh, *stroke.kept);
+}
+
+void CCubicMeshRender::releaseKeptGeometry()
+{
+    geometryCache.clear();
 }
 
 bool CCubicMeshRender::drawStroke(C2DMesh* mesh, CPainter* painter, bool seedNoise)
@@ -419,9 +447,6 @@ bool CCubicMeshRender::drawStroke(C2DMesh* mesh, CPainter* painter, bool seedNoi
     const int n = int(mesh->getCount());
     const bool exporting = renderArea->isExporting;
     const int segments = mesh->isClosed ? n : n - 1;
-    // Room for the outline at its finest (40 steps per segment), so that
-    // the polygon is not regrown while it is filled.
-    mesh->getRenderedPolygon().reserve(size_t(1 + segments * 41));
     CStrokeCurve curve(this, mesh, mesh->isClosed);
 
     bool hasOutline = false;
@@ -432,6 +457,16 @@ bool CCubicMeshRender::drawStroke(C2DMesh* mesh, CPainter* painter, bool seedNoi
             break;
         }
     }
+    // Room for the polygon the drawing leaves, no more: a large drawing
+    // keeps one per object.
+    size_t points = 1;
+    for (int i = 0; i < segments; ++i)
+        points += size_t(hasOutline ? outlineSteps(mesh, mesh->get(i), mesh->get(curve.getEndIndex(i))) : PolygonSteps)
+                  + 1;
+    std::vector<CRenderedPoint>& left = mesh->getRenderedPolygon();
+    if (left.capacity() > 2 * points)
+        std::vector<CRenderedPoint>().swap(left);
+    left.reserve(points);
 
     const QPointF first = documentToScreen(mesh->get(0)->x, mesh->get(0)->y);
     mesh->addRenderedPolygonVertex(float(first.x()), float(first.y()), nullptr);
@@ -534,13 +569,7 @@ void CCubicMeshRender::strokeOutline(C2DMesh* mesh, CStrokeCurve& curve, int seg
     for (int i = 0; i < segments; ++i) {
         C2DVertex* start = mesh->get(i);
         C2DVertex* end = mesh->get(curve.getEndIndex(i));
-        int steps = 20;
-        if (mesh->hasEditableControlPoints && (start->isControlPointsEditables || end->isControlPointsEditables)) {
-            const float d1 = std::hypot(start->x - start->cp1x, start->y - start->cp1y);
-            const float d2 = std::hypot(start->x - start->cp2x, start->y - start->cp2y);
-            if (std::max(d1, d2) > 100)
-                steps = 40;
-        }
+        const int steps = outlineSteps(mesh, start, end);
         points.resize(size_t(steps + 1));
         for (int k = 0; k <= steps; ++k)
             points[size_t(k)] = curve.getPoint(i, float(k) / steps);

@@ -20,6 +20,7 @@ public:
 
     void render(C2DMesh* mesh) override;
     void prepareMeshForDistruction(C2DMesh* mesh) override;
+    void releaseKeptGeometry() override;
     void drawPaintingInstructions(int x, int y) override;
     C2DMesh* createMesh() override;
     void reset() override;

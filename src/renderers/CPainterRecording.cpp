@@ -14,6 +14,7 @@ constexpr float JointWidth = 4.0f;
 void CPainterRecording::clear()
 {
     ops.clear();
+    colours.clear();
     polygons.clear();
     stepEnds.clear();
     openStep = 0;
@@ -24,13 +25,45 @@ void CPainterRecording::clear()
     stamps = false;
 }
 
+void CPainterRecording::squeeze()
+{
+    ops.shrink_to_fit();
+    colours.shrink_to_fit();
+    polygons.shrink_to_fit();
+    for (QPolygonF& polygon : polygons)
+        polygon.squeeze();
+    stepEnds.shrink_to_fit();
+}
+
+size_t CPainterRecording::heldBytes() const
+{
+    size_t bytes = ops.capacity() * sizeof(Op) + colours.capacity() * sizeof(QColor)
+                   + polygons.capacity() * sizeof(QPolygonF) + stepEnds.capacity() * sizeof(double);
+    for (const QPolygonF& polygon : polygons)
+        bytes += sizeof(QArrayData) + size_t(polygon.capacity()) * sizeof(QPointF);
+    return bytes;
+}
+
+quint32 CPainterRecording::placeOf(const QColor& color)
+{
+    // Most operations take the colour of one of the last few; a stroke
+    // whose colour changes along it adds one for each step.
+    const size_t from = colours.size() > 4 ? colours.size() - 4 : 0;
+    for (size_t i = colours.size(); i > from; --i)
+        if (colours[i - 1] == color)
+            return quint32(i - 1);
+    colours.push_back(color);
+    return quint32(colours.size() - 1);
+}
+
 CPainterRecording::Op& CPainterRecording::add(Kind kind, std::initializer_list<float> values, const QColor& color)
 {
+    const quint32 colour = placeOf(color);
     ops.emplace_back();
     Op& op = ops.back();
     op.kind = kind;
     std::copy(values.begin(), values.end(), op.v);
-    op.color = color;
+    op.colour = colour;
     return op;
 }
 
@@ -170,16 +203,16 @@ void CPainterRecording::replay(CPainter* painter, const Mapping& mapping, const 
             painter->endLines(op.flagA);
             break;
         case Kind::Line:
-            painter->drawLine(mx(op.v[0]), my(op.v[1]), mx(op.v[2]), my(op.v[3]), ms(op.v[4]), op.color);
+            painter->drawLine(mx(op.v[0]), my(op.v[1]), mx(op.v[2]), my(op.v[3]), ms(op.v[4]), colours[op.colour]);
             break;
         case Kind::Joint:
-            painter->drawRoundJoint(mx(op.v[0]), my(op.v[1]), ms(op.v[2]), op.color);
+            painter->drawRoundJoint(mx(op.v[0]), my(op.v[1]), ms(op.v[2]), colours[op.colour]);
             break;
         case Kind::SoftDiscsPrepare:
             painter->prepareSoftDiscs();
             break;
         case Kind::SoftDisc:
-            painter->drawSoftDisc(mx(op.v[0]), my(op.v[1]), ms(op.v[2]), op.color, op.v[3]);
+            painter->drawSoftDisc(mx(op.v[0]), my(op.v[1]), ms(op.v[2]), colours[op.colour], op.v[3]);
             break;
         case Kind::TextureBegin: {
             unsigned int id = 0;
@@ -188,7 +221,8 @@ void CPainterRecording::replay(CPainter* painter, const Mapping& mapping, const 
             break;
         }
         case Kind::Stamp:
-            painter->continueTexture(mx(op.v[0]), my(op.v[1]), op.color, ms(op.v[2]), op.v[3], op.flagA, op.flagB);
+            painter->continueTexture(mx(op.v[0]), my(op.v[1]), colours[op.colour], ms(op.v[2]), op.v[3], op.flagA,
+                                     op.flagB);
             break;
         case Kind::TextureEnd:
             painter->endTexture();
@@ -199,7 +233,7 @@ void CPainterRecording::replay(CPainter* painter, const Mapping& mapping, const 
                 for (QPointF& p : polygon)
                     p = QPointF(p.x() * k + mapping.dx, p.y() * k + mapping.dy);
             if (!skipFill || !skipFill(polygon))
-                painter->drawFilledWindingPolygon(polygon, op.color, op.flagA);
+                painter->drawFilledWindingPolygon(polygon, colours[op.colour], op.flagA);
             break;
         }
         }

@@ -38,6 +38,10 @@ public:
     void clear();
     bool isEmpty() const { return ops.empty(); }
     size_t operationCount() const { return ops.size(); }
+    // Gives back the room the recording grew beyond what it holds.
+    void squeeze();
+    // Bytes the recording holds on the heap.
+    size_t heldBytes() const;
 
     // Recording, in the order the painter receives the calls.
     void beginStep(double x1, double y1, double x2, double y2);
@@ -87,17 +91,22 @@ private:
         TextureEnd,
         Fill
     };
+    // An operation names its colour by its place in `colours`: a stroke
+    // draws in a few colours, and a colour takes four times the bytes of
+    // its place.
     struct Op {
         Kind kind;
         bool flagA = false;
         bool flagB = false;
+        quint32 colour = 0;
         float v[5] = {0, 0, 0, 0, 0};
-        QColor color;
     };
     // Appends an operation with its first values (at most five) and colour.
     Op& add(Kind kind, std::initializer_list<float> values = {}, const QColor& color = QColor());
+    quint32 placeOf(const QColor& color);
 
     std::vector<Op> ops;
+    std::vector<QColor> colours;
     std::vector<QPolygonF> polygons;
     // The ends of each step, as the renderer computed them.
     std::vector<double> stepEnds;

@@ -5,6 +5,7 @@
 
 #include "model/C2DMesh.h"
 #include "platform/CCrashSignalHandler.h"
+#include "model/CObjectReaper.h"
 #include "renderers/C2DMeshRender.h"
 
 namespace {
@@ -12,6 +13,11 @@ namespace {
 // How often the drawing thread yields while it waits for a stroke before
 // it sleeps until one is done.
 constexpr int MostYields = 1000;
+
+// Jobs whose captured triangles keep their storage for the next frame:
+// those of a played frame of many strokes. A large drawing's full redraw
+// makes more, which the object reaper frees once it is drawn.
+constexpr size_t KeptJobs = 4096;
 
 } // namespace
 
@@ -145,4 +151,11 @@ void CParallelStrokes::draw(CPainter* painter, const std::vector<C2DMesh*>& obje
     // frame (waiting for the pool to be done would end them).
     std::unique_lock<std::mutex> lock(doneMutex);
     doneSignal.wait(lock, [this] { return runningWorkers == 0; });
+    lock.unlock();
+    if (jobs.size() > KeptJobs) {
+        std::vector<std::unique_ptr<Job>> drawn(std::make_move_iterator(jobs.begin() + long(KeptJobs)),
+                                                std::make_move_iterator(jobs.end()));
+        jobs.resize(KeptJobs);
+        CObjectReaper::instance().dispose(std::move(drawn));
+    }
 }

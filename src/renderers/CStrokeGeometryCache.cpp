@@ -9,12 +9,26 @@
 
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
+#include "model/CObjectReaper.h"
 #include "model/CPen.h"
 #include "model/CTexture.h"
+#include "platform/CPlatform.h"
 
 namespace {
 
 bool cacheEnabled = true;
+qint64 budgetSet = 0;
+
+// The most the entries hold on any machine: the geometry of some twenty
+// thousand strokes of a few segments.
+constexpr qint64 MostKeptBytes = qint64(256) << 20;
+// What an entry is counted before it is made while none is made yet.
+constexpr size_t FirstEstimate = 16 * 1024;
+// Entries that go one at a time are handed to the reaper this many at once
+// (or at the next pass).
+constexpr size_t RetiredBatch = 1024;
+// What the map takes for each entry beside the entry: its node and bucket.
+constexpr size_t NodeBytes = 48;
 
 // A pen draws soft discs every eighth of their width, but never closer than
 // 0.3 pixels: below this width on screen the spacing no longer follows the
@@ -50,6 +64,46 @@ private:
 };
 
 } // namespace
+
+std::atomic<long long> CStrokeGeometryCache::freedInPlace{0};
+
+CStrokeGeometryCache::Entry::~Entry()
+{
+    if (!CObjectReaper::isReaping())
+        ++freedInPlace;
+}
+
+size_t CStrokeGeometryCache::Entry::heldBytes() const
+{
+    return sizeof(Entry) + NodeBytes + description.capacity() * sizeof(quint32) + recording.heldBytes()
+           + renderedPolygon.capacity() * sizeof(PolygonPoint);
+}
+
+void CStrokeGeometryCache::Entry::squeeze()
+{
+    description.shrink_to_fit();
+    recording.squeeze();
+    renderedPolygon.shrink_to_fit();
+}
+
+CStrokeGeometryCache::~CStrokeGeometryCache()
+{
+    clear();
+}
+
+qint64 CStrokeGeometryCache::ByteBudget()
+{
+    if (budgetSet > 0)
+        return budgetSet;
+    static const qint64 machine =
+        std::min(CPlatform::DocumentMemoryBudgetBytes(qint64(2) << 30) / 16, MostKeptBytes);
+    return machine;
+}
+
+void CStrokeGeometryCache::setByteBudget(qint64 bytes)
+{
+    budgetSet = bytes;
+}
 
 bool CStrokeGeometryCache::isEnabled()
 {
@@ -146,12 +200,77 @@ bool CStrokeGeometryCache::Entry::servesView(const View& now, const QSize& canva
     return true;
 }
 
-CStrokeGeometryCache::Entry& CStrokeGeometryCache::entryFor(const C2DMesh* mesh)
+void CStrokeGeometryCache::beginPass()
 {
-    std::unique_ptr<Entry>& slot = entries[mesh];
-    if (!slot)
-        slot = std::make_unique<Entry>();
-    return *slot;
+    ++pass;
+    droppedThisPass = false;
+    handOverRetired();
+}
+
+CStrokeGeometryCache::Entry* CStrokeGeometryCache::entryFor(const C2DMesh* mesh)
+{
+    const auto it = entries.find(mesh);
+    if (it != entries.end())
+        return it->second.get();
+    // A new entry is counted at the mean of those made until it is made.
+    const qint64 estimate = entries.empty() ? qint64(FirstEstimate) : heldTotal / qint64(entries.size());
+    if (full || heldTotal + estimate > ByteBudget()) {
+        dropUnused();
+        if (full || heldTotal + estimate > ByteBudget())
+            return nullptr;
+    }
+    auto made = std::make_unique<Entry>();
+    made->bytes = size_t(estimate);
+    made->lastPass = pass;
+    heldTotal += estimate;
+    Entry* entry = made.get();
+    entries.emplace(mesh, std::move(made));
+    return entry;
+}
+
+void CStrokeGeometryCache::noteBuilt(const C2DMesh* mesh, Entry& entry)
+{
+    const size_t held = entry.heldBytes();
+    heldTotal += qint64(held) - qint64(entry.bytes);
+    entry.bytes = held;
+    // Made larger than its estimate, it goes; no other entry is made until
+    // some make room, or each repaint would make one to drop it.
+    if (heldTotal > ByteBudget()) {
+        remove(mesh);
+        full = true;
+    }
+}
+
+void CStrokeGeometryCache::dropUnused()
+{
+    // Once a pass: the entries left are those in use.
+    if (droppedThisPass)
+        return;
+    droppedThisPass = true;
+    for (auto it = entries.begin(); it != entries.end();) {
+        if (it->second->lastPass >= pass - 1) {
+            ++it;
+            continue;
+        }
+        heldTotal -= qint64(it->second->bytes);
+        retired.push_back(std::move(it->second));
+        it = entries.erase(it);
+        full = false;
+    }
+    handOverRetired();
+}
+
+void CStrokeGeometryCache::handOver(std::vector<std::unique_ptr<Entry>>&& gone)
+{
+    if (!gone.empty())
+        CObjectReaper::instance().dispose(std::move(gone));
+}
+
+void CStrokeGeometryCache::handOverRetired()
+{
+    std::vector<std::unique_ptr<Entry>> gone;
+    gone.swap(retired);
+    handOver(std::move(gone));
 }
 
 const CStrokeGeometryCache::Entry* CStrokeGeometryCache::find(const C2DMesh* mesh) const
@@ -162,21 +281,41 @@ const CStrokeGeometryCache::Entry* CStrokeGeometryCache::find(const C2DMesh* mes
 
 void CStrokeGeometryCache::remove(const C2DMesh* mesh)
 {
-    entries.erase(mesh);
+    const auto it = entries.find(mesh);
+    if (it == entries.end())
+        return;
+    heldTotal -= qint64(it->second->bytes);
+    retired.push_back(std::move(it->second));
+    entries.erase(it);
+    if (retired.size() >= RetiredBatch)
+        handOverRetired();
 }
 
 void CStrokeGeometryCache::retainOnly(const std::vector<C2DMesh*>& kept)
 {
-    std::unordered_map<const C2DMesh*, std::unique_ptr<Entry>> remaining;
+    Entries remaining;
+    heldTotal = 0;
     for (C2DMesh* mesh : kept) {
         const auto it = entries.find(mesh);
-        if (it != entries.end())
+        if (it != entries.end() && it->second) {
+            heldTotal += qint64(it->second->bytes);
             remaining.emplace(mesh, std::move(it->second));
+        }
     }
     entries.swap(remaining);
+    full = false;
+    // The map left holds the others: it goes whole.
+    CObjectReaper::instance().dispose(std::move(remaining));
+    handOverRetired();
 }
 
 void CStrokeGeometryCache::clear()
 {
-    entries.clear();
+    Entries gone;
+    gone.swap(entries);
+    heldTotal = 0;
+    full = false;
+    if (!gone.empty())
+        CObjectReaper::instance().dispose(std::move(gone));
+    handOverRetired();
 }

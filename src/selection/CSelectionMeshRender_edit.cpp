@@ -59,11 +59,11 @@ CSelectionMeshRender::CutQueryResult CSelectionMeshRender::queryForMeshLineInter
         C2DMesh* object = frame->get(i);
         if (!object || object->isInvalid || object->isPointsLocked(false))
             continue;
-        const std::vector<C2DVertex>& outline = object->getRenderedPolygon();
+        const std::vector<CRenderedPoint>& outline = object->getRenderedPolygon();
         const int size = std::min(object->getRenderedPolygonSize(), int(outline.size()));
         for (int k = 1; k < size; ++k) {
-            const C2DVertex& a = outline[size_t(k - 1)];
-            const C2DVertex& b = outline[size_t(k)];
+            const CRenderedPoint& a = outline[size_t(k - 1)];
+            const CRenderedPoint& b = outline[size_t(k)];
             const Point pa{a.x, a.y};
             const Point pb{b.x, b.y};
             double t = 0;

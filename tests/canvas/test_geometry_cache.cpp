@@ -11,6 +11,9 @@
 
 #include "CanvasFixture.h"
 #include "PictureDifference.h"
+#include "document/CDrawnAppendCommit.h"
+#include "document/CResolution.h"
+#include "model/CObjectReaper.h"
 #include "model/C2DVertex.h"
 #include "model/CPen.h"
 #include "model/CTexture.h"
@@ -86,6 +89,18 @@ protected:
     }
 
     CStrokeGeometryCache& cache() { return penRenderer->getGeometryCache(); }
+
+    // `count` more strokes of three vertices over the page, in a few
+    // colours and widths.
+    void addStrokes(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const float x = float(60 + (i % 8) * 220);
+            const float y = float(60 + (i / 8) * 110);
+            stroke({{x, y}, {x + 90, y + 70}, {x + 180, y + 10}}, QColor(20 * (i % 12), 40, 200 - 10 * (i % 12)),
+                   float(1 + i % 6), nullptr);
+        }
+    }
 
     CCubicMeshRender* penRenderer = nullptr;
     CTexture* brush = nullptr;
@@ -287,3 +302,112 @@ INSTANTIATE_TEST_SUITE_P(
                       ZoomCase{"CurveNeedsMorePieces", {{150, 150}, {600, 420}, {900, 180}, {1300, 500}}, 1, 4, true},
                       ZoomCase{"JointsStay", {{150, 150}, {600, 420}, {900, 180}, {1300, 500}}, 8, 1.2f, false}),
     [](const ::testing::TestParamInfo<ZoomCase>& info) { return std::string(info.param.name); });
+
+// Strokes drawn while the kept geometry may hold none of them, some, or all:
+// the cache stays within its budget, what it keeps stays kept from one
+// repaint to the next, and the pixels are those of drawing every stroke
+// afresh, in the canvas's own pass (few strokes) and in the shared-out one.
+struct BudgetCase {
+    const char* name;
+    int strokes;
+    double share;   // of the bytes all the strokes take; 1 for the default budget
+};
+
+class GeometryCacheBudget : public GeometryCache, public ::testing::WithParamInterface<BudgetCase>
+{
+protected:
+    void TearDown() override
+    {
+        CStrokeGeometryCache::setByteBudget(0);
+        GeometryCache::TearDown();
+    }
+};
+
+TEST_P(GeometryCacheBudget, StaysWithinItsBytesWithThePixelsOfDrawingAfresh)
+{
+    addStrokes(GetParam().strokes);
+    const size_t objects = frame()->meshes.size();
+    frameImage();
+    ASSERT_EQ(cache().size(), objects);
+    const qint64 everything = cache().bytes();
+    if (GetParam().share < 1) {
+        area->releaseKeptGeometry();
+        CStrokeGeometryCache::setByteBudget(std::max<qint64>(1, qint64(double(everything) * GetParam().share)));
+    }
+    frameImage();
+    const QImage kept = frameImage();
+    EXPECT_LE(cache().bytes(), CStrokeGeometryCache::ByteBudget());
+    if (GetParam().share >= 1) {
+        EXPECT_EQ(cache().size(), objects);
+    } else {
+        EXPECT_LT(cache().size(), objects);
+    }
+    if (GetParam().share > 0.2) {
+        EXPECT_GT(cache().size(), 0u);
+    }
+    const long long built = cache().builds();
+    EXPECT_EQ(differingPixels(frameImage(), kept, 0), 0);
+    EXPECT_EQ(cache().builds(), built);
+    EXPECT_EQ(differingPixels(kept, freshImage(), 0), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shares, GeometryCacheBudget,
+                         ::testing::Values(BudgetCase{"FewNone", 0, 0}, BudgetCase{"FewSome", 0, 0.5},
+                                           BudgetCase{"ManyNone", 40, 0}, BudgetCase{"ManySome", 40, 0.3},
+                                           BudgetCase{"ManyAll", 40, 1}),
+                         [](const ::testing::TestParamInfo<BudgetCase>& info) { return std::string(info.param.name); });
+
+// What replaces or takes out the drawn strokes hands their kept geometry to
+// the object reaper: the canvas's thread frees none of it, however many
+// strokes there were.
+enum class Replacing { UndoOfAWholeStep, UndoOfAnAppend, DeletingAll, NewDocument };
+
+class GeometryCacheRelease : public GeometryCache, public ::testing::WithParamInterface<Replacing>
+{
+};
+
+TEST_P(GeometryCacheRelease, HandsTheKeptGeometryToTheReaper)
+{
+    const Replacing way = GetParam();
+    if (way == Replacing::UndoOfAnAppend)
+        drawn()->commit(new CDrawnAppendCommit(drawn()));
+    else if (way == Replacing::UndoOfAWholeStep)
+        drawn()->commit();
+    addStrokes(60);
+    frameImage();
+    ASSERT_EQ(cache().size(), 65u);
+    const long long freedInPlace = CStrokeGeometryCache::entriesFreedInPlace();
+
+    size_t left = 0;
+    switch (way) {
+    case Replacing::UndoOfAWholeStep:
+    case Replacing::UndoOfAnAppend:
+        area->rollbackDrawn();
+        left = 5;
+        break;
+    case Replacing::DeletingAll:
+        area->selectAllObjects(true);
+        area->deleteSelectedObjects();
+        break;
+    case Replacing::NewDocument:
+        area->newDrawn(CResolution("New", 1920, 1080, 0), Qt::white);
+        break;
+    }
+    ASSERT_EQ(frame()->meshes.size(), left);
+    const QImage after = frameImage();
+    EXPECT_EQ(cache().size(), left);
+    EXPECT_EQ(differingPixels(after, freshImage(), 0), 0);
+    CObjectReaper::instance().waitUntilIdle();
+    EXPECT_EQ(CStrokeGeometryCache::entriesFreedInPlace(), freedInPlace);
+}
+
+std::string replacingName(const ::testing::TestParamInfo<Replacing>& info)
+{
+    static const char* const names[] = {"UndoOfAWholeStep", "UndoOfAnAppend", "DeletingAll", "NewDocument"};
+    return names[int(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, GeometryCacheRelease,
+                         ::testing::Values(Replacing::UndoOfAWholeStep, Replacing::UndoOfAnAppend,
+                                           Replacing::DeletingAll, Replacing::NewDocument),
+                         replacingName);

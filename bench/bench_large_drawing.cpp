@@ -1,0 +1,367 @@
+// A large drawing on the main window, built and shown maximised at 1920 x
+// 1080 as the program shows it, with the generated SVG drawings of the
+// import benchmark (closed paths of lines, cubic curves and arcs, a quarter
+// with a hole, an id on every path) imported through File > Import svg
+// file. Each key is a real key event; each time runs until the window has
+// drawn the result and answers input again (a queued call posted after the
+// paint arrives). Measured in one run:
+// - resident memory after importing and drawing 10,000, 40,000 and
+//   160,000 paths, beside the file's size and rsvg-convert's peak rendering
+//   the same file (ratio), with the bytes the canvas keeps to draw;
+// - Ctrl+Z and Ctrl+N after the 40,000-path import against the same key
+//   after the 2,500-path import (ratio);
+// - resident memory after Ctrl+N against before the import (ratio).
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QWheelEvent>
+
+#include <sys/resource.h>
+
+#include <memory>
+
+#include "BenchMemory.h"
+#include "BenchSvgDrawing.h"
+#include "BenchTiming.h"
+#include "canvas/CRenderArea.h"
+#include "document/CDrawn.h"
+#include "model/CFrame.h"
+#include "model/CObjectReaper.h"
+#include "prompt/CPromptService.h"
+#include "renderers/CCubicMeshRender.h"
+#include "renderers/CStrokeGeometryCache.h"
+#include "shell/CGlobalDefinitions.h"
+#include "shell/CNewProjectDialog.h"
+#include "shell/CRenderWindow.h"
+#include "shell/CSplashForm.h"
+
+namespace {
+
+// Answers the window's questions as the user would: the SVG file to import,
+// the first template of File > New's dialog, and no to saving.
+class UserAnswers : public CPromptService
+{
+public:
+    UserAnswers() : previous(CPromptService::install(this)) { }
+    ~UserAnswers() override { CPromptService::install(previous); }
+
+    QString askOpenFile(QWidget*, const QString&, const QString&, const QString&, QFileDialog::Options) override
+    {
+        return chosenFile;
+    }
+    int showMessage(QWidget*, QMessageBox::Icon, const QString&, const QString&, QMessageBox::StandardButtons,
+                    QMessageBox::StandardButton) override
+    {
+        return QMessageBox::No;
+    }
+    int run(QDialog* dialog) override
+    {
+        if (auto* newProject = qobject_cast<CNewProjectDialog*>(dialog))
+            newProject->apply(1920, 1080);
+        return QDialog::Accepted;
+    }
+
+    QString chosenFile;
+
+private:
+    CPromptService* previous;
+};
+
+// Counts the canvas's paints.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// The main window as main.cpp shows it, maximised on the 1920 x 1080
+// screen, and the generated files in a temporary folder.
+class MainWindowOnScreen
+{
+public:
+    MainWindowOnScreen()
+    {
+        CGlobalDefinitions::createInstance();
+        window = std::make_unique<CRenderWindow>(false, QString(), nullptr);
+        if (QPointer<CSplashForm> splash = CSplashForm::instance)
+            splash->close();
+        area = window->getRenderArea();
+        window->show();
+        area->centerDrawn();
+        area->setFocus(Qt::OtherFocusReason);
+        window->showMaximized();
+        window->resize(1920, 1080);
+        area->centerDrawn();
+        area->setFocus(Qt::OtherFocusReason);
+        QApplication::setActiveWindow(window.get());
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qWarning("the main window was not shown");
+        QElapsedTimer wait;
+        wait.start();
+        while (!area->isRenderingReady() && wait.elapsed() < 5000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(5);
+        }
+        area->installEventFilter(&painted);
+        answered();
+    }
+    ~MainWindowOnScreen()
+    {
+        area->removeEventFilter(&painted);
+        window.reset();
+    }
+
+    bool ready() const { return area->isValid() && area->isRenderingReady(); }
+
+    QString file(int paths)
+    {
+        const QString path = dir.path() + "/drawing-" + QString::number(paths) + ".svg";
+        if (!QFile::exists(path)) {
+            QFile out(path);
+            out.open(QIODevice::WriteOnly);
+            out.write(svgGridDrawing(paths));
+        }
+        return path;
+    }
+
+    // Milliseconds until the canvas has painted at least once more than
+    // `paintsBefore` and a queued call posted after that arrives.
+    double answered(int paintsBefore = -1, const QElapsedTimer* since = nullptr)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QElapsedTimer wait;
+        wait.start();
+        while (painted.paints <= paintsBefore && wait.elapsed() < 600000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        bool arrived = false;
+        QMetaObject::invokeMethod(qApp, [&arrived] { arrived = true; }, Qt::QueuedConnection);
+        while (!arrived)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        return since ? elapsedMs(*since) : elapsedMs(clock);
+    }
+
+    // Zooms out with the mouse wheel at the page's top left corner until a
+    // drawing of `paths` paths (200 cells of 30 pixels a row) fits on the
+    // canvas, as a user does to see all of it.
+    void zoomOutToShow(int paths)
+    {
+        const QPoint corner(int(area->offsetX) + 1, int(area->offsetY) + 1);
+        QTest::mouseMove(area, corner);
+        const float drawingWidth = 6000;
+        const float drawingHeight = float((paths + 199) / 200 * 30);
+        for (int notch = 0; notch < 60; ++notch) {
+            if (drawingWidth * area->scale <= float(area->width() - corner.x())
+                && drawingHeight * area->scale <= float(area->height() - corner.y()))
+                break;
+            QWheelEvent wheel(QPointF(corner), QPointF(area->mapToGlobal(corner)), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(area, &wheel);
+        }
+        area->settleView();
+        area->update();
+        answered();
+    }
+
+    // File > Import svg file, then the window drawing the result.
+    double importAndDraw(const QString& path)
+    {
+        QAction* import = menuAction("Import &svg file");
+        answers.chosenFile = path;
+        const int before = painted.paints;
+        QElapsedTimer clock;
+        clock.start();
+        import->trigger();
+        return answered(before, &clock);
+    }
+
+    // A key the user presses on the canvas, timed until the window has
+    // drawn the result and answers again.
+    double key(Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        // The window is active again once the import's progress bar is
+        // gone, as the user finds it.
+        QApplication::setActiveWindow(window.get());
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qWarning("the main window is not active");
+        area->setFocus(Qt::OtherFocusReason);
+        const int before = painted.paints;
+        QElapsedTimer clock;
+        clock.start();
+        QTest::keyClick(area, key, modifiers);
+        return answered(before, &clock);
+    }
+
+    // Ctrl+N with its dialog answered; the old document's freeing in the
+    // background is then waited for.
+    double newDocument()
+    {
+        const double ms = key(Qt::Key_N, Qt::ControlModifier);
+        CObjectReaper::instance().waitUntilIdle();
+        return ms;
+    }
+
+    QAction* menuAction(const QString& text)
+    {
+        for (QAction* menu : window->getMenuBar()->actions())
+            if (menu->menu())
+                for (QAction* row : menu->menu()->actions())
+                    if (row->text() == text)
+                        return row;
+        return nullptr;
+    }
+
+    long long objects() const { return area->getDrawn()->getFrame()->getCount(); }
+    double keptMiB() const
+    {
+        return double(area->cubicMeshRender->getGeometryCache().bytes()) / (1 << 20);
+    }
+
+    UserAnswers answers;
+    PaintCounter painted;
+    QTemporaryDir dir;
+    std::unique_ptr<CRenderWindow> window;
+    CRenderArea* area = nullptr;
+};
+
+MainWindowOnScreen& screen()
+{
+    static MainWindowOnScreen* instance = nullptr;
+    if (!instance) {
+        instance = new MainWindowOnScreen();
+        qAddPostRoutine([] {
+            delete instance;
+            instance = nullptr;
+        });
+    }
+    return *instance;
+}
+
+// rsvg-convert rendering the file to PNG: its peak resident memory in MiB.
+double rsvgPeakMiB(const QString& file, const QString& png)
+{
+    QProcess rsvg;
+    rsvg.start("rsvg-convert", {"-o", png, file});
+    if (!rsvg.waitForFinished(600000) || rsvg.exitCode() != 0)
+        return -1;
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// Resident memory after File > Import svg file has imported the drawing and
+// the window has drawn it, beside the file's size and rsvg-convert's peak
+// rendering it; the peak of the import and first paint, and what the
+// canvas keeps to draw, beside it.
+void BM_MemoryAfterImportAndDraw(benchmark::State& state)
+{
+    MainWindowOnScreen& s = screen();
+    if (!s.ready()) {
+        state.SkipWithError("no OpenGL");
+        return;
+    }
+    const int paths = int(state.range(0));
+    const QString file = s.file(paths);
+    const double rsvg = rsvgPeakMiB(file, s.dir.path() + "/drawing.png");
+    double before = 0, after = 0, peak = 0, kept = 0;
+    long long objects = 0;
+    for (auto _ : state) {
+        s.newDocument();
+        if (s.objects() != 0) {
+            state.SkipWithError("File > New left objects");
+            break;
+        }
+        s.zoomOutToShow(paths);
+        before = statusMiB("VmRSS:");
+        QFile reset("/proc/self/clear_refs");
+        if (reset.open(QIODevice::WriteOnly))
+            reset.write("5");
+        reset.close();
+        state.SetIterationTime(s.importAndDraw(file) / 1000);
+        after = statusMiB("VmRSS:");
+        peak = statusMiB("VmHWM:");
+        kept = s.keptMiB();
+        objects = s.objects();
+    }
+    s.newDocument();
+    state.counters["file_mib"] = double(QFileInfo(file).size()) / (1 << 20);
+    state.counters["objects"] = double(objects);
+    state.counters["rss_before_mib"] = before;
+    state.counters["rss_mib"] = after;
+    state.counters["peak_rss_mib"] = peak;
+    state.counters["kept_mib"] = kept;
+    state.counters["bytes_per_object"] = objects > 0 ? (after - before) * (1 << 20) / double(objects) : 0;
+    state.counters["rsvg_peak_mib"] = rsvg;
+    state.counters["ratio"] = rsvg > 0 ? after / rsvg : 0;
+}
+BENCHMARK(BM_MemoryAfterImportAndDraw)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Arg(160000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Ctrl+Z (0) and Ctrl+N (1) pressed after the 40,000-path drawing was
+// imported and drawn, each timed until the window has drawn the result and
+// answers again; the bare baseline is the same key after the 2,500-path
+// drawing, in turns. The old objects' freeing in the background follows,
+// untimed. Resident memory after it is reported against before the
+// import (ratio_rss).
+void BM_KeyAfterLargeImport(benchmark::State& state)
+{
+    MainWindowOnScreen& s = screen();
+    if (!s.ready()) {
+        state.SkipWithError("no OpenGL");
+        return;
+    }
+    const bool undo = state.range(0) == 0;
+    const QString small = s.file(2500);
+    const QString large = s.file(40000);
+    double bareMs = 0, measuredMs = 0, before = 0, after = 0;
+    const auto pressAfterImport = [&](const QString& file) {
+        s.newDocument();
+        s.zoomOutToShow(40000);
+        before = statusMiB("VmRSS:");
+        s.importAndDraw(file);
+        CObjectReaper::instance().waitUntilIdle();
+        const double ms = s.key(undo ? Qt::Key_Z : Qt::Key_N, Qt::ControlModifier);
+        CObjectReaper::instance().waitUntilIdle();
+        after = statusMiB("VmRSS:");
+        return ms;
+    };
+    for (auto _ : state) {
+        bareMs += pressAfterImport(small);
+        const double ms = pressAfterImport(large);
+        measuredMs += ms;
+        state.SetIterationTime(ms / 1000);
+    }
+    const double n = double(state.iterations());
+    state.counters["bare_ms"] = bareMs / n;
+    state.counters["ratio"] = measuredMs / bareMs;
+    state.counters["objects_left"] = double(s.objects());
+    state.counters["rss_before_import_mib"] = before;
+    state.counters["rss_after_mib"] = after;
+    state.counters["ratio_rss"] = after / before;
+}
+BENCHMARK(BM_KeyAfterLargeImport)->DenseRange(0, 1)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
