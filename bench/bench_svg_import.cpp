@@ -38,6 +38,7 @@
 
 #include "BenchCanvas.h"
 #include "BenchMemory.h"
+#include "BenchSvgDrawings.h"
 #include "BenchTiming.h"
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
@@ -55,56 +56,6 @@
 
 namespace {
 
-QByteArray number(double value)
-{
-    return QByteArray::number(value, 'f', 2);
-}
-
-// One closed path at grid cell i: a line, a cubic curve, an elliptical arc
-// and a line back; every fourth has a square hole.
-QByteArray pathData(int i)
-{
-    const double x = (i % 200) * 30 + 0.25;
-    const double y = (i / 200) * 30 + 0.5;
-    QByteArray d = "M" + number(x) + "," + number(y) + " L" + number(x + 18.5) + "," + number(y) + " C" +
-                   number(x + 24.25) + "," + number(y + 1.75) + " " + number(x + 26.5) + "," + number(y + 7.25) +
-                   " " + number(x + 25.75) + "," + number(y + 13.5) + " A 9.5,8.25 15 0 1 " + number(x + 12.75) +
-                   "," + number(y + 24.5) + " L" + number(x + 1.25) + "," + number(y + 20.75) + " Z";
-    if (i % 4 == 0)
-        d += " M" + number(x + 6.5) + "," + number(y + 6.5) + " L" + number(x + 14.5) + "," + number(y + 6.5) + " L" +
-             number(x + 14.5) + "," + number(y + 14.5) + " L" + number(x + 6.5) + "," + number(y + 14.5) + " Z";
-    return d;
-}
-
-// The opening of a generated drawing laid out in rows of 200 cells of 30
-// pixels, as many rows as its paths take.
-QByteArray gridOpening(int paths, bool viewBox)
-{
-    const QByteArray height = QByteArray::number((paths + 199) / 200 * 30);
-    QByteArray svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
-                     "width=\"6000\" height=\"" +
-                     height + "\"";
-    if (viewBox)
-        svg += " viewBox=\"0 0 6000 " + height + "\"";
-    return svg + ">\n";
-}
-
-QByteArray drawing(int paths)
-{
-    QByteArray svg = gridOpening(paths, true);
-    for (int i = 0; i < paths; ++i) {
-        const unsigned colour = 0x204060u + (unsigned(i) * 2654435761u) % 0x9f9f9fu;
-        svg += "  <path id=\"shape-" + QByteArray::number(i) + "\" fill=\"#" +
-               QByteArray::number(colour, 16).rightJustified(6, '0') + "\"";
-        if (i % 5 == 1)
-            svg += " fill-opacity=\"0.55\"";
-        if (i % 8 != 7)
-            svg += " stroke=\"#1b2b3b\" stroke-width=\"1.25\" stroke-linejoin=\"round\"";
-        svg += " d=\"" + pathData(i) + "\"/>\n";
-    }
-    return svg + "</svg>\n";
-}
-
 // Two-point stroked lines, an id on each: what a drawing costs beside its
 // points (an object, a group and its row a path).
 QByteArray lines(int paths)
@@ -114,8 +65,8 @@ QByteArray lines(int paths)
         const double x = (i % 200) * 30 + 0.25;
         const double y = (i / 200) * 30 + 0.5;
         svg += "  <path id=\"line-" + QByteArray::number(i) +
-               "\" fill=\"none\" stroke=\"#1b2b3b\" stroke-width=\"1.25\" d=\"M" + number(x) + "," + number(y) +
-               " L" + number(x + 20.5) + "," + number(y + 12.25) + "\"/>\n";
+               "\" fill=\"none\" stroke=\"#1b2b3b\" stroke-width=\"1.25\" d=\"M" + svgNumber(x) + "," + svgNumber(y) +
+               " L" + svgNumber(x + 20.5) + "," + svgNumber(y + 12.25) + "\"/>\n";
     }
     return svg + "</svg>\n";
 }
@@ -132,15 +83,15 @@ QByteArray densePaths(int paths)
         const double cy = (i / 200) * 30 + 15.5;
         auto at = [&](int k, double radius) {
             const double angle = 2 * M_PI * k / Points;
-            return number(cx + radius * std::cos(angle)) + "," + number(cy + radius * std::sin(angle));
+            return svgNumber(cx + radius * std::cos(angle)) + "," + svgNumber(cy + radius * std::sin(angle));
         };
         QByteArray d = "M" + at(0, 12);
         for (int k = 1; k < Points; ++k)
             d += k % 2 ? " L" + at(k, 12) : " C" + at(k, 13.5) + " " + at(k, 13.5) + " " + at(k, 12);
         d += " Z";
         if (i % 4 == 0)
-            d += " M" + number(cx - 4) + "," + number(cy - 4) + " L" + number(cx + 4) + "," + number(cy - 4) + " L" +
-                 number(cx + 4) + "," + number(cy + 4) + " L" + number(cx - 4) + "," + number(cy + 4) + " Z";
+            d += " M" + svgNumber(cx - 4) + "," + svgNumber(cy - 4) + " L" + svgNumber(cx + 4) + "," + svgNumber(cy - 4) + " L" +
+                 svgNumber(cx + 4) + "," + svgNumber(cy + 4) + " L" + svgNumber(cx - 4) + "," + svgNumber(cy + 4) + " Z";
         const unsigned colour = 0x204060u + (unsigned(i) * 2654435761u) % 0x9f9f9fu;
         svg += "  <path id=\"shape-" + QByteArray::number(i) + "\" fill=\"#" +
                QByteArray::number(colour, 16).rightJustified(6, '0') +
@@ -167,7 +118,7 @@ public:
         window.reset();
     }
 
-    QString file(int paths) { return made("drawing-" + QString::number(paths), [paths] { return drawing(paths); }); }
+    QString file(int paths) { return made("drawing-" + QString::number(paths), [paths] { return gridDrawing(paths); }); }
     QString linesFile(int paths) { return made("lines-" + QString::number(paths), [paths] { return lines(paths); }); }
     QString denseFile(int paths)
     {
@@ -236,22 +187,11 @@ Workspace& workspace()
     return sharedBenchFixture<Workspace>();
 }
 
-double rsvgMs(const QString& file, const QString& png)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QProcess rsvg;
-    rsvg.start("rsvg-convert", {"-o", png, file});
-    if (!rsvg.waitForFinished(600000) || rsvg.exitCode() != 0)
-        return -1;
-    return elapsedMs(clock);
-}
-
 // Parsing alone, from text in memory, at growing sizes.
 void BM_SvgParse(benchmark::State& state)
 {
     const int paths = int(state.range(0));
-    const QByteArray text = drawing(paths);
+    const QByteArray text = gridDrawing(paths);
     for (auto _ : state) {
         state.PauseTiming();
         QByteArray copy = text;
@@ -325,7 +265,7 @@ void BM_SvgImportVsRsvg(benchmark::State& state)
     Workspace& w = workspace();
     const QString file = w.file(10000);
     const QString png = w.dir.path() + "/drawing.png";
-    timeAgainstBare(state, [&] { return rsvgMs(file, png); },
+    timeAgainstBare(state, [&] { return rsvgRenderMs(file, png); },
                     [&] {
                         w.newDocumentMs();
                         return w.importMs(file);

@@ -678,17 +678,15 @@ void C2DMesh::addRenderedPolygonVertex(float px, float py, C2DVertex* source)
     int& renderedPolygonSize = editLinks().renderedPolygonSize;
     if (renderedPolygonSize < 0)
         renderedPolygonSize = 0;
-    std::vector<C2DVertex>& polygon = links->renderedPolygon;
+    std::vector<C2DOutlinePoint>& polygon = links->renderedPolygon;
     if (size_t(renderedPolygonSize) < polygon.size()) {
-        C2DVertex& p = polygon[size_t(renderedPolygonSize)];
+        C2DOutlinePoint& p = polygon[size_t(renderedPolygonSize)];
         p.x = px;
         p.y = py;
         if (source)
-            p.setParentVertex(source);
+            p.parent = source;
     } else {
-        polygon.emplace_back(px, py);
-        if (source)
-            polygon.back().setParentVertex(source);
+        polygon.push_back({px, py, source});
     }
     ++renderedPolygonSize;
 }

@@ -136,7 +136,7 @@ public:
             links->renderedPolygonSize = 0;
     }
     void addRenderedPolygonVertex(float x, float y, C2DVertex* source);
-    std::vector<C2DVertex>& getRenderedPolygon() { return editLinks().renderedPolygon; }
+    std::vector<C2DOutlinePoint>& getRenderedPolygon() { return editLinks().renderedPolygon; }
     int getRenderedPolygonSize() const { return links ? links->renderedPolygonSize : 0; }
 
     // Brush links

@@ -325,13 +325,13 @@ void CCubicMeshRender::buildGeometry(C2DMesh* mesh, CPainter* painter, CStrokeGe
     entry.seedsRandom = drawStroke(mesh, painter, false);
     painter->setRecording(nullptr);
 
-    const std::vector<C2DVertex>& polygon = mesh->getRenderedPolygon();
+    const std::vector<C2DOutlinePoint>& polygon = mesh->getRenderedPolygon();
     const int size = mesh->getRenderedPolygonSize();
     entry.renderedPolygon.reserve(size_t(size));
     // The first point is added without a source vertex, every later one with its own.
     for (int i = 0; i < size; ++i) {
-        const C2DVertex& p = polygon[size_t(i)];
-        entry.renderedPolygon.push_back({p.x, p.y, i == 0 ? nullptr : p.getParentVertex()});
+        const C2DOutlinePoint& p = polygon[size_t(i)];
+        entry.renderedPolygon.push_back({p.x, p.y, i == 0 ? nullptr : p.parent});
     }
     mesh->resetRenderedPolygon();
     entry.valid = true;

@@ -169,7 +169,7 @@ CSelectionMeshRender::MeshQueryResult CSelectionMeshRender::queryForMeshAtMouseC
         result.found = true;
         result.mesh = nearest->owner;
         for (int i = 0; i < nearest->owner->getRenderedPolygonSize(); ++i) {
-            const C2DVertex& p = nearest->owner->getRenderedPolygon()[size_t(i)];
+            const C2DOutlinePoint& p = nearest->owner->getRenderedPolygon()[size_t(i)];
             result.polygon.append(QPointF(p.x, p.y));
         }
         return result;
@@ -186,7 +186,7 @@ CSelectionMeshRender::MeshQueryResult CSelectionMeshRender::queryForMeshAtMouseC
         QPolygonF outline;
         outline.reserve(object->getRenderedPolygonSize());
         for (int k = 0; k < object->getRenderedPolygonSize(); ++k) {
-            const C2DVertex& p = object->getRenderedPolygon()[size_t(k)];
+            const C2DOutlinePoint& p = object->getRenderedPolygon()[size_t(k)];
             outline.append(QPointF(p.x, p.y));
         }
         if (outline.size() >= 3 && CMathFunctions::isPointInsidePolygon(QPointF(x, y), outline)) {

@@ -59,17 +59,17 @@ CSelectionMeshRender::CutQueryResult CSelectionMeshRender::queryForMeshLineInter
         C2DMesh* object = frame->get(i);
         if (!object || object->isInvalid || object->isPointsLocked(false))
             continue;
-        const std::vector<C2DVertex>& outline = object->getRenderedPolygon();
+        const std::vector<C2DOutlinePoint>& outline = object->getRenderedPolygon();
         const int size = std::min(object->getRenderedPolygonSize(), int(outline.size()));
         for (int k = 1; k < size; ++k) {
-            const C2DVertex& a = outline[size_t(k - 1)];
-            const C2DVertex& b = outline[size_t(k)];
+            const C2DOutlinePoint& a = outline[size_t(k - 1)];
+            const C2DOutlinePoint& b = outline[size_t(k)];
             const Point pa{a.x, a.y};
             const Point pb{b.x, b.y};
             double t = 0;
             if (!crossing(pa, pb, vertical0, vertical1, t) && !crossing(pa, pb, horizontal0, horizontal1, t))
                 continue;
-            C2DVertex* source = a.getParentVertex();
+            C2DVertex* source = a.parent;
             result.found = true;
             result.cutPoint = C2DVertex(float(pa.x + (pb.x - pa.x) * t), float(pa.y + (pb.y - pa.y) * t));
             result.segmentIndex = source && source->owner == object ? source->getIndex() : -1;

@@ -155,7 +155,7 @@ TEST_F(SelectionEdits, ScissorLandsOnWholeDocumentUnitsAtAnyZoom)
     area->scale = 3;
     C2DMesh* line = addPenObject({{10, 10}, {110, 10}});
     setOutline(line, false);
-    for (C2DVertex& p : line->getRenderedPolygon()) {
+    for (C2DOutlinePoint& p : line->getRenderedPolygon()) {
         p.x *= 3;
         p.y *= 3;
     }
