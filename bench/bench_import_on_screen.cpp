@@ -409,7 +409,7 @@ void BM_ImportInNewProcesses(benchmark::State& state)
         environment.insert("BENCH_IMPORT_FILE", file);
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(),
-                    {"--benchmark_filter=^BM_ImportOnceInThisProcess$", "--benchmark_format=json"});
+                    {"--benchmark_filter=^BM_ImportOnceInThisProcess/", "--benchmark_format=json"});
         if (!child.waitForFinished(600000) || child.exitCode() != 0) {
             state.SkipWithError("the child run failed");
             break;
