@@ -114,6 +114,26 @@ public:
     // than a second shows its progress with Cancel). Either way nothing
     // has changed.
     bool importSvgFile(QString path, bool& hasGradient, QString* error = nullptr);
+    // While one lives, an import is appending objects to the current frame
+    // and repaints show the frame as it stood when it was made: the objects
+    // being made are not drawn half made, nor the frozen layer rebuilt for
+    // each repaint. When it goes after keepFrozenLayer() (the import ended
+    // having only appended), the next frame draws the new objects over the
+    // frozen layer as it stands instead of drawing every object again.
+    class AppendingObjects
+    {
+    public:
+        explicit AppendingObjects(CRenderArea* area);
+        ~AppendingObjects();
+        AppendingObjects(const AppendingObjects&) = delete;
+        AppendingObjects& operator=(const AppendingObjects&) = delete;
+        void keepFrozenLayer() { appendedOnly = true; }
+
+    private:
+        CRenderArea* area;
+        long long wasShowing;
+        bool appendedOnly = false;
+    };
 
     // ---- Context menu (CRenderArea_contextmenu.cpp, _submenus.cpp) -------
     void showContextMenu(QPoint pos);
@@ -648,6 +668,14 @@ private:
     void createShaders();
     void deleteGLResources();
     long long frozenLayerIndex();
+    // The objects of the current frame that repaints draw: all of them, or
+    // while an import appends, those it had before.
+    long long shownObjectCount(const std::vector<C2DMesh*>& objects) const;
+    // Where the next frozen layer of the current frame up to `index` starts
+    // drawing: 0 for the whole layer anew, or the layer's old index when the
+    // objects below it are the ones it holds and only objects were appended
+    // since (AppendingObjects::keepFrozenLayer). Consumes that note.
+    long long frozenLayerStart(const std::vector<C2DMesh*>& objects, long long index);
     void renderObject(C2DMesh* object);
     void drawOverlays();
     void composeToScreen();
@@ -725,6 +753,22 @@ private:
     QTimer framebufferShrinkTimer;
     QGLFramebufferObject* interimSnapshot = nullptr;
     CShaderEffect* softeningAntialiasShader = nullptr;
+
+    // While an import appends objects, the count of those repaints draw
+    // (-1: every object).
+    long long appendingShownCount = -1;
+    // An import appended objects to `frame` and nothing else changed: the
+    // frozen layer built for `cache` still holds the objects below its
+    // index, and the frame then had `count` objects, the last one `last`.
+    struct AppendedObjects
+    {
+        bool noted = false;
+        const CFrame* frame = nullptr;
+        FrozenLayerCache cache;
+        size_t count = 0;
+        const C2DMesh* last = nullptr;
+    };
+    AppendedObjects appendedObjects;
 
     // The picture last shown, for repaints with nothing changed.
     CKeptPicture keptPicture;

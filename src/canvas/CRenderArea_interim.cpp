@@ -94,7 +94,7 @@ bool CRenderArea::interimSourceUsable() const
         || cache.lastSx != source.cache.lastSx || cache.lastSy != source.cache.lastSy)
         return false;
     const CFrame* frame = getKeyFrame();
-    if (frame != source.frame || (frame ? frame->getCount() : 0) != source.count)
+    if (frame != source.frame || (frame ? shownObjectCount(frame->meshes) : 0) != source.count)
         return false;
     if (source.fromSnapshot && !interimSnapshot)
         return false;

@@ -168,6 +168,65 @@ void CRenderArea::drawObjects(const std::vector<C2DMesh*>& objects, long long be
     currentPainter->setBatchesJoin(false);
 }
 
+CRenderArea::AppendingObjects::AppendingObjects(CRenderArea* area)
+    : area(area), wasShowing(area->appendingShownCount)
+{
+    if (wasShowing < 0) {
+        CFrame* frame = area->getKeyFrame();
+        area->appendingShownCount = frame ? frame->getCount() : 0;
+    }
+}
+
+CRenderArea::AppendingObjects::~AppendingObjects()
+{
+    area->appendingShownCount = wasShowing;
+    if (wasShowing >= 0)
+        return;
+    CFrame* frame = area->getKeyFrame();
+    AppendedObjects& note = area->appendedObjects;
+    if (!appendedOnly || !frame) {
+        note = AppendedObjects();
+        return;
+    }
+    // A note left by an earlier import that no frame has drawn yet stays:
+    // its layer still holds the objects below its index.
+    if (!note.noted) {
+        note.noted = true;
+        note.cache = area->frozenLayerCache;
+    }
+    note.frame = frame;
+    note.count = frame->meshes.size();
+    note.last = frame->meshes.empty() ? nullptr : frame->meshes.back();
+}
+
+long long CRenderArea::shownObjectCount(const std::vector<C2DMesh*>& objects) const
+{
+    const long long count = static_cast<long long>(objects.size());
+    return appendingShownCount >= 0 ? std::min(count, appendingShownCount) : count;
+}
+
+long long CRenderArea::frozenLayerStart(const std::vector<C2DMesh*>& objects, long long index)
+{
+    const AppendedObjects note = appendedObjects;
+    const long long shown = shownObjectCount(objects);
+    if (!note.noted)
+        return 0;
+    appendedObjects = AppendedObjects();
+    // The layer is the one that was up to date before the objects were
+    // appended (anything that changed the objects below its index since
+    // would have invalidated it), and the objects are those of the note.
+    const FrozenLayerCache& cache = frozenLayerCache;
+    const long long from = cache.lastAutoFreezeIndex;
+    const bool sameLayer = from == note.cache.lastAutoFreezeIndex && cache.lastScale == note.cache.lastScale
+                           && cache.lastSx == note.cache.lastSx && cache.lastSy == note.cache.lastSy
+                           && scale == cache.lastScale && offsetX == cache.lastSx && offsetY == cache.lastSy;
+    const bool sameObjects = note.frame == getKeyFrame() && size_t(shown) == note.count && note.count > 0
+                             && objects[note.count - 1] == note.last;
+    if (!sameLayer || !sameObjects || from < 0 || from > index)
+        return 0;
+    return from;
+}
+
 long long CRenderArea::frozenLayerIndex()
 {
     if (meshForcedRenderingIndex >= 0) {
@@ -182,7 +241,7 @@ long long CRenderArea::frozenLayerIndex()
             return index;
     }
     CFrame* frame = getKeyFrame();
-    const long long count = frame ? frame->getCount() : 0;
+    const long long count = frame ? shownObjectCount(frame->meshes) : 0;
     long long index = -1;
     for (C2DMesh* object : getSelectedObjects(false, false)) {
         const long long i = object->getRenderingIndex();
@@ -238,7 +297,7 @@ void CRenderArea::draw()
 
     const std::vector<C2DMesh*> noObjects;
     const std::vector<C2DMesh*>& objects = frame ? frame->meshes : noObjects;
-    const long long count = static_cast<long long>(objects.size());
+    const long long count = shownObjectCount(objects);
 
     long long startIndex = 0;
     bool interimFrame = false;
@@ -281,14 +340,17 @@ void CRenderArea::draw()
             } else {
                 currentPainter = frozenLayerPainter;
                 if (!valid) {
+                    // Objects an import appended are drawn over the layer
+                    // as it stands.
+                    const long long from = frozenLayerStart(objects, index);
                     cache.lastAutoFreezeIndex = index;
                     cache.lastScale = scale;
                     cache.lastSx = offsetX;
                     cache.lastSy = offsetY;
-                    frozenLayerPainter->begin(true, true);
-                    if (drawn->backgroundColor.alphaF() == 1.0)
+                    frozenLayerPainter->begin(from == 0, true);
+                    if (from == 0 && drawn->backgroundColor.alphaF() == 1.0)
                         drawDrawnBase(true);
-                    drawObjects(objects, 0, std::min(index, count));
+                    drawObjects(objects, from, std::min(index, count));
                     frozenLayerPainter->end(true, QRect());
                 }
                 // The frozen layer covers the whole scene: its copy replaces
@@ -379,7 +441,7 @@ bool CRenderArea::describeShownPicture(std::vector<quint32>& key)
     w.pointer(frame);
     const std::vector<C2DMesh*> noObjects;
     const std::vector<C2DMesh*>& objects = frame ? frame->meshes : noObjects;
-    const long long count = static_cast<long long>(objects.size());
+    const long long count = shownObjectCount(objects);
     w.wide(quint64(count));
 
     // The objects below the live ones are in the frozen layer, which must
@@ -457,7 +519,9 @@ void CRenderArea::drawOverlays()
         CSelectionMeshRender* selector = getSelector();
         if (selector)
             selector->selectedVerticesDrawn.clear();
-        for (C2DMesh* object : objects) {
+        const long long shown = shownObjectCount(objects);
+        for (long long i = 0; i < shown; ++i) {
+            C2DMesh* object = objects[size_t(i)];
             if (!object || object->isInvalid || !object->renderer)
                 continue;
             if (onlyBones) {
@@ -643,9 +707,12 @@ void CRenderArea::renderTextPass(bool keep)
         font.setPixelSize(15);
         painter.setFont(font);
         painter.setPen(Qt::darkBlue);
-        for (C2DMesh* object : frame->meshes)
+        const long long shown = shownObjectCount(frame->meshes);
+        for (long long i = 0; i < shown; ++i) {
+            C2DMesh* object = frame->meshes[size_t(i)];
             if (object && object->renderer && C2DMeshRender::of(object)->hasTextToBeRendered())
                 C2DMeshRender::of(object)->renderText(object, &painter);
+        }
     }
     for (C2DMeshRender* tool : meshRenders)
         if (tool && tool->hasTextToBeRendered())

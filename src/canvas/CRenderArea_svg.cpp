@@ -377,6 +377,8 @@ bool CRenderArea::importSvgFile(QString path, bool& hasGradient, QString* error)
     if (!drawn || !frame || !cubicMeshRender || !brushMeshRender || !eraserMeshRender)
         return refuse(tr("There is no drawing to import into."));
 
+    // Until the import ends, repaints show the frame as it was.
+    AppendingObjects appending(this);
     // Reading the file fills the first half of the bar, making the objects
     // the second; Cancel stops either and leaves everything as it was.
     QWidget* parent = renderWindow ? static_cast<QWidget*>(renderWindow) : static_cast<QWidget*>(this);
@@ -483,6 +485,7 @@ bool CRenderArea::importSvgFile(QString path, bool& hasGradient, QString* error)
     importer.addGroupRows();
     importer.removeRepeatedMembers();
     drawn->commit(step.release());
+    appending.keepFrozenLayer();
     if (CVeluminaSettings::Instance) {
         CVeluminaSettings::Instance->setLastSvgFolder(QFileInfo(path).absolutePath());
         CVeluminaSettings::Instance->saveToFile();

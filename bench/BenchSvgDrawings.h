@@ -1,0 +1,138 @@
+#pragma once
+
+// Generated SVG drawings like a user's large files, shared by the import
+// benchmarks.
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QString>
+
+#include "BenchTiming.h"
+
+inline QByteArray svgNumber(double value)
+{
+    return QByteArray::number(value, 'f', 2);
+}
+
+// One closed path at grid cell i: a line, a cubic curve, an elliptical arc
+// and a line back; every fourth has a square hole. A detailed path goes
+// round twice as many segments (another cubic and arc on its way back)
+// and its holes are octagons.
+inline QByteArray gridPathData(int i, bool detailed = false)
+{
+    const auto number = svgNumber;
+    const double x = (i % 200) * 30 + 0.25;
+    const double y = (i / 200) * 30 + 0.5;
+    auto point = [&](double dx, double dy) { return number(x + dx) + "," + number(y + dy); };
+    QByteArray d = "M" + point(0, 0) + " L" + point(18.5, 0) + " C" + point(24.25, 1.75) + " " + point(26.5, 7.25) +
+                   " " + point(25.75, 13.5) + " A 9.5,8.25 15 0 1 " + point(12.75, 24.5) + " L" + point(1.25, 20.75);
+    if (detailed)
+        d += " C" + point(-0.75, 17.5) + " " + point(-1.25, 13.25) + " " + point(0.5, 10.75) + " A 4.5,5.25 0 0 1 " +
+             point(1.75, 4.5) + " L" + point(0.25, 2.25);
+    d += " Z";
+    if (i % 4 == 0 && !detailed)
+        d += " M" + point(6.5, 6.5) + " L" + point(14.5, 6.5) + " L" + point(14.5, 14.5) + " L" + point(6.5, 14.5) +
+             " Z";
+    else if (i % 4 == 0)
+        d += " M" + point(8.5, 6.5) + " L" + point(12.5, 6.5) + " L" + point(15.5, 9.5) + " L" + point(15.5, 13.5) +
+             " L" + point(12.5, 16.5) + " L" + point(8.5, 16.5) + " L" + point(5.5, 13.5) + " L" + point(5.5, 9.5) +
+             " Z";
+    return d;
+}
+
+// The opening of a generated drawing laid out in rows of 200 cells of 30
+// pixels, as many rows as its paths take.
+inline QByteArray gridOpening(int paths, bool viewBox)
+{
+    const QByteArray height = QByteArray::number((paths + 199) / 200 * 30);
+    QByteArray svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                     "width=\"6000\" height=\"" +
+                     height + "\"";
+    if (viewBox)
+        svg += " viewBox=\"0 0 6000 " + height + "\"";
+    return svg + ">\n";
+}
+
+// Closed paths of lines, cubics and arcs on a grid, a quarter with holes,
+// most stroked, some fills semi-transparent, an id on every path (each id
+// becomes a group).
+inline QByteArray gridDrawing(int paths, bool detailed = false)
+{
+    QByteArray svg = gridOpening(paths, true);
+    for (int i = 0; i < paths; ++i) {
+        const unsigned colour = 0x204060u + (unsigned(i) * 2654435761u) % 0x9f9f9fu;
+        svg += "  <path id=\"shape-" + QByteArray::number(i) + "\" fill=\"#" +
+               QByteArray::number(colour, 16).rightJustified(6, '0') + "\"";
+        if (i % 5 == 1)
+            svg += " fill-opacity=\"0.55\"";
+        if (i % 8 != 7)
+            svg += " stroke=\"#1b2b3b\" stroke-width=\"1.25\" stroke-linejoin=\"round\"";
+        svg += " d=\"" + gridPathData(i, detailed) + "\"/>\n";
+    }
+    return svg + "</svg>\n";
+}
+
+// Playing cards laid out in rows of 13: each a group (its id) of a
+// rounded card with a border, two corner marks and as many suit pips of
+// cubic curves as its rank, the pips of red suits filled red.
+inline QByteArray cardTable(int cards)
+{
+    const auto number = svgNumber;
+    constexpr double Width = 120;
+    constexpr double Height = 170;
+    const int rows = (cards + 12) / 13;
+    QByteArray svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                     "width=\"" +
+                     QByteArray::number(13 * (Width + 10)) + "\" height=\"" +
+                     QByteArray::number(rows * (Height + 10)) + "\">\n";
+    auto point = [&](double x, double y) { return number(x) + "," + number(y); };
+    for (int card = 0; card < cards; ++card) {
+        const double x = (card % 13) * (Width + 10) + 5;
+        const double y = (card / 13) * (Height + 10) + 5;
+        const int suit = card % 4;
+        const int rank = card % 13 + 1;
+        const QByteArray ink = suit % 2 ? "#c8102e" : "#111111";
+        constexpr double r = 9;
+        svg += "  <g id=\"card-" + QByteArray::number(card) + "\">\n";
+        svg += "    <path fill=\"#fdfdf8\" stroke=\"#333333\" stroke-width=\"1.5\" d=\"M" + point(x + r, y) + " L" +
+               point(x + Width - r, y) + " C" + point(x + Width - 4, y) + " " + point(x + Width, y + 4) + " " +
+               point(x + Width, y + r) + " L" + point(x + Width, y + Height - r) + " C" +
+               point(x + Width, y + Height - 4) + " " + point(x + Width - 4, y + Height) + " " +
+               point(x + Width - r, y + Height) + " L" + point(x + r, y + Height) + " C" +
+               point(x + 4, y + Height) + " " + point(x, y + Height - 4) + " " + point(x, y + Height - r) + " L" +
+               point(x, y + r) + " C" + point(x, y + 4) + " " + point(x + 4, y) + " " + point(x + r, y) +
+               " Z\"/>\n";
+        for (int corner = 0; corner < 2; ++corner) {
+            const double cx = corner ? x + Width - 16 : x + 6;
+            const double cy = corner ? y + Height - 24 : y + 6;
+            svg += "    <path fill=\"none\" stroke=\"" + ink + "\" stroke-width=\"2\" d=\"M" + point(cx, cy + 18) +
+                   " L" + point(cx + 5, cy) + " L" + point(cx + 10, cy + 18) + " M" + point(cx + 2, cy + 11) +
+                   " L" + point(cx + 8, cy + 11) + "\"/>\n";
+        }
+        for (int pip = 0; pip < rank; ++pip) {
+            const double px = x + 30 + (pip % 3) * 30;
+            const double py = y + 30 + (pip / 3) * 28;
+            // A heart-like pip of four cubic curves.
+            svg += "    <path fill=\"" + ink + "\" d=\"M" + point(px, py + 4) + " C" + point(px - 3, py - 3) + " " +
+                   point(px - 11, py - 1) + " " + point(px - 9, py + 6) + " C" + point(px - 8, py + 10) + " " +
+                   point(px - 3, py + 13) + " " + point(px, py + 17) + " C" + point(px + 3, py + 13) + " " +
+                   point(px + 8, py + 10) + " " + point(px + 9, py + 6) + " C" + point(px + 11, py - 1) + " " +
+                   point(px + 3, py - 3) + " " + point(px, py + 4) + " Z\"/>\n";
+        }
+        svg += "  </g>\n";
+    }
+    return svg + "</svg>\n";
+}
+
+// The bare baseline of drawing an SVG file: rsvg-convert (its start
+// included) rendering it to a PNG; -1 when it fails.
+inline double rsvgRenderMs(const QString& file, const QString& png)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QProcess rsvg;
+    rsvg.start("rsvg-convert", {"-o", png, file});
+    if (!rsvg.waitForFinished(600000) || rsvg.exitCode() != 0)
+        return -1;
+    return elapsedMs(clock);
+}

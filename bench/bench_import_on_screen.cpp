@@ -1,0 +1,472 @@
+// What the user waits for when a large SVG drawing comes in: the main
+// window, built and shown maximised as the program shows it, runs File >
+// "Import svg file" and is timed until it has drawn the result and answers
+// input again (a call posted after the canvas's paint has arrived), with
+// resident memory beside the file size. Measured in one run beside
+// rsvg-convert rendering the same file to PNG:
+// - the 10,000- and 40,000-path drawings imported and drawn, against
+//   rsvg-convert (ratio);
+// - a 1 MB drawing of playing cards (520 cards, about 37,000 objects)
+//   imported into a document of about 500,000 objects, against the same
+//   into a new document (ratio of medians);
+// - Cancel pressed on the progress bar at 60 % (and 90 %) of the
+//   160,000-path import, timed from the press until the window answers;
+// - the 20,000-path import, each run the first of a new process: the
+//   slowest against the fastest;
+// - the 40,000-path import's document opened from disk (File > Open)
+//   against rsvg-convert rendering the drawing.
+// The drawings are those of bench_svg_import with paths twice as detailed
+// (about 17 objects and 340 bytes a path).
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "BenchCanvas.h"
+#include "BenchMemory.h"
+#include "BenchSvgDrawings.h"
+#include "BenchTiming.h"
+#include "canvas/CRenderArea.h"
+#include "document/CDrawn.h"
+#include "document/CResolution.h"
+#include "document/CVeluminaSettings.h"
+#include "model/CFrame.h"
+#include "model/CObjectReaper.h"
+#include "prompt/CPromptService.h"
+#include "shell/CGlobalDefinitions.h"
+#include "shell/CRenderWindow.h"
+#include "shell/CSplashForm.h"
+
+namespace {
+
+// The program's questions, answered as a user would: the file chooser
+// gives the file set beforehand, a question to save is answered No. The
+// progress bar is the program's own, which Cancel may be pressed on.
+class BenchPrompts : public CPromptService
+{
+public:
+    BenchPrompts()
+        : previous(CPromptService::install(this))
+    {
+    }
+    ~BenchPrompts() override { CPromptService::install(previous); }
+
+    QString askOpenFile(QWidget*, const QString&, const QString&, const QString&, QFileDialog::Options) override
+    {
+        return nextFile;
+    }
+    int showMessage(QWidget*, QMessageBox::Icon, const QString&, const QString&, QMessageBox::StandardButtons,
+                    QMessageBox::StandardButton) override
+    {
+        return QMessageBox::No;
+    }
+
+    QString nextFile;
+
+private:
+    CPromptService* previous;
+};
+
+// Counts the canvas's paints.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// The main window as main.cpp builds and shows it (maximised on the
+// 1920 x 1080 screen), with settings and standard folders kept in a
+// temporary folder, and the generated files.
+class ShownMainWindow
+{
+public:
+    ShownMainWindow()
+    {
+        qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
+        qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toLocal8Bit());
+        QStandardPaths::setTestModeEnabled(true);
+        CGlobalDefinitions::createInstance();
+        QString styleSheet;
+        QFile styleSheetFile(":images/stylesheet.css");
+        if (styleSheetFile.open(QIODevice::ReadOnly))
+            styleSheet = QString::fromUtf8(styleSheetFile.readAll());
+        qApp->setStyleSheet(styleSheet);
+        window = std::make_unique<CRenderWindow>(false, QString(), nullptr);
+        window->applyStyleSheet(styleSheet);
+        area = window->getRenderArea();
+        window->show();
+        area->centerDrawn();
+        area->setFocus(Qt::OtherFocusReason);
+        window->showMaximized();
+        area->centerDrawn();
+        area->setFocus(Qt::OtherFocusReason);
+        if (QPointer<CSplashForm> splash = CSplashForm::instance)
+            splash->close();
+        QElapsedTimer wait;
+        wait.start();
+        while (!(window->windowHandle() && window->windowHandle()->isExposed()) && wait.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        waitForRenderingReady(area);
+        area->installEventFilter(&paints);
+        settle();
+    }
+
+    ~ShownMainWindow()
+    {
+        area->removeEventFilter(&paints);
+        window.reset();
+    }
+
+    bool ready() const { return area->isValid() && area->isRenderingReady(); }
+
+    QAction* fileAction(const QString& text) const
+    {
+        QMenu* file = window->getMenuBar()->actions().at(0)->menu();
+        for (QAction* action : file->actions())
+            if (action->text() == text)
+                return action;
+        return nullptr;
+    }
+
+    QString made(const QString& name, const std::function<QByteArray()>& make)
+    {
+        const QString path = dir.path() + "/" + name + ".svg";
+        if (!QFile::exists(path)) {
+            QFile out(path);
+            out.open(QIODevice::WriteOnly);
+            out.write(make());
+        }
+        return path;
+    }
+    QString gridFile(int paths)
+    {
+        return made("drawing-" + QString::number(paths), [paths] { return gridDrawing(paths, true); });
+    }
+    QString cardsFile() { return made("cards", [] { return cardTable(CardCount); }); }
+
+    // A new document, everything the old one held freed, the window drawn.
+    void newDocument()
+    {
+        area->newDrawn(CResolution("New", 1920, 1080, 0), Qt::white);
+        area->getDrawn()->clearChanges();
+        settle();
+    }
+
+    // Lets the window draw and handle what is pending, and the freeing
+    // thread finish.
+    void settle()
+    {
+        QCoreApplication::processEvents();
+        CObjectReaper::instance().waitUntilIdle();
+        answeredMs(QElapsedTimer());
+    }
+
+    // Handles events until the canvas has painted once more and a call
+    // posted after that paint has arrived: the window has drawn and
+    // answers input. The milliseconds since `clock` started then (0 for a
+    // clock not started).
+    double answeredMs(const QElapsedTimer& clock)
+    {
+        const int before = paints.paints;
+        area->update();
+        while (paints.paints == before)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        bool arrived = false;
+        QMetaObject::invokeMethod(window.get(), [&arrived] { arrived = true; }, Qt::QueuedConnection);
+        while (!arrived)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        return clock.isValid() ? elapsedMs(clock) : 0;
+    }
+
+    // File > "Import svg file" with `file` chosen, timed until the window
+    // has drawn the result and answers.
+    double importMs(const QString& file)
+    {
+        prompts.nextFile = file;
+        QElapsedTimer clock;
+        clock.start();
+        fileAction("Import &svg file")->trigger();
+        lastActionMs = elapsedMs(clock);
+        return answeredMs(clock);
+    }
+
+    // The import action alone, of the last importMs.
+    double lastActionMs = 0;
+
+    long long objectCount() const { return area->getDrawn()->getFrame()->getCount(); }
+
+    // Peak resident memory counts from here.
+    static void resetPeakMemory()
+    {
+        QFile reset("/proc/self/clear_refs");
+        if (reset.open(QIODevice::WriteOnly))
+            reset.write("5");
+    }
+
+    static constexpr int CardCount = 520;
+
+    QTemporaryDir home;
+    QTemporaryDir dir;
+    BenchPrompts prompts;
+    PaintCounter paints;
+    std::unique_ptr<CRenderWindow> window;
+    CRenderArea* area = nullptr;
+};
+
+ShownMainWindow& shown()
+{
+    return sharedBenchFixture<ShownMainWindow>();
+}
+
+void reportMemory(benchmark::State& state, const QString& file)
+{
+    state.counters["file_mib"] = double(QFileInfo(file).size()) / (1 << 20);
+    state.counters["rss_mib"] = statusMiB("VmRSS:");
+    state.counters["peak_rss_mib"] = statusMiB("VmHWM:");
+}
+
+// The drawing imported into a new document and drawn, against rsvg-convert
+// rendering it, in turns.
+void BM_ImportAndDraw(benchmark::State& state)
+{
+    ShownMainWindow& w = shown();
+    if (!w.ready()) {
+        state.SkipWithError("no OpenGL");
+        return;
+    }
+    const QString file = w.gridFile(int(state.range(0)));
+    const QString png = w.dir.path() + "/drawing.png";
+    long long objects = 0;
+    double actionMs = 0;
+    timeAgainstBare(state, [&] { return rsvgRenderMs(file, png); },
+                    [&] {
+                        w.newDocument();
+                        ShownMainWindow::resetPeakMemory();
+                        const double ms = w.importMs(file);
+                        objects = w.objectCount();
+                        actionMs += w.lastActionMs;
+                        return ms;
+                    });
+    reportMemory(state, file);
+    state.counters["objects"] = double(objects);
+    state.counters["action_ms"] = actionMs / double(state.iterations());
+    w.newDocument();
+}
+BENCHMARK(BM_ImportAndDraw)->Arg(10000)->Arg(40000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The card drawing imported into a new document, then into a document of
+// about 500,000 objects, each import undone after it; the ratio of the
+// medians.
+void BM_ImportIntoLargeDocument(benchmark::State& state)
+{
+    ShownMainWindow& w = shown();
+    if (!w.ready()) {
+        state.SkipWithError("no OpenGL");
+        return;
+    }
+    const QString cards = w.cardsFile();
+    const QString large = w.gridFile(34500);
+    auto importAndUndo = [&w, &cards](std::vector<double>& times) {
+        times.push_back(w.importMs(cards));
+        w.area->rollbackDrawn();
+        w.settle();
+    };
+    std::vector<double> bare;
+    std::vector<double> measured;
+    long long cardObjects = 0;
+    long long largeObjects = 0;
+    w.newDocument();
+    // The first import of a session makes what later ones find ready.
+    w.importMs(cards);
+    cardObjects = w.objectCount();
+    w.newDocument();
+    for (auto _ : state) {
+        importAndUndo(bare);
+        state.SetIterationTime(bare.back() / 1000);
+    }
+    w.importMs(large);
+    w.area->getDrawn()->clearChanges();
+    w.settle();
+    largeObjects = w.objectCount();
+    for (int i = 0; i < int(state.iterations()); ++i)
+        importAndUndo(measured);
+    state.counters["objects_before"] = double(largeObjects);
+    state.counters["card_objects"] = double(cardObjects);
+    state.counters["new_document_ms"] = median(bare);
+    state.counters["large_document_ms"] = median(measured);
+    state.counters["ratio"] = median(measured) / median(bare);
+    reportMemory(state, cards);
+    w.newDocument();
+}
+BENCHMARK(BM_ImportIntoLargeDocument)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Cancel pressed on the progress bar of the 160,000-path import once the
+// bar has reached the given per cent, timed from the press until the
+// window has drawn and answers; the document must be as it was.
+void BM_CancelImport(benchmark::State& state)
+{
+    ShownMainWindow& w = shown();
+    if (!w.ready()) {
+        state.SkipWithError("no OpenGL");
+        return;
+    }
+    const QString file = w.gridFile(160000);
+    const int percent = int(state.range(0));
+    double pressedAtBar = 0;
+    for (auto _ : state) {
+        w.newDocument();
+        ShownMainWindow::resetPeakMemory();
+        QElapsedTimer sincePress;
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* bar = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (!bar || sincePress.isValid() || bar->value() * 100 < percent * bar->maximum())
+                return;
+            pressedAtBar = 100.0 * bar->value() / bar->maximum();
+            sincePress.start();
+            bar->cancel();
+        });
+        watch.start();
+        w.prompts.nextFile = file;
+        w.fileAction("Import &svg file")->trigger();
+        watch.stop();
+        if (!sincePress.isValid()) {
+            state.SkipWithError("the bar never reached the mark");
+            break;
+        }
+        state.SetIterationTime(w.answeredMs(sincePress) / 1000);
+        if (w.objectCount() != 0)
+            state.SkipWithError("objects left after Cancel");
+    }
+    state.counters["pressed_at_percent"] = pressedAtBar;
+    reportMemory(state, file);
+    w.newDocument();
+}
+BENCHMARK(BM_CancelImport)->Arg(60)->Arg(90)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The 20,000-path import into the new document of this process, once (the
+// file named by BENCH_IMPORT_FILE when set). Run alone in a new process it
+// is what BM_ImportInNewProcesses times.
+void BM_ImportOnceInThisProcess(benchmark::State& state)
+{
+    const QString given = qEnvironmentVariable("BENCH_IMPORT_FILE");
+    ShownMainWindow& w = shown();
+    if (!w.ready()) {
+        state.SkipWithError("no OpenGL");
+        return;
+    }
+    const QString file = given.isEmpty() ? w.gridFile(20000) : given;
+    for (auto _ : state) {
+        w.newDocument();
+        state.SetIterationTime(w.importMs(file) / 1000);
+    }
+    reportMemory(state, file);
+    w.newDocument();
+}
+BENCHMARK(BM_ImportOnceInThisProcess)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Ten runs of BM_ImportOnceInThisProcess, each in a new process of this
+// executable (on the same processors): the slowest against the fastest.
+void BM_ImportInNewProcesses(benchmark::State& state)
+{
+    const QString file = shown().gridFile(20000);
+    std::vector<double> times;
+    for (auto _ : state) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("BENCH_IMPORT_FILE", file);
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--benchmark_filter=^BM_ImportOnceInThisProcess/", "--benchmark_format=json"});
+        if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+            state.SkipWithError("the child run failed");
+            break;
+        }
+        const QJsonArray runs = QJsonDocument::fromJson(child.readAllStandardOutput())["benchmarks"].toArray();
+        if (runs.isEmpty()) {
+            state.SkipWithError("the child run reported nothing");
+            break;
+        }
+        times.push_back(runs.at(0)["real_time"].toDouble());
+        state.SetIterationTime(times.back() / 1000);
+    }
+    if (times.empty())
+        return;
+    const auto [fastest, slowest] = std::minmax_element(times.begin(), times.end());
+    state.counters["fastest_ms"] = *fastest;
+    state.counters["slowest_ms"] = *slowest;
+    state.counters["median_ms"] = median(times);
+    state.counters["ratio"] = *slowest / *fastest;
+}
+BENCHMARK(BM_ImportInNewProcesses)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The 40,000-path import saved as a document and opened again through File
+// > Open, timed until drawn, against rsvg-convert rendering the drawing.
+void BM_OpenLargeDocument(benchmark::State& state)
+{
+    ShownMainWindow& w = shown();
+    if (!w.ready()) {
+        state.SkipWithError("no OpenGL");
+        return;
+    }
+    const QString file = w.gridFile(40000);
+    const QString saved = w.dir.path() + "/drawing-40000.vel";
+    const QString png = w.dir.path() + "/drawing.png";
+    w.newDocument();
+    w.importMs(file);
+    if (!w.area->getDrawn()->saveCopy(saved)) {
+        state.SkipWithError("the document was not saved");
+        return;
+    }
+    long long objects = 0;
+    timeAgainstBare(state, [&] { return rsvgRenderMs(file, png); },
+                    [&] {
+                        w.newDocument();
+                        ShownMainWindow::resetPeakMemory();
+                        w.prompts.nextFile = saved;
+                        QElapsedTimer clock;
+                        clock.start();
+                        w.fileAction("&Open")->trigger();
+                        const double ms = w.answeredMs(clock);
+                        objects = w.objectCount();
+                        return ms;
+                    });
+    state.counters["objects"] = double(objects);
+    reportMemory(state, saved);
+    w.newDocument();
+}
+BENCHMARK(BM_OpenLargeDocument)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
