@@ -53,7 +53,10 @@ qint64 CMemoryBudget::UndoHistoryShare(qint64 budget)
 
 qint64 CMemoryBudget::CanvasDrawingShare(qint64 budget)
 {
-    return std::min(budget / 8, qint64(512) << 20);
+    // The geometry of some twenty thousand strokes of a few segments at most:
+    // enough for what a view shows, while a drawing of a million objects
+    // keeps the rest of its geometry out and draws it directly.
+    return std::min(budget / 16, qint64(256) << 20);
 }
 
 qint64 CMemoryBudget::ContentShare(qint64 budget)

@@ -34,8 +34,8 @@ public:
     // oldest steps beyond it).
     static qint64 UndoHistoryShare(qint64 budget);
     // What the canvas keeps to draw the document (its stroke geometry) of a
-    // budget: an eighth, at most 512 MiB. The canvas's geometry cache holds
-    // itself to the same figure.
+    // budget: a sixteenth, at most 256 MiB. The canvas's geometry cache holds
+    // itself to this figure.
     static qint64 CanvasDrawingShare(qint64 budget);
     // What a document's content may take of a budget: the rest.
     static qint64 ContentShare(qint64 budget);

@@ -7,21 +7,18 @@
 #include <cstdint>
 #include <cstring>
 
+#include "document/CMemoryBudget.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
 #include "model/CObjectReaper.h"
 #include "model/CPen.h"
 #include "model/CTexture.h"
-#include "platform/CPlatform.h"
 
 namespace {
 
 bool cacheEnabled = true;
 qint64 budgetSet = 0;
 
-// The most the entries hold on any machine: the geometry of some twenty
-// thousand strokes of a few segments.
-constexpr qint64 MostKeptBytes = qint64(256) << 20;
 // What an entry is counted before it is made while none is made yet.
 constexpr size_t FirstEstimate = 16 * 1024;
 // Entries that go one at a time are handed to the reaper this many at once
@@ -95,8 +92,10 @@ qint64 CStrokeGeometryCache::ByteBudget()
 {
     if (budgetSet > 0)
         return budgetSet;
-    static const qint64 machine =
-        std::min(CPlatform::DocumentMemoryBudgetBytes(qint64(2) << 30) / 16, MostKeptBytes);
+    // The document's memory budget keeps this share for the canvas.
+    if (CMemoryBudget::TestBytes > 0)
+        return CMemoryBudget::CanvasDrawingShare(CMemoryBudget::TestBytes);
+    static const qint64 machine = CMemoryBudget::CanvasDrawingShare(CMemoryBudget::Bytes());
     return machine;
 }
 
