@@ -31,7 +31,7 @@
 #include <memory>
 
 #include "BenchMemory.h"
-#include "BenchSvgDrawing.h"
+#include "BenchSvgDrawings.h"
 #include "BenchTiming.h"
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
@@ -137,7 +137,7 @@ public:
         if (!QFile::exists(path)) {
             QFile out(path);
             out.open(QIODevice::WriteOnly);
-            out.write(svgGridDrawing(paths));
+            out.write(gridDrawing(paths));
         }
         return path;
     }

@@ -38,7 +38,7 @@
 
 #include "BenchCanvas.h"
 #include "BenchMemory.h"
-#include "BenchSvgDrawing.h"
+#include "BenchSvgDrawings.h"
 #include "BenchTiming.h"
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
@@ -61,7 +61,7 @@ namespace {
 // points (an object, a group and its row a path).
 QByteArray lines(int paths)
 {
-    QByteArray svg = svgGridOpening(paths, false);
+    QByteArray svg = gridOpening(paths, false);
     for (int i = 0; i < paths; ++i) {
         const double x = (i % 200) * 30 + 0.25;
         const double y = (i / 200) * 30 + 0.5;
@@ -78,7 +78,7 @@ QByteArray lines(int paths)
 QByteArray densePaths(int paths)
 {
     constexpr int Points = 24;
-    QByteArray svg = svgGridOpening(paths, false);
+    QByteArray svg = gridOpening(paths, false);
     for (int i = 0; i < paths; ++i) {
         const double cx = (i % 200) * 30 + 15.25;
         const double cy = (i / 200) * 30 + 15.5;
@@ -122,7 +122,7 @@ public:
 
     QString file(int paths)
     {
-        return made("drawing-" + QString::number(paths), [paths] { return svgGridDrawing(paths); });
+        return made("drawing-" + QString::number(paths), [paths] { return gridDrawing(paths); });
     }
     QString linesFile(int paths) { return made("lines-" + QString::number(paths), [paths] { return lines(paths); }); }
     QString denseFile(int paths)
@@ -207,7 +207,7 @@ double rsvgMs(const QString& file, const QString& png)
 void BM_SvgParse(benchmark::State& state)
 {
     const int paths = int(state.range(0));
-    const QByteArray text = svgGridDrawing(paths);
+    const QByteArray text = gridDrawing(paths);
     for (auto _ : state) {
         state.PauseTiming();
         QByteArray copy = text;

@@ -340,7 +340,7 @@ TEST_F(ObjectTest, RenderedPolygonReusesItsStorage)
     EXPECT_EQ(object.getRenderedPolygonSize(), 1);
     EXPECT_EQ(object.getRenderedPolygon().size(), 2u);
     EXPECT_FLOAT_EQ(object.getRenderedPolygon()[0].x, 5);
-    EXPECT_EQ(object.getRenderedPolygon()[0].parent, &source);
+    EXPECT_EQ(object.getRenderedPolygon()[0].parentVertex, &source);
 }
 
 // Objects a renderer makes one after another hold their settings together;
