@@ -173,10 +173,12 @@ TEST_F(ToolColumn, TheChosenToolsButtonIsCheckedAndDrawnApart)
         const QColor background = shot.pixelColor(int(2 * ratio), int((column->height() - 3) * ratio));
         const QColor mark = besideIcon(chosen);
         EXPECT_LT(mark.lightness() + 8, background.lightness());
-        for (QPushButton* button : buttons)
-            if (button != chosen)
+        for (QPushButton* button : buttons) {
+            if (button != chosen) {
                 EXPECT_LE(std::abs(besideIcon(button).lightness() - background.lightness()), 2)
                     << qPrintable(button->toolTip());
+            }
+        }
         // The column looks different for every tool chosen.
         EXPECT_NE(shot, previous);
         previous = shot;
@@ -215,9 +217,11 @@ TEST_F(ToolColumn, EveryToolShowsItsOwnPanelAndStatusText)
             EXPECT_EQ(page, panel);
         } else {
             // No other tool's settings: an empty page.
-            for (C2DMeshRender* other : canvas->meshRenders)
-                if (other != current && other->settingsPanel)
+            for (C2DMeshRender* other : canvas->meshRenders) {
+                if (other != current && other->settingsPanel) {
                     EXPECT_NE(page, other->settingsPanel) << qPrintable(other->getDescription());
+                }
+            }
             EXPECT_TRUE(page->findChildren<QWidget*>().isEmpty());
             // Its own status text, not the drawing tools' hint.
             EXPECT_FALSE(window->getStatusMessage().isEmpty());
