@@ -131,24 +131,26 @@ struct SyncedPlayback
     long long lastFrame = 0;
 };
 
+// Counts the canvas's paints.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 // Plays the canvas's document from frame 0 through the real play timer for
 // `milliseconds`, synced to `framesPerSecond`, and counts what it showed.
 inline SyncedPlayback playSynced(CVeluminaSettings* settings, CRenderWindow* window, CRenderArea* area,
                                  int framesPerSecond, int milliseconds)
 {
-    class PaintCounter : public QObject
-    {
-    public:
-        int paints = 0;
-
-    protected:
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint)
-                ++paints;
-            return false;
-        }
-    };
     settings->setPlayIsSynchedToFps(true);
     area->getDrawn()->frameRate = framesPerSecond;
     PaintCounter counter;

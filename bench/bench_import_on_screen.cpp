@@ -89,21 +89,6 @@ private:
     CPromptService* previous;
 };
 
-// Counts the canvas's paints.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 // The main window as main.cpp builds and shows it (maximised on the
 // 1920 x 1080 screen), with settings and standard folders kept in a
 // temporary folder, and the generated files.

@@ -30,6 +30,7 @@
 
 #include <memory>
 
+#include "BenchCanvas.h"
 #include "BenchMemory.h"
 #include "BenchSvgDrawings.h"
 #include "BenchTiming.h"
@@ -75,21 +76,6 @@ public:
 
 private:
     CPromptService* previous;
-};
-
-// Counts the canvas's paints.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
 };
 
 // The main window as main.cpp shows it, maximised on the 1920 x 1080
