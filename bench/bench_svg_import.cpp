@@ -192,17 +192,6 @@ Workspace& workspace()
     return sharedBenchFixture<Workspace>();
 }
 
-double rsvgMs(const QString& file, const QString& png)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QProcess rsvg;
-    rsvg.start("rsvg-convert", {"-o", png, file});
-    if (!rsvg.waitForFinished(600000) || rsvg.exitCode() != 0)
-        return -1;
-    return elapsedMs(clock);
-}
-
 // Parsing alone, from text in memory, at growing sizes.
 void BM_SvgParse(benchmark::State& state)
 {
@@ -281,7 +270,7 @@ void BM_SvgImportVsRsvg(benchmark::State& state)
     Workspace& w = workspace();
     const QString file = w.file(10000);
     const QString png = w.dir.path() + "/drawing.png";
-    timeAgainstBare(state, [&] { return rsvgMs(file, png); },
+    timeAgainstBare(state, [&] { return rsvgRenderMs(file, png); },
                     [&] {
                         w.newDocumentMs();
                         return w.importMs(file);
