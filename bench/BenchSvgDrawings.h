@@ -3,7 +3,9 @@
 // Generated SVG drawings like a user's large files, shared by the import
 // benchmarks.
 #include <QByteArray>
+#include <functional>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 
@@ -122,6 +124,19 @@ inline QByteArray cardTable(int cards)
         svg += "  </g>\n";
     }
     return svg + "</svg>\n";
+}
+
+// The generated drawing `name` in `folder`, written by `make` the first
+// time it is asked for.
+inline QString writtenOnce(const QString& folder, const QString& name, const std::function<QByteArray()>& make)
+{
+    const QString path = folder + "/" + name + ".svg";
+    if (!QFile::exists(path)) {
+        QFile out(path);
+        out.open(QIODevice::WriteOnly);
+        out.write(make());
+    }
+    return path;
 }
 
 // The bare baseline of drawing an SVG file: rsvg-convert (its start

@@ -146,13 +146,7 @@ public:
 
     QString made(const QString& name, const std::function<QByteArray()>& make)
     {
-        const QString path = dir.path() + "/" + name + ".svg";
-        if (!QFile::exists(path)) {
-            QFile out(path);
-            out.open(QIODevice::WriteOnly);
-            out.write(make());
-        }
-        return path;
+        return writtenOnce(dir.path(), name, make);
     }
     QString gridFile(int paths)
     {

@@ -130,16 +130,9 @@ public:
         return made("dense-" + QString::number(paths), [paths] { return densePaths(paths); });
     }
 
-    template <typename Make>
-    QString made(const QString& name, Make make)
+    QString made(const QString& name, const std::function<QByteArray()>& make)
     {
-        const QString path = dir.path() + "/" + name + ".svg";
-        if (!QFile::exists(path)) {
-            QFile out(path);
-            out.open(QIODevice::WriteOnly);
-            out.write(make());
-        }
-        return path;
+        return writtenOnce(dir.path(), name, make);
     }
 
     // File > New. Each command is timed until the events it posted (the
