@@ -1132,11 +1132,7 @@ bool CDrawn::readDocumentContent(QIODevice& device, const QString& path)
 
     if (!marker.startsWith("VEL")) {
         lastReadWasText = true;
-        if (!device.seek(0) || device.size() > MaxTextDocumentBytes) {
-            lastError = tr("The file is not a Velumina document.");
-            return false;
-        }
-        if (!opensAnObject(device)) {
+        if (!device.seek(0) || device.size() > MaxTextDocumentBytes || !opensAnObject(device)) {
             lastError = tr("The file is not a Velumina document.");
             return false;
         }
