@@ -105,7 +105,8 @@ private:
 // the GL driver's rasterizer threads or the sound library. They all start
 // their threads through pthread_create, which this program defines over the
 // system's: it starts each thread in startWithHandlerStack, which prepares
-// the thread and then calls the thread's own function. The thread's stack
+// the thread (its stack, and the fatal signals let through) and then calls
+// the thread's own function. The thread's stack
 // is freed by PrepareThread's thread_local when the thread ends, also by
 // pthread_exit or cancellation.
 //
@@ -125,6 +126,14 @@ void* startWithHandlerStack(void* started)
     const ThreadStart start = *static_cast<ThreadStart*>(started);
     std::free(started);
     CCrashSignalHandler::PrepareThread();
+    // A library may start its threads with nearly every signal blocked (the
+    // GL driver lets only SIGSEGV and SIGSYS through): the kernel ends the
+    // process at a fault of a blocked signal with no handler run.
+    sigset_t fatal;
+    sigemptyset(&fatal);
+    for (const int number : fatalSignals)
+        sigaddset(&fatal, number);
+    ::pthread_sigmask(SIG_UNBLOCK, &fatal, nullptr);
     return start.function(start.argument);
 }
 

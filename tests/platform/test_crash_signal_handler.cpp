@@ -286,6 +286,18 @@ INSTANTIATE_TEST_SUITE_P(
                                                nullptr) == 0)
                                            ::pthread_join(thread, nullptr);
                                    }},
+                      OverflowCase{"ThreadStartedWithEverySignalBlocked",
+                                   [] {
+                                       // As libraries that keep signals off their threads
+                                       // start them (the GL driver's leave SIGSEGV open).
+                                       sigset_t every;
+                                       sigset_t before;
+                                       sigfillset(&every);
+                                       ::pthread_sigmask(SIG_SETMASK, &every, &before);
+                                       std::thread overflowing(overflowOnThisThread);
+                                       ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+                                       overflowing.join();
+                                   }},
                       OverflowCase{"StdThread", [] { std::thread(overflowOnThisThread).join(); }},
                       OverflowCase{"QThread",
                                    [] {
