@@ -135,8 +135,15 @@ TEST(CrashSignalHandler, ANormalEndLeavesNothingAndStaleFilesOfEndedRunsGo)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
 
+    // SIGSEGV's own default action, or the address checker's handler in
+    // builds with it.
+    struct sigaction before;
+    ASSERT_EQ(::sigaction(SIGSEGV, nullptr, &before), 0);
     ASSERT_TRUE(CCrashSignalHandler::Install(folder, "Velumina", "2.7.2"));
     EXPECT_TRUE(CCrashSignalHandler::IsInstalled());
+    struct sigaction installed;
+    ASSERT_EQ(::sigaction(SIGSEGV, nullptr, &installed), 0);
+    EXPECT_NE(installed.sa_handler, before.sa_handler);
     EXPECT_FALSE(QFile::exists(ended));
     EXPECT_TRUE(QFile::exists(running));
     // An existing folder keeps its permissions.
@@ -145,10 +152,10 @@ TEST(CrashSignalHandler, ANormalEndLeavesNothingAndStaleFilesOfEndedRunsGo)
     EXPECT_FALSE(CCrashSignalHandler::IsInstalled());
     EXPECT_EQ(entries(folder), QStringList{QFileInfo(running).fileName()});
 
-    // The handler is gone: SIGSEGV's own default action is back.
+    // The handler is gone: the action from before is back.
     struct sigaction now;
     ASSERT_EQ(::sigaction(SIGSEGV, nullptr, &now), 0);
-    EXPECT_EQ(now.sa_handler, SIG_DFL);
+    EXPECT_EQ(now.sa_handler, before.sa_handler);
 }
 
 TEST(CrashSignalHandler, WritesOnlyIntoAFolderOfItsOwn)
