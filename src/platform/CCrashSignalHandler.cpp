@@ -106,9 +106,8 @@ private:
 // their threads through pthread_create, which this program defines over the
 // system's: it starts each thread in startWithHandlerStack, which prepares
 // the thread (its stack, and the fatal signals let through) and then calls
-// the thread's own function. The thread's stack
-// is freed by PrepareThread's thread_local when the thread ends, also by
-// pthread_exit or cancellation.
+// the thread's own function. The stack is freed by PrepareThread's
+// thread_local when the thread ends, also by pthread_exit or cancellation.
 //
 // This may run before main (a library's constructor can start a thread):
 // it uses only what is constant-initialized, malloc and dlsym.
