@@ -8,7 +8,7 @@
 //   rsvg-convert (ratio);
 // - a 1 MB drawing of playing cards (520 cards, about 37,000 objects)
 //   imported into a document of about 500,000 objects, against the same
-//   into a new document (ratio of medians);
+//   into a new document (ratio of medians), and the undo of each;
 // - Cancel pressed on the progress bar at 60 % (and 90 %) of the
 //   160,000-path import, timed from the press until the window answers;
 // - the 20,000-path import, each run the first of a new process: the
@@ -276,13 +276,18 @@ void BM_ImportIntoLargeDocument(benchmark::State& state)
     }
     const QString cards = w.cardsFile();
     const QString large = w.gridFile(34500);
-    auto importAndUndo = [&w, &cards](std::vector<double>& times) {
+    auto importAndUndo = [&w, &cards](std::vector<double>& times, std::vector<double>& undos) {
         times.push_back(w.importMs(cards));
+        QElapsedTimer clock;
+        clock.start();
         w.area->rollbackDrawn();
+        undos.push_back(w.answeredMs(clock));
         w.settle();
     };
     std::vector<double> bare;
     std::vector<double> measured;
+    std::vector<double> bareUndo;
+    std::vector<double> measuredUndo;
     long long cardObjects = 0;
     long long largeObjects = 0;
     w.newDocument();
@@ -291,7 +296,7 @@ void BM_ImportIntoLargeDocument(benchmark::State& state)
     cardObjects = w.objectCount();
     w.newDocument();
     for (auto _ : state) {
-        importAndUndo(bare);
+        importAndUndo(bare, bareUndo);
         state.SetIterationTime(bare.back() / 1000);
     }
     w.importMs(large);
@@ -299,12 +304,16 @@ void BM_ImportIntoLargeDocument(benchmark::State& state)
     w.settle();
     largeObjects = w.objectCount();
     for (int i = 0; i < int(state.iterations()); ++i)
-        importAndUndo(measured);
+        importAndUndo(measured, measuredUndo);
     state.counters["objects_before"] = double(largeObjects);
     state.counters["card_objects"] = double(cardObjects);
     state.counters["new_document_ms"] = median(bare);
     state.counters["large_document_ms"] = median(measured);
     state.counters["ratio"] = median(measured) / median(bare);
+    // The undo of each import, until the window has drawn and answers.
+    state.counters["undo_new_document_ms"] = median(bareUndo);
+    state.counters["undo_large_document_ms"] = median(measuredUndo);
+    state.counters["undo_ratio"] = median(measuredUndo) / median(bareUndo);
     reportMemory(state, cards);
     w.newDocument();
 }

@@ -200,6 +200,7 @@ void CRenderArea::deleteGLResources()
     framebuffers.clear();
     releaseInterimResources();
     keptPicture.release();
+    layerBeforeAppendPicture.release();
     delete exportFramebuffer;
     exportFramebuffer = nullptr;
 }

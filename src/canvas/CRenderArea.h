@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "canvas/CKeptLayer.h"
 #include "canvas/CKeptPicture.h"
 #include "model/C2DVertex.h"
 #include "model/CSelectionPairs.h"
@@ -769,6 +770,26 @@ private:
         const C2DMesh* last = nullptr;
     };
     AppendedObjects appendedObjects;
+    // Times the frozen layer was drawn into or invalidated.
+    unsigned long long frozenLayerDraws = 0;
+    // The frozen layer as it stood before the frame that drew appended
+    // objects over it: its cache, its frame, and frozenLayerDraws once those
+    // objects were drawn. An undo that takes them away again, with the layer
+    // untouched since, puts it back instead of drawing every object anew.
+    struct LayerBeforeAppend
+    {
+        const CFrame* frame = nullptr;
+        FrozenLayerCache cache;
+        unsigned long long drawsAfter = 0;
+    };
+    LayerBeforeAppend layerBeforeAppend;
+    CKeptLayer layerBeforeAppendPicture;
+    // After an undo that left the frame's first `count` objects, which
+    // were there when the layer was kept: puts the kept layer back when it
+    // was drawn from them (`drawsBefore`, frozenLayerDraws before the undo,
+    // tells it is untouched since) at the same view. The next frame then
+    // draws only the objects above it. False, changing nothing, otherwise.
+    bool restoreLayerBeforeAppend(size_t count, unsigned long long drawsBefore);
 
     // The picture last shown, for repaints with nothing changed.
     CKeptPicture keptPicture;

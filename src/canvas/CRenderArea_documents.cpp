@@ -15,6 +15,7 @@
 #include "audio/CMissingAudioDialog.h"
 #include "document/CDataFolders.h"
 #include "document/CDrawn.h"
+#include "document/CDrawnAppendCommit.h"
 #include "document/CDrawnCommit.h"
 #include "document/CLastSavedProjects.h"
 #include "document/CResolution.h"
@@ -363,9 +364,17 @@ bool CRenderArea::rollbackDrawn()
     }
 
     bool restored = false;
+    bool layerRestored = false;
     if (drawn) {
         if (drawn->canUndo()) {
-            restoreStep(*drawn->getChanges().last());
+            CDrawnCommit* step = drawn->getChanges().last();
+            const unsigned long long layerDraws = frozenLayerDraws;
+            restoreStep(*step);
+            // An undo that only takes appended objects away shows the
+            // frozen layer kept from before they were drawn, when nothing
+            // drew into it since.
+            if (const auto* append = dynamic_cast<const CDrawnAppendCommit*>(step))
+                layerRestored = restoreLayerBeforeAppend(append->firstAppendedObject(), layerDraws);
             drawn->discardNewestCommit();
             restored = true;
         } else {
@@ -389,7 +398,8 @@ bool CRenderArea::rollbackDrawn()
         }
     }
 
-    setMeshForcedRenderingIndex(0);
+    if (!layerRestored)
+        setMeshForcedRenderingIndex(0);
     update();
     setFocus(Qt::OtherFocusReason);
     return restored;

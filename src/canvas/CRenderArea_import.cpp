@@ -17,6 +17,7 @@
 #include "audio/CAudio.h"
 #include "audio/CAudioSampleViewer.h"
 #include "document/CDrawn.h"
+#include "document/CDrawnAppendCommit.h"
 #include "document/CDrawnCommit.h"
 #include "document/CMemoryBudget.h"
 #include "document/CVeluminaSettings.h"
@@ -240,6 +241,9 @@ void CRenderArea::importDrawn(QString path, bool merge, long long frame, bool in
     // the import has run to its end, and a cancelled import is taken back
     // with it.
     auto before = std::make_unique<CDrawnCommit>(drawn);
+    // Appending only adds objects and groups: a cancel takes them away and
+    // leaves the rest as it is.
+    CDrawnAppendCommit appended(drawn);
     // Merging deletes imported groups with their rows; this snapshot alone
     // stands before the import.
     const CGroupsTree::CoveredChange covered;
@@ -255,6 +259,8 @@ void CRenderArea::importDrawn(QString path, bool merge, long long frame, bool in
     if (!chooseMergeSources(this, merge, bones, selectedVertices))
         return;
 
+    // Until the import ends, repaints show the frame as it was.
+    AppendingObjects appending(this);
     QWidget* parent = renderWindow ? static_cast<QWidget*>(renderWindow) : static_cast<QWidget*>(this);
     const QString name = QFileInfo(path).fileName();
     CImportProgress progress(parent, tr("Import drawn"), tr("Reading %1...").arg(name));
@@ -309,7 +315,10 @@ void CRenderArea::importDrawn(QString path, bool merge, long long frame, bool in
     if (!going) {
         // Everything goes back as the undo of the import would take it,
         // and the textures the import brought go too.
-        restoreStep(*before);
+        if (merge)
+            restoreStep(*before);
+        else
+            restoreStep(appended);
         while (drawn->textures.size() > textureCount)
             drawn->deleteTexture(drawn->textures.back());
         drawn->frameStart = frameStart;
@@ -328,6 +337,9 @@ void CRenderArea::importDrawn(QString path, bool merge, long long frame, bool in
     swapEditMode();
     update();
     drawn->commit();
+    // A merge changes what was there; appending only adds objects above it.
+    if (!merge)
+        appending.keepFrozenLayer();
 }
 
 // ---------------------------------------------------------------------------

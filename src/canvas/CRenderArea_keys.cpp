@@ -226,7 +226,7 @@ void CRenderArea::dropColorAtMousePos(QPoint point, QColor color, bool stroke)
             return;
         drawn->backgroundColor = color;
         setMeshForcedRenderingIndex(0);
-        frozenLayerCache.lastScale += 0.001f;
+        invalidateFrozenLayer();
         update();
         return;
     }

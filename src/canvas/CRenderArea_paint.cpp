@@ -107,6 +107,7 @@ void CRenderArea::refresh(bool full)
 void CRenderArea::invalidateFrozenLayer()
 {
     frozenLayerCache.lastScale += 0.001f;
+    ++frozenLayerDraws;
 }
 
 void CRenderArea::renderObject(C2DMesh* object)
@@ -227,6 +228,26 @@ long long CRenderArea::frozenLayerStart(const std::vector<C2DMesh*>& objects, lo
     return from;
 }
 
+bool CRenderArea::restoreLayerBeforeAppend(size_t count, unsigned long long drawsBefore)
+{
+    const LayerBeforeAppend kept = layerBeforeAppend;
+    const FrozenLayerCache& cache = kept.cache;
+    CFrame* frame = getKeyFrame();
+    if (!layerBeforeAppendPicture.isKept() || drawsBefore != kept.drawsAfter || !frame || frame != kept.frame
+        || frame->meshes.size() != count || cache.lastAutoFreezeIndex <= 0
+        || size_t(cache.lastAutoFreezeIndex) > count || scale != cache.lastScale || offsetX != cache.lastSx
+        || offsetY != cache.lastSy || !makeLaterResourcesCurrent()
+        || !layerBeforeAppendPicture.restore(frozenLayerPainter))
+        return false;
+    layerBeforeAppendPicture.forget();
+    ++frozenLayerDraws;
+    frozenLayerCache = cache;
+    // The objects above the layer's are drawn over it by the next frame,
+    // as after an import.
+    appendedObjects = {true, frame, cache, count, frame->meshes[count - 1]};
+    return true;
+}
+
 long long CRenderArea::frozenLayerIndex()
 {
     if (meshForcedRenderingIndex >= 0) {
@@ -333,6 +354,7 @@ void CRenderArea::draw()
                 // player stops.
                 cache.lastAutoFreezeIndex = index;
                 cache.lastScale = scale + 0.001f;
+                ++frozenLayerDraws;
                 drawScreenBaseFirst();
                 scenePainter->begin(true, true);
                 if (drawn->backgroundColor.alphaF() == 1.0)
@@ -341,8 +363,11 @@ void CRenderArea::draw()
                 currentPainter = frozenLayerPainter;
                 if (!valid) {
                     // Objects an import appended are drawn over the layer
-                    // as it stands.
+                    // as it stands, which is kept for their undo first.
                     const long long from = frozenLayerStart(objects, index);
+                    layerBeforeAppendPicture.forget();
+                    if (from > 0 && layerBeforeAppendPicture.keep(frozenLayerPainter))
+                        layerBeforeAppend = {frame, cache, 0};
                     cache.lastAutoFreezeIndex = index;
                     cache.lastScale = scale;
                     cache.lastSx = offsetX;
@@ -352,6 +377,7 @@ void CRenderArea::draw()
                         drawDrawnBase(true);
                     drawObjects(objects, from, std::min(index, count));
                     frozenLayerPainter->end(true, QRect());
+                    layerBeforeAppend.drawsAfter = ++frozenLayerDraws;
                 }
                 // The frozen layer covers the whole scene: its copy replaces
                 // what the scene held, with no clear before it.

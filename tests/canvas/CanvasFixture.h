@@ -77,16 +77,7 @@ protected:
     // appended to the frame.
     C2DMesh* addPenStroke(std::initializer_list<QPointF> points, const QColor& color, float width)
     {
-        C2DMeshRender* pen = area->getMeshRenderByKind(C2DMeshRender::KindPen);
-        C2DMesh* object = pen->createMesh();
-        CPen look;
-        pen->pen->copyTo(&look);
-        look.color = color;
-        look.width = width;
-        for (const QPointF& p : points)
-            object->addPoint(float(p.x()), float(p.y()), &look, -1)->color = color;
-        frame()->add(object);
-        return object;
+        return ::addPenStroke(area, points, color, width);
     }
 
     // The i-th of a set of overlapping pen strokes starting at `start`: four

@@ -11,9 +11,6 @@
 
 #include "CanvasFixture.h"
 #include "PictureDifference.h"
-#include "document/CDrawnAppendCommit.h"
-#include "document/CResolution.h"
-#include "model/CObjectReaper.h"
 #include "model/C2DVertex.h"
 #include "model/CPen.h"
 #include "model/CTexture.h"
@@ -357,57 +354,3 @@ INSTANTIATE_TEST_SUITE_P(Shares, GeometryCacheBudget,
                                            BudgetCase{"ManyAll", 40, 1}),
                          [](const ::testing::TestParamInfo<BudgetCase>& info) { return std::string(info.param.name); });
 
-// What replaces or takes out the drawn strokes hands their kept geometry to
-// the object reaper: the canvas's thread frees none of it, however many
-// strokes there were.
-enum class Replacing { UndoOfAWholeStep, UndoOfAnAppend, DeletingAll, NewDocument };
-
-class GeometryCacheRelease : public GeometryCache, public ::testing::WithParamInterface<Replacing>
-{
-};
-
-TEST_P(GeometryCacheRelease, HandsTheKeptGeometryToTheReaper)
-{
-    const Replacing way = GetParam();
-    if (way == Replacing::UndoOfAnAppend)
-        drawn()->commit(new CDrawnAppendCommit(drawn()));
-    else if (way == Replacing::UndoOfAWholeStep)
-        drawn()->commit();
-    addStrokes(60);
-    frameImage();
-    ASSERT_EQ(cache().size(), 65u);
-    const long long freedInPlace = CStrokeGeometryCache::entriesFreedInPlace();
-
-    size_t left = 0;
-    switch (way) {
-    case Replacing::UndoOfAWholeStep:
-    case Replacing::UndoOfAnAppend:
-        area->rollbackDrawn();
-        left = 5;
-        break;
-    case Replacing::DeletingAll:
-        area->selectAllObjects(true);
-        area->deleteSelectedObjects();
-        break;
-    case Replacing::NewDocument:
-        area->newDrawn(CResolution("New", 1920, 1080, 0), Qt::white);
-        break;
-    }
-    ASSERT_EQ(frame()->meshes.size(), left);
-    const QImage after = frameImage();
-    EXPECT_EQ(cache().size(), left);
-    EXPECT_EQ(differingPixels(after, freshImage(), 0), 0);
-    CObjectReaper::instance().waitUntilIdle();
-    EXPECT_EQ(CStrokeGeometryCache::entriesFreedInPlace(), freedInPlace);
-}
-
-std::string replacingName(const ::testing::TestParamInfo<Replacing>& info)
-{
-    static const char* const names[] = {"UndoOfAWholeStep", "UndoOfAnAppend", "DeletingAll", "NewDocument"};
-    return names[int(info.param)];
-}
-
-INSTANTIATE_TEST_SUITE_P(Ways, GeometryCacheRelease,
-                         ::testing::Values(Replacing::UndoOfAWholeStep, Replacing::UndoOfAnAppend,
-                                           Replacing::DeletingAll, Replacing::NewDocument),
-                         replacingName);

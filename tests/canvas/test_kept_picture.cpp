@@ -2,9 +2,7 @@
 // any change of what the frame is drawn from shows up at once.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 
@@ -136,73 +134,3 @@ TEST_F(PlayedFrame, ShowsThePixelsOfTheSameFrameWithThePlayerStopped)
         window->goToFrame(0, false, true, false, false);
     }
 }
-
-// An SVG import into a shown drawing: repaints while it runs show the
-// picture from before, whether it goes on or is cancelled; once it ends
-// the next frame draws only the new objects over the frozen layer, and
-// shows what a full redraw shows. The bottom stroke, in the frozen layer,
-// is recoloured without telling the canvas: a frame that draws it again
-// shows the new colour.
-class ImportOnScreen : public KeptPicture, public ::testing::WithParamInterface<bool>
-{
-};
-
-TEST_P(ImportOnScreen, ShowsThePictureBeforeThenDrawsOnlyTheNewObjects)
-{
-    const bool cancel = GetParam();
-    QTemporaryDir dir;
-    QFile svg(dir.filePath("squares.svg"));
-    ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
-    svg.write("<svg xmlns='http://www.w3.org/2000/svg' width='1920' height='1080'>");
-    for (int i = 0; i < 24; ++i)
-        svg.write(QString("<rect id='s%1' x='%2' y='%3' width='140' height='110' fill='#%4' stroke='#202020' "
-                          "stroke-width='6'/>")
-                      .arg(i)
-                      .arg(80 + (i % 6) * 300)
-                      .arg(120 + (i / 6) * 230)
-                      .arg(0x2060a0 + i * 0x0b0705, 6, 16, QChar('0'))
-                      .toUtf8());
-    svg.write("</svg>");
-    svg.close();
-
-    const QImage before = fullRedraw();
-    ASSERT_EQ(differingPixels(frameImage(area), before, 0), 0);
-    const std::vector<C2DMesh*> objectsBefore = frame()->meshes;
-    const long long layerBefore = area->getLastFrozenLayerIndex();
-    for (C2DVertex* v : bottom->vertices)
-        v->color = QColor(30, 200, 30);
-
-    std::vector<QImage> during;
-    prompts.progress = [&](const QString&, int value, int maximum) {
-        if (value > maximum / 2 && during.size() < 3)
-            during.push_back(frameImage(area));
-        return !(cancel && during.size() == 3);
-    };
-    bool gradient = false;
-    const bool imported = area->importSvgFile(svg.fileName(), gradient);
-    prompts.progress = nullptr;
-    EXPECT_EQ(imported, !cancel);
-    ASSERT_EQ(during.size(), 3u);
-    for (const QImage& shown : during)
-        EXPECT_EQ(differingPixels(shown, before, 0), 0);
-    EXPECT_EQ(area->getLastFrozenLayerIndex(), layerBefore);
-
-    const QImage after = frameImage(area);
-    if (cancel) {
-        EXPECT_EQ(frame()->meshes, objectsBefore);
-        EXPECT_EQ(differingPixels(after, before, 0), 0);
-        return;
-    }
-    EXPECT_GT(differingPixels(after, before, 8), 5000);
-    EXPECT_EQ(area->getLastFrozenLayerIndex(), frame()->getCount() - 1);
-    // The recoloured stroke was not drawn again; with its colour back, a
-    // full redraw shows the same frame.
-    for (C2DVertex* v : bottom->vertices)
-        v->color = QColor(200, 30, 30);
-    EXPECT_LE(differingPixels(after, fullRedraw(), 2), 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(GoesOnOrIsCancelled, ImportOnScreen, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "Cancelled" : "Finished";
-                         });

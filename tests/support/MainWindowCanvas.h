@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QImage>
+#include <QPointF>
 #include <QSize>
 #include <QTest>
+#include <initializer_list>
 
 #include "canvas/CRenderArea.h"
+#include "model/C2DMesh.h"
+#include "model/C2DVertex.h"
+#include "model/CFrame.h"
+#include "model/CPen.h"
+#include "renderers/C2DMeshRender.h"
 #include "shell/CRenderWindow.h"
 #include "shell/CSplashForm.h"
 
@@ -68,4 +76,21 @@ inline QImage frameImage(CRenderArea* area)
 {
     area->draw();
     return area->grabFrameBuffer();
+}
+
+// A pen stroke through the document points, in one colour and width,
+// appended to the canvas's frame.
+inline C2DMesh* addPenStroke(CRenderArea* area, std::initializer_list<QPointF> points, const QColor& color,
+                             float width)
+{
+    C2DMeshRender* pen = area->getMeshRenderByKind(C2DMeshRender::KindPen);
+    C2DMesh* object = pen->createMesh();
+    CPen look;
+    pen->pen->copyTo(&look);
+    look.color = color;
+    look.width = width;
+    for (const QPointF& p : points)
+        object->addPoint(float(p.x()), float(p.y()), &look, -1)->color = color;
+    area->getKeyFrame()->add(object);
+    return object;
 }

@@ -1,0 +1,383 @@
+// Imports into a drawing shown in the main window, and what takes objects
+// away again, as the user gives them. While an import runs the canvas shows
+// the picture from before; once it ends the next frame draws only the new
+// objects over the frozen layer. Ctrl+Z of an import puts the layer from
+// before back instead of drawing every object again. Whatever takes the
+// objects away, the canvas's thread frees none of their kept geometry.
+//
+// A stroke in the frozen layer is recoloured without telling the canvas: a
+// frame that draws it again shows the new colour, one that reuses the layer
+// does not.
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <tuple>
+
+#include "ShellFixture.h"
+#include "canvas/PictureDifference.h"
+#include "document/CDrawn.h"
+#include "document/CVeluminaSettings.h"
+#include "model/CObjectReaper.h"
+#include "renderers/CCubicMeshRender.h"
+#include "renderers/CStrokeGeometryCache.h"
+#include "shell/CNewProjectDialog.h"
+#include "support/MainWindowCanvas.h"
+
+namespace {
+
+const QColor Red(200, 30, 30);
+const QColor Green(30, 200, 30);
+
+QAction* fileMenuAction(CRenderWindow* window, const QString& text)
+{
+    QMenu* file = window->getMenuBar()->actions().at(0)->menu();
+    for (QAction* action : file->actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+// The main window as the program starts it, shown, with two strokes: the
+// bottom one goes into the frozen layer, the top one is drawn live.
+class ShownDrawing : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        // The program starts in the rendering profile its settings file
+        // names.
+        savedSettings = CVeluminaSettings::Instance;
+        {
+            QSettings file(CVeluminaSettings::GetApplicationSettingsFileName(), QSettings::IniFormat);
+            file.setValue("useHighProfileRendering", highProfile);
+        }
+        settings = std::make_unique<CVeluminaSettings>();
+        CVeluminaSettings::Instance = settings.get();
+        MainWindowTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(showWithCanvasFocus());
+        canvas = window->getRenderArea();
+        if (!canvas->isValid() || !canvas->isRenderingReady())
+            GTEST_SKIP() << "no OpenGL framebuffers";
+        ASSERT_TRUE(dir.isValid());
+        prompts.openFile = [this](const QString&, const QString&) { return chosen; };
+        prompts.message = [](int, const QString&, const QString&, int) { return int(QMessageBox::No); };
+        // New asks for the page: Ok on the template the dialog opens with.
+        prompts.exec = [](QDialog* dialog) {
+            auto* pages = qobject_cast<CNewProjectDialog*>(dialog);
+            if (!pages)
+                return int(QDialog::Rejected);
+            // Once it is up and active, as the user sees it.
+            auto* user = new QTimer(pages);
+            QObject::connect(user, &QTimer::timeout, pages, [pages] {
+                if (QApplication::activeModalWidget() == pages && pages->isActiveWindow())
+                    pages->getOkButton()->click();
+            });
+            user->start(20);
+            return pages->exec();
+        };
+
+        // A document of squares to import, saved and taken away again.
+        std::vector<C2DMesh*> squares;
+        for (int i = 0; i < SquareCount; ++i) {
+            const float x = float(80 + (i % 6) * 300);
+            const float y = float(120 + (i / 6) * 230);
+            squares.push_back(addPenStroke(canvas, {{x, y}, {x + 140, y}, {x + 140, y + 110}, {x, y + 110}, {x, y}},
+                                           QColor::fromHsv(i * 15, 200, 180), 10));
+        }
+        squaresDocument = dir.filePath("squares.vel");
+        ASSERT_TRUE(canvas->getDrawn()->saveCopy(squaresDocument));
+        canvas->deleteObjects(squares);
+
+        bottom = addPenStroke(canvas, {{300, 300}, {1500, 300}, {1500, 800}}, Red, 24);
+        top = addPenStroke(canvas, {{200, 900}, {1700, 700}}, QColor(30, 30, 200), 16);
+    }
+
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        QFile::remove(CVeluminaSettings::GetApplicationSettingsFileName());
+        settings.reset();
+        CVeluminaSettings::Instance = savedSettings;
+    }
+
+    CFrame* frame() const { return canvas->getKeyFrame(); }
+
+    // The picture of a full redraw, every object drawn anew.
+    QImage fullRedraw()
+    {
+        canvas->refresh(true);
+        return frameImage(canvas);
+    }
+
+    void recolourBottom(const QColor& colour)
+    {
+        for (C2DVertex* v : bottom->vertices)
+            v->color = colour;
+    }
+
+    // An SVG of `count` filled and outlined rectangles over the page.
+    QString squaresSvg(int count)
+    {
+        QFile svg(dir.filePath(QString("squares%1.svg").arg(count)));
+        EXPECT_TRUE(svg.open(QIODevice::WriteOnly));
+        svg.write("<svg xmlns='http://www.w3.org/2000/svg' width='1920' height='1080'>");
+        for (int i = 0; i < count; ++i)
+            svg.write(QString("<rect id='s%1' x='%2' y='%3' width='140' height='110' fill='#%4' stroke='#202020' "
+                              "stroke-width='6'/>")
+                          .arg(i)
+                          .arg(80 + (i % 6) * 300)
+                          .arg(120 + (i / 6 % 4) * 230 + i / 24 * 20)
+                          .arg(0x2060a0 + (i % 24) * 0x0b0705, 6, 16, QChar('0'))
+                          .toUtf8());
+        svg.write("</svg>");
+        return svg.fileName();
+    }
+
+    // File > "Import svg file", or Shift+Ctrl+I for a document, with the
+    // file question answered with `file`.
+    void import(const QString& file)
+    {
+        chosen = file;
+        if (file.endsWith(".vel")) {
+            QTest::keyClick(canvas, Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+        } else {
+            QAction* action = fileMenuAction(window.get(), "Import &svg file");
+            ASSERT_TRUE(action);
+            action->trigger();
+        }
+        chosen.clear();
+    }
+
+    static constexpr int SquareCount = 24;
+    bool highProfile = false;
+    std::unique_ptr<CVeluminaSettings> settings;
+    CVeluminaSettings* savedSettings = nullptr;
+    CRenderArea* canvas = nullptr;
+    QTemporaryDir dir;
+    QString chosen;
+    QString squaresDocument;
+    C2DMesh* bottom = nullptr;
+    C2DMesh* top = nullptr;
+};
+
+struct ImportCase {
+    const char* name;
+    bool document;
+    bool cancel;
+};
+
+class ImportOnScreen : public ShownDrawing, public ::testing::WithParamInterface<ImportCase>
+{
+};
+
+} // namespace
+
+TEST_P(ImportOnScreen, ShowsThePictureBeforeThenDrawsOnlyTheNewObjects)
+{
+    const bool document = GetParam().document;
+    const bool cancel = GetParam().cancel;
+    const QString file = document ? squaresDocument : squaresSvg(SquareCount);
+
+    const QImage before = fullRedraw();
+    ASSERT_EQ(differingPixels(frameImage(canvas), before, 0), 0);
+    const size_t countBefore = frame()->meshes.size();
+    const long long layerBefore = canvas->getLastFrozenLayerIndex();
+    recolourBottom(Green);
+
+    // Repaints while the objects are made; the document's are all appended
+    // at its one report of that half of the bar.
+    std::vector<QImage> during;
+    const size_t repaints = document ? 1 : 3;
+    prompts.progress = [&](const QString&, int value, int maximum) {
+        if (value > maximum / 2 && during.size() < repaints)
+            during.push_back(frameImage(canvas));
+        return !(cancel && during.size() == repaints);
+    };
+    ASSERT_NO_FATAL_FAILURE(import(file));
+    prompts.progress = nullptr;
+    ASSERT_EQ(during.size(), repaints);
+    for (const QImage& shown : during)
+        EXPECT_EQ(differingPixels(shown, before, 0), 0);
+    EXPECT_EQ(canvas->getLastFrozenLayerIndex(), layerBefore);
+
+    const QImage after = frameImage(canvas);
+    if (cancel) {
+        EXPECT_EQ(frame()->meshes.size(), countBefore);
+        EXPECT_EQ(differingPixels(after, before, 0), 0);
+        return;
+    }
+    // A square of the drawing makes an object or more.
+    ASSERT_GE(frame()->meshes.size(), countBefore + SquareCount);
+    EXPECT_GT(differingPixels(after, before, 8), 5000);
+    // The document's objects come in selected, in edit mode: the layer
+    // ends below them.
+    EXPECT_EQ(canvas->getLastFrozenLayerIndex(), document ? long(countBefore) : long(frame()->getCount() - 1));
+    // The recoloured stroke was not drawn again; with its colour back, a
+    // full redraw shows the same frame.
+    recolourBottom(Red);
+    EXPECT_LE(differingPixels(after, fullRedraw(), 2), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, ImportOnScreen,
+                         ::testing::Values(ImportCase{"SvgFinished", false, false},
+                                           ImportCase{"SvgCancelled", false, true},
+                                           ImportCase{"DocumentFinished", true, false},
+                                           ImportCase{"DocumentCancelled", true, true}),
+                         [](const ::testing::TestParamInfo<ImportCase>& info) { return info.param.name; });
+
+namespace {
+
+struct UndoCase {
+    const char* name;
+    // What the user does between the import and Ctrl+Z.
+    std::function<void(CRenderArea*)> between;
+    // Whether the layer from before the import is shown again as it was.
+    bool layerKept;
+};
+
+// In either rendering profile: the high one keeps the layer multisampled.
+class UndoOfAnImport : public ShownDrawing, public ::testing::WithParamInterface<std::tuple<UndoCase, bool>>
+{
+public:
+    UndoOfAnImport() { highProfile = std::get<1>(GetParam()); }
+    const UndoCase& undoCase() const { return std::get<0>(GetParam()); }
+};
+
+} // namespace
+
+TEST_P(UndoOfAnImport, PutsTheLayerFromBeforeBackUnlessItWasDrawnSince)
+{
+    const QImage before = fullRedraw();
+    // In the high profile the repaints after a full redraw round some edges
+    // apart from it; they are compared with their own kind.
+    const QImage beforeRepainted = frameImage(canvas);
+    const size_t countBefore = frame()->meshes.size();
+    ASSERT_NO_FATAL_FAILURE(import(squaresSvg(SquareCount)));
+    ASSERT_GE(frame()->meshes.size(), countBefore + SquareCount);
+    const QImage imported = frameImage(canvas);
+    EXPECT_GT(differingPixels(imported, before, 8), 5000);
+    recolourBottom(Green);
+
+    undoCase().between(canvas);
+    QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(frame()->meshes.size(), countBefore);
+    const QImage undone = frameImage(canvas);
+    const QImage undoneRepainted = frameImage(canvas);
+    if (undoCase().layerKept) {
+        // The stroke kept its old colour: the layer was not drawn again.
+        EXPECT_EQ(differingPixels(undone, before, 0), 0);
+        EXPECT_EQ(differingPixels(undoneRepainted, beforeRepainted, 0), 0);
+        recolourBottom(Red);
+    } else {
+        EXPECT_GT(differingPixels(undone, before, 8), 1000);
+    }
+    EXPECT_LE(differingPixels(undone, fullRedraw(), 2), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Between, UndoOfAnImport,
+    ::testing::Combine(::testing::Values(UndoCase{"Nothing", [](CRenderArea*) {}, true},
+                      UndoCase{"RepaintsOnly",
+                               [](CRenderArea* canvas) {
+                                   frameImage(canvas);
+                                   frameImage(canvas);
+                               },
+                               true},
+                      // Every object selected builds the layer anew (empty).
+                      UndoCase{"SelectAllInEditMode",
+                               [](CRenderArea* canvas) {
+                                   QTest::keyClick(canvas, Qt::Key_Tab);
+                                   QTest::keyClick(canvas, Qt::Key_A, Qt::ControlModifier);
+                                   frameImage(canvas);
+                               },
+                               false}),
+                       ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<UndoCase, bool>>& info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "High" : "Low");
+    });
+
+namespace {
+
+// What replaces or takes out the drawn strokes hands their kept geometry to
+// the object reaper: the canvas's thread frees none of it, however many
+// strokes there were.
+enum class Replacing { UndoOfAWholeStep, UndoOfAnImport, DeletingAll, NewDocument };
+
+class GeometryHandOver : public ShownDrawing, public ::testing::WithParamInterface<Replacing>
+{
+protected:
+    CStrokeGeometryCache& cache() { return canvas->cubicMeshRender->getGeometryCache(); }
+
+    QImage freshImage()
+    {
+        CStrokeGeometryCache::setEnabled(false);
+        const QImage image = fullRedraw();
+        CStrokeGeometryCache::setEnabled(true);
+        return image;
+    }
+};
+
+std::string replacingName(const ::testing::TestParamInfo<Replacing>& info)
+{
+    static const char* const names[] = {"UndoOfAWholeStep", "UndoOfAnImport", "DeletingAll", "NewDocument"};
+    return names[int(info.param)];
+}
+
+} // namespace
+
+TEST_P(GeometryHandOver, HandsTheKeptGeometryToTheReaper)
+{
+    const Replacing way = GetParam();
+    const size_t kept = frame()->meshes.size();
+    if (way == Replacing::UndoOfAnImport) {
+        ASSERT_NO_FATAL_FAILURE(import(squaresSvg(60)));
+    } else {
+        if (way == Replacing::UndoOfAWholeStep)
+            canvas->commitDrawn();
+        for (int i = 0; i < 60; ++i) {
+            const float x = float(60 + (i % 8) * 220);
+            const float y = float(60 + (i / 8) * 110);
+            addPenStroke(canvas, {{x, y}, {x + 90, y + 70}, {x + 180, y + 10}},
+                         QColor(20 * (i % 12), 40, 200 - 10 * (i % 12)), float(1 + i % 6));
+        }
+    }
+    fullRedraw();
+    ASSERT_GE(cache().size(), kept + 60);
+    const long long freedInPlace = CStrokeGeometryCache::entriesFreedInPlace();
+
+    size_t left = 0;
+    switch (way) {
+    case Replacing::UndoOfAWholeStep:
+    case Replacing::UndoOfAnImport:
+        QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+        left = kept;
+        break;
+    case Replacing::DeletingAll:
+        QTest::keyClick(canvas, Qt::Key_Tab);
+        QTest::keyClick(canvas, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(canvas, Qt::Key_Delete);
+        break;
+    case Replacing::NewDocument:
+        QTest::keyClick(canvas, Qt::Key_N, Qt::ControlModifier);
+        break;
+    }
+    ASSERT_EQ(frame()->meshes.size(), left);
+    const QImage after = frameImage(canvas);
+    EXPECT_EQ(cache().size(), left);
+    EXPECT_EQ(differingPixels(after, freshImage(), 0), 0);
+    CObjectReaper::instance().waitUntilIdle();
+    EXPECT_EQ(CStrokeGeometryCache::entriesFreedInPlace(), freedInPlace);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, GeometryHandOver,
+                         ::testing::Values(Replacing::UndoOfAWholeStep, Replacing::UndoOfAnImport,
+                                           Replacing::DeletingAll, Replacing::NewDocument),
+                         replacingName);
