@@ -15,8 +15,8 @@
 //   slowest against the fastest;
 // - the 40,000-path import's document opened from disk (File > Open)
 //   against rsvg-convert rendering the drawing.
-// The drawings are those of bench_svg_import with paths twice as detailed
-// (about 17 objects and 340 bytes a path).
+// The drawings are those of bench_svg_import with detailed paths, as dense
+// as users' large drawings (about 17.5 objects and 480 bytes a path).
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -233,6 +233,7 @@ void reportMemory(benchmark::State& state, const QString& file)
     state.counters["file_mib"] = double(QFileInfo(file).size()) / (1 << 20);
     state.counters["rss_mib"] = statusMiB("VmRSS:");
     state.counters["peak_rss_mib"] = statusMiB("VmHWM:");
+    state.counters["objects_now"] = double(shown().objectCount());
 }
 
 // The drawing imported into a new document and drawn, against rsvg-convert

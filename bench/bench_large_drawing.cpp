@@ -1,13 +1,16 @@
 // A large drawing on the main window, built and shown maximised at 1920 x
-// 1080 as the program shows it, with the generated SVG drawings of the
-// import benchmark (closed paths of lines, cubic curves and arcs, a quarter
-// with a hole, an id on every path) imported through File > Import svg
+// 1080 as the program shows it, with the detailed generated SVG drawings of
+// the import benchmarks (closed paths of lines, cubic curves and arcs, a
+// quarter with a hole, an id on every path; about 17.5 objects and 480
+// bytes a path) imported through File > Import svg
 // file. Each key is a real key event; each time runs until the window has
 // drawn the result and answers input again (a queued call posted after the
 // paint arrives). Measured in one run:
 // - resident memory after importing and drawing 10,000, 40,000 and
-//   160,000 paths, beside the file's size and rsvg-convert's peak rendering
-//   the same file (ratio), with the bytes the canvas keeps to draw;
+//   160,000 paths with the budget of a machine of 8 GB (the 160,000 paths
+//   drawn, or refused), beside the file's size and rsvg-convert's peak
+//   rendering the same file (ratio), with the bytes the canvas keeps to
+//   draw;
 // - Ctrl+Z and Ctrl+N after the 40,000-path import against the same key
 //   after the 2,500-path import (ratio);
 // - resident memory after Ctrl+N against before the import (ratio).
@@ -36,6 +39,7 @@
 #include "BenchTiming.h"
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
+#include "document/CMemoryBudget.h"
 #include "model/CFrame.h"
 #include "model/CObjectReaper.h"
 #include "prompt/CPromptService.h"
@@ -119,13 +123,7 @@ public:
 
     QString file(int paths)
     {
-        const QString path = dir.path() + "/drawing-" + QString::number(paths) + ".svg";
-        if (!QFile::exists(path)) {
-            QFile out(path);
-            out.open(QIODevice::WriteOnly);
-            out.write(gridDrawing(paths));
-        }
-        return path;
+        return writtenOnce(dir.path(), "drawing-" + QString::number(paths), [paths] { return gridDrawing(paths, true); });
     }
 
     // Milliseconds until the canvas has painted at least once more than
@@ -269,6 +267,8 @@ void BM_MemoryAfterImportAndDraw(benchmark::State& state)
     const double rsvg = rsvgPeakMiB(file, s.dir.path() + "/drawing.png");
     double before = 0, after = 0, peak = 0, kept = 0;
     long long objects = 0;
+    // The budget of a machine of 8 GB.
+    CMemoryBudget::TestBytes = qint64(4) << 30;
     for (auto _ : state) {
         s.newDocument();
         if (s.objects() != 0) {
@@ -287,7 +287,9 @@ void BM_MemoryAfterImportAndDraw(benchmark::State& state)
         kept = s.keptMiB();
         objects = s.objects();
     }
+    CMemoryBudget::TestBytes = 0;
     s.newDocument();
+    state.counters["refused"] = objects == 0 ? 1 : 0;
     state.counters["file_mib"] = double(QFileInfo(file).size()) / (1 << 20);
     state.counters["objects"] = double(objects);
     state.counters["rss_before_mib"] = before;
