@@ -13,7 +13,9 @@
 //   draw;
 // - Ctrl+Z and Ctrl+N after the 40,000-path import against the same key
 //   after the 2,500-path import (ratio);
-// - resident memory after Ctrl+N against before the import (ratio).
+// - resident memory after Ctrl+N against before the import (ratio);
+// - frame steps (Right, Left) and playback after the 40,000-path import
+//   against the same after the 2,500-path import (ratios).
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -31,7 +33,9 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "BenchCanvas.h"
 #include "BenchMemory.h"
@@ -40,6 +44,7 @@
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
 #include "document/CMemoryBudget.h"
+#include "document/CVeluminaSettings.h"
 #include "model/CFrame.h"
 #include "model/CObjectReaper.h"
 #include "prompt/CPromptService.h"
@@ -351,5 +356,75 @@ void BM_KeyAfterLargeImport(benchmark::State& state)
     state.counters["ratio_rss"] = after / before;
 }
 BENCHMARK(BM_KeyAfterLargeImport)->DenseRange(0, 1)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Frame steps with the Right and Left keys after the 40,000-path drawing
+// was imported and drawn (the whole drawing on the canvas), each timed until
+// the window has drawn the frame and answers again, against the same steps
+// after the 2,500-path drawing (ratio); then playback through the real play
+// timer, synced to 24 frames a second, for five seconds: the frames shown a
+// second against the same playback of the 2,500-path drawing
+// (ratio_fps, below 1 when the large drawing plays slower).
+void BM_FrameStepsAfterLargeImport(benchmark::State& state)
+{
+    MainWindowOnScreen& s = screen();
+    if (!s.ready() || !CVeluminaSettings::Instance) {
+        state.SkipWithError("no OpenGL");
+        return;
+    }
+    struct Steps
+    {
+        std::vector<double> right, left;
+        double fps = 0;
+        long long lastFrame = 0;
+        long long objects = 0;
+        long long firstFrame = 0;
+    };
+    const auto stepAndPlay = [&s](const QString& file, int steps) {
+        Steps measured;
+        s.newDocument();
+        s.zoomOutToShow(40000);
+        s.importAndDraw(file);
+        CObjectReaper::instance().waitUntilIdle();
+        measured.objects = s.objects();
+        measured.firstFrame = s.area->getDrawn()->currentFrame;
+        for (int i = 0; i < steps; ++i) {
+            measured.right.push_back(s.key(Qt::Key_Right, Qt::NoModifier));
+            measured.left.push_back(s.key(Qt::Key_Left, Qt::NoModifier));
+        }
+        const SyncedPlayback played = playSynced(CVeluminaSettings::Instance, s.window.get(), s.area, 24, 5000);
+        measured.fps = double(played.paints) / played.seconds;
+        measured.lastFrame = played.lastFrame;
+        // Back on the first frame, as the next drawing's import expects.
+        s.window->goToFrame(0, false, true, false, false);
+        s.answered();
+        return measured;
+    };
+    const QString small = s.file(2500);
+    const QString large = s.file(40000);
+    Steps bare, measured;
+    for (auto _ : state) {
+        bare = stepAndPlay(small, 3);
+        measured = stepAndPlay(large, 3);
+        state.SetIterationTime(median(measured.right) / 1000);
+    }
+    s.newDocument();
+    state.counters["right_ms"] = median(measured.right);
+    state.counters["left_ms"] = median(measured.left);
+    state.counters["slowest_step_ms"] =
+        std::max(*std::max_element(measured.right.begin(), measured.right.end()),
+                 *std::max_element(measured.left.begin(), measured.left.end()));
+    state.counters["bare_right_ms"] = median(bare.right);
+    state.counters["bare_left_ms"] = median(bare.left);
+    state.counters["ratio"] = (median(measured.right) + median(measured.left)) / (median(bare.right) + median(bare.left));
+    state.counters["fps"] = measured.fps;
+    state.counters["bare_fps"] = bare.fps;
+    state.counters["ratio_fps"] = measured.fps / bare.fps;
+    state.counters["last_frame"] = double(measured.lastFrame);
+    state.counters["objects"] = double(measured.objects);
+    state.counters["bare_objects"] = double(bare.objects);
+    if (measured.firstFrame != 0 || bare.firstFrame != 0)
+        state.SkipWithError("a drawing was imported on another frame than the first");
+}
+BENCHMARK(BM_FrameStepsAfterLargeImport)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
