@@ -378,6 +378,7 @@ void BM_FrameStepsAfterLargeImport(benchmark::State& state)
         long long lastFrame = 0;
         long long objects = 0;
         long long firstFrame = 0;
+        double rssImported = 0, rssStepped = 0, rssPlayed = 0;
     };
     const auto stepAndPlay = [&s](const QString& file, int steps) {
         Steps measured;
@@ -387,13 +388,16 @@ void BM_FrameStepsAfterLargeImport(benchmark::State& state)
         CObjectReaper::instance().waitUntilIdle();
         measured.objects = s.objects();
         measured.firstFrame = s.area->getDrawn()->currentFrame;
+        measured.rssImported = statusMiB("VmRSS:");
         for (int i = 0; i < steps; ++i) {
             measured.right.push_back(s.key(Qt::Key_Right, Qt::NoModifier));
             measured.left.push_back(s.key(Qt::Key_Left, Qt::NoModifier));
         }
+        measured.rssStepped = statusMiB("VmRSS:");
         const SyncedPlayback played = playSynced(CVeluminaSettings::Instance, s.window.get(), s.area, 24, 5000);
         measured.fps = double(played.paints) / played.seconds;
         measured.lastFrame = played.lastFrame;
+        measured.rssPlayed = statusMiB("VmRSS:");
         // Back on the first frame, as the next drawing's import expects.
         s.window->goToFrame(0, false, true, false, false);
         s.answered();
@@ -421,6 +425,10 @@ void BM_FrameStepsAfterLargeImport(benchmark::State& state)
     state.counters["ratio_fps"] = measured.fps / bare.fps;
     state.counters["last_frame"] = double(measured.lastFrame);
     state.counters["objects"] = double(measured.objects);
+    state.counters["rss_imported_mib"] = measured.rssImported;
+    state.counters["rss_stepped_mib"] = measured.rssStepped;
+    state.counters["rss_played_mib"] = measured.rssPlayed;
+    state.counters["bare_rss_played_mib"] = bare.rssPlayed;
     state.counters["bare_objects"] = double(bare.objects);
     if (measured.firstFrame != 0 || bare.firstFrame != 0)
         state.SkipWithError("a drawing was imported on another frame than the first");
