@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -58,7 +59,8 @@
 namespace {
 
 // Answers the window's questions as the user would: the SVG file to import,
-// the first template of File > New's dialog, and no to saving.
+// the first template of File > New's dialog, and no to saving (in a message
+// box or in the question asked before New).
 class UserAnswers : public CPromptService
 {
 public:
@@ -78,6 +80,9 @@ public:
     {
         if (auto* newProject = qobject_cast<CNewProjectDialog*>(dialog))
             newProject->apply(1920, 1080);
+        // No to saving the changes.
+        if (qobject_cast<QMessageBox*>(dialog))
+            return QMessageBox::No;
         return QDialog::Accepted;
     }
 
