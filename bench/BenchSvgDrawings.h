@@ -11,23 +11,35 @@
 
 #include "BenchTiming.h"
 
-inline QByteArray svgNumber(double value)
+inline QByteArray svgNumber(double value, int decimals = 2)
 {
-    return QByteArray::number(value, 'f', 2);
+    return QByteArray::number(value, 'f', decimals);
 }
 
 // One closed path at grid cell i: a line, a cubic curve, an elliptical arc
-// and a line back; every fourth has a square hole. A detailed path goes
-// round twice as many segments (another cubic and arc on its way back)
-// and its holes are octagons.
+// and a line back; every fourth has a square hole. A detailed path is as
+// dense as users' large drawings (about 17.5 objects and 480 bytes a path,
+// numbers with three decimals): its top edge bends through a line and a
+// cubic, lines come before and after the arc, and it comes back through
+// another cubic and arc; its holes are octagons.
 inline QByteArray gridPathData(int i, bool detailed = false)
 {
-    const auto number = svgNumber;
+    const int decimals = detailed ? 3 : 2;
     const double x = (i % 200) * 30 + 0.25;
     const double y = (i / 200) * 30 + 0.5;
-    auto point = [&](double dx, double dy) { return number(x + dx) + "," + number(y + dy); };
-    QByteArray d = "M" + point(0, 0) + " L" + point(18.5, 0) + " C" + point(24.25, 1.75) + " " + point(26.5, 7.25) +
-                   " " + point(25.75, 13.5) + " A 9.5,8.25 15 0 1 " + point(12.75, 24.5) + " L" + point(1.25, 20.75);
+    auto point = [&](double dx, double dy) { return svgNumber(x + dx, decimals) + "," + svgNumber(y + dy, decimals); };
+    QByteArray d = "M" + point(0, 0);
+    if (detailed)
+        d += " L" + point(8.75, -0.5) + " C" + point(11.5, 0.75) + " " + point(15.25, -0.75) + " " + point(18.5, 0);
+    else
+        d += " L" + point(18.5, 0);
+    d += " C" + point(24.25, 1.75) + " " + point(26.5, 7.25) + " " + point(25.75, 13.5);
+    if (detailed)
+        d += " L" + point(25.5, 15.25);
+    d += " A 9.5,8.25 15 0 1 " + point(12.75, 24.5);
+    if (detailed)
+        d += " L" + point(6.5, 23.25);
+    d += " L" + point(1.25, 20.75);
     if (detailed)
         d += " C" + point(-0.75, 17.5) + " " + point(-1.25, 13.25) + " " + point(0.5, 10.75) + " A 4.5,5.25 0 0 1 " +
              point(1.75, 4.5) + " L" + point(0.25, 2.25);
@@ -79,7 +91,6 @@ inline QByteArray gridDrawing(int paths, bool detailed = false)
 // cubic curves as its rank, the pips of red suits filled red.
 inline QByteArray cardTable(int cards)
 {
-    const auto number = svgNumber;
     constexpr double Width = 120;
     constexpr double Height = 170;
     const int rows = (cards + 12) / 13;
@@ -87,7 +98,7 @@ inline QByteArray cardTable(int cards)
                      "width=\"" +
                      QByteArray::number(13 * (Width + 10)) + "\" height=\"" +
                      QByteArray::number(rows * (Height + 10)) + "\">\n";
-    auto point = [&](double x, double y) { return number(x) + "," + number(y); };
+    auto point = [&](double x, double y) { return svgNumber(x) + "," + svgNumber(y); };
     for (int card = 0; card < cards; ++card) {
         const double x = (card % 13) * (Width + 10) + 5;
         const double y = (card / 13) * (Height + 10) + 5;

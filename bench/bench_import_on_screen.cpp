@@ -15,8 +15,8 @@
 //   slowest against the fastest;
 // - the 40,000-path import's document opened from disk (File > Open)
 //   against rsvg-convert rendering the drawing.
-// The drawings are those of bench_svg_import with paths twice as detailed
-// (about 17 objects and 340 bytes a path).
+// The drawings are those of bench_svg_import with detailed paths, as dense
+// as users' large drawings (about 17.5 objects and 480 bytes a path).
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -38,6 +38,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
+
+#include <sys/mman.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <functional>
@@ -233,6 +236,7 @@ void reportMemory(benchmark::State& state, const QString& file)
     state.counters["file_mib"] = double(QFileInfo(file).size()) / (1 << 20);
     state.counters["rss_mib"] = statusMiB("VmRSS:");
     state.counters["peak_rss_mib"] = statusMiB("VmHWM:");
+    state.counters["objects_now"] = double(shown().objectCount());
 }
 
 // The drawing imported into a new document and drawn, against rsvg-convert
@@ -275,7 +279,7 @@ void BM_ImportIntoLargeDocument(benchmark::State& state)
         return;
     }
     const QString cards = w.cardsFile();
-    const QString large = w.gridFile(34500);
+    const QString large = w.gridFile(28600);
     auto importAndUndo = [&w, &cards](std::vector<double>& times, std::vector<double>& undos) {
         times.push_back(w.importMs(cards));
         QElapsedTimer clock;
@@ -364,6 +368,35 @@ void BM_CancelImport(benchmark::State& state)
 }
 BENCHMARK(BM_CancelImport)->Arg(60)->Arg(90)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The machine's pace in this process, the bare baseline of an import in a
+// new process: milliseconds to map 256 MiB of fresh memory, write every
+// page of it (the faults a new process's first import takes) and run a
+// fixed computation over it.
+double machinePaceMs()
+{
+    constexpr size_t Bytes = size_t(256) << 20;
+    QElapsedTimer clock;
+    clock.start();
+    void* region = mmap(nullptr, Bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (region == MAP_FAILED)
+        return -1;
+    auto* words = static_cast<quint64*>(region);
+    const size_t count = Bytes / sizeof(quint64);
+    quint64 value = 88172645463325252ull;
+    for (size_t i = 0; i < count; i += 512)
+        words[i] = value;
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < count; ++i) {
+            value ^= value << 13;
+            value ^= value >> 7;
+            value ^= value << 17;
+            words[i] += value;
+        }
+    benchmark::DoNotOptimize(words[value % count]);
+    munmap(region, Bytes);
+    return elapsedMs(clock);
+}
+
 // The 20,000-path import into the new document of this process, once (the
 // file named by BENCH_IMPORT_FILE when set). Run alone in a new process it
 // is what BM_ImportInNewProcesses times.
@@ -376,10 +409,22 @@ void BM_ImportOnceInThisProcess(benchmark::State& state)
         return;
     }
     const QString file = given.isEmpty() ? w.gridFile(20000) : given;
+    rusage before{};
+    rusage after{};
     for (auto _ : state) {
         w.newDocument();
+        getrusage(RUSAGE_SELF, &before);
         state.SetIterationTime(w.importMs(file) / 1000);
+        getrusage(RUSAGE_SELF, &after);
     }
+    CObjectReaper::instance().waitUntilIdle();
+    state.counters["bare_ms"] = machinePaceMs();
+    // What the process's threads ran, and how often another process took
+    // the processor from them, during the import.
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000 + double(t.tv_usec) / 1000; };
+    state.counters["action_ms"] = w.lastActionMs;
+    state.counters["cpu_ms"] = ms(after.ru_utime) + ms(after.ru_stime) - ms(before.ru_utime) - ms(before.ru_stime);
+    state.counters["preempted"] = double(after.ru_nivcsw - before.ru_nivcsw);
     reportMemory(state, file);
     w.newDocument();
 }
@@ -391,6 +436,11 @@ void BM_ImportInNewProcesses(benchmark::State& state)
 {
     const QString file = shown().gridFile(20000);
     std::vector<double> times;
+    struct RunDetail
+    {
+        double actionMs, cpuMs, preempted, bareMs;
+    };
+    std::vector<RunDetail> runDetails;
     for (auto _ : state) {
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -407,14 +457,40 @@ void BM_ImportInNewProcesses(benchmark::State& state)
             state.SkipWithError("the child run reported nothing");
             break;
         }
-        times.push_back(runs.at(0)["real_time"].toDouble());
+        const QJsonObject run = runs.at(0).toObject();
+        times.push_back(run["real_time"].toDouble());
+        runDetails.push_back({run["action_ms"].toDouble(), run["cpu_ms"].toDouble(), run["preempted"].toDouble(),
+                              run["bare_ms"].toDouble()});
         state.SetIterationTime(times.back() / 1000);
     }
     if (times.empty())
         return;
     const auto [fastest, slowest] = std::minmax_element(times.begin(), times.end());
+    const RunDetail& fast = runDetails[size_t(fastest - times.begin())];
+    const RunDetail& slow = runDetails[size_t(slowest - times.begin())];
+    qInfo("import in new processes, ms (action, process cpu, preempted, bare):");
+    std::vector<double> paced;
+    for (size_t i = 0; i < times.size(); ++i) {
+        qInfo("  %.0f (%.0f, %.0f, %.0f, %.0f)", times[i], runDetails[i].actionMs, runDetails[i].cpuMs,
+              runDetails[i].preempted, runDetails[i].bareMs);
+        paced.push_back(times[i] / runDetails[i].bareMs);
+    }
+    // Each run's time in its own process's pace: the spread the program
+    // makes, apart from the machine's.
+    const auto [fastestPaced, slowestPaced] = std::minmax_element(paced.begin(), paced.end());
+    state.counters["ratio_paced"] = *slowestPaced / *fastestPaced;
+    state.counters["bare_spread"] = [&runDetails] {
+        const auto [low, high] = std::minmax_element(runDetails.begin(), runDetails.end(),
+                                                     [](const RunDetail& a, const RunDetail& b) { return a.bareMs < b.bareMs; });
+        return high->bareMs / low->bareMs;
+    }();
     state.counters["fastest_ms"] = *fastest;
+    state.counters["fastest_cpu_ms"] = fast.cpuMs;
+    state.counters["fastest_preempted"] = fast.preempted;
     state.counters["slowest_ms"] = *slowest;
+    state.counters["slowest_action_ms"] = slow.actionMs;
+    state.counters["slowest_cpu_ms"] = slow.cpuMs;
+    state.counters["slowest_preempted"] = slow.preempted;
     state.counters["median_ms"] = median(times);
     state.counters["ratio"] = *slowest / *fastest;
 }

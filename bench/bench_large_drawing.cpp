@@ -1,16 +1,21 @@
 // A large drawing on the main window, built and shown maximised at 1920 x
-// 1080 as the program shows it, with the generated SVG drawings of the
-// import benchmark (closed paths of lines, cubic curves and arcs, a quarter
-// with a hole, an id on every path) imported through File > Import svg
+// 1080 as the program shows it, with the detailed generated SVG drawings of
+// the import benchmarks (closed paths of lines, cubic curves and arcs, a
+// quarter with a hole, an id on every path; about 17.5 objects and 480
+// bytes a path) imported through File > Import svg
 // file. Each key is a real key event; each time runs until the window has
 // drawn the result and answers input again (a queued call posted after the
 // paint arrives). Measured in one run:
 // - resident memory after importing and drawing 10,000, 40,000 and
-//   160,000 paths, beside the file's size and rsvg-convert's peak rendering
-//   the same file (ratio), with the bytes the canvas keeps to draw;
+//   160,000 paths with the budget of a machine of 8 GB (the 160,000 paths
+//   drawn, or refused), beside the file's size and rsvg-convert's peak
+//   rendering the same file (ratio), with the bytes the canvas keeps to
+//   draw;
 // - Ctrl+Z and Ctrl+N after the 40,000-path import against the same key
 //   after the 2,500-path import (ratio);
-// - resident memory after Ctrl+N against before the import (ratio).
+// - resident memory after Ctrl+N against before the import (ratio);
+// - frame steps (Right, Left) and playback after the 40,000-path import
+//   against the same after the 2,500-path import (ratios).
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -19,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -28,7 +34,9 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "BenchCanvas.h"
 #include "BenchMemory.h"
@@ -36,6 +44,8 @@
 #include "BenchTiming.h"
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
+#include "document/CMemoryBudget.h"
+#include "document/CVeluminaSettings.h"
 #include "model/CFrame.h"
 #include "model/CObjectReaper.h"
 #include "prompt/CPromptService.h"
@@ -49,7 +59,8 @@
 namespace {
 
 // Answers the window's questions as the user would: the SVG file to import,
-// the first template of File > New's dialog, and no to saving.
+// the first template of File > New's dialog, and no to saving (in a message
+// box or in the question asked before New).
 class UserAnswers : public CPromptService
 {
 public:
@@ -69,6 +80,9 @@ public:
     {
         if (auto* newProject = qobject_cast<CNewProjectDialog*>(dialog))
             newProject->apply(1920, 1080);
+        // No to saving the changes.
+        if (qobject_cast<QMessageBox*>(dialog))
+            return QMessageBox::No;
         return QDialog::Accepted;
     }
 
@@ -119,13 +133,7 @@ public:
 
     QString file(int paths)
     {
-        const QString path = dir.path() + "/drawing-" + QString::number(paths) + ".svg";
-        if (!QFile::exists(path)) {
-            QFile out(path);
-            out.open(QIODevice::WriteOnly);
-            out.write(gridDrawing(paths));
-        }
-        return path;
+        return writtenOnce(dir.path(), "drawing-" + QString::number(paths), [paths] { return gridDrawing(paths, true); });
     }
 
     // Milliseconds until the canvas has painted at least once more than
@@ -269,6 +277,8 @@ void BM_MemoryAfterImportAndDraw(benchmark::State& state)
     const double rsvg = rsvgPeakMiB(file, s.dir.path() + "/drawing.png");
     double before = 0, after = 0, peak = 0, kept = 0;
     long long objects = 0;
+    // The budget of a machine of 8 GB.
+    CMemoryBudget::TestBytes = qint64(4) << 30;
     for (auto _ : state) {
         s.newDocument();
         if (s.objects() != 0) {
@@ -287,7 +297,9 @@ void BM_MemoryAfterImportAndDraw(benchmark::State& state)
         kept = s.keptMiB();
         objects = s.objects();
     }
+    CMemoryBudget::TestBytes = 0;
     s.newDocument();
+    state.counters["refused"] = objects == 0 ? 1 : 0;
     state.counters["file_mib"] = double(QFileInfo(file).size()) / (1 << 20);
     state.counters["objects"] = double(objects);
     state.counters["rss_before_mib"] = before;
@@ -349,5 +361,83 @@ void BM_KeyAfterLargeImport(benchmark::State& state)
     state.counters["ratio_rss"] = after / before;
 }
 BENCHMARK(BM_KeyAfterLargeImport)->DenseRange(0, 1)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Frame steps with the Right and Left keys after the 40,000-path drawing
+// was imported and drawn (the whole drawing on the canvas), each timed until
+// the window has drawn the frame and answers again, against the same steps
+// after the 2,500-path drawing (ratio); then playback through the real play
+// timer, synced to 24 frames a second, for five seconds: the frames shown a
+// second against the same playback of the 2,500-path drawing
+// (ratio_fps, below 1 when the large drawing plays slower).
+void BM_FrameStepsAfterLargeImport(benchmark::State& state)
+{
+    MainWindowOnScreen& s = screen();
+    if (!s.ready() || !CVeluminaSettings::Instance) {
+        state.SkipWithError("no OpenGL");
+        return;
+    }
+    struct Steps
+    {
+        std::vector<double> right, left;
+        double fps = 0;
+        long long lastFrame = 0;
+        long long objects = 0;
+        long long firstFrame = 0;
+        double rssImported = 0, rssStepped = 0, rssPlayed = 0;
+    };
+    const auto stepAndPlay = [&s](const QString& file, int steps) {
+        Steps measured;
+        s.newDocument();
+        s.zoomOutToShow(40000);
+        s.importAndDraw(file);
+        CObjectReaper::instance().waitUntilIdle();
+        measured.objects = s.objects();
+        measured.firstFrame = s.area->getDrawn()->currentFrame;
+        measured.rssImported = statusMiB("VmRSS:");
+        for (int i = 0; i < steps; ++i) {
+            measured.right.push_back(s.key(Qt::Key_Right, Qt::NoModifier));
+            measured.left.push_back(s.key(Qt::Key_Left, Qt::NoModifier));
+        }
+        measured.rssStepped = statusMiB("VmRSS:");
+        const SyncedPlayback played = playSynced(CVeluminaSettings::Instance, s.window.get(), s.area, 24, 5000);
+        measured.fps = double(played.paints) / played.seconds;
+        measured.lastFrame = played.lastFrame;
+        measured.rssPlayed = statusMiB("VmRSS:");
+        // Back on the first frame, as the next drawing's import expects.
+        s.window->goToFrame(0, false, true, false, false);
+        s.answered();
+        return measured;
+    };
+    const QString small = s.file(2500);
+    const QString large = s.file(40000);
+    Steps bare, measured;
+    for (auto _ : state) {
+        bare = stepAndPlay(small, 3);
+        measured = stepAndPlay(large, 3);
+        state.SetIterationTime(median(measured.right) / 1000);
+    }
+    s.newDocument();
+    state.counters["right_ms"] = median(measured.right);
+    state.counters["left_ms"] = median(measured.left);
+    state.counters["slowest_step_ms"] =
+        std::max(*std::max_element(measured.right.begin(), measured.right.end()),
+                 *std::max_element(measured.left.begin(), measured.left.end()));
+    state.counters["bare_right_ms"] = median(bare.right);
+    state.counters["bare_left_ms"] = median(bare.left);
+    state.counters["ratio"] = (median(measured.right) + median(measured.left)) / (median(bare.right) + median(bare.left));
+    state.counters["fps"] = measured.fps;
+    state.counters["bare_fps"] = bare.fps;
+    state.counters["ratio_fps"] = measured.fps / bare.fps;
+    state.counters["last_frame"] = double(measured.lastFrame);
+    state.counters["objects"] = double(measured.objects);
+    state.counters["rss_imported_mib"] = measured.rssImported;
+    state.counters["rss_stepped_mib"] = measured.rssStepped;
+    state.counters["rss_played_mib"] = measured.rssPlayed;
+    state.counters["bare_rss_played_mib"] = bare.rssPlayed;
+    state.counters["bare_objects"] = double(bare.objects);
+    if (measured.firstFrame != 0 || bare.firstFrame != 0)
+        state.SkipWithError("a drawing was imported on another frame than the first");
+}
+BENCHMARK(BM_FrameStepsAfterLargeImport)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

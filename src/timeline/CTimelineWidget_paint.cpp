@@ -107,18 +107,14 @@ bool CTimelineWidget::paintPresence(QPainter& painter, int h, int hh)
     if (!drawn || !area)
         return true;
 
-    std::vector<C2DVertex*> considered;
-    if (area->selectionStore && area->selectionStore->getCount() > 0) {
-        considered = area->selectionStore->vertices;
-    } else {
-        CFrame* frame = area->getKeyFrame();
-        if (!frame) {
-            qDebug("Error: current frame is null");
-            return false;
-        }
-        for (C2DMesh* object : frame->meshes)
-            if (object)
-                considered.insert(considered.end(), object->vertices.begin(), object->vertices.end());
+    // The selected vertices, or else every vertex of the frame, read where
+    // they are: a large document's vertices are not gathered into a list of
+    // their own at each paint.
+    const bool selected = area->selectionStore && area->selectionStore->getCount() > 0;
+    CFrame* frame = selected ? nullptr : area->getKeyFrame();
+    if (!selected && !frame) {
+        qDebug("Error: current frame is null");
+        return false;
     }
 
     // Only the frames that can reach the widget matter: a run cut at the
@@ -131,9 +127,10 @@ bool CTimelineWidget::paintPresence(QPainter& painter, int h, int hh)
         return true;
     std::vector<char> present(size_t(last - first + 1), 0);
     size_t missing = present.size();
-    for (C2DVertex* v : considered) {
+    // Marks the frames where v is present; true once every frame is.
+    auto consider = [&](const C2DVertex* v) {
         if (!v)
-            continue;
+            return false;
         const C2DVertexKeyFrame* keys = v->keyframes.constData();
         const long long end = std::min<long long>(last, v->keyframes.size() - 1);
         for (long long f = first; f <= end; ++f) {
@@ -143,8 +140,23 @@ bool CTimelineWidget::paintPresence(QPainter& painter, int h, int hh)
                 --missing;
             }
         }
-        if (missing == 0)
-            break;
+        return missing == 0;
+    };
+    if (selected) {
+        for (const C2DVertex* v : area->selectionStore->vertices)
+            if (consider(v))
+                break;
+    } else {
+        bool all = false;
+        for (const C2DMesh* object : frame->meshes) {
+            if (!object)
+                continue;
+            for (const C2DVertex* v : object->vertices)
+                if ((all = consider(v)))
+                    break;
+            if (all)
+                break;
+        }
     }
 
     painter.setPen(QColor(100, 100, 100));

@@ -526,6 +526,27 @@ TEST_F(RulerPicture, ShowsNumbersRangeAndThePresenceOfObjects)
             ASSERT_FALSE(isWhite(image.pixelColor(x, y))) << x << "," << y;
 }
 
+TEST_F(RulerPicture, ThePresenceJoinsEveryObjectOrOnlyTheSelection)
+{
+    C2DMesh* early = addAnimated(2, 101, [](int f) { return float(f); });
+    early->invalidateFrameRange(20, 100, -1, nullptr);
+    C2DMesh* middle = addAnimated(3, 101, [](int f) { return float(f); });
+    middle->invalidateFrameRange(0, 19, -1, nullptr);
+    middle->invalidateFrameRange(30, 100, -1, nullptr);
+    const QColor present(128, 128, 0);
+    // Frames 10, 25 and 35: the first object's, the second's, nobody's.
+    QImage image = picture();
+    EXPECT_EQ(image.pixelColor(210, 37), present);
+    EXPECT_EQ(image.pixelColor(510, 37), present);
+    EXPECT_NE(image.pixelColor(710, 37), present);
+
+    selectAll(middle);
+    image = picture();
+    EXPECT_NE(image.pixelColor(210, 37), present);
+    EXPECT_EQ(image.pixelColor(510, 37), present);
+    EXPECT_NE(image.pixelColor(710, 37), present);
+}
+
 TEST_F(RulerPicture, AFrameAtTheEndAloneShowsAOneFrameBar)
 {
     C2DMesh* object = addAnimated(1, 11, [](int f) { return float(f); });
