@@ -131,6 +131,10 @@ TEST(CrashSignalHandler, ANormalEndLeavesNothingAndStaleFilesOfEndedRunsGo)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
 
+    // The action SIGSEGV had before: its default, or the address checker's
+    // handler in builds with the address checks.
+    struct sigaction before;
+    ASSERT_EQ(::sigaction(SIGSEGV, nullptr, &before), 0);
     ASSERT_TRUE(CCrashSignalHandler::Install(folder, "Velumina", "2.7.2"));
     EXPECT_TRUE(CCrashSignalHandler::IsInstalled());
     EXPECT_FALSE(QFile::exists(ended));
@@ -141,10 +145,10 @@ TEST(CrashSignalHandler, ANormalEndLeavesNothingAndStaleFilesOfEndedRunsGo)
     EXPECT_FALSE(CCrashSignalHandler::IsInstalled());
     EXPECT_EQ(entries(folder), QStringList{QFileInfo(running).fileName()});
 
-    // The handler is gone: SIGSEGV's own default action is back.
+    // The handler is gone: SIGSEGV's action before it is back.
     struct sigaction now;
     ASSERT_EQ(::sigaction(SIGSEGV, nullptr, &now), 0);
-    EXPECT_EQ(now.sa_handler, SIG_DFL);
+    EXPECT_EQ(now.sa_handler, before.sa_handler);
 }
 
 TEST(CrashSignalHandler, WritesOnlyIntoAFolderOfItsOwn)
