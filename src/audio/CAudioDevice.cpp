@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "audio/CAudioSample.h"
-#include "platform/CCrashSignalHandler.h"
 
 CAudioDevice* CAudioDevice::Device = nullptr;
 
@@ -245,9 +244,6 @@ void CAudioDevice::mixAudio(unsigned char* first, unsigned char* second, float f
 
 void data_callback(void* userData, Uint8* stream, int length)
 {
-    // SDL's audio thread runs the samples' code: a crash there is reported
-    // like one of the program's own threads.
-    CCrashSignalHandler::PrepareThread();
     if (!stream || length <= 0)
         return;
     // SDL hands the buffer over uninitialised: silence unless a sample

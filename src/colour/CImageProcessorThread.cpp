@@ -4,8 +4,6 @@
 #include <QSet>
 #include <algorithm>
 
-#include "platform/CCrashSignalHandler.h"
-
 CImageProcessorThread::CImageProcessorThread(int maximumColors, const QImage& source, bool raw,
                                              double presenceFraction, bool ignoreSimilarColors,
                                              int similarityThreshold)
@@ -27,7 +25,6 @@ CImageProcessorThread::~CImageProcessorThread()
 
 void CImageProcessorThread::run()
 {
-    CCrashSignalHandler::PrepareThread();
     lastProgress = -1;
     if (raw)
         extractRawPaletteFromImage();

@@ -8,7 +8,6 @@
 #include <system_error>
 
 #include "document/CKeyFrameRecord.h"
-#include "platform/CCrashSignalHandler.h"
 
 namespace {
 
@@ -210,7 +209,6 @@ void CKeyFrameBlockReader::startWorkers()
 
 void CKeyFrameBlockReader::work()
 {
-    CCrashSignalHandler::PrepareThread();
     Inflater inflater;
     for (;;) {
         size_t first = 0;

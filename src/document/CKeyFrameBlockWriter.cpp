@@ -11,7 +11,6 @@
 #include <system_error>
 
 #include "document/CKeyFrameRecord.h"
-#include "platform/CCrashSignalHandler.h"
 
 namespace {
 
@@ -120,7 +119,6 @@ CKeyFrameBlockWriter::~CKeyFrameBlockWriter()
 
 void CKeyFrameBlockWriter::work()
 {
-    CCrashSignalHandler::PrepareThread();
     std::unique_ptr<Compressor> compressor;
     for (;;) {
         size_t index = 0;

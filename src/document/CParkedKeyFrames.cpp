@@ -13,7 +13,6 @@
 #include "document/CKeyFrameRecord.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
-#include "platform/CCrashSignalHandler.h"
 #include "platform/CPlatform.h"
 
 namespace {
@@ -30,10 +29,7 @@ void onWorkers(std::size_t count, F f)
     };
     std::vector<std::thread> workers;
     for (int t = 1; t < threads; ++t)
-        workers.emplace_back([&work] {
-            CCrashSignalHandler::PrepareThread();
-            work();
-        });
+        workers.emplace_back(work);
     work();
     for (std::thread& worker : workers)
         worker.join();

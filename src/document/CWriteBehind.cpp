@@ -5,8 +5,6 @@
 
 #include <system_error>
 
-#include "platform/CCrashSignalHandler.h"
-
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
 #endif
@@ -73,7 +71,6 @@ void CWriteBehind::written()
 
 void CWriteBehind::work()
 {
-    CCrashSignalHandler::PrepareThread();
 #ifdef Q_OS_LINUX
     qint64 started = requested;
     for (;;) {

@@ -30,7 +30,6 @@
 #include "export/CExportRendering.h"
 #include "export/CImageExporter.h"
 #include "export/CVideoWriter.h"
-#include "platform/CCrashSignalHandler.h"
 #include "prompt/CPromptService.h"
 #include "renderers/CImageFilters.h"
 #include "shell/CRenderWindow.h"
@@ -197,7 +196,6 @@ bool CRenderArea::exportAnimationToPgnSequence(QString prefix, QString folder, C
             const QString name = QDir(folder).filePath(prefix + QString::asprintf("%06lld", n) + ".png");
             nextFrame = n + 1;
             pending.push_back(std::async(std::launch::async, [image, name, factor, n]() mutable {
-                CCrashSignalHandler::PrepareThread();
                 Written result;
                 result.frame = n;
                 QImage picture = scaledDown(image, factor);
@@ -392,7 +390,6 @@ bool CRenderArea::exportAnimationToVideo(QString path, CAnimationExportDialog* d
         [&](QImage& image, qint64) {
             const CVideoWriter* encoder = &writer;
             pending.push_back(std::async(std::launch::async, [encoder, image, factor]() mutable {
-                CCrashSignalHandler::PrepareThread();
                 return encoder->encodeFrame(scaledDown(image, factor));
             }));
             while (pending.size() > exportWorkerCount()) {

@@ -1,7 +1,6 @@
 #include "help/CSliderAlbumLoaderThread.h"
 
 #include "help/CSliderAlbum.h"
-#include "platform/CCrashSignalHandler.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -32,7 +31,6 @@ CSliderAlbum* CSliderAlbumLoaderThread::getAlbum()
 
 void CSliderAlbumLoaderThread::run()
 {
-    CCrashSignalHandler::PrepareThread();
     {
         QMutexLocker locker(&mutex);
         album = new CSliderAlbum;

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "model/C2DMesh.h"
-#include "platform/CCrashSignalHandler.h"
 
 namespace {
 
@@ -82,7 +81,6 @@ void CObjectReaper::post(std::unique_ptr<Job> job)
 
 void CObjectReaper::run()
 {
-    CCrashSignalHandler::PrepareThread();
     reaping = true;
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {

@@ -5,15 +5,22 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
+#include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+extern "C" int __interceptor_pthread_create(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)
+    __attribute__((weak));
 
 namespace {
 
@@ -38,7 +45,9 @@ volatile sig_atomic_t handling = 0;
 
 // A stack for the handler of its own, so that a stack overflow is reported
 // too: this one for the installing thread, one of ThreadStack's for every
-// other thread.
+// other thread. The handler uses under 7 KiB of it (measured on a thread
+// whose own stack had overflowed: the frames of backtrace's unwinder and of
+// backtrace_symbols_fd), so a stack of half this size would still do.
 constexpr size_t HandlerStackBytes = 64 * 1024;
 alignas(16) char handlerStack[HandlerStackBytes];
 
@@ -90,6 +99,60 @@ private:
     void* memory = nullptr;
     size_t guardBytes = 0;
 };
+
+// Every thread of the process gets its handler's stack before its own work
+// begins, whoever starts it: the program, Qt (its pool and network threads),
+// the GL driver's rasterizer threads or the sound library. They all start
+// their threads through pthread_create, which this program defines over the
+// system's: it starts each thread in startWithHandlerStack, which prepares
+// the thread (its stack, and the fatal signals let through) and then calls
+// the thread's own function. The stack is freed by PrepareThread's
+// thread_local when the thread ends, also by pthread_exit or cancellation.
+//
+// This may run before main (a library's constructor can start a thread):
+// it uses only what is constant-initialized, malloc and dlsym.
+
+using ThreadFunction = void* (*)(void*);
+using CreateThreadFunction = int (*)(pthread_t*, const pthread_attr_t*, ThreadFunction, void*);
+
+struct ThreadStart {
+    ThreadFunction function;
+    void* argument;
+};
+
+void* startWithHandlerStack(void* started)
+{
+    const ThreadStart start = *static_cast<ThreadStart*>(started);
+    std::free(started);
+    CCrashSignalHandler::PrepareThread();
+    // A library may start its threads with nearly every signal blocked (the
+    // GL driver lets only SIGSEGV and SIGSYS through): the kernel ends the
+    // process at a fault of a blocked signal with no handler run.
+    sigset_t fatal;
+    sigemptyset(&fatal);
+    for (const int number : fatalSignals)
+        sigaddset(&fatal, number);
+    ::pthread_sigmask(SIG_UNBLOCK, &fatal, nullptr);
+    return start.function(start.argument);
+}
+
+std::atomic<CreateThreadFunction> systemCreateThread{nullptr};
+
+// The pthread_create ours stands in front of: the address sanitizer's when
+// the program is built with it (its runtime defines pthread_create as a weak
+// symbol, which ours replaces; its own keeps track of the thread and gives
+// the thread a handler's stack too), otherwise the system's.
+CreateThreadFunction nextCreateThread()
+{
+    if (__interceptor_pthread_create)
+        return __interceptor_pthread_create;
+    CreateThreadFunction create = systemCreateThread.load(std::memory_order_acquire);
+    if (!create) {
+        create = reinterpret_cast<CreateThreadFunction>(::dlsym(RTLD_NEXT, "pthread_create"));
+        systemCreateThread.store(create, std::memory_order_release);
+    }
+    return create;
+}
 
 // Async-signal-safe writing: no allocation, no locks, no stdio.
 
@@ -310,4 +373,20 @@ void CCrashSignalHandler::PrepareThread()
 QString CCrashSignalHandler::ReportFilePath()
 {
     return prepared.installed ? QFile::decodeName(prepared.reportPath) : QString();
+}
+
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, ThreadFunction function,
+                              void* argument) noexcept
+{
+    const CreateThreadFunction create = nextCreateThread();
+    auto* started = static_cast<ThreadStart*>(std::malloc(sizeof(ThreadStart)));
+    if (!create || !started) {
+        std::free(started);
+        return EAGAIN;
+    }
+    *started = ThreadStart{function, argument};
+    const int result = create(thread, attributes, startWithHandlerStack, started);
+    if (result != 0)
+        std::free(started);
+    return result;
 }

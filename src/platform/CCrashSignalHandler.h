@@ -9,10 +9,12 @@
 // it and offers it for sending. The system itself leaves nothing behind.
 //
 // The handler runs on a stack of its own, so that a stack overflow is
-// reported too. Install gives the installing thread one; every other thread
-// the program starts gets its own through PrepareThread, called first thing
-// on that thread: a thread without one that overflows its stack dies before
-// the handler can write a word.
+// reported too: a thread without one that overflows its stack dies before
+// the handler can write a word. Install gives the installing thread one;
+// every other thread gets its own before its work begins, whoever starts
+// it (the program, Qt, the GL driver or another library), because every
+// thread starts through this program's pthread_create, defined beside the
+// handler.
 //
 // Everything that can fail or allocate happens in Install: the folder is
 // made, the report file is opened under a hidden name and its header is
@@ -38,7 +40,9 @@ public:
     static bool IsInstalled();
 
     // Gives the calling thread a stack of its own for the handler, unless it
-    // has one already; it is freed when the thread ends. Cheap after the
+    // has one already; it is freed when the thread ends. Every thread started
+    // through pthread_create has had this call; a thread started otherwise
+    // (one the C library starts for itself) can make it. Cheap after the
     // first call on a thread, and harmless without an installed handler.
     static void PrepareThread();
 

@@ -1,7 +1,5 @@
 #include "renderers/CDrawnRefresher.h"
 
-#include "platform/CCrashSignalHandler.h"
-
 CDrawnRefresher::CDrawnRefresher(CRenderArea* area)
     : QThread(nullptr), renderArea(area)
 {
@@ -23,5 +21,4 @@ void CDrawnRefresher::stopNow()
 
 void CDrawnRefresher::run()
 {
-    CCrashSignalHandler::PrepareThread();
 }

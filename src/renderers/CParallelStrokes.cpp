@@ -4,7 +4,6 @@
 #include <thread>
 
 #include "model/C2DMesh.h"
-#include "platform/CCrashSignalHandler.h"
 #include "model/CObjectReaper.h"
 #include "renderers/C2DMeshRender.h"
 
@@ -110,7 +109,6 @@ void CParallelStrokes::draw(CPainter* painter, const std::vector<C2DMesh*>& obje
     for (int w = 0; w < workers; ++w) {
         CPainter* own = capturing[size_t(w)].get();
         pool.start([this, own] {
-            CCrashSignalHandler::PrepareThread();
             while (runNextJob(own)) {
             }
             {

@@ -260,38 +260,6 @@ void pathArcTo(SvgParser* p, Cursor& c, const float* args, bool rel)
     c.cpy = y2;
 }
 
-// ---- Path data items -----------------------------------------------------
-
-const char* nextPathItemWhenArcFlag(const char* s, char* it)
-{
-    it[0] = '\0';
-    while (*s && (svgIsSpace(*s) || *s == ','))
-        s++;
-    if (!*s)
-        return s;
-    if (*s == '0' || *s == '1') {
-        it[0] = *s++;
-        it[1] = '\0';
-    }
-    return s;
-}
-
-const char* nextPathItem(const char* s, char* it)
-{
-    it[0] = '\0';
-    while (*s && (svgIsSpace(*s) || *s == ','))
-        s++;
-    if (!*s)
-        return s;
-    if (*s == '-' || *s == '+' || *s == '.' || svgIsDigit(*s)) {
-        s = svgParseNumber(s, it, 64);
-    } else {
-        it[0] = *s++;
-        it[1] = '\0';
-    }
-    return s;
-}
-
 void runPathCommand(SvgParser* p, Cursor& c, char& cmd, int& rargs, char& initPoint, const float* args)
 {
     switch (cmd) {
@@ -352,6 +320,38 @@ void runPathCommand(SvgParser* p, Cursor& c, char& cmd, int& rargs, char& initPo
 }
 
 } // namespace
+
+// ---- Path data items -----------------------------------------------------
+
+const char* svgNextPathItemWhenArcFlag(const char* s, char* it)
+{
+    it[0] = '\0';
+    while (*s && (svgIsSpace(*s) || *s == ','))
+        s++;
+    if (!*s)
+        return s;
+    if (*s == '0' || *s == '1') {
+        it[0] = *s++;
+        it[1] = '\0';
+    }
+    return s;
+}
+
+const char* svgNextPathItem(const char* s, char* it)
+{
+    it[0] = '\0';
+    while (*s && (svgIsSpace(*s) || *s == ','))
+        s++;
+    if (!*s)
+        return s;
+    if (*s == '-' || *s == '+' || *s == '.' || svgIsDigit(*s)) {
+        s = svgParseNumber(s, it, 64);
+    } else {
+        it[0] = *s++;
+        it[1] = '\0';
+    }
+    return s;
+}
 
 // ---------------------------------------------------------------------------
 // Point buffer
@@ -625,9 +625,9 @@ void svgParsePath(SvgParser* p, const char** attr)
         while (*s && !p->failed) {
             item[0] = '\0';
             if ((cmd == 'A' || cmd == 'a') && (nargs == 3 || nargs == 4))
-                s = nextPathItemWhenArcFlag(s, item);
+                s = svgNextPathItemWhenArcFlag(s, item);
             if (!*item)
-                s = nextPathItem(s, item);
+                s = svgNextPathItem(s, item);
             if (!*item)
                 break;
             if (cmd != '\0' && svgIsCoordinate(item)) {
@@ -688,7 +688,7 @@ void svgParsePoly(SvgParser* p, const char** attr, int closed)
         int nargs = 0;
         char item[64];
         while (*s) {
-            s = nextPathItem(s, item);
+            s = svgNextPathItem(s, item);
             if (!*item)
                 break;
             args[nargs++] = float(svgAtof(item));

@@ -2,121 +2,117 @@
 
 #include <QFile>
 
-#include <cctype>
 #include <cstring>
+#include <string>
 
 #include "svg/SvgParser.h"
 
 namespace {
 
-// Counts the segments of one path's data ("d"): per command, its numbers
-// over the numbers one segment takes.
+// Reads one path's data as the parser does (svgParsePath, with the same
+// items and the same command rules) and counts what the import makes of it,
+// keeping only how many points the path being built holds. An arc counts as
+// the one segment it makes at least (it makes up to eight), so the count
+// never exceeds what the import makes.
 class PathDataCounter
 {
 public:
     explicit PathDataCounter(SvgImportSize& size) : size(size) {}
 
-    void count(const char* s, const char* end)
+    // data ends at its first zero byte.
+    void count(const char* s)
     {
-        bool inNumber = false, seenDot = false, seenExponent = false, afterExponent = false;
-        auto startNumber = [&] {
-            numbers++;
-            inNumber = true;
-            seenDot = seenExponent = afterExponent = false;
-        };
-        for (; s < end; ++s) {
-            const char c = *s;
-            if (c >= '0' && c <= '9') {
-                if (!inNumber)
-                    startNumber();
-                afterExponent = false;
-            } else if (c == '.') {
-                // A second point starts the next number ("1.5.5").
-                if (!inNumber || seenDot || seenExponent)
-                    startNumber();
-                seenDot = true;
-            } else if (c == '+' || c == '-') {
-                if (!(inNumber && afterExponent))
-                    startNumber();
-                afterExponent = false;
-            } else if ((c == 'e' || c == 'E') && inNumber && !seenExponent) {
-                seenExponent = afterExponent = true;
-            } else if (c == ',' || std::isspace(static_cast<unsigned char>(c))) {
-                inNumber = false;
-            } else {
-                // A command; an unknown one, or any but a moveto before the
-                // first moveto, takes the numbers after it for nothing.
-                endCommand();
-                const bool move = c == 'M' || c == 'm';
-                if (move || c == 'Z' || c == 'z')
-                    endSubpath();
-                const bool known = c != '\0' && std::strchr("MmLlHhVvCcSsQqTtAaZz", c) != nullptr;
-                command = known && (move || moved) ? c : '\0';
-                inNumber = false;
+        char cmd = '\0';
+        int nargs = 0;
+        int rargs = 0;
+        bool initPoint = false;
+        char item[64];
+        points = 0;
+        while (*s) {
+            item[0] = '\0';
+            if ((cmd == 'A' || cmd == 'a') && (nargs == 3 || nargs == 4))
+                s = svgNextPathItemWhenArcFlag(s, item);
+            if (!*item)
+                s = svgNextPathItem(s, item);
+            if (!*item)
+                break;
+            if (cmd != '\0' && svgIsCoordinate(item)) {
+                if (nargs < 10)
+                    nargs++;
+                if (nargs >= rargs) {
+                    runCommand(cmd, rargs, initPoint);
+                    nargs = 0;
+                }
+                continue;
+            }
+            cmd = item[0];
+            if (cmd == 'M' || cmd == 'm') {
+                if (points > 0)
+                    addPath(false);
+                points = 0;
+                nargs = 0;
+            } else if (!initPoint) {
+                cmd = '\0';
+            }
+            if (cmd == 'Z' || cmd == 'z') {
+                if (points > 0)
+                    addPath(true);
+                // The next subpath starts where this one began.
+                points = 1;
+                nargs = 0;
+            }
+            rargs = svgGetArgsPerElement(cmd);
+            if (rargs == -1) {
+                cmd = '\0';
+                rargs = 0;
             }
         }
-        endCommand();
-        endSubpath();
-        command = '\0';
-        moved = false;
+        if (points > 0)
+            addPath(false);
     }
 
 private:
-    void endCommand()
+    void runCommand(char& cmd, int& rargs, bool& initPoint)
     {
-        long long segments = 0;
-        switch (command) {
+        switch (cmd) {
         case 'M':
         case 'm':
-            // Pairs after the first are lines.
-            segments = numbers >= 2 ? numbers / 2 - 1 : 0;
-            moved = moved || numbers >= 2;
+            if (points == 0)
+                points = 1;
+            // Pairs after a moveto are lines.
+            cmd = cmd == 'm' ? 'l' : 'L';
+            rargs = svgGetArgsPerElement(cmd);
+            initPoint = true;
             break;
-        case 'L':
-        case 'l':
-        case 'T':
-        case 't':
-            segments = numbers / 2;
-            break;
-        case 'H':
-        case 'h':
-        case 'V':
-        case 'v':
-            segments = numbers;
-            break;
-        case 'C':
-        case 'c':
-            segments = numbers / 6;
-            break;
-        case 'S':
-        case 's':
-        case 'Q':
-        case 'q':
-            segments = numbers / 4;
+        case 'L': case 'l': case 'H': case 'h': case 'V': case 'v':
+        case 'C': case 'c': case 'S': case 's': case 'Q': case 'q':
+        case 'T': case 't': case 'A': case 'a':
+            // One cubic segment of three points, once the path has its start.
+            if (points > 0)
+                points += 3;
             break;
         default:
-            // An arc between equal points makes nothing.
+            // Numbers behind Z are read and dropped.
             break;
         }
-        subpathSegments += segments;
-        numbers = 0;
     }
 
-    void endSubpath()
+    // As svgAddPath and svgPathVertexCount: a path needs one segment, and a
+    // closed one gets the segment back to its start, whose end is not made
+    // again once the path has three vertices.
+    void addPath(bool closed)
     {
-        if (subpathSegments > 0) {
-            size.vertices += subpathSegments;
-            size.objects++;
-        }
-        subpathSegments = 0;
+        if (points < 4)
+            return;
+        if (closed)
+            points += 3;
+        const long long segments = (points - 1) / 3;
+        size.vertices += closed && segments + 1 > 3 ? segments : segments + 1;
+        size.objects++;
     }
 
     SvgImportSize& size;
-    char command = '\0';
-    // Whether a moveto has set the first point.
-    bool moved = false;
-    long long numbers = 0;
-    long long subpathSegments = 0;
+    long long points = 0;
 };
 
 // The element between a tag's "<" and ">", read as the parser reads it
@@ -207,6 +203,7 @@ SvgImportSize svgPrescan(const char* text, std::size_t length)
     // Paths in defs (outside clip paths) are skipped, those in clip paths
     // are clips: only the others are drawn.
     bool inDefs = false, inClip = false;
+    std::string data;
     while (s < end) {
         const char* open = static_cast<const char*>(std::memchr(s, '<', std::size_t(end - s)));
         if (!open)
@@ -221,8 +218,11 @@ SvgImportSize svgPrescan(const char* text, std::size_t length)
                 inDefs = true;
             else if (e.is("clipPath"))
                 inClip = true;
-            else if (e.is("path") && !inDefs && !inClip && e.data)
-                counter.count(e.data, e.dataEnd);
+            else if (e.is("path") && !inDefs && !inClip && e.data) {
+                // The parser reads the value up to its closing quote.
+                data.assign(e.data, e.dataEnd);
+                counter.count(data.c_str());
+            }
         }
         if (e.ends) {
             if (e.is("defs"))

@@ -7,11 +7,10 @@
 #include "svg/SvgImport.h"
 
 // A first pass over an SVG text that counts, without parsing it into
-// shapes, the least the import makes of it: every segment of a path drawn
-// outside defs and clip paths becomes at least one vertex, and every
-// subpath with a segment at least one object. Its cost is one look at each
-// byte and nothing kept, so a drawing far over the memory budget is refused
-// before the parse allocates for it.
+// shapes, the least the import makes of it: the paths drawn outside defs and
+// clip paths, read item by item as the parser reads them, with an arc as one
+// segment. It keeps no points, so a drawing far over the memory budget is
+// refused before the parse allocates for it.
 SvgImportSize svgPrescan(const char* text, std::size_t length);
 
 // svgPrescan of a file's text; false when the file cannot be read.

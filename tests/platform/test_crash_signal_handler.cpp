@@ -1,7 +1,7 @@
 // The program's own crash report: a child process that dies of a fatal
 // signal leaves a private report under the report name; a normal end
-// leaves nothing. A stack overflow on any of the program's threads is
-// reported too, and the next start offers the report.
+// leaves nothing. A stack overflow on any thread of the process, whoever
+// started it, is reported too, and the next start offers the report.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -12,10 +12,14 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
+#include <pthread.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -131,12 +135,15 @@ TEST(CrashSignalHandler, ANormalEndLeavesNothingAndStaleFilesOfEndedRunsGo)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
 
-    // The action SIGSEGV had before: its default, or the address checker's
-    // handler in builds with the address checks.
+    // SIGSEGV's own default action, or the address checker's handler in
+    // builds with it.
     struct sigaction before;
     ASSERT_EQ(::sigaction(SIGSEGV, nullptr, &before), 0);
     ASSERT_TRUE(CCrashSignalHandler::Install(folder, "Velumina", "2.7.2"));
     EXPECT_TRUE(CCrashSignalHandler::IsInstalled());
+    struct sigaction installed;
+    ASSERT_EQ(::sigaction(SIGSEGV, nullptr, &installed), 0);
+    EXPECT_NE(installed.sa_handler, before.sa_handler);
     EXPECT_FALSE(QFile::exists(ended));
     EXPECT_TRUE(QFile::exists(running));
     // An existing folder keeps its permissions.
@@ -145,7 +152,7 @@ TEST(CrashSignalHandler, ANormalEndLeavesNothingAndStaleFilesOfEndedRunsGo)
     EXPECT_FALSE(CCrashSignalHandler::IsInstalled());
     EXPECT_EQ(entries(folder), QStringList{QFileInfo(running).fileName()});
 
-    // The handler is gone: SIGSEGV's action before it is back.
+    // The handler is gone: the action from before is back.
     struct sigaction now;
     ASSERT_EQ(::sigaction(SIGSEGV, nullptr, &now), 0);
     EXPECT_EQ(now.sa_handler, before.sa_handler);
@@ -182,10 +189,9 @@ __attribute__((noinline)) int exhaustStack(int depth)
     return exhaustStack(depth + 1) + frame[0];
 }
 
-// A thread's work as the program's threads begin theirs.
+// A thread's work that calls nothing of the crash handler's.
 void overflowOnThisThread()
 {
-    CCrashSignalHandler::PrepareThread();
     exhaustStack(1);
 }
 
@@ -274,6 +280,31 @@ INSTANTIATE_TEST_SUITE_P(
                                        setrlimit(RLIMIT_STACK, &limit);
                                        exhaustStack(1);
                                    }},
+                      OverflowCase{"PlainPthread",
+                                   [] {
+                                       // As a library in C starts its threads.
+                                       pthread_t thread;
+                                       if (::pthread_create(
+                                               &thread, nullptr,
+                                               [](void*) -> void* {
+                                                   exhaustStack(1);
+                                                   return nullptr;
+                                               },
+                                               nullptr) == 0)
+                                           ::pthread_join(thread, nullptr);
+                                   }},
+                      OverflowCase{"ThreadStartedWithEverySignalBlocked",
+                                   [] {
+                                       // As libraries that keep signals off their threads
+                                       // start them (the GL driver's leave SIGSEGV open).
+                                       sigset_t every;
+                                       sigset_t before;
+                                       sigfillset(&every);
+                                       ::pthread_sigmask(SIG_SETMASK, &every, &before);
+                                       std::thread overflowing(overflowOnThisThread);
+                                       ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+                                       overflowing.join();
+                                   }},
                       OverflowCase{"StdThread", [] { std::thread(overflowOnThisThread).join(); }},
                       OverflowCase{"QThread",
                                    [] {
@@ -287,6 +318,13 @@ INSTANTIATE_TEST_SUITE_P(
                                        pool.start(overflowOnThisThread);
                                        pool.waitForDone();
                                    }},
+                      OverflowCase{"QtGlobalThreadPool",
+                                   [] {
+                                       // The pool Qt's own work runs in (host name
+                                       // lookups, QtConcurrent), its thread made by Qt.
+                                       QThreadPool::globalInstance()->start(overflowOnThisThread);
+                                       QThreadPool::globalInstance()->waitForDone();
+                                   }},
                       OverflowCase{"ObjectReaper",
                                    [] {
                                        CObjectReaper::instance().dispose(Overflowing());
@@ -294,3 +332,112 @@ INSTANTIATE_TEST_SUITE_P(
                                    }}),
     [](const ::testing::TestParamInfo<OverflowCase>& info) { return std::string(info.param.name); });
 
+
+namespace {
+
+// What a thread finds of its handler's stack.
+struct SeenStack {
+    void* base = nullptr;
+    size_t size = 0;
+    bool enabled = false;
+};
+
+SeenStack handlerStackOfThisThread()
+{
+    stack_t current;
+    if (::sigaltstack(nullptr, &current) != 0)
+        return {};
+    return {current.ss_sp, current.ss_size, !(current.ss_flags & SS_DISABLE)};
+}
+
+// False once the stack's memory is given back.
+bool isMapped(const SeenStack& stack)
+{
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> resident((stack.size + page - 1) / page);
+    return ::mincore(stack.base, stack.size, resident.data()) == 0 || errno != ENOMEM;
+}
+
+// A thread that a library's constructor starts before main.
+const SeenStack seenBeforeMain = [] {
+    SeenStack seen;
+    pthread_t thread;
+    if (::pthread_create(
+            &thread, nullptr,
+            [](void* into) -> void* {
+                *static_cast<SeenStack*>(into) = handlerStackOfThisThread();
+                return nullptr;
+            },
+            &seen) == 0)
+        ::pthread_join(thread, nullptr);
+    return seen;
+}();
+
+enum class ThreadEnd { Returns, Exits, IsCancelled };
+
+struct EndCase {
+    const char* name;
+    ThreadEnd end;
+};
+
+struct Watched {
+    ThreadEnd end;
+    SeenStack seen;
+    std::atomic<bool> looked{false};
+};
+
+void* lookAndEnd(void* watchedThread)
+{
+    auto* watched = static_cast<Watched*>(watchedThread);
+    watched->seen = handlerStackOfThisThread();
+    watched->looked = true;
+    switch (watched->end) {
+    case ThreadEnd::Returns:
+        return nullptr;
+    case ThreadEnd::Exits:
+        ::pthread_exit(nullptr);
+    case ThreadEnd::IsCancelled:
+        for (;;)
+            ::pause();
+    }
+    return nullptr;
+}
+
+class ThreadHandlerStack : public ::testing::TestWithParam<EndCase>
+{
+};
+
+} // namespace
+
+TEST_P(ThreadHandlerStack, IsGivenBeforeTheThreadsWorkAndFreedWhenItEnds)
+{
+    Watched watched;
+    watched.end = GetParam().end;
+    pthread_t thread;
+    ASSERT_EQ(::pthread_create(&thread, nullptr, lookAndEnd, &watched), 0);
+    while (!watched.looked)
+        std::this_thread::yield();
+    if (GetParam().end == ThreadEnd::IsCancelled) {
+        ASSERT_EQ(::pthread_cancel(thread), 0);
+    }
+    void* result = nullptr;
+    ASSERT_EQ(::pthread_join(thread, &result), 0);
+    EXPECT_EQ(result, GetParam().end == ThreadEnd::IsCancelled ? PTHREAD_CANCELED : nullptr);
+
+    ASSERT_TRUE(watched.seen.enabled);
+    // Room for the handler, which uses under 7 KiB.
+    EXPECT_GE(watched.seen.size, size_t(32 * 1024));
+    EXPECT_FALSE(isMapped(watched.seen));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ThreadHandlerStack,
+                         ::testing::Values(EndCase{"Returns", ThreadEnd::Returns},
+                                           EndCase{"PthreadExit", ThreadEnd::Exits},
+                                           EndCase{"Cancelled", ThreadEnd::IsCancelled}),
+                         [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+TEST(ThreadHandlerStack, IsGivenToAThreadStartedBeforeMain)
+{
+    ASSERT_TRUE(seenBeforeMain.enabled);
+    EXPECT_GE(seenBeforeMain.size, size_t(32 * 1024));
+}

@@ -425,28 +425,45 @@ TEST_F(SvgImport, BudgetCountsWhatTheImportMakes)
     }
 }
 
-// The first pass counts a segment for every segment a path's data draws,
-// in every way of writing numbers and commands, and nothing of what is not
-// drawn: defs, clip paths, comments, other elements' attributes.
-TEST(SvgPrescan, CountsTheSegmentsOfDrawnPaths)
+// What the parse and the budget count for an SVG body.
+SvgImportSize parsedSize(const QByteArray& body)
+{
+    QByteArray text = QByteArray("<svg>") + body + "</svg>";
+    SvgImage* image = svgParse(text.data(), "px", 96);
+    if (!image)
+        return SvgImportSize();
+    const SvgClipPathIndex clips(image->shapes);
+    const SvgImportSize size = svgImportSize(image, clips);
+    svgDelete(image);
+    return size;
+}
+
+// The first pass reads a path's data as the parser does: in every way of
+// writing numbers and commands, and in data the parser reads past, it
+// counts what the import makes of the paths it draws (an arc as one
+// segment), and nothing of what is not drawn: defs, clip paths, comments,
+// other elements' attributes. The figures are those of the parse.
+TEST(SvgPrescan, CountsWhatTheImportMakesOfDrawnPaths)
 {
     const SizeCase cases[] = {
-        {"lines", "<path d='M0 0 L10 0 L10 10 Z'/>", 2, 1},
-        {"lines after a move", "<path d='M0 0 10 0 10 10 0 10'/>", 3, 1},
-        {"relative, packed numbers", "<path d='m0 0l1.5.5-2-2 3e1,4E-1'/>", 3, 1},
-        {"horizontal and vertical", "<path d='M0 0h10v10h-10z'/>", 3, 1},
-        {"cubics and quadratics", "<path d='M0 0C1 1 2 2 3 3 4 4 5 5 6 6S1 1 2 2Q1 1 2 2T5 5'/>", 5, 1},
-        {"two subpaths", "<path d='M0 0 L1 1 M5 5 L6 6 L7 7'/>", 3, 2},
-        {"after a close", "<path d='M0 0 L1 1 Z L5 5'/>", 2, 2},
+        {"lines", "<path d='M0 0 L10 0 L10 10 Z'/>", 3, 1},
+        {"lines after a move", "<path d='M0 0 10 0 10 10 0 10'/>", 4, 1},
+        {"relative, packed numbers", "<path d='m0 0l1.5.5-2-2 3e1,4E-1'/>", 4, 1},
+        {"horizontal and vertical", "<path d='M0 0h10v10h-10z'/>", 4, 1},
+        {"cubics and quadratics", "<path d='M0 0C1 1 2 2 3 3 4 4 5 5 6 6S1 1 2 2Q1 1 2 2T5 5'/>", 6, 1},
+        {"two subpaths", "<path d='M0 0 L1 1 M5 5 L6 6 L7 7'/>", 5, 2},
+        {"after a close", "<path d='M0 0 L1 1 Z L5 5'/>", 5, 2},
         {"a move alone", "<path d='M0 0'/>", 0, 0},
-        {"arcs count as nothing", "<path d='M0 0 A5 5 0 0 1 10 10'/>", 0, 0},
-        {"lines before the first move", "<path d='L5 5 6 6 M0 0 L1 1'/>", 1, 1},
-        {"an unknown command", "<path d='M0 0 L1 1 &#32;2 2 3 3'/>", 1, 1},
-        {"other shapes count as nothing", "<rect width='10' height='10'/><circle r='5'/>", 0, 0},
+        {"lines before the first move", "<path d='L5 5 6 6 M0 0 L1 1'/>", 2, 1},
+        {"an unknown command", "<path d='M0 0 L1 1 &#32;2 2 3 3'/>", 2, 1},
+        {"a move without numbers ends the path", "<path d='M0 0 L1 1 m L5 5 L6 6'/>", 2, 1},
+        {"letters and numbers after a move", "<path d='M9 9 h5 v5 m ig5 l 1 1 C 1 2 3 4 5 6 Z'/>", 3, 1},
+        {"a close after a move without numbers", "<path d='M0 0 L1 1 M Z L5 5 L6 6'/>", 5, 2},
+        {"numbers run together with letters", "<path d='M09 10 h5 v5 H0 V0 z m 5 5 l 1 1 C 1YMid 4 5 6'/>", 7, 2},
         {"defs and clip paths", "<defs><path d='M0 0 L1 1'/></defs><clipPath id='c'><path d='M0 0 L1 1'/>"
-                                "</clipPath><path d='M0 0 L1 1'/>", 1, 1},
+                                "</clipPath><path d='M0 0 L1 1'/>", 2, 1},
         {"a comment and data", "<!-- <path d='M0 0 L1 1'/> --><![CDATA[<path d='M0 0 L1 1'/>]]>"
-                               "<path id='d' d=\"M0 0 L1 1\" data-d='M0 0 L1 1 L2 2'></path>", 1, 1},
+                               "<path id='d' d=\"M0 0 L1 1\" data-d='M0 0 L1 1 L2 2'></path>", 2, 1},
     };
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -454,6 +471,27 @@ TEST(SvgPrescan, CountsTheSegmentsOfDrawnPaths)
         const SvgImportSize least = svgPrescan(text.constData(), size_t(text.size()));
         EXPECT_EQ(least.vertices, c.vertices);
         EXPECT_EQ(least.objects, c.objects);
+        const SvgImportSize made = parsedSize(c.body);
+        EXPECT_EQ(made.vertices, c.vertices);
+        EXPECT_EQ(made.objects, c.objects);
+    }
+    // An arc makes one to eight segments: the first pass counts one. Other
+    // shapes count as nothing.
+    const SizeCase atLeast[] = {
+        {"an arc", "<path d='M0 0 A5 5 0 0 1 10 10'/>", 2, 1},
+        {"a closed arc", "<path d='M0 0 A5 5 0 1 1 10 0 Z'/>", 3, 1},
+        {"an arc of no radius", "<path d='M0 0 a0 0 0 0 0 0 0'/>", 2, 1},
+        {"other shapes", "<rect width='10' height='10'/><circle r='5'/>", 0, 0},
+    };
+    for (const SizeCase& c : atLeast) {
+        SCOPED_TRACE(c.what);
+        const QByteArray text = QByteArray("<svg>") + c.body + "</svg>";
+        const SvgImportSize least = svgPrescan(text.constData(), size_t(text.size()));
+        EXPECT_EQ(least.vertices, c.vertices);
+        EXPECT_EQ(least.objects, c.objects);
+        const SvgImportSize made = parsedSize(c.body);
+        EXPECT_LE(least.vertices, made.vertices);
+        EXPECT_LE(least.objects, made.objects);
     }
 }
 

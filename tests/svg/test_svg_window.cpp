@@ -213,7 +213,7 @@ TEST_F(SvgImportCommand, ADrawingIsWeighedWithWhatTheDocumentHolds)
     EXPECT_EQ(objectCount(), 2000);
     EXPECT_EQ(drawn()->changes.size(), steps);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_TRUE(shown[0].text.contains("The drawing (at least 20,000 points in 2,000 objects) would need about"))
+    EXPECT_TRUE(shown[0].text.contains("The drawing (at least 22,000 points in 2,000 objects) would need about"))
         << qPrintable(shown[0].text);
     EXPECT_TRUE(shown[0].text.contains("of which the open document already takes")) << qPrintable(shown[0].text);
 }
