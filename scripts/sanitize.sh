@@ -29,7 +29,9 @@ main() {
 
   export LIBGL_ALWAYS_SOFTWARE=1
   export SDL_AUDIODRIVER=dummy
-  export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
+  # A failed allocation returns null, as the system's heap does, so the
+  # program's own answer to a picture too large to make is what runs.
+  export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:allocator_may_return_null=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   export LSAN_OPTIONS="suppressions=$ROOT/scripts/sanitize.supp:print_suppressions=0"
   cd "$BUILD"

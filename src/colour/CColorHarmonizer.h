@@ -9,7 +9,9 @@
 class CColorHarmonizer
 {
 public:
-    enum HarmonyType { Analogous = 0, Complementary = 1, Triadic = 2 };
+    // Any int is a rule: a value other than these three leaves the hue as
+    // it is, so the type is fixed and every value of it is defined.
+    enum HarmonyType : int { Analogous = 0, Complementary = 1, Triadic = 2 };
 
     CColorHarmonizer() = delete;
 

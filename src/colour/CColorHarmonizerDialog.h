@@ -20,7 +20,11 @@ class CColorHarmonizerDialog : public QDialog
     Q_OBJECT
 
 public:
-    enum HarmonizeAlgorithm {
+    // The ids of the dialog's button groups and of the stored settings. The
+    // harmonizer takes any int of them (an unknown algorithm does nothing,
+    // an unknown option has its own meaning), so each type is fixed to int
+    // and every value of it is defined.
+    enum HarmonizeAlgorithm : int {
         MapToClosestPaletteColor = 0,
         HarmonizeColors = 1,
         HarmonizeByColorRules = 2,
@@ -29,8 +33,8 @@ public:
         HarmonizeByColorWithPaletteSemblanceLumem = 5,
         HarmonizeByColorWithPaletteRGB = 6
     };
-    enum HarmonizeByColorRulesOption { Analogous = 0, Complementary = 1, Triadic = 2 };
-    enum HarmonizeByColorSemblanceLumemOption { Lumem1 = 0, Lumem2 = 1 };
+    enum HarmonizeByColorRulesOption : int { Analogous = 0, Complementary = 1, Triadic = 2 };
+    enum HarmonizeByColorSemblanceLumemOption : int { Lumem1 = 0, Lumem2 = 1 };
 
     explicit CColorHarmonizerDialog(QWidget* parent = nullptr);
     ~CColorHarmonizerDialog() override;

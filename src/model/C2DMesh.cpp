@@ -538,6 +538,9 @@ void C2DMesh::setControlPointsEditable(bool on)
     if (on) {
         CModelContext* context = CModelContext::of(this);
         const long long frame = context ? context->currentFrame() : 0;
+        // A handle object lives in the current key frame: with no key frame
+        // to hold it, none is made and the control points stay as they are.
+        CFrame* keyFrame = context ? context->currentKeyFrame() : nullptr;
         const std::vector<C2DVertex*> list = vertices;
         // Making handles moves no vertex, so one spline per object serves
         // all of its vertices.
@@ -545,7 +548,7 @@ void C2DMesh::setControlPointsEditable(bool on)
         for (C2DVertex* v : list) {
             C2DMesh* vOwner = v->owner;
             if (v->isControlPointsEditables || !vOwner || !vOwner->renderer
-                || !vOwner->renderer->isControlPointsAllowed() || vOwner->hasDummyNature() || !context)
+                || !vOwner->renderer->isControlPointsAllowed() || vOwner->hasDummyNature() || !keyFrame)
                 continue;
             C2DMesh* handle = context->createHandleObject();
             if (!handle)
@@ -558,8 +561,7 @@ void C2DMesh::setControlPointsEditable(bool on)
             }
             v->isControlPointsEditables = true;
             v->dummy = handle;
-            if (CFrame* current = context->currentKeyFrame())
-                current->add(handle);
+            keyFrame->add(handle);
             C2DVertex* h0 = handle->addPoint(v->cp1x, v->cp1y, nullptr, -1);
             C2DVertex* h1 = handle->addPoint(v->cp2x, v->cp2y, nullptr, -1);
             h0->makePointsFollowMe(v, false);

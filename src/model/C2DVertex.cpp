@@ -360,8 +360,11 @@ void C2DVertex::setEditableControlPoint(bool on, bool fit)
         return;
     }
     // A vertex of a handle object never gets a handle of its own: handle
-    // links always lead from a handle to a vertex of an ordinary object.
-    C2DMesh* handle = context && !owner->hasDummyNature() ? context->createHandleObject() : nullptr;
+    // links always lead from a handle to a vertex of an ordinary object. The
+    // handle lives in the current key frame; with none to hold it, none is
+    // made.
+    CFrame* keyFrame = context ? context->currentKeyFrame() : nullptr;
+    C2DMesh* handle = keyFrame && !owner->hasDummyNature() ? context->createHandleObject() : nullptr;
     if (!handle) {
         isControlPointsEditables = false;
         return;
@@ -370,8 +373,7 @@ void C2DVertex::setEditableControlPoint(bool on, bool fit)
     if (fit)
         setControlPointsFromSpline();
 
-    if (CFrame* frame = context->currentKeyFrame())
-        frame->add(handle);
+    keyFrame->add(handle);
     dummy = handle;
     C2DVertex* h0 = handle->addPoint(cp1x, cp1y, nullptr, -1);
     C2DVertex* h1 = handle->addPoint(cp2x, cp2y, nullptr, -1);

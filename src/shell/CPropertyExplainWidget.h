@@ -16,7 +16,9 @@ class CPropertyExplainWidget : public QWidget
     Q_OBJECT
 
 public:
-    enum ExplainType {
+    // A type outside the list draws nothing; the type is fixed to int so
+    // that every value of it is defined.
+    enum ExplainType : int {
         ExplainSize = 0,
         ExplainRotation = 1,
         ExplainAlpha = 2,

@@ -7,6 +7,7 @@
 
 #include "document/CDrawn.h"
 #include "model/CFrame.h"
+#include "support/LeakCheck.h"
 #include "support/TestPaths.h"
 
 class FuzzCorpus : public DocumentFixture
@@ -21,6 +22,7 @@ TEST_F(FuzzCorpus, EveryInputIsReadOrRefusedWithoutHarm)
         QFile input(file);
         ASSERT_TRUE(input.open(QIODevice::ReadOnly)) << qPrintable(file);
         QByteArray bytes = input.readAll();
+        const LeakCheckPause qtParserFault(repeatsAJsonKey(file));
 
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);

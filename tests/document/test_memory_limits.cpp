@@ -19,6 +19,7 @@
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
 #include "model/CTexture.h"
+#include "platform/GlibcHeap.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestPaths.h"
 #include "support/ZeroPng.h"
@@ -242,6 +243,9 @@ TEST_F(MemoryLimits, TheKeyframesAFileDeclaresAreCountedExactlyInEveryFormat)
 
 TEST_F(MemoryLimits, RunningOutOfMemoryFailsTheOpenAndKeepsTheDocument)
 {
+#if defined(VELUMINA_SANITIZED_HEAP)
+    GTEST_SKIP() << "the address checker's heap ends the process where the system's heap fails an allocation";
+#endif
     // 5 million keyframes (200 MB) are within the budget, but the process
     // may grow by 64 MB only.
     const QByteArray file = withAnimatedObject(emptyDocument, 50, 100000, zeroKeyFrameBlock(100000));

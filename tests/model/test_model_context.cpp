@@ -50,7 +50,7 @@ public:
     ~FakeContext() override { keyFrame.clear(); }
 
     long long currentFrame() const override { return 3; }
-    CFrame* currentKeyFrame() const override { return &keyFrame; }
+    CFrame* currentKeyFrame() const override { return hasKeyFrame ? &keyFrame : nullptr; }
     const std::vector<C2DMesh*>* groups() const override { return &groupList; }
     void removeMeshFromGroups(C2DMesh*) override {}
     QVector<CKeyFrame> markersInOrder() const override { return markers; }
@@ -70,7 +70,11 @@ public:
     }
     void selectObject(C2DMesh*) override {}
     void deselectObject(C2DMesh*) override {}
-    C2DMesh* createHandleObject() override { return handles.createMesh(); }
+    C2DMesh* createHandleObject() override
+    {
+        ++madeHandles;
+        return handles.createMesh();
+    }
     void deleteObject(C2DMesh* object) override
     {
         keyFrame.deleteMesh(object);
@@ -84,6 +88,8 @@ public:
     QVector<CKeyFrame> markers;
     std::vector<C2DVertex*> selected;
     int deletedObjects = 0;
+    int madeHandles = 0;
+    bool hasKeyFrame = true;
     FakeRenderer handles{C2DMeshRenderBase::KindHandle, this};
 };
 
@@ -140,6 +146,25 @@ TEST_F(ModelContext, WithoutAContextNoHandleIsMade)
     EXPECT_FALSE(object->vertices[1]->isControlPointsEditables);
     EXPECT_EQ(object->vertices[1]->dummy, nullptr);
     EXPECT_FALSE(object->isFullySelected());
+}
+
+// With no key frame to hold a handle object, none is made: the vertices of
+// an object outside any document (a simplified working list, a canvas with no
+// document) keep their control points as they are.
+TEST_F(ModelContext, WithoutAKeyFrameNoHandleIsMade)
+{
+    C2DMesh* object = addObject({{0, 0}, {10, 10}, {20, 0}});
+    context.hasKeyFrame = false;
+
+    object->vertices[1]->setEditableControlPoint(true);
+    object->setControlPointsEditable(true);
+    EXPECT_EQ(context.madeHandles, 0);
+    for (const C2DVertex* v : object->vertices) {
+        EXPECT_FALSE(v->isControlPointsEditables);
+        EXPECT_EQ(v->dummy, nullptr);
+    }
+    EXPECT_TRUE(object->dummies().empty());
+    EXPECT_EQ(context.keyFrame.getCount(), 1);
 }
 
 TEST_F(ModelContext, SelectionAndMarkersAreTheContexts)

@@ -4,6 +4,8 @@
 
 #include <QJsonObject>
 
+#include <memory>
+
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
 #include "model/C2DMesh.h"
@@ -186,7 +188,8 @@ TEST_F(PenRendering, ControlTTogglesFillingAndPresetsCarryIt)
     key(Qt::Key_T);
     setCtrl(false);
     EXPECT_TRUE(pen->getShouldCreateObjectAsOpaque());
-    EXPECT_TRUE(pen->createMesh()->isOpaque);
+    const std::unique_ptr<C2DMesh> made(pen->createMesh());
+    EXPECT_TRUE(made->isOpaque);
 
     QJsonObject preset;
     pen->setShouldCreateObjectAsOpaque(false);

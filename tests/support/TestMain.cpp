@@ -8,6 +8,39 @@
 #include <QTemporaryDir>
 
 #include "images/VeluminaResources.h"
+#include "platform/GlibcHeap.h"
+
+#if defined(VELUMINA_SANITIZED_HEAP) && defined(__linux__)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The software OpenGL driver keeps blocks it allocates for mipmap
+// generation in its own globals and is unloaded when the display connection
+// closes, before the leak checker runs at exit. Its globals then vanish and
+// the blocks look lost, from a module the checker can no longer name. Kept
+// loaded, its globals stay in view and the blocks are found held.
+void keepOpenGlDriversLoaded()
+{
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* found) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "/dri/"))
+                static_cast<std::vector<std::string>*>(found)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &drivers);
+    for (const std::string& driver : drivers)
+        dlopen(driver.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+} // namespace
+#endif
 
 int main(int argc, char** argv)
 {
@@ -26,5 +59,9 @@ int main(int argc, char** argv)
     initVeluminaResources();
 
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+#if defined(VELUMINA_SANITIZED_HEAP) && defined(__linux__)
+    keepOpenGlDriversLoaded();
+#endif
+    return result;
 }
