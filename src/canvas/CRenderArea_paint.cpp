@@ -343,15 +343,17 @@ void CRenderArea::draw()
         } else if (!autoFreeze) {
             scenePainter->begin(true, true);
         } else {
-            const long long index = frozenLayerIndex();
+            long long index = frozenLayerIndex();
             FrozenLayerCache& cache = frozenLayerCache;
             const bool valid = index == cache.lastAutoFreezeIndex && scale == cache.lastScale
                                && offsetX == cache.lastSx && offsetY == cache.lastSy;
-            if (index <= 0 && !valid && isPlayingBack()) {
+            if (!valid && isPlayingBack()) {
                 // A played frame draws every object live: the page goes
                 // straight into the scene instead of through a frozen layer
                 // holding nothing else, which stays to be built when the
-                // player stops.
+                // player stops. A layer built before the player started is
+                // reused while the frames played change nothing in it.
+                index = 0;
                 cache.lastAutoFreezeIndex = index;
                 cache.lastScale = scale + 0.001f;
                 ++frozenLayerDraws;

@@ -177,7 +177,9 @@ public:
 
     // Keyframe operations over the listed vertices
     void saveKeyFrame(long long frame);
-    void loadKeyFrame(long long frame, bool markInvalid);
+    // Loads the frame into the vertices; answers whether anything they draw
+    // (position, control points, pen, alpha, presence) changed.
+    bool loadKeyFrame(long long frame, bool markInvalid);
     void createNecessaryKeyFramesFor(long long frame);
     void setFrameCount(unsigned int count);
     int getFrameCount() const;

@@ -5,8 +5,10 @@
 #include <QDebug>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "model/C2DMeshRenderBase.h"
+#include "model/CPen.h"
 #include "model/CModelContext.h"
 
 namespace {
@@ -70,6 +72,26 @@ bool freeSpanDiffers(const C2DVertexKeyFrame& a, const C2DVertexKeyFrame& b)
         || controlPointsDiffer(a.cp2x, b.cp2x) || controlPointsDiffer(a.cp2y, b.cp2y);
 }
 
+// What a vertex draws with, bit for bit (NaN equals itself), to tell
+// whether loading a frame changed it.
+struct DrawnState {
+    float values[9] = {};
+    bool absent = false;
+
+    explicit DrawnState(const C2DVertex* v)
+    {
+        const float pen[3] = {v->pen ? v->pen->width : 0.0f, v->pen ? v->pen->angle : 0.0f,
+                              v->pen ? v->getNatureAlpha() : 1.0f};
+        const float read[9] = {v->x, v->y, v->cp1x, v->cp1y, v->cp2x, v->cp2y, pen[0], pen[1], pen[2]};
+        std::memcpy(values, read, sizeof values);
+        absent = v->owner && v->owner->isInvalid;
+    }
+    bool operator==(const DrawnState& other) const
+    {
+        return absent == other.absent && std::memcmp(values, other.values, sizeof values) == 0;
+    }
+};
+
 bool isExcluded(const std::vector<C2DVertex*>& excluded, const C2DVertex* v)
 {
     return std::find(excluded.begin(), excluded.end(), v) != excluded.end();
@@ -90,11 +112,21 @@ void C2DMesh::saveKeyFrame(long long frame)
     }
 }
 
-void C2DMesh::loadKeyFrame(long long frame, bool markInvalid)
+bool C2DMesh::loadKeyFrame(long long frame, bool markInvalid)
 {
-    for (C2DVertex* v : vertices)
-        if (v->createNecessaryKeyFramesFor(frame, markInvalid))
+    bool changed = false;
+    for (C2DVertex* v : vertices) {
+        if (!v->createNecessaryKeyFramesFor(frame, markInvalid))
+            continue;
+        if (changed) {
             v->loadFromKeyFrame(frame);
+            continue;
+        }
+        const DrawnState before(v);
+        v->loadFromKeyFrame(frame);
+        changed = !(DrawnState(v) == before);
+    }
+    return changed;
 }
 
 void C2DMesh::createNecessaryKeyFramesFor(long long frame)

@@ -44,20 +44,30 @@ void storeFrame(CFrame* objects, long long frame)
             object->saveKeyFrame(frame);
 }
 
-void loadFrame(CFrame* objects, long long frame)
+// Answers whether any object looks different at the frame loaded.
+bool loadFrame(CFrame* objects, long long frame)
 {
+    bool changed = false;
     for (C2DMesh* object : objects->meshes)
-        if (object)
-            object->loadKeyFrame(frame, false);
+        if (object && object->loadKeyFrame(frame, false))
+            changed = true;
+    return changed;
 }
 
-// The user-interface refresh after a visit: the canvas redraws without its
-// frozen layer (the objects below the edited one moved too), the panel shows
-// the frame and the selection tool reloads the look of the selected points.
-void refreshAfterVisit(CRenderArea* area, CTimelinePanel* panel)
+// The user-interface refresh after a visit: when the objects changed, the
+// canvas redraws without its frozen layer (the objects below the edited one
+// moved too); a frame where nothing moved (a still drawing) keeps the layer
+// and draws only the live objects over it. The panel shows the frame and
+// the selection tool reloads the look of the selected points.
+void refreshAfterVisit(CRenderArea* area, CTimelinePanel* panel, bool objectsChanged)
 {
     if (area) {
-        area->refresh(true);
+        if (objectsChanged) {
+            area->refresh(true);
+        } else {
+            area->settleView();
+            area->refresh(false);
+        }
         if (area->isInEditMode())
             if (CSelectionMeshRender* selector = area->getSelector())
                 selector->loadSelectedPointsSettings();
@@ -79,8 +89,8 @@ void stepFrame(CRenderArea* area, CTimelinePanel* panel, bool commit,
         document->commit();
     storeFrame(objects, document->currentFrame);
     document->currentFrame = nextFrame(document);
-    loadFrame(objects, document->currentFrame);
-    refreshAfterVisit(area, panel);
+    const bool changed = loadFrame(objects, document->currentFrame);
+    refreshAfterVisit(area, panel, changed);
 }
 
 void showRangeChange(CDrawn* document, CTimelinePanel* panel)
@@ -105,7 +115,7 @@ void CRenderWindow::goToFrame(long long frameIndex, bool shouldCommitChanges, bo
     storeFrame(objects, document->currentFrame);
     long long target = std::min<long long>(frameIndex, document->frameEnd);
     target = std::max<long long>(target, document->frameStart);
-    loadFrame(objects, target);
+    const bool changed = loadFrame(objects, target);
     document->currentFrame = target;
 
     if (CAudioSampleViewer* viewer = timelinePanel ? timelinePanel->getViewer() : nullptr) {
@@ -116,7 +126,7 @@ void CRenderWindow::goToFrame(long long frameIndex, bool shouldCommitChanges, bo
             viewer->adjustPosition(seconds);
     }
     if (updateUI)
-        refreshAfterVisit(renderArea, timelinePanel);
+        refreshAfterVisit(renderArea, timelinePanel, changed);
 }
 
 void CRenderWindow::goToNextKeyFrame(bool shouldCommitChanges)

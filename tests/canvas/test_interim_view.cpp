@@ -170,11 +170,11 @@ TEST_F(InterimView, SettlingDrawsEveryObjectAnewWithTheFreshPixels)
     EXPECT_EQ(area->getMeshForcedRenderingIndex(), -1);
 }
 
-// A full redraw draws each object once: a frame step, the wheel's settle
-// or a full refresh builds the frozen layer that the repaints after it
-// reuse, with the pixels the layer rebuilt at the next repaint used to
-// give. While the player runs every frame is drawn live and the layer
-// waits until it stops.
+// A full redraw draws each object once: a frame step where the objects
+// move, the wheel's settle or a full refresh builds the frozen layer that
+// the repaints after it reuse, with the pixels the layer rebuilt at the next
+// repaint used to give. While the player runs every frame is drawn live and
+// the layer waits until it stops.
 TEST_F(InterimView, AShownFrameDrawsEachObjectOnce)
 {
     frameImage(area);
@@ -183,7 +183,16 @@ TEST_F(InterimView, AShownFrameDrawsEachObjectOnce)
         const char* name;
         std::function<void()> act;
     } fullRedraws[] = {
-        {"frame step", [this] { window->onPriorFrame(); }},
+        {"frame step",
+         [this] {
+             // Every object a little lower at frame 1.
+             for (C2DMesh* object : area->getKeyFrame()->meshes)
+                 for (C2DVertex* v : object->vertices) {
+                     ASSERT_TRUE(v->createNecessaryKeyFramesFor(1, false));
+                     v->keyframes[1].y += 5;
+                 }
+             window->onNextFrame();
+         }},
         {"wheel settle",
          [this] {
              wheel(-120);

@@ -96,6 +96,34 @@ TEST(ObjectKeyFrames, SavingAnOlderVertexKeepsEarlierValidity)
     EXPECT_EQ(object->getFrameCount(), 3);
 }
 
+// Loading a frame answers whether the object now looks different: a still
+// object visited at later frames does not, so the canvas keeps what it drew.
+TEST(ObjectKeyFrames, LoadingTellsWhetherTheObjectChanged)
+{
+    const auto object = track({2, 2, 5, -1});
+    struct Visit {
+        long long frame;
+        bool changed;
+    };
+    const Visit visits[] = {
+        {0, true},  // from the live state (x = 0) to the first keyframe
+        {1, false}, // the same position
+        {2, true},  // moved
+        {3, true},  // absent
+        {9, false}, // beyond the last keyframe, which stays
+        {2, true},  // present again
+        {2, false}, // the same frame twice
+    };
+    for (const Visit& visit : visits)
+        EXPECT_EQ(object->loadKeyFrame(visit.frame, false), visit.changed) << "frame " << visit.frame;
+
+    // A control point alone counts.
+    const auto curved = track({1, 1});
+    curved->vertices[0]->keyframes[1].cp1x = 4;
+    curved->loadKeyFrame(0, false);
+    EXPECT_TRUE(curved->loadKeyFrame(1, false));
+}
+
 struct RangeCopyCase
 {
     long long a;

@@ -5,6 +5,9 @@
 // before back instead of drawing every object again. Whatever takes the
 // objects away, the canvas's thread frees none of their kept geometry.
 //
+// Frame steps with the arrow keys keep the frozen layer when nothing moved
+// (a still drawing), and draw the objects again when they did.
+//
 // A stroke in the frozen layer is recoloured without telling the canvas: a
 // frame that draws it again shows the new colour, one that reuses the layer
 // does not.
@@ -232,6 +235,50 @@ INSTANTIATE_TEST_SUITE_P(EachKind, ImportOnScreen,
                                            ImportCase{"DocumentFinished", true, false},
                                            ImportCase{"DocumentCancelled", true, true}),
                          [](const ::testing::TestParamInfo<ImportCase>& info) { return info.param.name; });
+
+// Right and Left step through the frames of a still drawing: the frozen layer
+// holding the bottom stroke is reused, so its new colour does not show. Once
+// the stroke moves at a frame, stepping there draws it again.
+TEST_F(ShownDrawing, FrameStepsKeepTheFrozenLayerUnlessObjectsMove)
+{
+    CDrawn* document = canvas->getDrawn();
+    const QImage still = fullRedraw();
+    recolourBottom(Green);
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left}) {
+        QTest::keyClick(canvas, key);
+        EXPECT_EQ(differingPixels(frameImage(canvas), still, 0), 0) << "at frame " << document->currentFrame;
+    }
+    ASSERT_EQ(document->currentFrame, 1);
+    // Played, the same: the layer built before the player started is reused.
+    // (The player's sign is drawn in the lower right corner.)
+    const QRect aboveSign(0, 0, still.width(), still.height() - 60);
+    window->play(1e8);
+    for (const bool forward : {false, true}) {
+        forward ? window->onNextFrame() : window->onPriorFrame();
+        EXPECT_EQ(differingPixels(frameImage(canvas).copy(aboveSign), still.copy(aboveSign), 0), 0)
+            << "played frame " << document->currentFrame;
+    }
+    window->stop();
+    ASSERT_EQ(document->currentFrame, 1);
+
+    // The bottom stroke 200 pixels to the right at frame 2, as an animated
+    // document holds it.
+    for (C2DVertex* v : bottom->vertices) {
+        ASSERT_TRUE(v->createNecessaryKeyFramesFor(2, false));
+        v->keyframes[2].x += 200;
+    }
+    QTest::keyClick(canvas, Qt::Key_Right);
+    ASSERT_EQ(document->currentFrame, 2);
+    const QImage moved = frameImage(canvas);
+    EXPECT_GT(differingPixels(moved, still, 8), 1000);
+    EXPECT_EQ(differingPixels(moved, fullRedraw(), 2), 0);
+
+    // Back where it stood, drawn again in its new colour.
+    QTest::keyClick(canvas, Qt::Key_Left);
+    const QImage back = frameImage(canvas);
+    EXPECT_GT(differingPixels(back, still, 8), 1000);
+    EXPECT_EQ(differingPixels(back, fullRedraw(), 2), 0);
+}
 
 namespace {
 
