@@ -169,7 +169,8 @@ std::vector<std::vector<char>> encodedBlocks(CDrawn* drawn)
     for (C2DMesh* object : drawn->getFrame()->meshes)
         for (C2DVertex* v : object->vertices) {
             std::vector<char> raw(size_t(v->keyframes.size()) * CKeyFrameRecord::Size);
-            CKeyFrameRecord::Encode(v->keyframes.constData(), v->keyframes.size(), raw.data());
+            const QVector<C2DVertexKeyFrame> all = v->keyframes.toVector();
+            CKeyFrameRecord::Encode(all.constData(), all.size(), raw.data());
             blocks.push_back(std::move(raw));
         }
     return blocks;

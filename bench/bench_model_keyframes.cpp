@@ -2,9 +2,12 @@
 // keyframe arrays across 1,000 frames (about 2 GB of keyframes).
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <memory>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "model/C2DMesh.h"
 #include "model/CPen.h"
 
@@ -170,5 +173,71 @@ void BM_CopyObjectsSharingKeyframes(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * ObjectCount);
 }
 BENCHMARK(BM_CopyObjectsSharingKeyframes)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Visiting frames 1..40 of a still drawing of 100,000 vertices, each visit
+// storing the frame left and loading the next as the window does: every
+// vertex then holds 41 equal keyframes, one standing for all inside it.
+// Counters: the heap the visits leave per vertex, and what the same
+// keyframes take held in blocks (as every array held them before one
+// keyframe could stand for equal ones). The bare baseline reads each
+// vertex's keyframe into it at every frame, without storing or extending.
+void BM_VisitFramesOfAStillDrawing(benchmark::State& state)
+{
+    constexpr int Objects = 2000;
+    constexpr int Visited = 40;
+    constexpr double Vertices = double(Objects) * VerticesPerObject;
+    auto stillDrawing = [] {
+        std::vector<std::unique_ptr<C2DMesh>> objects;
+        CPen pen;
+        for (int o = 0; o < Objects; ++o) {
+            auto object = std::make_unique<C2DMesh>();
+            for (int v = 0; v < VerticesPerObject; ++v)
+                object->addPoint(float(v), float(o), &pen, -1);
+            object->saveKeyFrame(0);
+            objects.push_back(std::move(object));
+        }
+        return objects;
+    };
+    double heapPerVertex = 0;
+    double blocksPerVertex = 0;
+    auto bare = [&] {
+        std::vector<std::unique_ptr<C2DMesh>> objects = stillDrawing();
+        QElapsedTimer timer;
+        timer.start();
+        for (long long f = 1; f <= Visited; ++f)
+            for (auto& object : objects)
+                for (C2DVertex* v : object->vertices) {
+                    const C2DVertexKeyFrame k = v->keyframes.at(v->keyframes.size() - 1);
+                    v->x = k.x;
+                    v->y = k.y;
+                    v->pen->width = k.penWidth;
+                    object->isInvalid = k.invalid;
+                }
+        return elapsedMs(timer);
+    };
+    auto measured = [&] {
+        std::vector<std::unique_ptr<C2DMesh>> objects = stillDrawing();
+        const double before = double(mallinfo2().uordblks);
+        QElapsedTimer timer;
+        timer.start();
+        for (long long f = 1; f <= Visited; ++f)
+            for (auto& object : objects) {
+                object->saveKeyFrame(f - 1);
+                object->loadKeyFrame(f, false);
+            }
+        const double ms = elapsedMs(timer);
+        const double visited = double(mallinfo2().uordblks);
+        heapPerVertex = (visited - before) / Vertices;
+        for (auto& object : objects)
+            for (C2DVertex* v : object->vertices)
+                v->keyframes.vector();
+        blocksPerVertex = (double(mallinfo2().uordblks) - visited) / Vertices;
+        return ms;
+    };
+    timeAgainstBare(state, bare, measured);
+    state.counters["heap_bytes_per_vertex"] = heapPerVertex;
+    state.counters["in_blocks_bytes_per_vertex"] = blocksPerVertex;
+}
+BENCHMARK(BM_VisitFramesOfAStillDrawing)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 } // namespace

@@ -350,7 +350,7 @@ void CRenderArea::selectAllObjects(bool alsoHidden)
                     continue;
                 const long long count = v->keyframes.size();
                 for (long long frame = std::max(0LL, first); frame <= last && frame < count; ++frame)
-                    if (!v->keyframes[int(frame)].invalid) {
+                    if (!v->keyframes.at(int(frame)).invalid) {
                         selectionStore->addPoint(v);
                         break;
                     }

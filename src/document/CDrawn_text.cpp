@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "canvas/CRenderArea.h"
 #include "model/C2DMesh.h"
@@ -500,7 +501,7 @@ QString CDrawn::getContentAsText()
                     point.insert("cp2y", double(v->cp2y));
                 }
                 QJsonArray keys;
-                for (const C2DVertexKeyFrame& k : v->keyframes)
+                for (const C2DVertexKeyFrame k : std::as_const(v->keyframes))
                     keys.append(QJsonObject{{"x", double(k.x)},
                                             {"y", double(k.y)},
                                             {"cp1x", double(k.cp1x)},

@@ -6,6 +6,7 @@
 
 #include <zlib.h>
 
+#include <cstring>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -55,7 +56,15 @@ public:
         if (!ready || rawSize > 0x7fffffff)
             return false;
         raw.resize(size_t(rawSize));
-        CKeyFrameRecord::Encode(keyframes.constData(), keyframes.size(), raw.data());
+        if (const C2DVertexKeyFrame* block = keyframes.blockData()) {
+            CKeyFrameRecord::Encode(block, keyframes.size(), raw.data());
+        } else {
+            // One keyframe stands for all: its record, repeated.
+            const C2DVertexKeyFrame one = keyframes.at(0);
+            CKeyFrameRecord::Encode(&one, 1, raw.data());
+            for (size_t at = CKeyFrameRecord::Size; at < raw.size(); at += CKeyFrameRecord::Size)
+                std::memcpy(raw.data() + at, raw.data(), CKeyFrameRecord::Size);
+        }
 
         if (deflateReset(&stream) != Z_OK)
             return false;

@@ -116,7 +116,7 @@ qint64 CMemoryBudget::ObjectsWithKeyFramesBytes(const std::vector<C2DMesh*>& obj
     for (const C2DMesh* object : objects)
         if (object)
             for (const C2DVertex* v : object->vertices)
-                if (!v->keyframes.isInline())
+                if (v->keyframes.hasBlock()) // the other forms live inside the vertex
                     keyFrames += v->keyframes.size();
     return ObjectBytes(objects, groups) + KeyFrameBytes(keyFrames);
 }

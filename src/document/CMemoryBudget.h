@@ -43,7 +43,8 @@ public:
     // Estimates of what content costs once read and shown.
     // Objects with their vertices, pens and lists, and groups' member lists.
     static qint64 ObjectBytes(const std::vector<C2DMesh*>& objects, const std::vector<C2DMesh*>& groups);
-    // Keyframes kept in arrays (a vertex's single keyframe lives inside it).
+    // Keyframes kept in blocks (a vertex's single keyframe, or one standing
+    // for equal ones, lives inside it).
     static qint64 KeyFrameBytes(qint64 keyFrames);
     // A texture of this size: its picture, its inverted and eraser copies
     // and what the OpenGL driver keeps of its mipmapped uploads.

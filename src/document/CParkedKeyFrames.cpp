@@ -56,10 +56,11 @@ CParkedKeyFrames::CParkedKeyFrames(const std::vector<C2DMesh*>& objects, std::si
         if (!object)
             continue;
         for (C2DVertex* v : object->vertices) {
-            // A single keyframe lives inside its vertex: parking it frees nothing.
-            if (!v || v->keyframes.isEmpty() || v->keyframes.isInline())
+            // Only a block costs memory: an inline or repeated keyframe lives
+            // inside its vertex, and parking it frees nothing.
+            if (!v || v->keyframes.isEmpty() || !v->keyframes.hasBlock())
                 continue;
-            const C2DVertexKeyFrame* data = v->keyframes.constData();
+            const C2DVertexKeyFrame* data = v->keyframes.blockData();
             auto at = byData.constFind(data);
             if (at != byData.constEnd()) {
                 parked[*at].holders.push_back(&v->keyframes);
@@ -88,7 +89,7 @@ CParkedKeyFrames::CParkedKeyFrames(const std::vector<C2DMesh*>& objects, std::si
         try {
             entry.packed.resize(compressBound(size));
             uLongf length = uLongf(entry.packed.size());
-            if (compress2(entry.packed.data(), &length, reinterpret_cast<const Bytef*>(source.constData()), size,
+            if (compress2(entry.packed.data(), &length, reinterpret_cast<const Bytef*>(source.blockData()), size,
                           1) != Z_OK) {
                 outOfMemory = true;
                 return;

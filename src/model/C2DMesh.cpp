@@ -5,6 +5,7 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "model/C2DMeshRenderBase.h"
 #include "model/CFrame.h"
@@ -245,7 +246,7 @@ C2DVertex* C2DMesh::insertPointAt(int index, int px, int py, CPen* pen, bool pen
 
     QVector<C2DVertexKeyFrame> frames(successor->keyframes.size());
     C2DVertexKeyFrame* out = frames.data();
-    for (const C2DVertexKeyFrame& s : successor->keyframes) {
+    for (const C2DVertexKeyFrame s : std::as_const(successor->keyframes)) {
         if (s.invalid) {
             out->invalid = true;
         } else {

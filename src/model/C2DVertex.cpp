@@ -17,24 +17,18 @@
 // six pointers, the keyframes (one inline), the colour, six floats and the
 // flags, with no padding beyond the flags'.
 static_assert(sizeof(void*) != 8 || sizeof(C2DVertex) <= 136, "C2DVertex grew");
+// A still vertex extended to any frame keeps one keyframe standing for all.
+static_assert(C2DVertex::MaxFrameCount <= C2DVertexKeyFrameArray::MaxRepeatCount,
+              "every frame count must fit a repeated keyframe");
 
 namespace {
 
 // Appends copies of the last keyframe (or a default one) until the array
-// holds `frame`; the caller has checked the frame's range.
+// holds `frame`; the caller has checked the frame's range. A still vertex
+// keeps one keyframe standing for all of them.
 void extendArray(C2DVertexKeyFrameArray& keyframes, long long frame, bool markInvalid)
 {
-    const int wanted = int(frame + 1);
-    const int have = keyframes.size();
-    if (have >= wanted)
-        return;
-    C2DVertexKeyFrame repeated = have > 0 ? keyframes.at(have - 1) : C2DVertexKeyFrame();
-    if (markInvalid)
-        repeated.invalid = true;
-    keyframes.resize(wanted);
-    C2DVertexKeyFrame* data = keyframes.data();
-    for (int i = have; i < wanted; ++i)
-        data[i] = repeated;
+    keyframes.extendRepeatingLast(int(frame + 1), markInvalid);
 }
 
 bool sameFloat(float a, float b)
@@ -497,6 +491,9 @@ bool C2DVertex::insertFrames(long long first, long long last)
     // whole inserted span.
     if (!createNecessaryKeyFramesFor(std::max<long long>(keyframes.size() - 1 + n, last), false))
         return false;
+    // Equal keyframes moved over each other stay as they are.
+    if (!keyframes.hasBlock())
+        return true;
     C2DVertexKeyFrame* data = keyframes.data();
     for (long long i = keyframes.size() - 1; i >= last + 1; --i)
         data[i] = data[i - n];
@@ -509,7 +506,7 @@ void C2DVertex::removeFrames(long long first, long long last)
 {
     const long long n = last - first + 1;
     const long long size = keyframes.size();
-    if (last + 1 >= size)
+    if (last + 1 >= size || !keyframes.hasBlock())
         return;
     C2DVertexKeyFrame* data = keyframes.data();
     for (long long i = last + 1; i < size; ++i)
@@ -578,7 +575,7 @@ void C2DVertex::loadFromKeyFrame(long long frame)
     if (frame < 0 || frame >= keyframes.size())
         return;
     const int i = int(frame);
-    const C2DVertexKeyFrame& k = keyframes.at(i);
+    const C2DVertexKeyFrame k = keyframes.at(i);
     x = k.x;
     y = k.y;
     cp1x = k.cp1x;
@@ -594,7 +591,7 @@ void C2DVertex::loadFromKeyFrame(long long frame)
             keyframes[i].penAngle = 0;
         if (!(k.alpha >= 0 && k.alpha <= 1))
             keyframes[i].alpha = std::isnan(k.alpha) ? 1.0f : qBound(0.0f, k.alpha, 1.0f);
-        const C2DVertexKeyFrame& repaired = keyframes.at(i);
+        const C2DVertexKeyFrame repaired = keyframes.at(i);
         pen->width = repaired.penWidth;
         pen->angle = repaired.penAngle;
         setNatureAlpha(repaired.alpha);
@@ -697,7 +694,8 @@ void C2DVertex::copyAllKeyFramesFrom(C2DVertex* source, bool compress)
         keyframes = source->keyframes;
         return;
     }
-    const QByteArray raw(reinterpret_cast<const char*>(source->keyframes.constData()),
-                         int(size_t(source->keyframes.size()) * sizeof(C2DVertexKeyFrame)));
+    const QVector<C2DVertexKeyFrame> all = source->keyframes.toVector();
+    const QByteArray raw(reinterpret_cast<const char*>(all.constData()),
+                         int(size_t(all.size()) * sizeof(C2DVertexKeyFrame)));
     editExtras().compressedKeyframes = qCompress(raw, 1);
 }

@@ -1,5 +1,7 @@
 #include "model/C2DVertexKeyFrameArray.h"
 
+#include <algorithm>
+
 static_assert(sizeof(C2DVertexKeyFrameArray) == sizeof(C2DVertexKeyFrame),
               "the array takes no more room than its inline keyframe");
 
@@ -7,10 +9,14 @@ C2DVertexKeyFrameArray& C2DVertexKeyFrameArray::operator=(const C2DVertexKeyFram
 {
     if (this == &other)
         return *this;
-    if (other.isInline())
+    if (other.isInline()) {
         setSingle(other.single());
-    else
+    } else if (other.isRepeated()) {
+        destroy();
+        std::memcpy(raw, other.raw, sizeof raw);
+    } else {
         setShared(other.shared());
+    }
     return *this;
 }
 
@@ -32,11 +38,27 @@ void C2DVertexKeyFrameArray::setSingle(const C2DVertexKeyFrame& value)
 
 void C2DVertexKeyFrameArray::setShared(const QVector<C2DVertexKeyFrame>& value)
 {
-    if (!isInline()) {
+    if (hasBlock()) {
         shared() = value;
         return;
     }
     becomeShared(value);
+}
+
+void C2DVertexKeyFrameArray::setRepeated(const C2DVertexKeyFrame& value, int count)
+{
+    const C2DVertexKeyFrame copied = value;
+    destroy();
+    std::memcpy(raw, static_cast<const void*>(&copied), TagAt);
+    raw[TagAt] = copied.invalid ? RepeatedAbsentTag : RepeatedTag;
+    raw[CountAt] = static_cast<unsigned char>(count & 0xff);
+    raw[CountAt + 1] = static_cast<unsigned char>((count >> 8) & 0xff);
+    raw[CountAt + 2] = static_cast<unsigned char>((count >> 16) & 0xff);
+}
+
+void C2DVertexKeyFrameArray::becomeDense()
+{
+    becomeShared(QVector<C2DVertexKeyFrame>(repeatCount(), repeatedKey()));
 }
 
 void C2DVertexKeyFrameArray::resize(int count)
@@ -48,17 +70,21 @@ void C2DVertexKeyFrameArray::resize(int count)
         setSingle(have > 0 ? at(0) : C2DVertexKeyFrame());
         return;
     }
-    if (isInline()) {
-        QVector<C2DVertexKeyFrame> grown;
-        if (count > 0) {
-            grown.reserve(count);
-            grown.append(single());
-            grown.resize(count);
-        }
-        becomeShared(grown);
+    if (hasBlock()) {
+        shared().resize(count);
         return;
     }
-    shared().resize(count);
+    // Inline or repeated: every keyframe equals the first.
+    const C2DVertexKeyFrame kept = at(0);
+    if (count == 0) {
+        becomeShared();
+    } else if (count < have) {
+        setRepeated(kept, count);
+    } else {
+        QVector<C2DVertexKeyFrame> grown(count);
+        std::fill_n(grown.data(), have, kept);
+        becomeShared(grown);
+    }
 }
 
 void C2DVertexKeyFrameArray::fill(const C2DVertexKeyFrame& value, int count)
@@ -68,11 +94,11 @@ void C2DVertexKeyFrameArray::fill(const C2DVertexKeyFrame& value, int count)
         setSingle(value);
         return;
     }
-    if (isInline()) {
-        becomeShared(QVector<C2DVertexKeyFrame>(wanted, value));
+    if (hasBlock()) {
+        shared().fill(value, wanted);
         return;
     }
-    shared().fill(value, wanted);
+    becomeShared(QVector<C2DVertexKeyFrame>(wanted, value));
 }
 
 void C2DVertexKeyFrameArray::append(const C2DVertexKeyFrame& value)
@@ -82,10 +108,11 @@ void C2DVertexKeyFrameArray::append(const C2DVertexKeyFrame& value)
         setSingle(copied);
         return;
     }
-    if (isInline()) {
+    if (!hasBlock()) {
+        const int have = size();
         QVector<C2DVertexKeyFrame> grown;
-        grown.reserve(2);
-        grown.append(single());
+        grown.reserve(have + 1);
+        grown.fill(at(0), have);
         grown.append(copied);
         becomeShared(grown);
         return;
@@ -93,9 +120,43 @@ void C2DVertexKeyFrameArray::append(const C2DVertexKeyFrame& value)
     shared().append(copied);
 }
 
+void C2DVertexKeyFrameArray::extendRepeatingLast(int count, bool markInvalid)
+{
+    const int have = size();
+    if (count <= have)
+        return;
+    C2DVertexKeyFrame repeated = have > 0 ? at(have - 1) : C2DVertexKeyFrame();
+    // Without a block every keyframe is the last one: the array stays uniform
+    // unless the new ones are marked absent and it is not.
+    const bool uniform = have == 0 || (!hasBlock() && (!markInvalid || repeated.invalid));
+    if (markInvalid)
+        repeated.invalid = true;
+    if (uniform && count <= MaxRepeatCount) {
+        if (count == 1)
+            setSingle(repeated);
+        else
+            setRepeated(repeated, count);
+        return;
+    }
+    resize(count);
+    std::fill(data() + have, data() + count, repeated);
+}
+
 QVector<C2DVertexKeyFrame> C2DVertexKeyFrameArray::mid(int position, int length) const
 {
-    return isInline() ? QVector<C2DVertexKeyFrame>(1, single()).mid(position, length) : shared().mid(position, length);
+    if (hasBlock())
+        return shared().mid(position, length);
+    // As QVector::mid cuts, without building the whole array first.
+    switch (QtPrivate::QContainerImplHelper::mid(size(), &position, &length)) {
+    case QtPrivate::QContainerImplHelper::Null:
+    case QtPrivate::QContainerImplHelper::Empty:
+        return QVector<C2DVertexKeyFrame>();
+    case QtPrivate::QContainerImplHelper::Full:
+        return toVector();
+    case QtPrivate::QContainerImplHelper::Subset:
+        break;
+    }
+    return QVector<C2DVertexKeyFrame>(length, at(0));
 }
 
 bool C2DVertexKeyFrameArray::operator==(const C2DVertexKeyFrameArray& other) const
@@ -103,22 +164,36 @@ bool C2DVertexKeyFrameArray::operator==(const C2DVertexKeyFrameArray& other) con
     const int n = size();
     if (n != other.size())
         return false;
-    const C2DVertexKeyFrame* a = constData();
-    const C2DVertexKeyFrame* b = other.constData();
+    if (n == 0)
+        return true;
+    const C2DVertexKeyFrame* a = blockData();
+    const C2DVertexKeyFrame* b = other.blockData();
+    if (a && b) {
+        for (int i = 0; i < n; ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
+    // A side without a block repeats one keyframe: it is compared with each
+    // of the other side's, as a comparison keyframe by keyframe would.
+    if (!a && !b)
+        return at(0) == other.at(0);
+    const C2DVertexKeyFrame one = a ? other.at(0) : at(0);
+    const C2DVertexKeyFrame* block = a ? a : b;
     for (int i = 0; i < n; ++i)
-        if (a[i] != b[i])
+        if (block[i] != one)
             return false;
     return true;
 }
 
 QVector<C2DVertexKeyFrame> C2DVertexKeyFrameArray::toVector() const
 {
-    return isInline() ? QVector<C2DVertexKeyFrame>(1, single()) : shared();
+    return hasBlock() ? shared() : QVector<C2DVertexKeyFrame>(size(), at(0));
 }
 
 QVector<C2DVertexKeyFrame>& C2DVertexKeyFrameArray::vector()
 {
-    if (isInline())
-        becomeShared(QVector<C2DVertexKeyFrame>(1, single()));
+    if (!hasBlock())
+        becomeShared(QVector<C2DVertexKeyFrame>(size(), at(0)));
     return shared();
 }

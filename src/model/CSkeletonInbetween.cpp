@@ -53,10 +53,10 @@ void CSkeletonInbetween::applyToJoint(C2DMesh* skeleton, int k, bool own, const 
     // Both ends must exist before they are read.
     if (!joint->createNecessaryKeyFramesFor(span.to, false) || !parent->createNecessaryKeyFramesFor(span.to, false))
         return;
-    const C2DVertexKeyFrame pa = parent->keyframes[int(span.from)];
-    const C2DVertexKeyFrame ja = joint->keyframes[int(span.from)];
-    const C2DVertexKeyFrame pb = parent->keyframes[int(span.to)];
-    const C2DVertexKeyFrame jb = joint->keyframes[int(span.to)];
+    const C2DVertexKeyFrame pa = parent->keyframes.at(int(span.from));
+    const C2DVertexKeyFrame ja = joint->keyframes.at(int(span.from));
+    const C2DVertexKeyFrame pb = parent->keyframes.at(int(span.to));
+    const C2DVertexKeyFrame jb = joint->keyframes.at(int(span.to));
     const double thetaA = CMathFunctions::segmentAngle(pa.x, pa.y, ja.x, ja.y);
     const double thetaB = CMathFunctions::segmentAngle(pb.x, pb.y, jb.x, jb.y);
     const double radiusA = std::hypot(double(ja.x) - double(pa.x), double(ja.y) - double(pa.y));
@@ -73,7 +73,7 @@ void CSkeletonInbetween::applyToJoint(C2DMesh* skeleton, int k, bool own, const 
             double(CMathCommon::ease(float(double(f - span.from) / double(span.to - span.from)), span.easing));
         const double theta = CMathCommon::blendAngles(thetaA, thetaB, u);
         const double radius = radiusA + (radiusB - radiusA) * u;
-        const C2DVertexKeyFrame pf = parent->keyframes[int(f)];
+        const C2DVertexKeyFrame pf = parent->keyframes.at(int(f));
         if (!own) {
             const QPointF at = CMathFunctions::pointAtAngle(pf.x, pf.y, radius, theta);
             if (std::isfinite(at.x()) && std::isfinite(at.y())) {

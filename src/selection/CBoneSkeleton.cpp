@@ -61,12 +61,12 @@ void CBoneSkeleton::applyInterpolationToBoneSkin(C2DVertex* bone, long frame, lo
     h = std::max(0.0, std::min(1.0, h));
     const double w = double(CMathCommon::ease(float(h), easing));
 
-    const C2DVertexKeyFrame& pa = parent->keyframes[int(frame)];
-    const C2DVertexKeyFrame& pb = parent->keyframes[int(start)];
-    const C2DVertexKeyFrame& pc = parent->keyframes[int(end)];
-    const double m = angleBetween(pb, bone->keyframes[int(start)]);
-    const double n = angleBetween(pa, bone->keyframes[int(frame)]);
-    const double s = angleBetween(pc, bone->keyframes[int(end)]);
+    const C2DVertexKeyFrame pa = parent->keyframes.at(int(frame));
+    const C2DVertexKeyFrame pb = parent->keyframes.at(int(start));
+    const C2DVertexKeyFrame pc = parent->keyframes.at(int(end));
+    const double m = angleBetween(pb, bone->keyframes.at(int(start)));
+    const double n = angleBetween(pa, bone->keyframes.at(int(frame)));
+    const double s = angleBetween(pc, bone->keyframes.at(int(end)));
     C2DMesh* selection = CRenderArea::renderArea ? CRenderArea::renderArea->selectionStore : nullptr;
 
     for (C2DVertex* v : skin->vertices) {
@@ -85,8 +85,8 @@ void CBoneSkeleton::applyInterpolationToBoneSkin(C2DVertex* bone, long frame, lo
             absent.cp1x = absent.cp1y = absent.cp2x = absent.cp2y = 0;
             continue;
         }
-        const C2DVertexKeyFrame& vb = v->keyframes[int(start)];
-        const C2DVertexKeyFrame& vc = v->keyframes[int(end)];
+        const C2DVertexKeyFrame vb = v->keyframes.at(int(start));
+        const C2DVertexKeyFrame vc = v->keyframes.at(int(end));
         if (vb.invalid || vc.invalid)
             continue;
         const QPointF first =

@@ -124,7 +124,7 @@ void CBonesMeshRender::liveMove(C2DVertex* bone, C2DMesh* skin, long long p, lon
         offsets.clear();
         for (C2DVertex* s : skin->vertices)
             if (s && s != bone && !isBone(s) && hasFrame(s, f))
-                offsets.push_back({s, s->keyframes[int(f)].x - key.x, s->keyframes[int(f)].y - key.y});
+                offsets.push_back({s, s->keyframes.at(int(f)).x - key.x, s->keyframes.at(int(f)).y - key.y});
         key.x += float(double(delta.x) * amount);
         key.y += float(double(delta.y) * amount);
         for (const Offset& o : offsets) {
@@ -197,8 +197,8 @@ void CBonesMeshRender::applyLiveBoneTransformationOnNonKeyframes(C2DVertex* bone
     if (!parent->createNecessaryKeyFramesFor(to, false) || !bone->createNecessaryKeyFramesFor(to, false))
         return;
     auto keyAngle = [&](long long f) {
-        const C2DVertexKeyFrame& pk = parent->keyframes[int(f)];
-        const C2DVertexKeyFrame& bk = bone->keyframes[int(f)];
+        const C2DVertexKeyFrame pk = parent->keyframes.at(int(f));
+        const C2DVertexKeyFrame bk = bone->keyframes.at(int(f));
         return CMathFunctions::segmentAngle(pk.x, pk.y, bk.x, bk.y);
     };
     const double live = CMathFunctions::segmentAngle(parent->x, parent->y, bone->x, bone->y);
@@ -211,7 +211,7 @@ void CBonesMeshRender::applyLiveBoneTransformationOnNonKeyframes(C2DVertex* bone
         const double t = double(f - from) / double(to - from);
         const double phi = CMathCommon::blendAngles(a, b, t);
         const double rot = keyAngle(f) - phi;
-        const C2DVertexKeyFrame& pk = parent->keyframes[int(f)];
+        const C2DVertexKeyFrame pk = parent->keyframes.at(int(f));
         const QPointF pf = toScreen(pk.x, pk.y);
         auto turn = [&](C2DVertexKeyFrame& key) {
             const QPointF at = toScreen(key.x, key.y);

@@ -254,7 +254,7 @@ void CBonesMeshRender::propagateToFrameRange(C2DVertex* joint)
     if (b < 0 || e < 0)
         return;
     auto keyScreen = [this](C2DVertex* v, long long f) {
-        const C2DVertexKeyFrame& key = v->keyframes[int(f)];
+        const C2DVertexKeyFrame key = v->keyframes.at(int(f));
         return toScreen(key.x, key.y);
     };
     const int n = skeleton->getCount();

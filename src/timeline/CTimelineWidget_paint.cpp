@@ -131,11 +131,10 @@ bool CTimelineWidget::paintPresence(QPainter& painter, int h, int hh)
     auto consider = [&](const C2DVertex* v) {
         if (!v)
             return false;
-        const C2DVertexKeyFrame* keys = v->keyframes.constData();
         const long long end = std::min<long long>(last, v->keyframes.size() - 1);
         for (long long f = first; f <= end; ++f) {
             char& flag = present[size_t(f - first)];
-            if (!flag && !keys[f].invalid) {
+            if (!flag && !v->keyframes.at(int(f)).invalid) {
                 flag = 1;
                 --missing;
             }

@@ -224,10 +224,10 @@ TEST_F(Clipboard, APenTakesItsTouchedBrushAlongAndPastedLinksStayInside)
     ASSERT_EQ(area->copyBuffer[0]->brushes().size(), 1u);
     EXPECT_NE(area->copyBuffer[0]->brushes()[0], stroke);
     // The copies hold no keyframe block of their own until written: a single
-    // keyframe lives inside the vertex, a longer array is shared.
+    // or repeated keyframe lives inside the vertex, a block is shared.
     const C2DVertexKeyFrameArray& copied = area->copyBuffer[0]->get(0)->keyframes;
-    EXPECT_TRUE(copied.isInline() ? copied == surface->get(0)->keyframes
-                                  : copied.isSharedWith(surface->get(0)->keyframes));
+    EXPECT_TRUE(copied == surface->get(0)->keyframes);
+    EXPECT_EQ(copied.isSharedWith(surface->get(0)->keyframes), copied.hasBlock());
 
     area->makePastOfSelectedObjects();
     ASSERT_EQ(frame()->getCount(), 5);

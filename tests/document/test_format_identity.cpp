@@ -117,6 +117,41 @@ TEST_F(FormatIdentity, ALargeFileSavedWhileTheDiskStartsOnItHoldsTheSameBytesAsM
     EXPECT_TRUE(saveTo(path("again.vel")) == saved);
 }
 
+// A still document visited at frame 40 keeps one keyframe standing for the
+// 41 of each vertex. It writes the bytes the same keyframes held in blocks
+// write, in the binary format (with enough vertices for the blocks to be
+// coded on several threads) and in the text format.
+TEST_F(FormatIdentity, KeyframesStandingForEqualOnesWriteAsTheirBlocks)
+{
+    drawn->targetPath = "/tmp/still.png";
+    for (int o = 0; o < 300; ++o) {
+        C2DMesh* object = addPenObject({{float(o), 1.5f}, {float(o) + 0.25f, 7}});
+        object->isInvalid = o % 5 == 0;
+        object->saveKeyFrame(0);
+        // Some visits mark the new frames absent: repeated absent keyframes,
+        // or blocks where the object was present at frame 0.
+        object->loadKeyFrame(40, o % 3 == 0);
+    }
+    int repeated = 0;
+    for (C2DMesh* object : drawn->getFrame()->meshes)
+        for (C2DVertex* v : object->vertices)
+            repeated += v->keyframes.isRepeated() ? 1 : 0;
+    ASSERT_GT(repeated, 300);
+    QBuffer binary;
+    binary.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(drawn->writeBinary(binary));
+    const QString text = drawn->getContentAsText();
+
+    for (C2DMesh* object : drawn->getFrame()->meshes)
+        for (C2DVertex* v : object->vertices)
+            v->keyframes.vector();
+    QBuffer blocks;
+    blocks.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(drawn->writeBinary(blocks));
+    EXPECT_TRUE(binary.data() == blocks.data());
+    EXPECT_EQ(text, drawn->getContentAsText());
+}
+
 // Runs `body` with the calling thread allowed on its first processor only,
 // which is what the block coders size their worker pools by.
 template <typename Body>

@@ -356,6 +356,43 @@ TEST_F(MemoryLimits, ReopeningALargeDocumentNeedsNoRoomForTwo)
     }
 }
 
+// A still document visited at frame 40 holds 41 keyframes per vertex, one
+// standing for all inside the vertex: the budget counts them as the single
+// keyframe they cost, and parking leaves them where they are. A vertex with
+// a block counts, and is parked and put back, as before.
+TEST_F(MemoryLimits, KeyframesStandingForEqualOnesCostNothingBeyondTheirVertex)
+{
+    for (int o = 0; o < 20; ++o)
+        addPenObject({{float(o), 0}, {float(o), 5}, {float(o) + 2, 9}});
+    const std::vector<C2DMesh*>& objects = drawn->getFrame()->meshes;
+    const qint64 still = CMemoryBudget::ObjectsWithKeyFramesBytes(objects);
+    for (C2DMesh* object : objects) {
+        object->saveKeyFrame(0);
+        object->loadKeyFrame(40, false);
+    }
+    EXPECT_EQ(CMemoryBudget::ObjectsWithKeyFramesBytes(objects), still);
+
+    C2DVertex* animated = objects[3]->get(1);
+    animated->keyframes[20].x = 7;
+    ASSERT_TRUE(animated->keyframes.hasBlock());
+    EXPECT_EQ(CMemoryBudget::ObjectsWithKeyFramesBytes(objects), still + CMemoryBudget::KeyFrameBytes(41));
+
+    std::vector<C2DVertexKeyFrameArray> before;
+    for (C2DMesh* object : objects)
+        for (C2DVertex* v : object->vertices)
+            before.push_back(v->keyframes);
+    CParkedKeyFrames parked(objects, 1);
+    EXPECT_EQ(parked.parkedKeyFrames(), 41);
+    EXPECT_TRUE(animated->keyframes.isEmpty());
+    EXPECT_TRUE(objects[0]->get(0)->keyframes.isRepeated());
+    parked.restore();
+    size_t i = 0;
+    for (C2DMesh* object : objects)
+        for (C2DVertex* v : object->vertices)
+            EXPECT_TRUE(v->keyframes == before[i++]);
+    EXPECT_FLOAT_EQ(animated->keyframes.at(20).x, 7);
+}
+
 TEST_F(MemoryLimits, AFailedWriteReportsItsOwnCauseAndKeepsTheOldFile)
 {
     // Enough keyframes of noise that the stream overflows the write buffer.

@@ -106,24 +106,42 @@ TEST_F(UndoSnapshots, TakingASnapshotStoresTheCurrentFrame)
     EXPECT_FLOAT_EQ(object->get(0)->keyframes[0].x, 42.0f);
 }
 
-TEST_F(UndoSnapshots, SnapshotsShareKeyframeArraysInsteadOfCopyingThem)
+// A still vertex extended to frame 99 holds one keyframe standing for all,
+// without a block; an animated one (true) holds a block.
+class UndoSnapshotsOfKeyframes : public UndoSnapshots, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(UndoSnapshotsOfKeyframes, ShareArraysInsteadOfCopyingThem)
 {
+    const bool animated = GetParam();
     C2DMesh* object = addPenObject({{0, 0}, {10, 10}});
     object->saveKeyFrame(0);
     object->createNecessaryKeyFramesFor(99);
+    if (animated)
+        object->get(0)->keyframes[50].x = 7;
+    const C2DVertexKeyFrameArray& keyframes = object->get(0)->keyframes;
+    ASSERT_EQ(keyframes.hasBlock(), animated);
     drawn->commit();
     drawn->commit();
     // Storing the unchanged frame at each snapshot copies nothing: both
-    // snapshots and the document hold one array.
+    // snapshots and the document hold one block, or none at all.
     ASSERT_EQ(drawn->getChanges().size(), 2);
     for (const CDrawnCommit* snapshot : drawn->getChanges()) {
         ASSERT_EQ(snapshot->objects.size(), 1u);
-        EXPECT_EQ(snapshot->objects[0]->get(0)->keyframes.constData(), object->get(0)->keyframes.constData());
+        const C2DVertexKeyFrameArray& copied = snapshot->objects[0]->get(0)->keyframes;
+        EXPECT_EQ(copied.isSharedWith(keyframes), animated);
+        EXPECT_EQ(copied.hasBlock(), animated);
+        EXPECT_TRUE(copied == keyframes);
     }
+    EXPECT_EQ(keyframes.hasBlock(), animated);
 
     drawn->rollback();
-    EXPECT_EQ(drawn->getFrame()->get(0)->get(0)->keyframes.size(), 100);
+    const C2DVertexKeyFrameArray& restored = drawn->getFrame()->get(0)->get(0)->keyframes;
+    EXPECT_EQ(restored.size(), 100);
+    EXPECT_EQ(restored.hasBlock(), animated);
+    EXPECT_FLOAT_EQ(restored.at(50).x, animated ? 7.0f : 0.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P(StillAndAnimated, UndoSnapshotsOfKeyframes, ::testing::Bool());
 
 struct LimitCase {
     int limit;

@@ -124,6 +124,75 @@ TEST(ObjectKeyFrames, LoadingTellsWhetherTheObjectChanged)
     EXPECT_TRUE(curved->loadKeyFrame(1, false));
 }
 
+// A still object visited at frames 1..40, each visit storing the frame left
+// and loading the next as the window does, answers as the same object whose
+// keyframes are kept in blocks (the twin): the frame count, the absent
+// frames, and the rule that a vertex saved with a single keyframe at a later
+// frame was drawn there (absent before), for a vertex added at frame 40.
+TEST(ObjectKeyFrames, VisitingLaterFramesOfAStillObjectAnswersAsBefore)
+{
+    for (bool markInvalid : {false, true}) {
+        SCOPED_TRACE(markInvalid ? "visits mark absent" : "visits repeat");
+        C2DMesh still;
+        C2DMesh twin;
+        auto keepBlocks = [&] {
+            for (C2DVertex* v : twin.vertices)
+                v->keyframes.vector();
+        };
+        auto expectSameAnswers = [&](long long upTo) {
+            ASSERT_EQ(still.getFrameCount(), twin.getFrameCount());
+            ASSERT_EQ(still.isInvalid, twin.isInvalid);
+            for (long long g = -1; g <= upTo + 1; ++g)
+                ASSERT_EQ(still.isInvalidAtFrame(g), twin.isInvalidAtFrame(g)) << "frame " << g;
+            for (size_t i = 0; i < still.vertices.size(); ++i)
+                ASSERT_TRUE(still.vertices[i]->keyframes == twin.vertices[i]->keyframes) << "vertex " << i;
+        };
+        for (C2DMesh* object : {&still, &twin}) {
+            object->addPoint(3, 4, nullptr, -1);
+            object->addPoint(5, 6, nullptr, -1);
+            object->saveKeyFrame(0);
+        }
+        keepBlocks();
+        for (long long f = 1; f <= 40; ++f) {
+            for (C2DMesh* object : {&still, &twin}) {
+                object->saveKeyFrame(f - 1);
+                object->loadKeyFrame(f, markInvalid);
+            }
+            keepBlocks();
+            ASSERT_EQ(still.getFrameCount(), f + 1);
+            expectSameAnswers(f);
+        }
+        for (C2DVertex* v : still.vertices)
+            EXPECT_EQ(v->keyframes.isRepeated(), !markInvalid);
+        EXPECT_FALSE(still.isInvalidAtFrame(0));
+        EXPECT_EQ(still.isInvalidAtFrame(40), markInvalid);
+        EXPECT_TRUE(still.isInvalidAtFrame(41));
+
+        // Saved at 40 again: the vertices' 41 keyframes are not a new drawing.
+        for (C2DMesh* object : {&still, &twin})
+            object->saveKeyFrame(40);
+        keepBlocks();
+        expectSameAnswers(40);
+        EXPECT_FALSE(still.isInvalidAtFrame(0));
+
+        // A vertex added at frame 40 holds one keyframe: saved there, it is
+        // absent before, and so is its object.
+        for (C2DMesh* object : {&still, &twin}) {
+            object->addPoint(7, 8, nullptr, -1);
+            object->saveKeyFrame(40);
+        }
+        keepBlocks();
+        expectSameAnswers(40);
+        EXPECT_TRUE(still.isInvalidAtFrame(0));
+        EXPECT_TRUE(still.isInvalidAtFrame(39));
+        EXPECT_EQ(still.isInvalidAtFrame(40), markInvalid);
+        EXPECT_TRUE(still.vertices[2]->keyframes.at(39).invalid);
+        // Stored as its object is at 40 (absent when the visits marked it).
+        EXPECT_EQ(still.vertices[2]->keyframes.at(40).invalid, markInvalid);
+        EXPECT_FALSE(still.vertices[0]->keyframes.at(0).invalid);
+    }
+}
+
 struct RangeCopyCase
 {
     long long a;

@@ -250,6 +250,7 @@ TEST_F(ObjectTest, CopyFromAppendsAndTakesTheRenderersKind)
     source->vertices[1]->isTextureFrozen = true;
     source->vertices[1]->editFrozenStampCounts() = {3, 4};
     source->vertices[1]->createNecessaryKeyFramesFor(9, false);
+    source->vertices[1]->keyframes[5].x = 8; // animated: a block to share
 
     C2DMesh* target = makeObject(brush(), {{0, 0}});
     target->copyFrom(source, false);

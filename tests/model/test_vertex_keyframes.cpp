@@ -179,25 +179,103 @@ TEST(VertexKeyFrames, SaveAndLoadRepairAngleAndAlpha)
     EXPECT_FLOAT_EQ(v->x, 50);
 }
 
+// A copy shares its source's block until one side writes. A still source
+// extended to frame 99 has no block: one keyframe stands for all, in the
+// copy too, until the copy stores a change.
 TEST(VertexKeyFrames, CopiesShareArraysUntilWritten)
 {
-    C2DVertex source(1, 1);
-    source.createNecessaryKeyFramesFor(99, false);
-    C2DVertex copy(0, 0);
-    copy.pen = new CPen();
-    copy.copyAllKeyFramesFrom(&source, false);
-    EXPECT_TRUE(copy.keyframes.isSharedWith(source.keyframes));
+    for (bool animated : {false, true}) {
+        SCOPED_TRACE(animated ? "animated" : "still");
+        C2DVertex source(1, 1);
+        source.createNecessaryKeyFramesFor(99, false);
+        if (animated)
+            source.keyframes[10].x = 5;
+        ASSERT_EQ(source.keyframes.hasBlock(), animated);
+        C2DVertex copy(0, 0);
+        copy.pen = new CPen();
+        copy.copyAllKeyFramesFrom(&source, false);
+        auto holdsNoCopy = [&] {
+            return copy.keyframes == source.keyframes
+                && (animated ? copy.keyframes.isSharedWith(source.keyframes) : copy.keyframes.isRepeated());
+        };
+        EXPECT_TRUE(holdsNoCopy());
 
-    copy.loadFromKeyFrame(50); // a plain load does not copy the array
-    EXPECT_TRUE(copy.keyframes.isSharedWith(source.keyframes));
-    copy.saveToKeyFrame(50); // nor does storing the same state again
-    EXPECT_TRUE(copy.keyframes.isSharedWith(source.keyframes));
+        copy.loadFromKeyFrame(50); // a plain load does not copy the array
+        EXPECT_TRUE(holdsNoCopy());
+        copy.saveToKeyFrame(50); // nor does storing the same state again
+        EXPECT_TRUE(holdsNoCopy());
 
-    copy.x = 77;
-    copy.saveToKeyFrame(50);
-    EXPECT_FALSE(copy.keyframes.isSharedWith(source.keyframes));
-    EXPECT_FLOAT_EQ(source.keyframes[50].x, 1);
+        copy.x = 77;
+        copy.saveToKeyFrame(50);
+        EXPECT_FALSE(copy.keyframes.isSharedWith(source.keyframes));
+        EXPECT_TRUE(copy.keyframes.hasBlock());
+        EXPECT_FLOAT_EQ(copy.keyframes.at(50).x, 77);
+        EXPECT_FLOAT_EQ(copy.keyframes.at(49).x, 1);
+        EXPECT_FLOAT_EQ(source.keyframes.at(50).x, 1);
+        EXPECT_EQ(source.keyframes.hasBlock(), animated);
+    }
 }
+
+struct StillVisit
+{
+    bool withPen;
+    bool absent;      // the object is absent at frame 0
+    bool markInvalid; // the visit marks the new frames absent
+};
+
+class StillVertexVisitedLater : public ::testing::TestWithParam<StillVisit> {};
+
+// A still vertex visited at frame 40 holds 41 equal keyframes; storing and
+// loading that frame unchanged keeps one keyframe standing for all, inside
+// the vertex. Only new frames marked absent after a present one, or a
+// change stored, give the array a block.
+TEST_P(StillVertexVisitedLater, KeepsNoBlockUntilChanged)
+{
+    const StillVisit c = GetParam();
+    C2DMesh object; // no renderer: the pen colour carries the alpha
+    CPen pen;
+    pen.width = 3;
+    C2DVertex* v = object.addPoint(3, 4, c.withPen ? &pen : nullptr, -1);
+    object.isInvalid = c.absent;
+    object.saveKeyFrame(0);
+    ASSERT_TRUE(v->keyframes.isInline());
+    const C2DVertexKeyFrame drawn = v->keyframes.at(0);
+
+    object.saveKeyFrame(0); // a step to frame 40: the frame left is stored
+    object.loadKeyFrame(40, c.markInvalid);
+    const bool still = !c.markInvalid || c.absent;
+    ASSERT_EQ(v->keyframes.size(), 41);
+    EXPECT_EQ(v->keyframes.isRepeated(), still);
+    EXPECT_EQ(v->keyframes.hasBlock(), !still);
+    for (int f = 0; f < 3; ++f) {
+        object.saveKeyFrame(40);
+        object.loadKeyFrame(40, c.markInvalid);
+        v->saveToKeyFrame(40);
+        v->loadFromKeyFrame(40);
+    }
+    EXPECT_EQ(v->keyframes.isRepeated(), still);
+    EXPECT_EQ(object.isInvalid, c.absent || c.markInvalid);
+    EXPECT_FLOAT_EQ(v->x, 3);
+    if (c.withPen) {
+        EXPECT_FLOAT_EQ(v->pen->width, 3);
+    }
+    for (int f = 0; f <= 40; ++f) {
+        C2DVertexKeyFrame expected = drawn;
+        expected.invalid = drawn.invalid || (f > 0 && c.markInvalid);
+        EXPECT_EQ(v->keyframes.at(f), expected) << "frame " << f;
+    }
+
+    v->x = 9;
+    object.saveKeyFrame(40);
+    EXPECT_TRUE(v->keyframes.hasBlock());
+    EXPECT_FLOAT_EQ(v->keyframes.at(40).x, 9);
+    EXPECT_FLOAT_EQ(v->keyframes.at(39).x, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(PenAndPresence, StillVertexVisitedLater,
+                         ::testing::Values(StillVisit{false, false, false}, StillVisit{true, false, false},
+                                           StillVisit{false, true, false}, StillVisit{true, true, true},
+                                           StillVisit{false, false, true}, StillVisit{true, false, true}));
 
 TEST(VertexKeyFrames, CompressedCopyRestoresEveryRecord)
 {

@@ -7,6 +7,9 @@
 #include <QTest>
 
 #include "audio/CAudioSampleViewer.h"
+#include "document/CMemoryBudget.h"
+#include "model/CPen.h"
+#include "renderers/C2DMeshRender.h"
 
 namespace {
 
@@ -97,6 +100,50 @@ TEST_F(Player, LeftAndRightKeysStepFramesAndLeaveThePenSpacingAlone)
     EXPECT_EQ(drawn()->currentFrame, 1);
     // The canvas's spacing keys took no undo step for them.
     EXPECT_FALSE(drawn()->hasChanges());
+    window->hide();
+}
+
+// Stepping a still drawing to frame 40 with the Right key grows every
+// vertex's keyframes to 41, handle vertices included, and keeps them inside
+// the vertices: one keyframe stands for all, the memory budget counts the
+// document as before the steps, and a step back changes neither.
+TEST_F(Player, SteppingThroughAStillDrawingKeepsItsKeyframesInsideTheVertices)
+{
+    CPen pen;
+    pen.width = 12;
+    C2DMesh* object = area->getMeshRenderByKind(C2DMeshRender::KindPen)->createMesh();
+    for (float x : {200.0f, 950.0f, 1700.0f})
+        object->addPoint(x, 300, &pen, -1);
+    frame()->add(object);
+    object->saveKeyFrame(0);
+    object->vertices[1]->setEditableControlPoint(true);
+    ASSERT_NE(object->vertices[1]->dummy, nullptr);
+    addAnimated(1, 1, [](int) { return 5.0f; });
+    drawn()->frameEnd = 60;
+    const qint64 before = CMemoryBudget::DocumentBytes(*drawn());
+    auto expectNoBlocks = [&](int frames) {
+        ASSERT_EQ(frame()->getCount(), 3);
+        for (C2DMesh* each : frame()->meshes)
+            for (C2DVertex* v : each->vertices) {
+                EXPECT_EQ(v->keyframes.size(), frames);
+                EXPECT_FALSE(v->keyframes.hasBlock());
+            }
+        EXPECT_EQ(CMemoryBudget::DocumentBytes(*drawn()), before);
+    };
+
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QApplication::setActiveWindow(window.get());
+    ruler->setFocus();
+    for (int step = 0; step < 40; ++step)
+        QTest::keyClick(ruler, Qt::Key_Right);
+    ASSERT_EQ(drawn()->currentFrame, 40);
+    expectNoBlocks(41);
+    QTest::keyClick(ruler, Qt::Key_Left);
+    EXPECT_EQ(drawn()->currentFrame, 39);
+    expectNoBlocks(41);
+    EXPECT_FLOAT_EQ(object->vertices[2]->x, 1700);
+    EXPECT_FLOAT_EQ(object->vertices[2]->pen->width, 12);
     window->hide();
 }
 
