@@ -200,8 +200,9 @@ int svgGetArgsPerElement(char cmd);
 // The next item of a path's data into it (at most 64 bytes): a number, or a
 // command letter; an empty item at the end.
 const char* svgNextPathItem(const char* s, char* it);
-// The same where an arc's flag is due: a single 0 or 1 when one stands next.
-const char* svgNextPathItemWhenArcFlag(const char* s, char* it);
+// The next item of command `cmd` after `nargs` of its numbers: where an
+// arc's flag is due, a single 0 or 1 when one stands next.
+const char* svgNextPathItemOf(const char* s, char cmd, int nargs, char* it);
 void svgResetPath(SvgParser* p);
 void svgMoveTo(SvgParser* p, float x, float y);
 void svgLineTo(SvgParser* p, float x, float y);

@@ -323,13 +323,20 @@ void runPathCommand(SvgParser* p, Cursor& c, char& cmd, int& rargs, char& initPo
 
 // ---- Path data items -----------------------------------------------------
 
-const char* svgNextPathItemWhenArcFlag(const char* s, char* it)
+namespace {
+
+const char* skipPathSeparators(const char* s)
 {
-    it[0] = '\0';
     while (*s && (svgIsSpace(*s) || *s == ','))
         s++;
-    if (!*s)
-        return s;
+    return s;
+}
+
+// Where an arc's flag is due: a single 0 or 1 when one stands next.
+const char* nextArcFlag(const char* s, char* it)
+{
+    it[0] = '\0';
+    s = skipPathSeparators(s);
     if (*s == '0' || *s == '1') {
         it[0] = *s++;
         it[1] = '\0';
@@ -337,11 +344,22 @@ const char* svgNextPathItemWhenArcFlag(const char* s, char* it)
     return s;
 }
 
+} // namespace
+
+const char* svgNextPathItemOf(const char* s, char cmd, int nargs, char* it)
+{
+    it[0] = '\0';
+    if ((cmd == 'A' || cmd == 'a') && (nargs == 3 || nargs == 4))
+        s = nextArcFlag(s, it);
+    if (!*it)
+        s = svgNextPathItem(s, it);
+    return s;
+}
+
 const char* svgNextPathItem(const char* s, char* it)
 {
     it[0] = '\0';
-    while (*s && (svgIsSpace(*s) || *s == ','))
-        s++;
+    s = skipPathSeparators(s);
     if (!*s)
         return s;
     if (*s == '-' || *s == '+' || *s == '.' || svgIsDigit(*s)) {
@@ -623,11 +641,7 @@ void svgParsePath(SvgParser* p, const char** attr)
         char initPoint = 0;
         char item[64];
         while (*s && !p->failed) {
-            item[0] = '\0';
-            if ((cmd == 'A' || cmd == 'a') && (nargs == 3 || nargs == 4))
-                s = svgNextPathItemWhenArcFlag(s, item);
-            if (!*item)
-                s = svgNextPathItem(s, item);
+            s = svgNextPathItemOf(s, cmd, nargs, item);
             if (!*item)
                 break;
             if (cmd != '\0' && svgIsCoordinate(item)) {

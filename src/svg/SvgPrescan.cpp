@@ -29,11 +29,7 @@ public:
         char item[64];
         points = 0;
         while (*s) {
-            item[0] = '\0';
-            if ((cmd == 'A' || cmd == 'a') && (nargs == 3 || nargs == 4))
-                s = svgNextPathItemWhenArcFlag(s, item);
-            if (!*item)
-                s = svgNextPathItem(s, item);
+            s = svgNextPathItemOf(s, cmd, nargs, item);
             if (!*item)
                 break;
             if (cmd != '\0' && svgIsCoordinate(item)) {

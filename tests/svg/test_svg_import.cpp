@@ -465,16 +465,25 @@ TEST(SvgPrescan, CountsWhatTheImportMakesOfDrawnPaths)
         {"a comment and data", "<!-- <path d='M0 0 L1 1'/> --><![CDATA[<path d='M0 0 L1 1'/>]]>"
                                "<path id='d' d=\"M0 0 L1 1\" data-d='M0 0 L1 1 L2 2'></path>", 2, 1},
     };
-    for (const SizeCase& c : cases) {
+    // The first pass counts as the case says; what the import makes is the
+    // same, or at least that much where the pass cannot tell.
+    const auto check = [](const SizeCase& c, bool exact) {
         SCOPED_TRACE(c.what);
         const QByteArray text = QByteArray("<svg>") + c.body + "</svg>";
         const SvgImportSize least = svgPrescan(text.constData(), size_t(text.size()));
         EXPECT_EQ(least.vertices, c.vertices);
         EXPECT_EQ(least.objects, c.objects);
         const SvgImportSize made = parsedSize(c.body);
-        EXPECT_EQ(made.vertices, c.vertices);
-        EXPECT_EQ(made.objects, c.objects);
-    }
+        if (exact) {
+            EXPECT_EQ(made.vertices, c.vertices);
+            EXPECT_EQ(made.objects, c.objects);
+        } else {
+            EXPECT_LE(least.vertices, made.vertices);
+            EXPECT_LE(least.objects, made.objects);
+        }
+    };
+    for (const SizeCase& c : cases)
+        check(c, true);
     // An arc makes one to eight segments: the first pass counts one. Other
     // shapes count as nothing.
     const SizeCase atLeast[] = {
@@ -483,16 +492,8 @@ TEST(SvgPrescan, CountsWhatTheImportMakesOfDrawnPaths)
         {"an arc of no radius", "<path d='M0 0 a0 0 0 0 0 0 0'/>", 2, 1},
         {"other shapes", "<rect width='10' height='10'/><circle r='5'/>", 0, 0},
     };
-    for (const SizeCase& c : atLeast) {
-        SCOPED_TRACE(c.what);
-        const QByteArray text = QByteArray("<svg>") + c.body + "</svg>";
-        const SvgImportSize least = svgPrescan(text.constData(), size_t(text.size()));
-        EXPECT_EQ(least.vertices, c.vertices);
-        EXPECT_EQ(least.objects, c.objects);
-        const SvgImportSize made = parsedSize(c.body);
-        EXPECT_LE(least.vertices, made.vertices);
-        EXPECT_LE(least.objects, made.objects);
-    }
+    for (const SizeCase& c : atLeast)
+        check(c, false);
 }
 
 TEST_F(SvgImport, FindClipPathNamesShapesByUrl)
