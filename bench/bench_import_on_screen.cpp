@@ -119,6 +119,7 @@ public:
         window->showMaximized();
         area->centerDrawn();
         area->setFocus(Qt::OtherFocusReason);
+        area->warmUpDrawingSoon();
         if (QPointer<CSplashForm> splash = CSplashForm::instance)
             splash->close();
         QElapsedTimer wait;
@@ -126,6 +127,10 @@ public:
         while (!(window->windowHandle() && window->windowHandle()->isExposed()) && wait.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         waitForRenderingReady(area);
+        // The user opens the import's file chooser and picks a file: the
+        // window is idle for that long, and draws its warm-up meanwhile.
+        while (!area->hasWarmedUpDrawing() && wait.elapsed() < 15000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         area->installEventFilter(&paints);
         settle();
     }

@@ -111,12 +111,15 @@ public:
         window->resize(1920, 1080);
         area->centerDrawn();
         area->setFocus(Qt::OtherFocusReason);
+        area->warmUpDrawingSoon();
         QApplication::setActiveWindow(window.get());
         if (!QTest::qWaitForWindowExposed(window.get()))
             qWarning("the main window was not shown");
         QElapsedTimer wait;
         wait.start();
-        while (!area->isRenderingReady() && wait.elapsed() < 5000) {
+        // Until the window can draw and has drawn its warm-up, as it has by
+        // the time the user has chosen a file.
+        while ((!area->isRenderingReady() || !area->hasWarmedUpDrawing()) && wait.elapsed() < 15000) {
             QCoreApplication::processEvents();
             QThread::msleep(5);
         }

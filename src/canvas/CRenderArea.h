@@ -115,6 +115,16 @@ public:
     // than a second shows its progress with Cancel). Either way nothing
     // has changed.
     bool importSvgFile(QString path, bool& hasGradient, QString* error = nullptr);
+    // Once the window has drawn its first frame, at an idle moment, draws a
+    // small drawing of what imports make (filled outlines of lines, cubics
+    // and arcs, a hole, strokes alone) into the frozen layer's framebuffers
+    // and throws it away (CRenderArea_svg.cpp). The software rasteriser
+    // makes its code for each kind of fill and stroke the first time it
+    // draws one; made here, that wait does not fall on the first large
+    // drawing the user opens or imports. Nothing of the document, the
+    // tools or the picture shown changes.
+    void warmUpDrawingSoon();
+    bool hasWarmedUpDrawing() const { return drawingWarmedUp; }
     // While one lives, an import is appending objects to the current frame
     // and repaints show the frame as it stood when it was made: the objects
     // being made are not drawn half made, nor the frozen layer rebuilt for
@@ -709,6 +719,11 @@ private:
     long long meshForcedRenderingIndex = -1;
     bool renderingReady = false;
     bool glStarted = false;
+    // The drawing of warmUpDrawingSoon(): done, and the tries to find the
+    // window drawn and idle.
+    void warmUpDrawing();
+    bool drawingWarmedUp = false;
+    int warmUpTries = 0;
 
     // Framebuffers of the painters made so far, draw then texture (one per
     // painter in the low profile), deleted with the painters.

@@ -487,23 +487,15 @@ bool CRenderArea::describeShownPicture(std::vector<quint32>& key)
     }
     w.wide(quint64(liveFrom));
 
-    // Frozen objects by their place; changes of their looks rebuild the
-    // layer, and their vertices are checked here as well.
-    for (long long i = 0; i < liveFrom && i < count; ++i) {
-        const C2DMesh* object = objects[size_t(i)];
-        w.pointer(object);
-        if (!object)
-            continue;
-        w.pointer(object->renderer);
-        w.flag(object->isInvalid);
-        w.word(quint32(object->vertices.size()));
-        for (const C2DVertex* v : object->vertices) {
-            if (!v)
-                return false;
-            w.real(v->x);
-            w.real(v->y);
-        }
-    }
+    // Frozen objects by their place. What they look like is the layer's:
+    // every change of them rebuilds it (and counts a layer draw), and a
+    // frame drawn without the kept picture would show the same layer, so
+    // their vertices are not read here; on a large drawing that walk cost
+    // as much as a tenth of the repaint that follows an import.
+    w.wide(frozenLayerDraws);
+    const long long frozen = std::min(liveFrom, count);
+    for (long long i = 0; i < frozen; ++i)
+        w.pointer(objects[size_t(i)]);
     // Live objects with everything their drawing reads: pen strokes only,
     // whose description the stroke geometry cache makes.
     std::vector<quint32> description;

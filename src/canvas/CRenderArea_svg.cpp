@@ -6,12 +6,15 @@
 // the clip outline; shapes with an id join the document group of that name.
 #include "canvas/CRenderArea.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QTimer>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -29,6 +32,7 @@
 #include "panels/CRendererSettingsPanel.h"
 #include "renderers/C2DMeshRender.h"
 #include "renderers/CCubicMeshRender.h"
+#include "renderers/CPainter.h"
 #include "selection/CGroupsTree.h"
 #include "shell/CRenderWindow.h"
 #include "prompt/CImportProgress.h"
@@ -65,8 +69,7 @@ public:
     void addGroupRows()
     {
         if (CGroupsTree* tree = area->getDrawn()->getGroupsTree())
-            for (C2DMesh* group : madeGroups)
-                tree->addGroup(group, true);
+            tree->addGroups(madeGroups);
         madeGroups.clear();
     }
 
@@ -492,4 +495,121 @@ bool CRenderArea::importSvgFile(QString path, bool& hasGradient, QString* error)
     }
     refresh(false);
     return true;
+}
+
+namespace {
+
+// What the warm-up draws, 200 x 200 pixels: the kinds of objects imports
+// make, four times over so that the strokes are shared out between the
+// tessellation threads as a large drawing's are.
+QByteArray warmUpSvg(float x, float y, float scale)
+{
+    const char* const shapes =
+        "<path d='M10 10 L60 10 L60 45 Z' fill='#3070b0' stroke='#202020' stroke-width='3'/>"
+        "<path d='M80 10 C100 0 120 30 140 10 A20 20 0 0 1 140 45 Z' fill='#b07030' stroke='#101010' "
+        "stroke-width='1.5'/>"
+        "<path d='M160 5 L195 5 L195 45 L160 45 Z M170 15 L185 15 L185 35 L170 35 Z' fill='#40a040' "
+        "stroke='#202020' stroke-width='2'/>"
+        "<path d='M20 20 L180 40' fill='none' stroke='#a03030' stroke-width='6'/>"
+        "<rect x='100' y='2' width='40' height='20' fill='#5050c0' fill-opacity='0.5'/>";
+    QByteArray svg = QString("<svg xmlns='http://www.w3.org/2000/svg' width='200' height='200'>"
+                             "<g transform='translate(%1 %2) scale(%3)'>")
+                         .arg(double(x))
+                         .arg(double(y))
+                         .arg(double(scale))
+                         .toUtf8();
+    for (int row = 0; row < 4; ++row)
+        svg += QString("<g transform='translate(0 %1)'>").arg(row * 50).toUtf8() + shapes + "</g>";
+    svg += "</g></svg>";
+    return svg;
+}
+
+// Tries to find the window drawn and idle, a quarter of a second apart.
+constexpr int WarmUpTryMs = 250;
+constexpr int WarmUpTries = 40;
+
+} // namespace
+
+void CRenderArea::warmUpDrawingSoon()
+{
+    QTimer::singleShot(WarmUpTryMs, this, [this] {
+        const bool idle = glStarted && renderingReady && drawn && getKeyFrame() && isVisible()
+                          && !isOffScreenRendering && !isPlayingBack() && appendingShownCount < 0
+                          && !QApplication::activeModalWidget();
+        if (idle)
+            warmUpDrawing();
+        else if (++warmUpTries < WarmUpTries && !drawingWarmedUp)
+            warmUpDrawingSoon();
+    });
+}
+
+void CRenderArea::warmUpDrawing()
+{
+    if (drawingWarmedUp || !isValid() || !frozenLayerPainter || !frozenLayerPainter->isValid() || !cubicMeshRender
+        || !brushMeshRender || !eraserMeshRender)
+        return;
+    drawingWarmedUp = true;
+
+    // In the middle of the canvas, about 200 pixels wide, as the view
+    // stands: what falls outside it is not drawn.
+    const C2DVertex centre = stow(float(width()) / 2, float(height()) / 2);
+    const float unit = stowMetrics(1, 1).x;
+    QByteArray svg = warmUpSvg(centre.x - 100 * unit, centre.y - 100 * unit, unit);
+    SvgImage* image = svgParse(svg.data(), "px", 96.0f);
+    if (!image)
+        return;
+    SvgClipPathIndex clips(image->shapes, SvgClipPathIndex::ReferencedIds);
+    svgPlaceClipPaths(image, clips);
+    if (!svgIsImportable(image, clips, std::numeric_limits<long long>::max() / 4, nullptr)) {
+        svgDelete(image);
+        return;
+    }
+
+    makeCurrent();
+    // The tools' pens and texture as an import sets them, put back after;
+    // the outline texture is the warm-up's own, not the document's.
+    SvgToolState tools(this);
+    auto texture = std::make_unique<CTexture>(SvgTextureName);
+    texture->setImage(QImage(SvgTextureImage));
+    for (C2DMeshRender* tool : {brushMeshRender, eraserMeshRender}) {
+        tool->currentTexture = texture.get();
+        tool->pen->texture = texture.get();
+        tool->pen->textureName = texture->name;
+    }
+    CFrame scratch;
+    {
+        // The handle objects of control points join the current frame as
+        // they are made: they move over to the warm-up's frame, appended
+        // last there and taken back before anything else sees them.
+        CFrame* frame = getKeyFrame();
+        const size_t before = frame->meshes.size();
+        SvgImporter importer(this, &scratch, clips);
+        for (SvgShape* shape = image->shapes; shape; shape = shape->next)
+            importer.importShape(shape);
+        for (size_t i = before; i < frame->meshes.size(); ++i)
+            scratch.add(frame->meshes[i]);
+        frame->meshes.resize(before);
+    }
+    svgDelete(image);
+
+    CPainter* previous = currentPainter;
+    currentPainter = frozenLayerPainter;
+    frozenLayerPainter->begin(true, true);
+    if (drawn->backgroundColor.alphaF() == 1.0)
+        drawDrawnBase(true);
+    drawObjects(scratch.meshes, 0, static_cast<long long>(scratch.meshes.size()));
+    frozenLayerPainter->end(true, QRect());
+    currentPainter = previous;
+    tools.restore();
+
+    for (C2DMesh* object : scratch.meshes)
+        if (object && object->renderer)
+            C2DMeshRender::of(object)->prepareMeshForDistruction(object);
+    scratch.clear();
+    texture.reset();
+    // The layer holds the warm-up now: the next frame builds it anew.
+    invalidateFrozenLayer();
+    keptPicture.forget();
+    doneCurrent();
+    update();
 }

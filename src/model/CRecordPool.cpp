@@ -48,6 +48,13 @@ CRecordPool::Slab* CRecordPool::mapSlab()
         munmap(reinterpret_cast<void*>(tail), start + mapped - tail);
 
     char* base = reinterpret_cast<char*>(aligned);
+#ifdef MADV_POPULATE_WRITE
+    // A new slab fills up block by block right away (an import, a file
+    // read): its pages are made in one call instead of one fault each,
+    // which costs several times as much under a virtual machine. Kernels
+    // without it say no and the pages come by faults as before.
+    madvise(base, SlabBytes, MADV_POPULATE_WRITE);
+#endif
     Slab* slab = new (base) Slab();
     slab->untouched = base + HeadBytes;
     slab->end = base + SlabBytes;

@@ -97,6 +97,14 @@ void CGroupsTree::addGroup(C2DMesh* group, bool)
     recursivelyAddItemPanel(item);
 }
 
+void CGroupsTree::addGroups(const std::vector<C2DMesh*>& groups)
+{
+    for (C2DMesh* group : groups)
+        if (group)
+            updateGroupUI(group, false, true, new CGroupTreeItem(group, this));
+    schedulePanelsInView();
+}
+
 void CGroupsTree::updateGroupUI(C2DMesh* group, bool updateLock, bool updateIcon, CGroupTreeItem* item)
 {
     if (updateLock && group) {
@@ -161,6 +169,10 @@ void CGroupsTree::schedulePanelsInView()
 void CGroupsTree::addPanelsInView()
 {
     panelsScheduled = false;
+    // A tree on a tab of the shown window that is not open makes none;
+    // opening the tab shows it, which calls again.
+    if (window()->isVisible() && !isVisible())
+        return;
     const int bottom = viewport()->height();
     for (QTreeWidgetItem* item = itemAt(0, 0); item; item = itemBelow(item)) {
         if (visualItemRect(item).top() > bottom)
@@ -174,6 +186,12 @@ void CGroupsTree::addPanelsInView()
 void CGroupsTree::resizeEvent(QResizeEvent* event)
 {
     QTreeWidget::resizeEvent(event);
+    schedulePanelsInView();
+}
+
+void CGroupsTree::showEvent(QShowEvent* event)
+{
+    QTreeWidget::showEvent(event);
     schedulePanelsInView();
 }
 

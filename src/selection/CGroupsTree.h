@@ -35,6 +35,9 @@ public:
 
     // Rows
     void addGroup(C2DMesh* group, bool);
+    // Rows for many groups at once (an import's): their panels come as the
+    // rows come into view, from the next turn of the event loop.
+    void addGroups(const std::vector<C2DMesh*>& groups);
     void updateGroupUI(C2DMesh* group, bool updateLock, bool updateIcon, CGroupTreeItem* item);
     // Gives the rows of a subtree their panels: at once while the tree has
     // made fewer than EagerPanelRows of them, otherwise as each row comes
@@ -125,6 +128,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -79,6 +79,7 @@ int main(int argc, char* argv[])
         window.getRenderArea()->centerDrawn();
         window.getRenderArea()->setFocus(Qt::OtherFocusReason);
         CLaunchClock::Mark("main window shown");
+        window.getRenderArea()->warmUpDrawingSoon();
 
         if (QPointer<CSplashForm> splash = CSplashForm::instance)
             splash->loading(app.fileOpenPath);

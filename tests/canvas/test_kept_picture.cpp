@@ -72,6 +72,13 @@ public:
     {
         return {
             {"EditOfTheLiveStroke", [](KeptPicture* t) { t->top->vertices[1]->y -= 150; }},
+            // A frozen stroke's vertices are the layer's: an edit of them
+            // rebuilds it, as the editing tools do.
+            {"EditOfTheFrozenStroke",
+             [](KeptPicture* t) {
+                 t->bottom->vertices[1]->y -= 150;
+                 t->canvas()->refresh(true);
+             }},
             {"ColourOfTheLiveStroke",
              [](KeptPicture* t) {
                  for (C2DVertex* v : t->top->vertices)

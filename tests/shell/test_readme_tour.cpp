@@ -74,6 +74,7 @@ protected:
         window->setGeometry(window->screen()->availableGeometry());
         window->getRenderArea()->centerDrawn();
         window->getRenderArea()->setFocus(Qt::OtherFocusReason);
+        window->getRenderArea()->warmUpDrawingSoon();
         QApplication::setActiveWindow(window.get());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));

@@ -18,6 +18,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -29,8 +31,13 @@
 #include "document/CDrawn.h"
 #include "document/CVeluminaSettings.h"
 #include "model/CObjectReaper.h"
+#include "model/CTexture.h"
 #include "renderers/CCubicMeshRender.h"
 #include "renderers/CStrokeGeometryCache.h"
+#include "selection/CGroupItemPanel.h"
+#include "selection/CGroupTreeItem.h"
+#include "selection/CGroupsTree.h"
+#include "selection/CGroupsWidget.h"
 #include "shell/CNewProjectDialog.h"
 #include "support/MainWindowCanvas.h"
 
@@ -278,6 +285,101 @@ TEST_F(ShownDrawing, FrameStepsKeepTheFrozenLayerUnlessObjectsMove)
     const QImage back = frameImage(canvas);
     EXPECT_GT(differingPixels(back, still, 8), 1000);
     EXPECT_EQ(differingPixels(back, fullRedraw(), 2), 0);
+}
+
+// The warm-up draws its drawing into the frozen layer's framebuffers once
+// the window is idle, and takes nothing along: the document, its undo
+// steps, the tools' pens and texture and the kept stroke geometry stay as
+// they were, and the next frame shows what a full redraw shows.
+TEST_F(ShownDrawing, TheWarmUpLeavesTheDocumentToolsAndPictureAsTheyWere)
+{
+    const QImage before = fullRedraw();
+    CDrawn* document = canvas->getDrawn();
+    const size_t objects = frame()->meshes.size();
+    const size_t groups = document->groups.size();
+    const size_t textures = document->textures.size();
+    const int steps = document->changes.size();
+    const bool changed = document->hasChanges();
+    const size_t kept = canvas->cubicMeshRender->getGeometryCache().size();
+    struct Pen {
+        float width;
+        QColor colour;
+        CTexture* texture;
+        CTexture* current;
+    };
+    auto pens = [this] {
+        std::vector<Pen> all;
+        for (C2DMeshRender* tool : {static_cast<C2DMeshRender*>(canvas->cubicMeshRender), canvas->brushMeshRender,
+                                    canvas->eraserMeshRender})
+            all.push_back({tool->pen->width, tool->pen->color, tool->pen->texture, tool->currentTexture});
+        return all;
+    };
+    const std::vector<Pen> pensBefore = pens();
+
+    ASSERT_FALSE(canvas->hasWarmedUpDrawing());
+    canvas->warmUpDrawingSoon();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return canvas->hasWarmedUpDrawing(); }, 5000));
+    CObjectReaper::instance().waitUntilIdle();
+
+    EXPECT_EQ(frame()->meshes.size(), objects);
+    EXPECT_EQ(document->groups.size(), groups);
+    EXPECT_EQ(document->textures.size(), textures);
+    EXPECT_EQ(document->changes.size(), steps);
+    EXPECT_EQ(document->hasChanges(), changed);
+    EXPECT_EQ(canvas->cubicMeshRender->getGeometryCache().size(), kept);
+    const std::vector<Pen> pensAfter = pens();
+    for (size_t i = 0; i < pensBefore.size(); ++i) {
+        EXPECT_EQ(pensAfter[i].width, pensBefore[i].width) << "tool " << i;
+        EXPECT_EQ(pensAfter[i].colour, pensBefore[i].colour) << "tool " << i;
+        EXPECT_EQ(pensAfter[i].texture, pensBefore[i].texture) << "tool " << i;
+        EXPECT_EQ(pensAfter[i].current, pensBefore[i].current) << "tool " << i;
+    }
+    // The layer is built again from the document, the bottom stroke in it.
+    EXPECT_EQ(differingPixels(frameImage(canvas), before, 0), 0);
+    EXPECT_FALSE(canvas->showedKeptPicture());
+    EXPECT_EQ(differingPixels(frameImage(canvas), before, 0), 0);
+    EXPECT_TRUE(canvas->showedKeptPicture());
+}
+
+// The groups an import makes (an id on every shape) get their rows at
+// once, and the rows their panels with the lock buttons when they come
+// into view: here when the user opens the groups tab, and further rows as
+// the list is scrolled to them.
+TEST_F(ShownDrawing, ImportedGroupsGetTheirRowPanelsOnceInView)
+{
+    const int groupsBefore = int(canvas->getDrawn()->groups.size());
+    import(squaresSvg(60));
+    const std::vector<C2DMesh*>& groups = canvas->getDrawn()->groups;
+    ASSERT_EQ(int(groups.size()), groupsBefore + 60);
+    CGroupsTree* tree = canvas->getDrawn()->getGroupsTree();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_FALSE(tree->isVisible());
+    auto row = [tree](C2DMesh* group) { return tree->findGroupItem(group); };
+    for (C2DMesh* group : groups)
+        ASSERT_NE(row(group), nullptr);
+    EXPECT_EQ(row(groups.back())->panel, nullptr);
+
+    auto* tabs = window->getGroupsWidget()->findChild<QTabWidget*>("CGroupsWidgetTab");
+    ASSERT_NE(tabs, nullptr);
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(1).center());
+    ASSERT_TRUE(tree->isVisible());
+    QCoreApplication::processEvents();
+    const int bottom = tree->viewport()->height();
+    int inView = 0;
+    for (C2DMesh* group : groups) {
+        CGroupTreeItem* item = row(group);
+        if (tree->visualItemRect(item).top() > bottom)
+            continue;
+        ++inView;
+        ASSERT_NE(item->panel, nullptr) << group->name().toStdString();
+        EXPECT_EQ(tree->getLockButtonFor(group), static_cast<QAbstractButton*>(item->panel->getLockButton()));
+    }
+    EXPECT_GT(inView, 0);
+    EXPECT_EQ(row(groups.back())->panel, nullptr);
+
+    tree->scrollToItem(row(groups.back()));
+    QCoreApplication::processEvents();
+    ASSERT_NE(row(groups.back())->panel, nullptr);
 }
 
 namespace {
