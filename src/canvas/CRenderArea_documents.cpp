@@ -345,7 +345,8 @@ bool CRenderArea::askToSaveChanges(const QString& question)
 
 void CRenderArea::restoreStep(CDrawnCommit& step)
 {
-    CGroupsWidget* groups = renderWindow ? renderWindow->getGroupsWidget() : nullptr;
+    CGroupsWidget* groups =
+        renderWindow && !step.restoresGroupRowsInPlace() ? renderWindow->getGroupsWidget() : nullptr;
     step.prepareRestore();
     if (groups)
         groups->swapTrees();

@@ -60,6 +60,17 @@ void CDrawnAppendCommit::restoreToArea()
     prepared = false;
     releaseObjects();
 
+    // The rows of the new groups, the last ones as the import left them,
+    // are taken away alone, and with no new group the rows stay as they
+    // are; otherwise the tree is built anew below.
+    CGroupsTree* tree = drawn->getGroupsTree();
+    const bool newGroups = firstGroup < drawn->groups.size();
+    const bool rowsKept =
+        tree
+        && (!newGroups
+            || tree->dropTrailingRows(
+                std::vector<C2DMesh*>(drawn->groups.begin() + long(firstGroup), drawn->groups.end()), groupsTree));
+
     // The new groups go first: then no object leaving has a new group to
     // leave, and leaving takes the appended members out of the old ones.
     drawn->deleteGroupsFrom(firstGroup);
@@ -74,7 +85,7 @@ void CDrawnAppendCommit::restoreToArea()
     }
 
     drawn->groupsTree = groupsTree;
-    if (CGroupsTree* tree = drawn->getGroupsTree()) {
+    if (tree && !rowsKept) {
         tree->fromList(groupsTree, true);
         for (C2DMesh* group : drawn->groups)
             tree->updateGroupUI(group, true, false, nullptr);

@@ -20,6 +20,8 @@ public:
     // Notes the groups tree without the rows of the appended groups.
     void prepareRestore() override;
     void restoreToArea() override;
+    // The appended groups' rows are taken from the tree shown.
+    bool restoresGroupRowsInPlace() const override { return true; }
 
     size_t firstAppendedObject() const { return firstObject; }
     size_t firstAppendedGroup() const { return firstGroup; }

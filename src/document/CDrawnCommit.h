@@ -36,6 +36,10 @@ public:
     // Replaces the document's state by the snapshot's; the snapshot stays
     // intact.
     virtual void restoreToArea();
+    // Whether restoreToArea() changes the groups panel's tree where it
+    // stands; otherwise the panel gives it a cleared tree to build, shown
+    // once built.
+    virtual bool restoresGroupRowsInPlace() const { return false; }
     // Points the copies' pens at the document's textures of the same names.
     void fixOrphansTextures();
     // Memory the step holds on its own, estimated when it was made from the

@@ -6,7 +6,9 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
+
 #include <algorithm>
+#include <unordered_set>
 
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
@@ -454,6 +456,39 @@ QVector<CGroupTreeListItem> CGroupsTree::toList() const
     for (int i = 0; i < topLevelItemCount(); ++i)
         list.append(recursivelyTreeItemToListItem(dynamic_cast<CGroupTreeItem*>(topLevelItem(i)), positions));
     return list;
+}
+
+bool CGroupsTree::dropTrailingRows(const std::vector<C2DMesh*>& groups, const QVector<CGroupTreeListItem>& rest)
+{
+    const int count = topLevelItemCount();
+    const int dropped = int(groups.size());
+    if (dropped == 0 || dropped > count || count - dropped != rest.size())
+        return false;
+    const std::unordered_set<const C2DMesh*> leaving(groups.begin(), groups.end());
+    for (int i = count - dropped; i < count; ++i) {
+        auto* row = dynamic_cast<CGroupTreeItem*>(topLevelItem(i));
+        if (!row || row->childCount() > 0 || !leaving.count(row->group))
+            return false;
+    }
+    // The rows that stay must be the tree the caller expects, row for row;
+    // the positions are read while the leaving groups are still counted.
+    const QHash<const C2DMesh*, int> positions = groupPositions(document());
+    for (int i = 0; i < count - dropped; ++i)
+        if (!(recursivelyTreeItemToListItem(dynamic_cast<CGroupTreeItem*>(topLevelItem(i)), positions) == rest[i]))
+            return false;
+    // The undo under way is the change: taking the rows out is no move of
+    // the user's to take a snapshot of.
+    const CoveredChange covered;
+    const bool wasDragging = dragging;
+    const QSignalBlocker blocker(this);
+    for (int i = count - 1; i >= count - dropped; --i) {
+        auto* row = static_cast<CGroupTreeItem*>(takeTopLevelItem(i));
+        lockButtons.remove(row->group);
+        delete row;
+    }
+    dragging = wasDragging;
+    viewport()->update();
+    return true;
 }
 
 CGroupTreeItem* CGroupsTree::recursivelyListItemToTreeItem(const CGroupTreeListItem& entry, int depth)

@@ -48,6 +48,11 @@ public:
     // rows below it move up into its place, so that no other group loses
     // its row. The group object is not touched.
     void removeGroup(C2DMesh* group);
+    // Takes away the rows of `groups` when they are the last top-level
+    // rows, each without rows below it, as an import leaves them, and the
+    // tree is then `rest`; false, changing nothing, otherwise. The undo of
+    // an import takes its rows so instead of building every row anew.
+    bool dropTrailingRows(const std::vector<C2DMesh*>& groups, const QVector<CGroupTreeListItem>& rest);
     void clearGroups();
 
     // Search: top-level rows in display order, each subtree depth first.

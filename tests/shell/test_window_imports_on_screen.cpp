@@ -382,6 +382,45 @@ TEST_F(ShownDrawing, ImportedGroupsGetTheirRowPanelsOnceInView)
     ASSERT_NE(row(groups.back())->panel, nullptr);
 }
 
+// Ctrl+Z of an import takes its groups' rows away and leaves the rows that
+// were there as the very same rows. A row the user moved under an older
+// one after the import is a step of its own: Ctrl+Z puts it back, and the
+// next one takes the import's rows away.
+TEST_F(ShownDrawing, CtrlZOfAnImportTakesAwayItsGroupRowsOnly)
+{
+    CDrawn* document = canvas->getDrawn();
+    document->createGroup(bottom, "eyes", true);
+    document->createGroup(top, "mouth", true);
+    CGroupsTree* tree = document->getGroupsTree();
+    ASSERT_NE(tree, nullptr);
+    const QVector<CGroupTreeListItem> rowsBefore = tree->toList();
+    ASSERT_EQ(rowsBefore.size(), 2);
+    QTreeWidgetItem* eyes = tree->findGroupItem(document->getGroupByName("eyes"));
+    ASSERT_NE(eyes, nullptr);
+
+    for (const bool moveOne : {false, true}) {
+        SCOPED_TRACE(moveOne ? "an imported row moved under an older one" : "as imported");
+        ASSERT_NO_FATAL_FAILURE(import(squaresSvg(12)));
+        ASSERT_EQ(tree->topLevelItemCount(), 14);
+        if (moveOne) {
+            eyes->addChild(tree->takeTopLevelItem(5));
+            QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+            tree = document->getGroupsTree();
+            EXPECT_EQ(tree->topLevelItemCount(), 14);
+            eyes = tree->findGroupItem(document->getGroupByName("eyes"));
+            ASSERT_NE(eyes, nullptr);
+        }
+        QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(document->getGroupsTree(), tree);
+        EXPECT_EQ(tree->toList(), rowsBefore);
+        EXPECT_EQ(document->groups.size(), 2u);
+        EXPECT_EQ(tree->findGroupItem(document->getGroupByName("eyes")), eyes);
+        eyes = tree->findGroupItem(document->getGroupByName("eyes"));
+        ASSERT_NE(eyes, nullptr);
+        EXPECT_EQ(eyes->childCount(), 0);
+    }
+}
+
 namespace {
 
 struct UndoCase {
