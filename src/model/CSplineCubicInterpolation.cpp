@@ -5,11 +5,13 @@
 
 namespace {
 
-// Fit input buffer shared by every fit (user interface thread only); it
-// grows to the largest object fitted so far, so any vertex count fits.
+// Fit input buffer shared by the fits of one thread: the stroke workers
+// fit their strokes at the same time as each other and the user's thread.
+// It grows to the largest object the thread fitted so far, so any vertex
+// count fits.
 std::vector<double>& fitPoints()
 {
-    static std::vector<double> points;
+    thread_local std::vector<double> points;
     return points;
 }
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "ModelFixture.h"
 #include "model/CCubicArray.h"
@@ -140,6 +143,36 @@ TEST_F(SplineFit, AnyVertexCountFits)
     CSplineCubicInterpolation closed(object.get(), true, false);
     EXPECT_EQ(closed.getSegmentCount(), unsigned(count + 2));
     expectPoint(closed.getBezierDrawingPoint(count - 1, 1), 0, 0, 1e-3);
+}
+
+// The stroke workers fit strokes of every size at once: each fit gives
+// what it gives alone, whatever the others fit meanwhile.
+TEST_F(SplineFit, FitsOnSeveralThreadsAtOnceAsAlone)
+{
+    std::vector<std::unique_ptr<C2DMesh>> objects;
+    std::vector<std::vector<double>> alone;
+    for (int size : {3, 40, 700, 5, 2500, 90}) {
+        objects.push_back(std::make_unique<C2DMesh>(pen()));
+        for (int i = 0; i < size; ++i)
+            objects.back()->addPoint(float(i * 3 + size), float((i * 7 + size) % 11), nullptr, -1);
+        alone.push_back(CSplineCubicInterpolation(objects.back().get(), size % 2 == 0, false).getControlPoints());
+    }
+    std::atomic<int> differing{0};
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 60; ++round)
+                for (size_t i = 0; i < objects.size(); ++i) {
+                    const size_t k = (i + t) % objects.size();
+                    const int size = objects[k]->getCount();
+                    if (CSplineCubicInterpolation(objects[k].get(), size % 2 == 0, false).getControlPoints()
+                        != alone[k])
+                        ++differing;
+                }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(differing.load(), 0);
 }
 
 TEST(NaturalSpline, TwoPointsAreAStraightLine)
