@@ -122,7 +122,9 @@ public:
     // makes its code for each kind of fill and stroke the first time it
     // draws one; made here, that wait does not fall on the first large
     // drawing the user opens or imports. Nothing of the document, the
-    // tools or the picture shown changes.
+    // tools or the picture shown changes. A frame of thousands of objects
+    // (a document opened at start) has made that code by drawing itself:
+    // then nothing is drawn.
     void warmUpDrawingSoon();
     bool hasWarmedUpDrawing() const { return drawingWarmedUp; }
     // While one lives, an import is appending objects to the current frame

@@ -527,6 +527,10 @@ QByteArray warmUpSvg(float x, float y, float scale)
 // Tries to find the window drawn and idle, a quarter of a second apart.
 constexpr int WarmUpTryMs = 250;
 constexpr int WarmUpTries = 40;
+// A frame of more objects (a document opened at start) has made the
+// rasteriser's code by drawing itself, and rebuilding its frozen layer
+// after the warm-up would cost more than the warm-up saves.
+constexpr size_t WarmUpMostObjects = 2000;
 
 } // namespace
 
@@ -549,6 +553,8 @@ void CRenderArea::warmUpDrawing()
         || !brushMeshRender || !eraserMeshRender)
         return;
     drawingWarmedUp = true;
+    if (getKeyFrame()->meshes.size() > WarmUpMostObjects)
+        return;
 
     // In the middle of the canvas, about 200 pixels wide, as the view
     // stands: what falls outside it is not drawn.

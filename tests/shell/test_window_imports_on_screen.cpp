@@ -341,6 +341,24 @@ TEST_F(ShownDrawing, TheWarmUpLeavesTheDocumentToolsAndPictureAsTheyWere)
     EXPECT_TRUE(canvas->showedKeptPicture());
 }
 
+// With a document of thousands of objects open, the warm-up leaves the
+// frozen layer alone: the next repaint shows the kept picture.
+TEST_F(ShownDrawing, TheWarmUpLeavesALargeDocumentsLayerAlone)
+{
+    for (int i = 0; i < 2100; ++i) {
+        const float x = float(100 + (i % 60) * 28);
+        const float y = float(100 + (i / 60) * 25);
+        addPenStroke(canvas, {{x, y}, {x + 20, y + 15}}, QColor::fromHsv(i % 360, 200, 180), 3);
+    }
+    const QImage before = fullRedraw();
+    ASSERT_EQ(differingPixels(frameImage(canvas), before, 0), 0);
+    ASSERT_TRUE(canvas->showedKeptPicture());
+    canvas->warmUpDrawingSoon();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return canvas->hasWarmedUpDrawing(); }, 5000));
+    EXPECT_EQ(differingPixels(frameImage(canvas), before, 0), 0);
+    EXPECT_TRUE(canvas->showedKeptPicture());
+}
+
 // The groups an import makes (an id on every shape) get their rows at
 // once, and the rows their panels with the lock buttons when they come
 // into view: here when the user opens the groups tab, and further rows as
