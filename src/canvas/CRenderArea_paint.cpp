@@ -487,15 +487,11 @@ bool CRenderArea::describeShownPicture(std::vector<quint32>& key)
     }
     w.wide(quint64(liveFrom));
 
-    // Frozen objects by their place. What they look like is the layer's:
-    // every change of them rebuilds it (and counts a layer draw), and a
-    // frame drawn without the kept picture would show the same layer, so
-    // their vertices are not read here; on a large drawing that walk cost
-    // as much as a tenth of the repaint that follows an import.
+    // The frozen objects are the layer's: every change of them rebuilds it
+    // and counts a layer draw, and a frame drawn without the kept picture
+    // would show the same layer, so they are not read here (on a large
+    // drawing that walk cost a tenth of the repaint after an import).
     w.wide(frozenLayerDraws);
-    const long long frozen = std::min(liveFrom, count);
-    for (long long i = 0; i < frozen; ++i)
-        w.pointer(objects[size_t(i)]);
     // Live objects with everything their drawing reads: pen strokes only,
     // whose description the stroke geometry cache makes.
     std::vector<quint32> description;

@@ -333,6 +333,23 @@ private:
     std::vector<C2DMesh*> madeGroups;
 };
 
+// The outline texture the brush and eraser tools of an import stamp with.
+std::unique_ptr<CTexture> makeOutlineTexture()
+{
+    auto texture = std::make_unique<CTexture>(SvgTextureName);
+    texture->setImage(QImage(SvgTextureImage));
+    return texture;
+}
+
+void stampWithOutlineTexture(CRenderArea* area, CTexture* texture)
+{
+    for (C2DMeshRender* tool : {area->brushMeshRender, area->eraserMeshRender}) {
+        tool->currentTexture = texture;
+        tool->pen->texture = texture;
+        tool->pen->textureName = texture->name;
+    }
+}
+
 // The pens and texture of the three tools an import draws with, put back
 // when it is cancelled.
 class SvgToolState
@@ -422,16 +439,10 @@ bool CRenderArea::importSvgFile(QString path, bool& hasGradient, QString* error)
     if (!texture) {
         if (isValid() && glStarted)
             makeCurrent();
-        auto* made = new CTexture(SvgTextureName);
-        made->setImage(QImage(SvgTextureImage));
-        texture = drawn->replaceOrAddTexture(made);
+        texture = drawn->replaceOrAddTexture(makeOutlineTexture().release());
     }
     if (texture)
-        for (C2DMeshRender* tool : {brushMeshRender, eraserMeshRender}) {
-            tool->currentTexture = texture;
-            tool->pen->texture = texture;
-            tool->pen->textureName = texture->name;
-        }
+        stampWithOutlineTexture(this, texture);
 
     progress.setText(tr("Making the objects of %1...").arg(QFileInfo(path).fileName()));
     long long shapeCount = 0;
@@ -575,13 +586,8 @@ void CRenderArea::warmUpDrawing()
     // The tools' pens and texture as an import sets them, put back after;
     // the outline texture is the warm-up's own, not the document's.
     SvgToolState tools(this);
-    auto texture = std::make_unique<CTexture>(SvgTextureName);
-    texture->setImage(QImage(SvgTextureImage));
-    for (C2DMeshRender* tool : {brushMeshRender, eraserMeshRender}) {
-        tool->currentTexture = texture.get();
-        tool->pen->texture = texture.get();
-        tool->pen->textureName = texture->name;
-    }
+    std::unique_ptr<CTexture> texture = makeOutlineTexture();
+    stampWithOutlineTexture(this, texture.get());
     CFrame scratch;
     {
         // The handle objects of control points join the current frame as

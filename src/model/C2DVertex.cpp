@@ -23,14 +23,6 @@ static_assert(C2DVertex::MaxFrameCount <= C2DVertexKeyFrameArray::MaxRepeatCount
 
 namespace {
 
-// Appends copies of the last keyframe (or a default one) until the array
-// holds `frame`; the caller has checked the frame's range. A still vertex
-// keeps one keyframe standing for all of them.
-void extendArray(C2DVertexKeyFrameArray& keyframes, long long frame, bool markInvalid)
-{
-    keyframes.extendRepeatingLast(int(frame + 1), markInvalid);
-}
-
 bool sameFloat(float a, float b)
 {
     quint32 ua = 0, ub = 0;
@@ -477,10 +469,11 @@ bool C2DVertex::createNecessaryKeyFramesFor(long long frame, bool markInvalid)
         qWarning() << "Keyframe" << frame << "refused: frames run from 0 to" << (MaxFrameCount - 1);
         return false;
     }
-    extendArray(keyframes, frame, markInvalid);
+    // A still vertex keeps one keyframe standing for all of them.
+    keyframes.extendRepeatingLast(int(frame + 1), markInvalid);
     if (C2DVertex* driven = getDrivenVertex())
         if (!driven->keyframes.isEmpty())
-            extendArray(driven->keyframes, frame, markInvalid);
+            driven->keyframes.extendRepeatingLast(int(frame + 1), markInvalid);
     return true;
 }
 
