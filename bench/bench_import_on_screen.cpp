@@ -33,6 +33,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
 #include <QProgressDialog>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -117,6 +118,9 @@ public:
         area->centerDrawn();
         area->setFocus(Qt::OtherFocusReason);
         window->showMaximized();
+        // What a window manager does with a maximised window; the virtual
+        // display has none, and the window would stay at its first size.
+        window->setGeometry(window->screen()->availableGeometry());
         area->centerDrawn();
         area->setFocus(Qt::OtherFocusReason);
         area->warmUpDrawingSoon();
@@ -127,6 +131,7 @@ public:
         while (!(window->windowHandle() && window->windowHandle()->isExposed()) && wait.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         waitForRenderingReady(area);
+        qInfo("window %dx%d, canvas %dx%d", window->width(), window->height(), area->width(), area->height());
         // The user opens the import's file chooser and picks a file: the
         // window is idle for that long, and draws its warm-up meanwhile.
         while (!area->hasWarmedUpDrawing() && wait.elapsed() < 15000)
