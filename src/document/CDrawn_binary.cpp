@@ -1132,7 +1132,13 @@ bool CDrawn::readDocumentContent(QIODevice& device, const QString& path)
 
     if (!marker.startsWith("VEL")) {
         lastReadWasText = true;
-        if (!device.seek(0) || device.size() > MaxTextDocumentBytes || !opensAnObject(device)) {
+        if (!device.seek(0) || device.size() > MaxTextDocumentBytes) {
+            lastError = tr("The file is not a Velumina document.");
+            return false;
+        }
+        // A text that opens no object is refused before it is read in full.
+        if (!opensAnObject(device)) {
+            noteTextWithoutObject(device);
             lastError = tr("The file is not a Velumina document.");
             return false;
         }

@@ -3,6 +3,7 @@
 #include "document/CDrawn.h"
 
 #include <QDebug>
+#include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -121,21 +122,30 @@ private:
     qint64 keyFrameBudget = 0;
 };
 
-bool TextReader::readRoot(const QString& text)
+// True when the parsed text is an object with at least one key; otherwise
+// the debug log says whether the text held no JSON at all or a root
+// without keys (an array among them).
+bool holdsDocumentRoot(const QJsonDocument& document)
 {
-    QJsonParseError parseError;
-    QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &parseError);
     if (document.isEmpty() || document.isNull()) {
         qDebug("CDrawn::setContentAsText() Error while loading document [isEmpty]");
+        return false;
+    }
+    if (!document.isObject() || document.object().isEmpty()) {
+        qDebug("CDrawn::setContentAsText() Error while loading document [root isEmpty]");
+        return false;
+    }
+    return true;
+}
+
+bool TextReader::readRoot(const QString& text)
+{
+    QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    if (!holdsDocumentRoot(document)) {
         error = CDrawn::tr("The file is not a Velumina document.");
         return false;
     }
     root = document.object();
-    if (!document.isObject() || root.isEmpty()) {
-        qDebug("CDrawn::setContentAsText() Error while loading document [root isEmpty]");
-        error = CDrawn::tr("The file is not a Velumina document.");
-        return false;
-    }
     return true;
 }
 
@@ -436,6 +446,20 @@ bool CDrawn::setContentAsText(QString text, bool opening)
     reader.readGroups();
     reader.readFrameRange();
     return true;
+}
+
+void CDrawn::noteTextWithoutObject(QIODevice& device)
+{
+    // A short text is parsed as the reader would parse it; a longer one is
+    // taken for an array when it opens one, and for no JSON otherwise.
+    constexpr qint64 ShortText = 64 * 1024;
+    QByteArray head = device.peek(ShortText);
+    if (head.startsWith("\xEF\xBB\xBF"))
+        head.remove(0, 3);
+    if (device.size() <= ShortText)
+        holdsDocumentRoot(QJsonDocument::fromJson(QString::fromUtf8(head).toUtf8()));
+    else
+        holdsDocumentRoot(head.trimmed().startsWith('[') ? QJsonDocument(QJsonArray()) : QJsonDocument());
 }
 
 QString CDrawn::getContentAsText()

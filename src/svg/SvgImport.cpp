@@ -192,10 +192,6 @@ bool svgIsImportable(SvgImage* image, const SvgClipPathIndex& clips, long long m
             *error = why;
         return false;
     };
-    if (image->truncated)
-        return refuse(QCoreApplication::translate("SvgImport",
-                                                  "The file is damaged: it ends before its drawing does, as a file "
-                                                  "cut off in the middle would."));
     SvgImportSize total;
     for (SvgShape* shape = image->shapes; shape; shape = shape->next) {
         if (shape->isClip)

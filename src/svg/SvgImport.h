@@ -88,7 +88,6 @@ long long svgVertexBudget(long long memoryBudget);
 // the holes of each shape on its paths (SvgPath::hole).
 SvgImportSize svgImportSize(SvgImage* image, const SvgClipPathIndex& clips);
 
-// True when the image is whole (not truncated), fits the limits above and
-// what it makes takes at most memoryBudget bytes; otherwise false with the
-// reason in error.
+// True when the image fits the limits above and what it makes takes at
+// most memoryBudget bytes; otherwise false with the reason in error.
 bool svgIsImportable(SvgImage* image, const SvgClipPathIndex& clips, long long memoryBudget, QString* error);
