@@ -94,6 +94,7 @@ protected:
         QApplication::setActiveWindow(window.get());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        canvas = window->getRenderArea();
     }
 
     void TearDown() override
@@ -103,6 +104,14 @@ protected:
     }
 
     QWindow* handle() const { return window->windowHandle(); }
+
+    // A key typed into the window that has the keyboard focus.
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWindow* target = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : handle();
+        QTest::keyClick(target, k, mods);
+        QCoreApplication::processEvents();
+    }
 
     // A point of a widget of the window in the window's coordinates.
     QPoint inWindow(QWidget* widget, QPoint p) const { return widget->mapTo(window.get(), p); }
@@ -117,6 +126,7 @@ protected:
     {
         QTest::mouseRelease(handle(), b, mods, inWindow(w, p));
     }
+
     // Presses at the first point, moves in steps through the others and
     // releases at the last.
     void drag(QWidget* w, std::vector<QPoint> path, Qt::KeyboardModifiers mods = Qt::NoModifier)
@@ -133,6 +143,7 @@ protected:
         release(w, path.back(), Qt::LeftButton, mods);
     }
 
+    CRenderArea* canvas = nullptr;
     QString previousStyleSheet;
 };
 

@@ -55,7 +55,6 @@ protected:
         ProgramWindowTest::SetUp();
         if (HasFatalFailure())
             return;
-        canvas = window->getRenderArea();
         ruler = window->getTimelinePanel()->getTimeline();
         ASSERT_TRUE(canvas->getDrawn());
         ASSERT_TRUE(ruler);
@@ -86,12 +85,6 @@ protected:
         return QPoint(qRound(s.x), qRound(s.y));
     }
 
-    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QWindow* target = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : handle();
-        QTest::keyClick(target, k, mods);
-        QCoreApplication::processEvents();
-    }
     void holdKey(Qt::Key k) { QTest::keyPress(handle(), k); }
     void releaseKey(Qt::Key k) { QTest::keyRelease(handle(), k); }
 
@@ -189,7 +182,6 @@ protected:
         return tool ? tool->getShortCutKeySequence() : QString();
     }
 
-    CRenderArea* canvas = nullptr;
     CTimelineWidget* ruler = nullptr;
     QTemporaryDir out;
     QTimer answerer;

@@ -26,7 +26,6 @@ protected:
         ProgramWindowTest::SetUp();
         if (HasFatalFailure())
             return;
-        canvas = window->getRenderArea();
         if (!canvas->isValid())
             GTEST_SKIP() << "no OpenGL";
         key(Qt::Key_1, Qt::ControlModifier);
@@ -38,13 +37,6 @@ protected:
         ASSERT_TRUE(panel->fillColorWidget->isVisible());
         ASSERT_TRUE(panel->foregroundColorWidget->isVisible());
         panel->colorPaletteWidget->grab();   // the cells get their rectangles
-    }
-
-    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QWindow* target = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : handle();
-        QTest::keyClick(target, k, mods);
-        QCoreApplication::processEvents();
     }
 
     // Where cell i of the palette is, in the palette's coordinates.
@@ -63,7 +55,6 @@ protected:
             << when;
     }
 
-    CRenderArea* canvas = nullptr;
     C2DMeshRender* tool = nullptr;
     CRendererSettingsPanel* panel = nullptr;
 };
