@@ -10,13 +10,15 @@
 namespace {
 
 // A texture without its picture: the texture, its name and its pictures'
-// empty headers, and its entry in the document's list.
-constexpr qint64 TextureRecordOverhead = 512;
+// empty headers, and its entry in the document's list (about 200 bytes
+// measured).
+constexpr qint64 TextureRecordOverhead = 256;
 
 // What a group costs beside its object record: its name, its entries in
 // the document's group list, the index of groups by name and the groups
-// tree, and its member list's block.
-constexpr qint64 GroupListsOverhead = 256;
+// tree, and its member list's block (an empty group takes about 110 bytes
+// in all, measured).
+constexpr qint64 GroupListsOverhead = 64;
 
 // The parse holds the text in this many forms, about this many bytes for
 // every value, key, array or object of it, and this many more for an array
