@@ -88,6 +88,8 @@ class TextReader
 public:
     TextReader(CDrawn& drawn, bool opening) : drawn(drawn), opening(opening) {}
 
+    // What the parse of the text will hold, weighed with what it makes.
+    void weighParse(const QString& text);
     bool readRoot(const QString& text);
     // The page, target and effects (only when opening) and the version.
     bool readHeader();
@@ -132,14 +134,18 @@ private:
     qint64 keyFrameBudget = 0;
 };
 
-bool TextReader::readRoot(const QString& text)
+void TextReader::weighParse(const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
     CDocumentReading::TextParseWeight parse;
     parse.add(utf8.constData(), utf8.size());
     parseBytes = parse.bytes();
+}
+
+bool TextReader::readRoot(const QString& text)
+{
     QJsonParseError parseError;
-    QJsonDocument document = QJsonDocument::fromJson(utf8, &parseError);
+    QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &parseError);
     if (document.isEmpty() || document.isNull()) {
         qDebug("CDrawn::setContentAsText() Error while loading document [isEmpty]");
         error = CDrawn::tr("The file is not a Velumina document.");
@@ -495,6 +501,7 @@ bool CDrawn::setContentAsText(QString text, bool opening)
             lastError = reader.error;
         return false;
     };
+    reader.weighParse(text);
     if (!reader.readRoot(text) || !reader.readHeader() || !reader.findFrame())
         return failed();
     textTexturesKept = opening && !reader.hasTextures();
