@@ -3,7 +3,6 @@
 #include "document/CDrawn.h"
 
 #include <QDebug>
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -134,14 +133,6 @@ private:
     qint64 keyFrameBudget = 0;
 };
 
-void TextReader::weighParse(const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    CDocumentReading::TextParseWeight parse;
-    parse.add(utf8.constData(), utf8.size());
-    parseBytes = parse.bytes();
-}
-
 bool TextReader::readRoot(const QString& text)
 {
     QJsonParseError parseError;
@@ -192,6 +183,14 @@ bool TextReader::findFrame()
     base = frame->getCount();
     handleRenderer = drawn.renderArea ? drawn.renderArea->getDummyMeshRender() : nullptr;
     return true;
+}
+
+void TextReader::weighParse(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    CDocumentReading::TextParseWeight parse;
+    parse.add(utf8.constData(), utf8.size());
+    parseBytes = parse.bytes();
 }
 
 bool TextReader::weigh()
