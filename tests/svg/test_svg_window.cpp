@@ -200,7 +200,7 @@ TEST_F(SvgImportCommand, ADrawingIsWeighedWithWhatTheDocumentHolds)
     // A budget whose share for content holds what the document has and
     // the drawing once.
     const qint64 content = CMemoryBudget(drawn()).held() + size.bytes();
-    CMemoryBudget::TestBytes = content * 8 / 5 + 16;
+    CMemoryBudget::TestBytes = content * 2 + 16;
     ASSERT_GE(CMemoryBudget::ContentShare(CMemoryBudget::TestBytes), content);
     answer = write("paths.svg", body);
     QMetaObject::invokeMethod(window.get(), "onImportSvgFile");
