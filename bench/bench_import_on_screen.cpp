@@ -9,6 +9,8 @@
 // - a 1 MB drawing of playing cards (520 cards, about 37,000 objects)
 //   imported into a document of about 500,000 objects, against the same
 //   into a new document (ratio of medians), and the undo of each;
+// - the 160,000-path drawing imported with the memory budget of a machine
+//   of 8 GB: refused early, or drawn with the peak inside the budget;
 // - Cancel pressed on the progress bar at 60 % (and 90 %) of the
 //   160,000-path import, timed from the press until the window answers;
 // - the 20,000-path import, each run the first of a new process: the
