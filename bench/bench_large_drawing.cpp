@@ -191,9 +191,13 @@ public:
         QAction* import = menuAction("Import &svg file");
         answers.chosenFile = path;
         const int before = painted.paints;
+        const long long objectsBefore = objects();
         QElapsedTimer clock;
         clock.start();
         import->trigger();
+        // A refused drawing changes nothing, and nothing asks for a paint.
+        if (objects() == objectsBefore)
+            area->update();
         return answered(before, &clock);
     }
 
