@@ -160,7 +160,8 @@ int svgPathVertexCount(const SvgPath* path)
 
 long long SvgImportSize::bytes() const
 {
-    return vertices * SvgImportLimits::BytesPerVertex + objects * SvgImportLimits::BytesPerObject;
+    return vertices * (SvgImportLimits::BytesPerVertex + SvgImportLimits::DrawnBytesPerVertex)
+           + objects * SvgImportLimits::BytesPerObject;
 }
 
 SvgImportSize& SvgImportSize::operator+=(const SvgImportSize& other)
@@ -172,7 +173,7 @@ SvgImportSize& SvgImportSize::operator+=(const SvgImportSize& other)
 
 long long svgVertexBudget(long long memoryBudget)
 {
-    return std::max(0LL, memoryBudget / SvgImportLimits::BytesPerVertex);
+    return std::max(0LL, memoryBudget / (SvgImportLimits::BytesPerVertex + SvgImportLimits::DrawnBytesPerVertex));
 }
 
 SvgImportSize svgImportSize(SvgImage* image, const SvgClipPathIndex& clips)

@@ -54,6 +54,10 @@ constexpr long long BytesPerVertex = 690;
 // its group (an id on every path) with the group's row and index entries,
 // and their shares of the document's lists.
 constexpr long long BytesPerObject = 1480;
+// What drawing a vertex adds once the drawing is shown: the stretch of its
+// object's outline that the hit tests read, up to 41 points of 8 bytes for
+// a long curve, with the run that names the vertex.
+constexpr long long DrawnBytesPerVertex = 350;
 // Coordinates and stroke widths beyond this many pixels from the origin
 // are refused.
 constexpr float MaxCoordinate = 1000000.0f;

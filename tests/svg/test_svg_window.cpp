@@ -193,3 +193,43 @@ TEST_F(SvgImportCommand, ACutOffFileImportsTheShapesItHolds)
     EXPECT_TRUE(shown[0].text.contains("more than")) << qPrintable(shown[0].text);
     EXPECT_EQ(objectCount(), 0);
 }
+
+// One budget for the whole document: a drawing is weighed together with
+// what the document already holds, and one far over the room left is
+// refused from the first pass over its text, before it is parsed.
+TEST_F(SvgImportCommand, ADrawingIsWeighedWithWhatTheDocumentHolds)
+{
+    QByteArray body = "<svg width='1000' height='1000'>";
+    for (int i = 0; i < 2000; ++i) {
+        body += "<path d='M" + QByteArray::number(i % 100) + " 0";
+        for (int s = 1; s <= 10; ++s)
+            body += " L" + QByteArray::number(s * 10) + " " + QByteArray::number(s * 3);
+        body += "'/>";
+    }
+    body += "</svg>";
+    QByteArray parsed = body;
+    SvgImage* image = svgParse(parsed.data(), "px", 96);
+    ASSERT_TRUE(image);
+    const SvgImportSize size = svgImportSize(image, SvgClipPathIndex(image->shapes));
+    svgDelete(image);
+
+    // A budget whose share for content holds what the document has and
+    // the drawing once.
+    const qint64 content = CMemoryBudget(drawn()).held() + size.bytes();
+    CMemoryBudget::TestBytes = content * 2 + 16;
+    ASSERT_GE(CMemoryBudget::ContentShare(CMemoryBudget::TestBytes), content);
+    answer = write("paths.svg", body);
+    QMetaObject::invokeMethod(window.get(), "onImportSvgFile");
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(objectCount(), 2000);
+    const int steps = drawn()->changes.size();
+
+    QMetaObject::invokeMethod(window.get(), "onImportSvgFile");
+    CMemoryBudget::TestBytes = 0;
+    EXPECT_EQ(objectCount(), 2000);
+    EXPECT_EQ(drawn()->changes.size(), steps);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.contains("The drawing (at least 22,000 points in 2,000 objects) would need about"))
+        << qPrintable(shown[0].text);
+    EXPECT_TRUE(shown[0].text.contains("of which the open document already takes")) << qPrintable(shown[0].text);
+}
