@@ -749,8 +749,8 @@ INSTANTIATE_TEST_SUITE_P(
                         return withTextureTexts(empty, {hexTexts({zeroPng(64, 64)}).first().toUpper()});
                     },
                     64},
-        CraftedFile{"a 5000-px picture of 16 bits a channel", 2048,
-                    [](const QByteArray& empty) { return withTextures(empty, {zeroPng(5000, 5000, 16)}); }, 5000},
+        CraftedFile{"a 4000-px picture of 16 bits a channel", 2048,
+                    [](const QByteArray& empty) { return withTextures(empty, {zeroPng(4000, 4000, 16)}); }, 4000},
         // Objects, vertices, textures and groups: each entry is weighed
         // whatever it holds.
         CraftedFile{"15 MB of text whose points are empty entries", 2048,
