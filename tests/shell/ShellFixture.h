@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -28,6 +29,7 @@ class MainWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        restoreInputAsTheDisplayStartsIt();
         CGlobalDefinitions::createInstance();
         CGlobalDefinitions::instance->setMenuBarHeight(0);
         window = std::make_unique<CRenderWindow>(false, QString(), nullptr);
@@ -54,6 +56,24 @@ protected:
         QApplication::setActiveWindow(window.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         window->getRenderArea()->setFocus();
+        QCoreApplication::processEvents();
+    }
+
+    // The pointer and the keyboard as the display starts them, whatever a
+    // test before did: the pointer in the middle of the screen and no
+    // modifier held. QTest moves the display's own pointer, which a test can
+    // leave where the next window's canvas comes up (the canvas then draws
+    // the tool's outline under it); and its release of a modifier key still
+    // carries that modifier, so the application counts it held after a
+    // click such as Alt+H.
+    static void restoreInputAsTheDisplayStartsIt()
+    {
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            QCursor::setPos(screen, screen->geometry().center());
+        if (QGuiApplication::keyboardModifiers() != Qt::NoModifier) {
+            QWidget receiver;
+            QTest::keyRelease(&receiver, Qt::Key_Alt, Qt::NoModifier);
+        }
         QCoreApplication::processEvents();
     }
 
