@@ -20,6 +20,7 @@
 #include "model/C2DVertex.h"
 #include "model/CPen.h"
 #include "model/CTexture.h"
+#include "prompt/CPromptService.h"
 #include "renderers/CCubicMeshRender.h"
 #include "renderers/CImageMeshRender.h"
 #include "support/DocumentInvariants.h"
@@ -472,7 +473,7 @@ TEST_F(WindowImports, AnImageOverTheMemoryBudgetIsRefusedFromItsHeader)
     EXPECT_EQ(shown.size(), 1);
 }
 
-TEST_F(WindowImports, ImportAudioAsksInTheAudioFolderAndKeepsTheTrackOnFailure)
+TEST_F(WindowImports, ImportAudioAsksInTheChosenFolderAndKeepsTheTrackOnFailure)
 {
     CTimelinePanel* timeline = window->getTimelinePanel();
     ASSERT_NE(timeline, nullptr);
@@ -481,7 +482,10 @@ TEST_F(WindowImports, ImportAudioAsksInTheAudioFolderAndKeepsTheTrackOnFailure)
     EXPECT_TRUE(rowItems.at(0)->isEnabled());
     EXPECT_TRUE(rowItems.at(1)->isEnabled());
 
-    const QString start = settings->getLastAudioFolder();
+    // No audio file was chosen yet: the chooser starts in Documents, not in
+    // the Music folder the setting names by default.
+    const QString start = CPromptService::userFolder(settings->getChosenAudioFolder());
+    EXPECT_EQ(start, CPromptService::userFolder(QString()));
     answer = path("tone.wav");
     ASSERT_TRUE(writeToneWav(answer, 48000, 1, 0.3));
     run("onImportAudioFile");
