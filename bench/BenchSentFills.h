@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "BenchSentTriangles.h"
 #include "BenchTiming.h"
 #include "canvas/CRenderArea.h"
 #include "renderers/CPainter.h"
@@ -20,13 +21,12 @@
 // the winding number is not zero (putting zero back), as the painter does,
 // without the painter's own work around them. What the rasteriser needs to
 // draw the frame, and no more. Made with the canvas's context current.
-class SentFills
+class SentFills : public CanvasVertexBuffer
 {
 public:
     SentFills(CRenderArea* area, const std::vector<CPainter::SentFill>& sentFills, const std::vector<QPointF>& points,
               const std::vector<CPainter::SentVertex>& corners)
-        : area(area)
-        , f(QGLContext::currentContext())
+        : CanvasVertexBuffer(area)
         , fills(sentFills)
     {
         CPainter* painter = area->frozenLayerPainter;
@@ -67,7 +67,6 @@ public:
         }
         trianglesOffset = flat.size() * sizeof(float);
         cornerCount = corners.size();
-        f.glGenBuffers(1, &buffer);
         f.glBindBuffer(GL_ARRAY_BUFFER, buffer);
         f.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(trianglesOffset + corners.size() * sizeof(CPainter::SentVertex)),
                        nullptr, GL_STATIC_DRAW);
@@ -76,15 +75,6 @@ public:
                           GLsizeiptr(corners.size() * sizeof(CPainter::SentVertex)), corners.data());
         f.glBindBuffer(GL_ARRAY_BUFFER, 0);
     }
-
-    ~SentFills()
-    {
-        area->makeCurrent();
-        f.glDeleteBuffers(1, &buffer);
-    }
-
-    SentFills(const SentFills&) = delete;
-    SentFills& operator=(const SentFills&) = delete;
 
     size_t fillCount() const { return fills.size(); }
     size_t triangleCount() const { return cornerCount / 3; }
@@ -164,11 +154,8 @@ private:
         int x, y, w, h;
     };
 
-    CRenderArea* area;
-    QGLFunctions f;
     std::vector<CPainter::SentFill> fills;
     std::vector<Box> boxes;
-    GLuint buffer = 0;
     GLint quadsFirst = 0;
     size_t trianglesOffset = 0;
     size_t cornerCount = 0;
