@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QString>
 
+#include <sys/resource.h>
+
 #include "BenchTiming.h"
 
 inline QByteArray svgNumber(double value, int decimals = 2)
@@ -161,4 +163,18 @@ inline double rsvgRenderMs(const QString& file, const QString& png)
     if (!rsvg.waitForFinished(600000) || rsvg.exitCode() != 0)
         return -1;
     return elapsedMs(clock);
+}
+
+// rsvg-convert rendering the file to PNG: its peak resident memory in MiB
+// (the largest of the children this process has waited for); -1 when it
+// fails.
+inline double rsvgPeakMiB(const QString& file, const QString& png)
+{
+    QProcess rsvg;
+    rsvg.start("rsvg-convert", {"-o", png, file});
+    if (!rsvg.waitForFinished(600000) || rsvg.exitCode() != 0)
+        return -1;
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
 }

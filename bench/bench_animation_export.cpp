@@ -69,7 +69,6 @@ public:
         CExportRendering::Options options;
         options.clearColor = Qt::white;
         options.format = QImage::Format_ARGB32_Premultiplied;
-        options.premultipliedAntiAliasing = false;
         for (int n = 0; n < FrameCount; ++n) {
             window->goToFrame(n, false, true, false, true);
             frame = rendering.renderFrame(options);

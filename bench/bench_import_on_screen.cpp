@@ -9,6 +9,8 @@
 // - a 1 MB drawing of playing cards (520 cards, about 37,000 objects)
 //   imported into a document of about 500,000 objects, against the same
 //   into a new document (ratio of medians), and the undo of each;
+// - the 160,000-path drawing imported with the memory budget of a machine
+//   of 8 GB: refused early, or drawn with the peak inside the budget;
 // - Cancel pressed on the progress bar at 60 % (and 90 %) of the
 //   160,000-path import, timed from the press until the window answers;
 // - the 20,000-path import, each run the first of a new process: the
@@ -56,6 +58,7 @@
 #include "BenchTiming.h"
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
+#include "document/CMemoryBudget.h"
 #include "document/CResolution.h"
 #include "document/CVeluminaSettings.h"
 #include "model/CFrame.h"
@@ -348,6 +351,43 @@ void BM_FirstPaintAgainstBareFills(benchmark::State& state)
     w.newDocument();
 }
 BENCHMARK(BM_FirstPaintAgainstBareFills)->Arg(10000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The 160,000-path drawing (76 MiB, 2.8 million objects) imported with the
+// memory budget of a machine of 8 GB (4 GiB) in the view a new document
+// opens with: refused at once with the reason, or imported and drawn with
+// the process's peak inside the budget (peak_of_budget at most 1). The
+// bare baseline is rsvg-convert's peak rendering the same file.
+void BM_ImportOnMachineOf8GB(benchmark::State& state)
+{
+    ShownMainWindow& w = shown();
+    if (!w.ready()) {
+        state.SkipWithError("no OpenGL");
+        return;
+    }
+    const QString file = w.gridFile(160000);
+    const qint64 budget = qint64(4) << 30;
+    double rsvgPeak = 0;
+    long long objects = 0;
+    double before = 0;
+    CMemoryBudget::TestBytes = budget;
+    for (auto _ : state) {
+        rsvgPeak = rsvgPeakMiB(file, w.dir.path() + "/drawing.png");
+        w.newDocument();
+        before = statusMiB("VmRSS:");
+        ShownMainWindow::resetPeakMemory();
+        state.SetIterationTime(w.importMs(file) / 1000);
+        objects = w.objectCount();
+    }
+    CMemoryBudget::TestBytes = 0;
+    reportMemory(state, file);
+    state.counters["refused"] = objects == 0 ? 1 : 0;
+    state.counters["rss_before_mib"] = before;
+    state.counters["peak_of_budget"] = state.counters["peak_rss_mib"] / (double(budget) / (1 << 20));
+    state.counters["rsvg_peak_mib"] = rsvgPeak;
+    state.counters["ratio_peak"] = rsvgPeak > 0 ? state.counters["peak_rss_mib"] / rsvgPeak : 0;
+    w.newDocument();
+}
+BENCHMARK(BM_ImportOnMachineOf8GB)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The card drawing imported into a new document, then into a document of
 // about 500,000 objects, each import undone after it; the ratio of the

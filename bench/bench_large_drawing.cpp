@@ -1,5 +1,6 @@
-// A large drawing on the main window, built and shown maximised at 1920 x
-// 1080 as the program shows it, with the detailed generated SVG drawings of
+// A large drawing on the main window, built and shown maximised on the
+// 1920 x 1080 screen as the program shows it (sized to the screen's
+// available area, as a window manager would), with the detailed generated SVG drawings of
 // the import benchmarks (closed paths of lines, cubic curves and arcs, a
 // quarter with a hole, an id on every path; about 17.5 objects and 480
 // bytes a path) imported through File > Import svg
@@ -10,10 +11,11 @@
 //   160,000 paths with the budget of a machine of 8 GB (the 160,000 paths
 //   drawn, or refused), beside the file's size and rsvg-convert's peak
 //   rendering the same file (ratio), with the bytes the canvas keeps to
-//   draw;
-// - Ctrl+Z and Ctrl+N after the 40,000-path import against the same key
-//   after the 2,500-path import (ratio);
-// - resident memory after Ctrl+N against before the import (ratio);
+//   draw, and the peak against the budget;
+// - Ctrl+Z and Ctrl+N after the 10,000- and 40,000-path imports against
+//   the same key after the 2,500-path import (ratio);
+// - resident memory after Ctrl+N or Ctrl+Z against before the import and
+//   against the window's at its start (ratios);
 // - frame steps (Right, Left) and playback after the 40,000-path import
 //   against the same after the 2,500-path import (ratios).
 #include <benchmark/benchmark.h>
@@ -26,6 +28,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -130,6 +133,8 @@ public:
         qInfo("window %dx%d, canvas %dx%d", window->width(), window->height(), area->width(), area->height());
         area->installEventFilter(&painted);
         answered();
+        qInfo("window %dx%d, canvas %dx%d", window->width(), window->height(), area->width(), area->height());
+        startMiB = statusMiB("VmRSS:");
     }
     ~MainWindowOnScreen()
     {
@@ -190,9 +195,13 @@ public:
         QAction* import = menuAction("Import &svg file");
         answers.chosenFile = path;
         const int before = painted.paints;
+        const long long objectsBefore = objects();
         QElapsedTimer clock;
         clock.start();
         import->trigger();
+        // A refused drawing changes nothing, and nothing asks for a paint.
+        if (objects() == objectsBefore)
+            area->update();
         return answered(before, &clock);
     }
 
@@ -238,6 +247,9 @@ public:
         return double(area->cubicMeshRender->getGeometryCache().bytes()) / (1 << 20);
     }
 
+    // Resident memory of the window as it started, shown and warmed up,
+    // before any drawing came in.
+    double startMiB = 0;
     UserAnswers answers;
     PaintCounter painted;
     QTemporaryDir dir;
@@ -256,18 +268,6 @@ MainWindowOnScreen& screen()
         });
     }
     return *instance;
-}
-
-// rsvg-convert rendering the file to PNG: its peak resident memory in MiB.
-double rsvgPeakMiB(const QString& file, const QString& png)
-{
-    QProcess rsvg;
-    rsvg.start("rsvg-convert", {"-o", png, file});
-    if (!rsvg.waitForFinished(600000) || rsvg.exitCode() != 0)
-        return -1;
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
 }
 
 // Resident memory after File > Import svg file has imported the drawing and
@@ -318,6 +318,12 @@ void BM_MemoryAfterImportAndDraw(benchmark::State& state)
     state.counters["bytes_per_object"] = objects > 0 ? (after - before) * (1 << 20) / double(objects) : 0;
     state.counters["rsvg_peak_mib"] = rsvg;
     state.counters["ratio"] = rsvg > 0 ? after / rsvg : 0;
+    // The process's peak against the budget the import was weighed
+    // against (at most 1 for a drawing accepted), and against the window's
+    // resident memory at its start.
+    state.counters["budget_mib"] = double(qint64(4) << 30) / (1 << 20);
+    state.counters["peak_of_budget"] = peak / state.counters["budget_mib"];
+    state.counters["rss_start_mib"] = s.startMiB;
 }
 BENCHMARK(BM_MemoryAfterImportAndDraw)
     ->Arg(10000)
@@ -327,12 +333,13 @@ BENCHMARK(BM_MemoryAfterImportAndDraw)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// Ctrl+Z (0) and Ctrl+N (1) pressed after the 40,000-path drawing was
-// imported and drawn, each timed until the window has drawn the result and
-// answers again; the bare baseline is the same key after the 2,500-path
+// Ctrl+Z (0) and Ctrl+N (1) pressed after the drawing of the given paths
+// was imported and drawn, each timed until the window has drawn the result
+// and answers again; the bare baseline is the same key after the 2,500-path
 // drawing, in turns. The old objects' freeing in the background follows,
-// untimed. Resident memory after it is reported against before the
-// import (ratio_rss).
+// untimed. Resident memory after it is reported against before the import
+// (ratio_rss) and against the window's at its start, before any drawing
+// came in (ratio_rss_start).
 void BM_KeyAfterLargeImport(benchmark::State& state)
 {
     MainWindowOnScreen& s = screen();
@@ -341,12 +348,13 @@ void BM_KeyAfterLargeImport(benchmark::State& state)
         return;
     }
     const bool undo = state.range(0) == 0;
+    const int paths = int(state.range(1));
     const QString small = s.file(2500);
-    const QString large = s.file(40000);
+    const QString large = s.file(paths);
     double bareMs = 0, measuredMs = 0, before = 0, after = 0;
     const auto pressAfterImport = [&](const QString& file) {
         s.newDocument();
-        s.zoomOutToShow(40000);
+        s.zoomOutToShow(paths);
         before = statusMiB("VmRSS:");
         s.importAndDraw(file);
         CObjectReaper::instance().waitUntilIdle();
@@ -368,8 +376,14 @@ void BM_KeyAfterLargeImport(benchmark::State& state)
     state.counters["rss_before_import_mib"] = before;
     state.counters["rss_after_mib"] = after;
     state.counters["ratio_rss"] = after / before;
+    state.counters["rss_start_mib"] = s.startMiB;
+    state.counters["ratio_rss_start"] = after / s.startMiB;
 }
-BENCHMARK(BM_KeyAfterLargeImport)->DenseRange(0, 1)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyAfterLargeImport)
+    ->ArgsProduct({{0, 1}, {10000, 40000}})
+    ->Iterations(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Frame steps with the Right and Left keys after the 40,000-path drawing
 // was imported and drawn (the whole drawing on the canvas), each timed until
@@ -409,6 +423,7 @@ void BM_FrameStepsAfterLargeImport(benchmark::State& state)
         measured.objects = s.objects();
         measured.firstFrame = s.area->getDrawn()->currentFrame;
         measured.rssImported = statusMiB("VmRSS:");
+        qInfo("frame steps after %lld objects", measured.objects);
         waits.start();
         for (int i = 0; i < steps; ++i) {
             measured.right.push_back(s.key(Qt::Key_Right, Qt::NoModifier));

@@ -581,7 +581,8 @@ void BM_PeakMemoryOfLines(benchmark::State& state)
 BENCHMARK(BM_PeakMemoryOfLines)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // 5 million points in 200,000 paths: whether the budget of a machine with
-// 8 GB (half of it, less the undo history's and the canvas's shares) takes
+// 8 GB (half of it, less the undo history's, the canvas's and the
+// program's shares) takes
 // the drawing into a new document, and what its import takes (about 3 GB;
 // run it alone).
 void BM_PeakMemoryOf5MillionPoints(benchmark::State& state)

@@ -7,9 +7,12 @@
 #include <cstring>
 #include <vector>
 
+#include <unistd.h>
+
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
 #include "model/CObjectReaper.h"
+#include "platform/CPlatform.h"
 #include "shell/CRenderWindow.h"
 
 namespace {
@@ -63,6 +66,12 @@ void initializeDocumentFuzzing(int* argc, char*** argv)
     qputenv("QT_LOGGING_RULES", "*.debug=false;*.warning=false");
     // The reader refuses anything beyond this.
     CDrawn::MaxKeyFramesPerDocument = 2000000;
+    // The readers weigh a document against the budget of a machine seen as
+    // 2 GB (1 GB, under the 2 GB that libFuzzer lets a target hold), so an
+    // input that takes the target past that is one the weigh-in missed.
+    CPlatform::SystemConfiguration = [](int name) {
+        return name == _SC_PHYS_PAGES ? long((qint64(2) << 30) / sysconf(_SC_PAGESIZE)) : sysconf(name);
+    };
     // Never destroyed: the process ends without tearing Qt down under the
     // fuzzer's exit handlers.
     new QApplication(*argc, *argv);

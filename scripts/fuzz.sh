@@ -13,7 +13,10 @@
 # FUZZ_JOBS targets run at once (2); each target runs FUZZ_WORKERS processes
 # (1) that share its corpus folder and split FUZZ_RUNS between them, and the
 # executions of all of them are added up. FUZZ_MAX_LEN caps an input (2 MB;
-# the inputs start small and grow towards it). FUZZ_BUILD_JOBS compile jobs
+# the inputs start small and grow towards it). FUZZ_TIMEOUT is how long one
+# input may take before it counts as a hang (120 seconds: the largest seeds
+# take up to about 45 seconds in this build on a busy machine, and a
+# mutation of one can take twice that). FUZZ_BUILD_JOBS compile jobs
 # (2). The build goes to build-fuzz/ (VELUMINA_FUZZ_BUILD_DIR),
 # the grown corpora and the logs under it. An input that breaks a reader is
 # written to fuzz/regressions/<kind>/, which the normal test suite replays.
@@ -28,6 +31,7 @@ WORKERS="${FUZZ_WORKERS:-1}"
 BUILD_JOBS="${FUZZ_BUILD_JOBS:-2}"
 RUNS="${FUZZ_RUNS:-}"
 MAX_LEN="${FUZZ_MAX_LEN:-2097152}"
+TIMEOUT="${FUZZ_TIMEOUT:-120}"
 
 # target -> corpus folder under fuzz/corpus (and fuzz/regressions)
 declare -A KIND=(
@@ -65,7 +69,7 @@ run_target() {
   local kind="${KIND[$target]}"
   local work="$BUILD/fuzz-corpus/$kind" logs="$BUILD/fuzz-logs"
   mkdir -p "$work" "$ROOT/fuzz/regressions/$kind" "$logs"
-  local args=(-max_len="$MAX_LEN" -rss_limit_mb=2048 -timeout=30 -print_final_stats=1
+  local args=(-max_len="$MAX_LEN" -rss_limit_mb=2048 -timeout="$TIMEOUT" -print_final_stats=1
               -artifact_prefix="$ROOT/fuzz/regressions/$kind/")
   [ "$seconds" -gt 0 ] && args+=(-max_total_time="$seconds")
   [ -n "$RUNS" ] && args+=(-runs="$(( (RUNS + WORKERS - 1) / WORKERS ))")

@@ -23,6 +23,7 @@
 #include "audio/CAudioSampleViewer.h"
 #include "canvas/CRenderArea.h"
 #include "colour/CSimpleColorSelector.h"
+#include "document/CDocumentReading.h"
 #include "document/CDrawnCommit.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
@@ -233,13 +234,7 @@ void CDrawn::forgetToolObjects()
 
 void CDrawn::prepareTexture(CTexture* texture)
 {
-    texture->generateInverted();
-    // Uploads need the canvas's context; without one (reading a file with no
-    // canvas shown) the texture is uploaded when the canvas draws it first.
-    if (QOpenGLContext::currentContext()) {
-        texture->generateGLTexture();
-        texture->generateEraserTexture();
-    }
+    CDocumentReading::PrepareTexture(texture);
 }
 
 CTexture* CDrawn::replaceOrAddTexture(CTexture* texture)
@@ -871,11 +866,52 @@ void CDrawn::addHalfCircle()
 // ---------------------------------------------------------------------------
 // Reader helpers
 
+namespace {
+
+// The value of a hexadecimal digit; -1 for any other character.
+int hexDigit(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+// The bytes of a texture text: two hexadecimal digits a byte and nothing
+// else. A text with any other character gives none: a decoder that skipped
+// it would pair the digits after it otherwise, and read a header other
+// than the one weighed from the text's start.
+QByteArray textureTextBytes(const QString& hexText)
+{
+    if (hexText.size() % 2 != 0)
+        return QByteArray();
+    QByteArray bytes(hexText.size() / 2, Qt::Uninitialized);
+    const QChar* digits = hexText.constData();
+    for (int i = 0; i < bytes.size(); ++i) {
+        const int high = hexDigit(digits[2 * i]), low = hexDigit(digits[2 * i + 1]);
+        if (high < 0 || low < 0)
+            return QByteArray();
+        bytes[i] = char(high << 4 | low);
+    }
+    return bytes;
+}
+
+} // namespace
+
 QImage CDrawn::DecodeTextureText(const QString& hexText)
 {
+    QByteArray bytes = textureTextBytes(hexText);
+    if (bytes.isEmpty()) {
+        if (!hexText.isEmpty())
+            qDebug("CDrawn: texture text refused: not two hexadecimal digits a byte");
+        return QImage();
+    }
     // A header claiming a size no brush or picture has would make the decoder
     // allocate it before finding the data short.
-    QByteArray bytes = QByteArray::fromHex(hexText.toLatin1());
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "png");
@@ -889,8 +925,14 @@ QImage CDrawn::DecodeTextureText(const QString& hexText)
 
 QSize CDrawn::TextureTextSize(const QString& hexText)
 {
-    // The signature, then the header chunk's length, type, width and height.
-    const QByteArray png = QByteArray::fromHex(hexText.left(48).toLatin1());
+    // The signature, then the header chunk's length, type, width and height:
+    // 24 bytes, from the text's first 48 characters (the binary reader's
+    // walk hands only those, of a text it found of an even length). The
+    // rest of the text is checked by the decoder, which gives nothing
+    // (never more) for a text these do not describe.
+    if (hexText.size() % 2 != 0)
+        return QSize();
+    const QByteArray png = textureTextBytes(hexText.left(48));
     if (png.size() < 24 || !png.startsWith("\x89PNG\r\n\x1a\n") || png.mid(12, 4) != "IHDR")
         return QSize();
     auto number = [&png](int at) {

@@ -308,6 +308,9 @@ private:
     void addShape(const std::vector<QPointF>& points, bool straight);
     // readDocument without its guard against running out of memory.
     bool readDocumentContent(QIODevice& device, const QString& path);
+    // Writes to the debug log why the text of the device, which does not
+    // open an object, holds no document, as setContentAsText would.
+    static void noteTextWithoutObject(QIODevice& device);
 
     CGroupIndex groupIndex;
     QString lastError;

@@ -23,6 +23,7 @@
 #include "audio/CAudioSampleViewer.h"
 #include "canvas/CRenderArea.h"
 #include "document/CChunkedReader.h"
+#include "document/CDocumentReading.h"
 #include "document/CKeyFrameBlockReader.h"
 #include "document/CKeyFrameBlockWriter.h"
 #include "document/CKeyFrameRecord.h"
@@ -42,6 +43,10 @@
 namespace {
 
 constexpr int MaxTreeDepth = 256;
+// The records after the groups grow at most this much once read: a track
+// of 12 bytes is a list entry with its name and marker list, an item of
+// the groups tree of 13 bytes an entry that is copied once checked.
+constexpr qint64 TailBytesPerFileByte = 4;
 // Files from this size on hold models worth growing the heap for in large
 // steps.
 constexpr qint64 LargeFileBytes = 8 << 20;
@@ -122,8 +127,23 @@ private:
         qint64 keyFrames = 0;
         qint64 objects = 0;
         qint64 vertices = 0;
-        // Bytes the textures take once decoded, weighed from their headers.
+        qint64 textures = 0;
+        // Bytes the textures' pictures take once decoded, weighed from their
+        // headers.
         qint64 textureBytes = 0;
+        // The characters of the longest picture text.
+        qint64 longestPictureText = 0;
+        // Groups and the members they list (whether or not these name a
+        // vertex: each takes a place in the list until it is checked).
+        qint64 groups = 0;
+        qint64 members = 0;
+        // The names of textures, pens' textures and groups, as many bytes in
+        // memory as in the file.
+        qint64 stringBytes = 0;
+        // What follows the groups: the groups tree, the page, the markers
+        // and tracks. They are not walked; a record of them takes up to
+        // TailBytesPerFileByte times its bytes once read.
+        qint64 tailBytes = 0;
 
         qint64 bytes() const;
     };
@@ -157,6 +177,9 @@ private:
     const qint64 deviceSize;
     qint64 keyFramesRead = 0;
     const qint64 keyFrameBudget = CDrawn::KeyFrameBudget();
+    // The document's textures by name: the pens of a document of many
+    // textures find theirs without walking the list.
+    QHash<QString, CTexture*> texturesByName;
 };
 
 bool BinaryReader::read()
@@ -187,14 +210,17 @@ bool BinaryReader::read()
 namespace {
 
 // Skips a string as a data stream stores it: its byte count (all ones for a
-// null string), then the bytes.
-bool skipString(QDataStream& s)
+// null string), then the bytes, which are added to `bytes`.
+bool skipString(QDataStream& s, qint64& bytes)
 {
     quint32 length = 0;
     s >> length;
     if (s.status() != QDataStream::Ok)
         return false;
-    return length == 0xffffffffu || s.skipRawData(int(std::min<quint32>(length, INT_MAX))) == int(length);
+    if (length == 0xffffffffu)
+        return true;
+    bytes += length;
+    return s.skipRawData(int(std::min<quint32>(length, INT_MAX))) == int(length);
 }
 
 bool skipBytes(QDataStream& s, qint64 count)
@@ -204,28 +230,34 @@ bool skipBytes(QDataStream& s, qint64 count)
 
 // Reads past a texture's picture as the stream stores it (a string of the
 // PNG file's bytes in hexadecimal) and gives the size its header declares,
-// as the decoder would find it; an empty size when there is no picture the
-// decoder would take.
-bool skipTexturePicture(QDataStream& s, QSize& size)
+// as the decoder would find it (an empty size when there is no picture the
+// decoder would take), and the text's number of characters.
+bool skipTexturePicture(QDataStream& s, QSize& size, qint64& characters)
 {
     size = QSize();
+    characters = 0;
     quint32 length = 0;
     s >> length;
     if (s.status() != QDataStream::Ok)
         return false;
     if (length == 0xffffffffu)
         return true;
+    characters = length / 2;
     // The signature and the header chunk up to the height: 24 bytes, 48
     // characters of two bytes each.
     const int headBytes = int(std::min<quint32>(length, 96));
     QByteArray head(headBytes, '\0');
     if (s.readRawData(head.data(), headBytes) != headBytes)
         return false;
+    const bool bigEndian = s.byteOrder() == QDataStream::BigEndian;
     QString hex;
-    const int low = s.byteOrder() == QDataStream::BigEndian ? 1 : 0;
-    for (int i = low; i < headBytes; i += 2)
-        hex += QLatin1Char(head[i]);
-    size = CDrawn::TextureTextSize(hex);
+    for (int i = 0; i + 1 < headBytes; i += 2) {
+        const ushort first = uchar(head[i]), second = uchar(head[i + 1]);
+        hex += QChar(bigEndian ? ushort(first << 8 | second) : ushort(second << 8 | first));
+    }
+    // A text of an odd number of characters holds no picture.
+    if ((length / 2) % 2 == 0)
+        size = CDrawn::TextureTextSize(hex);
     return skipBytes(s, qint64(length) - headBytes);
 }
 
@@ -233,13 +265,16 @@ bool skipTexturePicture(QDataStream& s, QSize& size)
 
 qint64 BinaryReader::Declared::bytes() const
 {
-    return CMemoryBudget::KeyFrameBytes(keyFrames) + CMemoryBudget::DeclaredBytes(objects, vertices) + textureBytes;
+    return CMemoryBudget::KeyFrameBytes(keyFrames) + CMemoryBudget::DeclaredBytes(objects, vertices) +
+           CDocumentReading::TextureRecordBytes(textures) + textureBytes + CDocumentReading::GroupBytes(groups, members) +
+           CDocumentReading::TextureTextBytes(longestPictureText) + stringBytes + tailBytes * TailBytesPerFileByte;
 }
 
-// Walks the textures and objects as readTextures() and readObjects() do,
-// reading only names, counts and picture headers and skipping everything
-// else; where the file is damaged it stops with what it counted so far,
-// which bounds what the read allocates before it fails there.
+// Walks the textures, objects and groups as readTextures(), readObjects()
+// and readGroups() do, reading only names, counts and picture headers and
+// skipping everything else; where the file is damaged it stops with what it
+// counted so far, which bounds what the read allocates before it fails
+// there.
 BinaryReader::Declared BinaryReader::declared()
 {
     Declared declared;
@@ -265,10 +300,14 @@ BinaryReader::Declared BinaryReader::declared()
     for (qint64 i = 0; ok && i < textures; ++i) {
         QString name;
         QSize size;
+        qint64 characters = 0;
         s >> name;
-        ok = s.status() == QDataStream::Ok && skipTexturePicture(s, size) && skipBytes(s, 1);
+        declared.stringBytes += 2 * qint64(name.size());
+        ok = s.status() == QDataStream::Ok && skipTexturePicture(s, size, characters) && skipBytes(s, 1);
+        declared.longestPictureText = std::max(declared.longestPictureText, characters);
         if (ok && !names.contains(name)) {
             names.insert(name);
+            declared.textures++;
             declared.textureBytes += CMemoryBudget::TextureBytes(size.width(), size.height());
         }
     }
@@ -305,7 +344,7 @@ BinaryReader::Declared BinaryReader::declared()
             // A pen: width, colour, texture name, angle, colour switch,
             // spacing, noise, position noise, and from format 8 the flips.
             if (ok && hasPen)
-                ok = skipBytes(s, valueBytes + 16) && skipString(s) &&
+                ok = skipBytes(s, valueBytes + 16) && skipString(s, declared.stringBytes) &&
                      skipBytes(s, 4 * valueBytes + 1 + (version >= 8 ? 2 : 0));
             if (ok && version >= 12) {
                 qint32 stamps = 0;
@@ -332,6 +371,25 @@ BinaryReader::Declared BinaryReader::declared()
             s >> brushes;
         ok = ok && fits(brushes, 4) && skipBytes(s, 4 * brushes);
     }
+
+    // Each group: its name, its lock, its members as vertex and object
+    // indexes.
+    qint64 groups = 0;
+    if (ok)
+        s >> groups;
+    ok = ok && fits(groups, 13);
+    for (qint64 i = 0; ok && i < groups; ++i) {
+        qint64 members = 0;
+        ok = skipString(s, declared.stringBytes) && skipBytes(s, 1);
+        s >> members;
+        ok = ok && fits(members, 8) && skipBytes(s, 8 * members);
+        if (ok) {
+            declared.groups++;
+            declared.members += members;
+        }
+    }
+    if (ok)
+        declared.tailBytes = deviceSize - device.pos();
     device.seek(start);
     return declared;
 }
@@ -351,12 +409,13 @@ bool BinaryReader::readTextures()
         stream >> name >> image >> regularColor;
         if (!ok())
             return false;
-        if (drawn.containTextureByName(name))
+        if (texturesByName.contains(name))
             continue;
         auto* texture = new CTexture(name);
         texture->setImage(CDrawn::DecodeTextureText(image));
         texture->setPreviewRegularColor(regularColor);
-        drawn.replaceOrAddTexture(texture);
+        CDocumentReading::AddNewTexture(drawn, texture);
+        texturesByName.insert(name, texture);
     }
     return true;
 }
@@ -459,7 +518,7 @@ bool BinaryReader::readVertex(C2DMesh* object)
         v->pen = new CPen();
         if (!v->pen->loadFromDataStream(stream, version) || !ok())
             return fail(QObject::tr("The file is truncated or damaged."));
-        v->pen->texture = drawn.getTextureByName(v->pen->textureName);
+        v->pen->texture = texturesByName.value(v->pen->textureName);
         if (v->pen->texture)
             v->pen->applyColorToTexture(v->pen->color);
     }
@@ -1044,13 +1103,6 @@ bool CDrawn::saveBinary()
 
 namespace {
 
-// What parsing a text document takes at its peak: the text in three forms
-// (the file's bytes, the decoded text and its UTF-8 copy) and the parsed
-// tree, which grows by about this many bytes for every value, key and
-// array or object of the text.
-constexpr qint64 TextCopies = 4;
-constexpr qint64 JsonBytesPerValue = 32;
-
 // True when the text may hold a document: its first character after a
 // byte-order mark and white space opens an object.
 bool opensAnObject(QIODevice& device)
@@ -1065,55 +1117,14 @@ bool opensAnObject(QIODevice& device)
 }
 
 // Reads the device to its end counting what the parse of its text would
-// hold; strings count by their bytes only.
+// hold.
 qint64 textParseBytes(QIODevice& device)
 {
-    qint64 values = 0;
-    qint64 bytes = 0;
-    bool inString = false, escaped = false, inValue = false;
+    CDocumentReading::TextParseWeight weight;
     QByteArray chunk;
-    while (!(chunk = device.read(1 << 20)).isEmpty()) {
-        bytes += chunk.size();
-        for (const char c : chunk) {
-            if (inString) {
-                if (escaped)
-                    escaped = false;
-                else if (c == '\\')
-                    escaped = true;
-                else if (c == '"')
-                    inString = false;
-                continue;
-            }
-            switch (c) {
-            case '"':
-                inString = true;
-                values++;
-                inValue = false;
-                break;
-            case '[':
-            case '{':
-                values++;
-                inValue = false;
-                break;
-            case ',':
-            case ':':
-            case ']':
-            case '}':
-            case ' ':
-            case '\t':
-            case '\n':
-            case '\r':
-                inValue = false;
-                break;
-            default:
-                // A number or a word: one value however long.
-                if (!inValue)
-                    values++;
-                inValue = true;
-            }
-        }
-    }
-    return bytes * TextCopies + values * JsonBytesPerValue;
+    while (!(chunk = device.read(1 << 20)).isEmpty())
+        weight.add(chunk.constData(), chunk.size());
+    return weight.bytes();
 }
 
 } // namespace
@@ -1132,7 +1143,13 @@ bool CDrawn::readDocumentContent(QIODevice& device, const QString& path)
 
     if (!marker.startsWith("VEL")) {
         lastReadWasText = true;
-        if (!device.seek(0) || device.size() > MaxTextDocumentBytes || !opensAnObject(device)) {
+        if (!device.seek(0) || device.size() > MaxTextDocumentBytes) {
+            lastError = tr("The file is not a Velumina document.");
+            return false;
+        }
+        // A text that opens no object is refused before it is read in full.
+        if (!opensAnObject(device)) {
+            noteTextWithoutObject(device);
             lastError = tr("The file is not a Velumina document.");
             return false;
         }

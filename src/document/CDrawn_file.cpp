@@ -70,6 +70,18 @@ std::vector<C2DMesh*> objectsDroppedOnReplace(const CDrawn& drawn)
     return objects;
 }
 
+// The textures by name, the first of a name where several have it (the one
+// getTextureByName finds): a document of many textures is matched by name
+// without walking its list for every pen or texture.
+QHash<QString, CTexture*> texturesByName(const std::vector<CTexture*>& textures)
+{
+    QHash<QString, CTexture*> byName;
+    for (CTexture* texture : textures)
+        if (texture && !byName.contains(texture->name))
+            byName.insert(texture->name, texture);
+    return byName;
+}
+
 } // namespace
 
 void CDrawn::verifyAndCorrectFileExtension()
@@ -204,11 +216,12 @@ void CDrawn::takeContentFrom(CDrawn& source)
     // A legacy text without textures keeps the document's: the incoming pens
     // take them by name.
     if (source.lastReadWasText && source.textTexturesKept) {
+        const QHash<QString, CTexture*> kept = texturesByName(textures);
         if (CFrame* incoming = source.getFrame())
             for (C2DMesh* object : incoming->meshes)
                 for (C2DVertex* v : object->vertices)
                     if (v->pen)
-                        v->pen->texture = getTextureByName(v->pen->textureName);
+                        v->pen->texture = kept.value(v->pen->textureName);
     } else {
         std::swap(textures, source.textures);
     }
@@ -355,8 +368,9 @@ void CDrawn::mergeImportFrom(CDrawn& source, bool legacyText)
     // Textures whose names the document has already stay; the imported pens
     // use them.
     QHash<CTexture*, CTexture*> replaced;
+    const QHash<QString, CTexture*> existingByName = texturesByName(textures);
     for (CTexture* texture : source.textures) {
-        if (CTexture* existing = getTextureByName(texture->name)) {
+        if (CTexture* existing = existingByName.value(texture->name)) {
             replaced.insert(texture, existing);
             delete texture;
         } else {

@@ -3,17 +3,20 @@
 #include "document/CDrawn.h"
 
 #include <QDebug>
+#include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
 
 #include "canvas/CRenderArea.h"
+#include "document/CDocumentReading.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
@@ -85,13 +88,18 @@ class TextReader
 public:
     TextReader(CDrawn& drawn, bool opening) : drawn(drawn), opening(opening) {}
 
+    // What the parse of the text will hold, weighed with what it makes.
+    void weighParse(const QString& text);
     bool readRoot(const QString& text);
     // The page, target and effects (only when opening) and the version.
     bool readHeader();
     // The frame the objects go to, and where the new ones start in it.
     bool findFrame();
     bool hasTextures() const { return !arrayOf(root, "texture_data").isEmpty(); }
-    // Weighs the pictures by their headers before any is decoded.
+    // Weighs everything the text makes (textures, the pictures by their
+    // headers, objects with their vertices and keyframes, groups) with what
+    // its parse holds, before any of it is made.
+    bool weigh();
     bool readTextures();
     bool readObjects();
     void linkBrushes();
@@ -112,30 +120,44 @@ private:
     CDrawn& drawn;
     const bool opening;
     QJsonObject root;
+    // What the parse of the text holds while the document is made.
+    qint64 parseBytes = 0;
     int version = 100;
     CFrame* frame = nullptr;
     int base = 0;
     CDummyMeshRender* handleRenderer = nullptr;
     std::vector<C2DMesh*> setAsideHandles;
+    // The document's textures by name: the pens of a document of many
+    // textures find theirs without walking the list.
+    QHash<QString, CTexture*> texturesByName;
     qint64 keyFramesRead = 0;
     qint64 keyFrameBudget = 0;
 };
 
-bool TextReader::readRoot(const QString& text)
+// True when the parsed text is an object with at least one key; otherwise
+// the debug log says whether the text held no JSON at all or a root
+// without keys (an array among them).
+bool holdsDocumentRoot(const QJsonDocument& document)
 {
-    QJsonParseError parseError;
-    QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &parseError);
     if (document.isEmpty() || document.isNull()) {
         qDebug("CDrawn::setContentAsText() Error while loading document [isEmpty]");
+        return false;
+    }
+    if (!document.isObject() || document.object().isEmpty()) {
+        qDebug("CDrawn::setContentAsText() Error while loading document [root isEmpty]");
+        return false;
+    }
+    return true;
+}
+
+bool TextReader::readRoot(const QString& text)
+{
+    QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    if (!holdsDocumentRoot(document)) {
         error = CDrawn::tr("The file is not a Velumina document.");
         return false;
     }
     root = document.object();
-    if (!document.isObject() || root.isEmpty()) {
-        qDebug("CDrawn::setContentAsText() Error while loading document [root isEmpty]");
-        error = CDrawn::tr("The file is not a Velumina document.");
-        return false;
-    }
     return true;
 }
 
@@ -169,40 +191,103 @@ bool TextReader::findFrame()
     if (!frame)
         return false;
     base = frame->getCount();
+    handleRenderer = drawn.renderArea ? drawn.renderArea->getDummyMeshRender() : nullptr;
     return true;
+}
+
+void TextReader::weighParse(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    CDocumentReading::TextParseWeight parse;
+    parse.add(utf8.constData(), utf8.size());
+    parseBytes = parse.bytes();
+}
+
+bool TextReader::weigh()
+{
+    // Each texture of a new name, with its picture.
+    qint64 bytes = parseBytes;
+    qint64 longestPictureText = 0;
+    QSet<QString> names;
+    if (!opening)
+        for (const CTexture* texture : drawn.textures)
+            names.insert(texture->name);
+    for (const QJsonValue& entry : arrayOf(root, "texture_data")) {
+        const QJsonObject record = entry.toObject();
+        const QString name = stringOf(record, "name");
+        if (names.contains(name))
+            continue;
+        names.insert(name);
+        const QString data = stringOf(record, "data");
+        const QSize size = CDrawn::TextureTextSize(data);
+        bytes += CDocumentReading::TextureRecordBytes(1) + CMemoryBudget::TextureBytes(size.width(), size.height());
+        longestPictureText = std::max(longestPictureText, qint64(data.size()));
+    }
+    bytes += CDocumentReading::TextureTextBytes(longestPictureText);
+
+    // Every entry of a known kind is an object, every point of it a vertex
+    // with a pen, whatever the entry holds, and a point with editable
+    // control points before version 102 brings a handle object of two
+    // vertices. A vertex keeps more than one keyframe in a block.
+    const QJsonArray frames = arrayOf(root, "frames_data");
+    const QJsonArray entries = frames.isEmpty() ? QJsonArray() : arrayOf(frames.first().toObject(), "objs_data");
+    const bool pointHandles = version <= 101 && handleRenderer;
+    qint64 objects = 0, vertices = 0, keyFrames = 0;
+    for (const QJsonValue& entry : entries) {
+        const QJsonObject record = entry.toObject();
+        if (!rendererOf(intOf(record, "obj_kind", 0)))
+            continue;
+        objects++;
+        const QJsonArray points = arrayOf(record, "obj_points");
+        vertices += points.size();
+        for (const QJsonValue& pointValue : points) {
+            const QJsonObject point = pointValue.toObject();
+            const qint64 keys = arrayOf(point, "keyframes").size();
+            if (keys > 1)
+                keyFrames += keys;
+            if (pointHandles && boolOf(point, "isControlPointsEditables", false)) {
+                objects++;
+                vertices += 2;
+            }
+        }
+    }
+    bytes += CMemoryBudget::DeclaredBytes(objects, vertices) + CMemoryBudget::KeyFrameBytes(keyFrames);
+
+    // Every group, with every member it lists.
+    qint64 groups = 0, members = 0;
+    for (const QJsonValue& entry : arrayOf(root, "groups_data")) {
+        groups++;
+        members += arrayOf(entry.toObject(), "data").size();
+    }
+    bytes += CDocumentReading::GroupBytes(groups, members);
+
+    if (drawn.readBudget.fits(bytes))
+        return true;
+    error = drawn.readBudget.refusal(CDrawn::tr("The document"), bytes);
+    return false;
 }
 
 bool TextReader::readTextures()
 {
     const QJsonArray textureData = arrayOf(root, "texture_data");
-    QSet<QString> names;
-    qint64 bytes = 0;
-    for (const QJsonValue& entry : textureData) {
-        const QJsonObject record = entry.toObject();
-        const QString name = stringOf(record, "name");
-        if (names.contains(name) || (!opening && drawn.containTextureByName(name)))
-            continue;
-        names.insert(name);
-        const QSize size = CDrawn::TextureTextSize(stringOf(record, "data"));
-        bytes += CMemoryBudget::TextureBytes(size.width(), size.height());
-    }
-    if (!drawn.readBudget.fits(bytes)) {
-        error = drawn.readBudget.refusal(CDrawn::tr("The document's textures"), bytes);
-        return false;
-    }
     if (opening && !textureData.isEmpty())
         drawn.clearTextures();
+    // The first texture of a name is the one a pen of that name takes.
+    for (CTexture* texture : drawn.textures)
+        if (!texturesByName.contains(texture->name))
+            texturesByName.insert(texture->name, texture);
     for (const QJsonValue& entry : textureData) {
         QJsonObject record = entry.toObject();
         QString name = stringOf(record, "name");
-        if (drawn.containTextureByName(name)) {
+        if (texturesByName.contains(name)) {
             qDebug("CDrawn::setContentAsText() - texture already exists [%s]", qPrintable(name));
             continue;
         }
         auto* texture = new CTexture(name);
         texture->setImage(CDrawn::DecodeTextureText(stringOf(record, "data")));
         texture->setPreviewRegularColor(boolOf(record, "regularColor", false));
-        drawn.replaceOrAddTexture(texture);
+        CDocumentReading::AddNewTexture(drawn, texture);
+        texturesByName.insert(name, texture);
         qDebug("CDrawn::setContentAsText() - loading text [%s] [%d][%d]", qPrintable(name), int(texture->glTexture),
                int(texture->glEraserTexture));
     }
@@ -222,7 +307,6 @@ bool TextReader::readObjects()
 {
     const QJsonArray frames = arrayOf(root, "frames_data");
     const QJsonArray objects = frames.isEmpty() ? QJsonArray() : arrayOf(frames.first().toObject(), "objs_data");
-    handleRenderer = drawn.renderArea ? drawn.renderArea->getDummyMeshRender() : nullptr;
     keyFrameBudget = CDrawn::KeyFrameBudget();
 
     for (const QJsonValue& entry : objects) {
@@ -275,7 +359,7 @@ bool TextReader::readVertex(QJsonObject point, C2DMesh* object)
     v->color = colorOf(point, "foreground_", 0, 255);
     v->pen = new CPen();
     v->pen->loadFrom(&point);
-    v->pen->texture = drawn.getTextureByName(v->pen->textureName);
+    v->pen->texture = texturesByName.value(v->pen->textureName);
     if (v->pen->texture)
         v->pen->applyColorToTexture(v->pen->color);
     readHandles(point, v, object);
@@ -426,16 +510,31 @@ bool CDrawn::setContentAsText(QString text, bool opening)
             lastError = reader.error;
         return false;
     };
+    reader.weighParse(text);
     if (!reader.readRoot(text) || !reader.readHeader() || !reader.findFrame())
         return failed();
     textTexturesKept = opening && !reader.hasTextures();
-    if (!reader.readTextures() || !reader.readObjects())
+    if (!reader.weigh() || !reader.readTextures() || !reader.readObjects())
         return failed();
     reader.linkBrushes();
     reader.placeHandles();
     reader.readGroups();
     reader.readFrameRange();
     return true;
+}
+
+void CDrawn::noteTextWithoutObject(QIODevice& device)
+{
+    // A short text is parsed as the reader would parse it; a longer one is
+    // taken for an array when it opens one, and for no JSON otherwise.
+    constexpr qint64 ShortText = 64 * 1024;
+    QByteArray head = device.peek(ShortText);
+    if (head.startsWith("\xEF\xBB\xBF"))
+        head.remove(0, 3);
+    if (device.size() <= ShortText)
+        holdsDocumentRoot(QJsonDocument::fromJson(QString::fromUtf8(head).toUtf8()));
+    else
+        holdsDocumentRoot(head.trimmed().startsWith('[') ? QJsonDocument(QJsonArray()) : QJsonDocument());
 }
 
 QString CDrawn::getContentAsText()

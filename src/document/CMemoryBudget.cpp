@@ -59,9 +59,14 @@ qint64 CMemoryBudget::CanvasDrawingShare(qint64 budget)
     return std::min(budget / 16, qint64(256) << 20);
 }
 
+qint64 CMemoryBudget::WindowShare(qint64 budget)
+{
+    return std::min(budget / 8, qint64(512) << 20);
+}
+
 qint64 CMemoryBudget::ContentShare(qint64 budget)
 {
-    return std::max<qint64>(0, budget - UndoHistoryShare(budget) - CanvasDrawingShare(budget));
+    return std::max<qint64>(0, budget - UndoHistoryShare(budget) - CanvasDrawingShare(budget) - WindowShare(budget));
 }
 
 qint64 CMemoryBudget::ObjectBytes(const std::vector<C2DMesh*>& objects, const std::vector<C2DMesh*>& groups)

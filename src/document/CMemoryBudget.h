@@ -11,8 +11,9 @@ class CDrawn;
 
 // The one account of what a document may cost in memory. The machine gives
 // one budget (half of its physical memory); of it the undo history may take
-// a quarter and the canvas keeps a share for the geometry it draws from, and
-// what is left holds the document's content. Every way content enters a
+// a quarter, the canvas keeps a share for the geometry it draws from, the
+// program and its window take a share, and what is left holds the
+// document's content. Every way content enters a
 // document (opening, importing a document, an SVG drawing or an image, and
 // pasting) asks the account for room before it builds anything large:
 //
@@ -37,6 +38,11 @@ public:
     // budget: a sixteenth, at most 256 MiB. The canvas's geometry cache holds
     // itself to this figure.
     static qint64 CanvasDrawingShare(qint64 budget);
+    // What the program takes beside any document, of a budget: its code
+    // and panels, the canvas's framebuffers at the window's size, the
+    // rasteriser's memory for a frame and the heap kept between frames
+    // (about 250 MiB with a maximised window); an eighth, at most 512 MiB.
+    static qint64 WindowShare(qint64 budget);
     // What a document's content may take of a budget: the rest.
     static qint64 ContentShare(qint64 budget);
 

@@ -124,6 +124,11 @@ CVeluminaSettings::~CVeluminaSettings()
         Instance = nullptr;
 }
 
+QString CVeluminaSettings::getChosenAudioFolder() const
+{
+    return QDir::cleanPath(lastAudioFolder) == QDir::cleanPath(defaultAudioFolder()) ? QString() : lastAudioFolder;
+}
+
 CVeluminaSettings* CVeluminaSettings::LoadMainInstance()
 {
     return new CVeluminaSettings();

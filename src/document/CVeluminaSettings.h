@@ -136,6 +136,9 @@ public:
     void setLastDocumentFolder(const QString& value) { lastDocumentFolder = value; }
     QString getLastAudioFolder() const { return lastAudioFolder; }
     void setLastAudioFolder(const QString& value) { lastAudioFolder = value; }
+    // The folder an audio file was last chosen in; empty while the setting
+    // holds its default, the user's Music folder, which nobody chose.
+    QString getChosenAudioFolder() const;
     QString getShapesFolder() const { return shapesFolder; }
     void setShapesFolder(const QString& value) { shapesFolder = value; }
     int getInitialRenderTool() const { return initialRenderTool; }

@@ -217,7 +217,9 @@ QGLFramebufferObject* CExportRendering::finishedTile(const Options& options)
     }
     if (!options.postProcess || !area->lowProfileRendering)
         return area->scenePainter->getTexture_fbo();
-    antiAliasScene(area, true, options.premultipliedAntiAliasing);
+    // The tile holds premultiplied pixels, and is blended as such: alpha
+    // blending would darken every pixel that is not opaque.
+    antiAliasScene(area, true, true);
     return area->secondaryPainter->getTexture_fbo();
 }
 

@@ -38,9 +38,6 @@ public:
         // False: tiles exactly as drawn, without post effects or the
         // anti-aliasing pass of the low rendering profile.
         bool postProcess = true;
-        // How the low profile's anti-aliasing pass blends: premultiplied for
-        // the still image, alpha blending for the animation exports.
-        bool premultipliedAntiAliasing = true;
         // When not empty only these objects are drawn (objects absent at the
         // current frame are skipped either way); not owned.
         std::vector<C2DMesh*> onlyObjects;

@@ -126,7 +126,6 @@ bool CRenderArea::exportAnimationFrames(CAnimationExportDialog* dialog, float fa
         // Frames come as the framebuffers hold them; each output converts
         // them to straight alpha, the PNG and video outputs on their workers.
         options.format = QImage::Format_ARGB32_Premultiplied;
-        options.premultipliedAntiAliasing = false;
         for (qint64 n = start; n <= end; ++n) {
             if (dialog && dialog->getShouldCancelExporting())
                 break;

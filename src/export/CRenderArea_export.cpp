@@ -66,7 +66,6 @@ bool CRenderArea::exportDrawnToFile(QString path, CDrawnExporterDialog* dialog)
     options.factor = factor;
     options.clearColor = colour;
     options.format = QImage::Format_ARGB32_Premultiplied;
-    options.premultipliedAntiAliasing = true;
     if (onlySelection)
         options.onlyObjects = getSelectedObjects(true, false);
     options.progress = [dialog, bar](int done, int tiles) {

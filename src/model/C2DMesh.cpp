@@ -79,6 +79,12 @@ const std::vector<C2DMesh*>& C2DMesh::noMeshes()
     return none;
 }
 
+const CRenderedPolygon& C2DMesh::noPolygon()
+{
+    static const CRenderedPolygon none;
+    return none;
+}
+
 C2DMeshAttributes& C2DMesh::editAttributes()
 {
     if (!sharedAttributes)
@@ -674,24 +680,6 @@ bool C2DMesh::hasBrushNature() const
 bool C2DMesh::hasPenNature() const
 {
     return renderer && renderer->hasPenNature();
-}
-
-void C2DMesh::addRenderedPolygonVertex(float px, float py, C2DVertex* source)
-{
-    int& renderedPolygonSize = editLinks().renderedPolygonSize;
-    if (renderedPolygonSize < 0)
-        renderedPolygonSize = 0;
-    std::vector<CRenderedPoint>& polygon = links->renderedPolygon;
-    if (size_t(renderedPolygonSize) < polygon.size()) {
-        CRenderedPoint& p = polygon[size_t(renderedPolygonSize)];
-        p.x = px;
-        p.y = py;
-        if (source)
-            p.parentVertex = source;
-    } else {
-        polygon.push_back({px, py, source});
-    }
-    ++renderedPolygonSize;
 }
 
 std::vector<int> C2DMesh::takePendingBrushIndexes()

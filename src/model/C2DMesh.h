@@ -133,11 +133,13 @@ public:
     void resetRenderedPolygon()
     {
         if (links)
-            links->renderedPolygonSize = 0;
+            links->renderedPolygon.clear();
     }
-    void addRenderedPolygonVertex(float x, float y, C2DVertex* source);
-    std::vector<CRenderedPoint>& getRenderedPolygon() { return editLinks().renderedPolygon; }
-    int getRenderedPolygonSize() const { return links ? links->renderedPolygonSize : 0; }
+    void addRenderedPolygonVertex(float x, float y, C2DVertex* source) { editLinks().renderedPolygon.add(x, y, source); }
+    // The outline of the last draw (empty for an object never drawn).
+    const CRenderedPolygon& getRenderedPolygon() const { return links ? links->renderedPolygon : noPolygon(); }
+    CRenderedPolygon& editRenderedPolygon() { return editLinks().renderedPolygon; }
+    int getRenderedPolygonSize() const { return getRenderedPolygon().size(); }
 
     // Brush links
     void addBrush(C2DMesh* b);
@@ -230,6 +232,7 @@ private:
     C2DMeshLinks& editLinks();
     static const C2DMeshAttributes& defaultAttributes();
     static const std::vector<C2DMesh*>& noMeshes();
+    static const CRenderedPolygon& noPolygon();
 
     // Null while every setting has its default value.
     QSharedDataPointer<C2DMeshAttributes> sharedAttributes;

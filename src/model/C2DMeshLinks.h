@@ -5,20 +5,9 @@
 
 #include "model/C2DVertex.h"
 #include "model/CRecordPool.h"
+#include "model/CRenderedPolygon.h"
 
 class C2DMesh;
-
-// A point of the outline an object's drawing leaves behind (canvas pixels),
-// with the vertex whose segment it lies on: what hit tests and the cutting
-// tools read, kept in a few bytes since a large drawing keeps hundreds of
-// them per object.
-struct CRenderedPoint
-{
-    float x = 0;
-    float y = 0;
-    C2DVertex* parentVertex = nullptr;
-    C2DVertex* getParentVertex() const { return parentVertex; }
-};
 
 // What an object holds beside its vertices only once it takes part in
 // editing or drawing: its handle objects, brush links, the brushes a
@@ -31,7 +20,6 @@ struct C2DMeshLinks : public CPooledRecord<C2DMeshLinks>
     std::vector<C2DMesh*> brushes;
     std::vector<C2DMesh*> surfaces;
     QVector<int> pendingBrushIndexes;
-    std::vector<CRenderedPoint> renderedPolygon;
-    int renderedPolygonSize = 0;
+    CRenderedPolygon renderedPolygon;
     C2DMesh* internalRef = nullptr;
 };

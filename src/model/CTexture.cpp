@@ -34,7 +34,13 @@ CTexture::~CTexture()
 
 void CTexture::setImage(const QImage& image)
 {
-    QImage::operator=(image);
+    // A picture of 16 bits a channel decodes to 8 bytes a pixel. Textures
+    // are drawn at 8 bits a channel, and weighed so from their headers: the
+    // texture and the copies made from it keep 4 bytes a pixel.
+    if (image.depth() > 32)
+        QImage::operator=(image.convertToFormat(image.hasAlphaChannel() ? Format_ARGB32 : Format_RGB32));
+    else
+        QImage::operator=(image);
 }
 
 void CTexture::deleteTexture(GLuint& id)

@@ -107,8 +107,9 @@ void CRendererSettingsPanel::onHsvColorChange(QColor colour)
         render->pen->color = colour;
         render->pen->applyColorToTexture(colour);
     }
+    // A fill colour chosen switches filling on for the shapes drawn next.
     if (render->isAutoOpaque())
-        render->setShouldCreateObjectAsOpaque(true);
+        render->fillNewObjects(true);
     render->fillColor = colour;
 }
 

@@ -157,10 +157,12 @@ QString CPlatform::WriteFailureReason(const QString& fileReason, int systemError
     return fileReason.isEmpty() ? unknown : fileReason;
 }
 
+long (*CPlatform::SystemConfiguration)(int name) = &sysconf;
+
 qint64 CPlatform::PhysicalMemoryBytes()
 {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
+    const long pages = SystemConfiguration(_SC_PHYS_PAGES);
+    const long pageSize = SystemConfiguration(_SC_PAGESIZE);
     if (pages <= 0 || pageSize <= 0)
         return 0;
     return qint64(pages) * qint64(pageSize);

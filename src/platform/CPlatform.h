@@ -71,6 +71,10 @@ public:
 
     // Bytes of physical memory of the machine; 0 when the system does not say.
     static qint64 PhysicalMemoryBytes();
+    // Where the machine's memory and page size are asked (the system's
+    // sysconf); a test answers in its place to show the program a machine
+    // of another size.
+    static long (*SystemConfiguration)(int name);
     // Bytes of memory the system could give now without swapping (its
     // estimate of free and reclaimable memory); 0 when it does not say.
     static qint64 AvailableMemoryBytes();

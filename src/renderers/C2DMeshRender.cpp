@@ -355,7 +355,14 @@ void C2DMeshRender::onActivated()
 
 void C2DMeshRender::swapNewObjectsFilling()
 {
-    shouldCreateObjectAsOpaque = !shouldCreateObjectAsOpaque;
+    fillNewObjects(!shouldCreateObjectAsOpaque);
+}
+
+void C2DMeshRender::fillNewObjects(bool on)
+{
+    if (shouldCreateObjectAsOpaque == on)
+        return;
+    shouldCreateObjectAsOpaque = on;
     if (CRenderWindow* window = CRenderWindow::instance)
         window->setStatusMessage(shouldCreateObjectAsOpaque
                                      ? tr("Filling: the shapes you draw next are filled (Ctrl+T switches it off)")

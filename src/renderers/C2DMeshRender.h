@@ -165,6 +165,9 @@ public:
     QPoint getLastMouseMovePos() const { return lastMouseMovePos; }
     bool getShouldCreateObjectAsOpaque() const { return shouldCreateObjectAsOpaque; }
     void setShouldCreateObjectAsOpaque(bool on) { shouldCreateObjectAsOpaque = on; }
+    // Whether the objects drawn next are filled; the status bar says so
+    // when it changes, so that the next Ctrl+T does what it shows.
+    void fillNewObjects(bool on);
     QString getDefaultStatusMessage() const { return defaultStatusMessage; }
     void setDefaultStatusMessage(const QString& text) { defaultStatusMessage = text; }
     int getStatusMessageID() const { return statusMessageID; }

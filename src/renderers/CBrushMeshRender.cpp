@@ -382,7 +382,7 @@ void CBrushMeshRender::renderBrush(C2DMesh* brush, QImage*, CPainter* painter, C
         return;
     }
 
-    brush->getRenderedPolygon().reserve(size_t(1 + (brush->isClosed ? n : n - 1) * 21));
+    brush->editRenderedPolygon().reserve(size_t(1 + (brush->isClosed ? n : n - 1) * 21));
     const QPointF origin = documentToScreen(brush->get(0)->x, brush->get(0)->y);
     CStrokeSampler sampler(this, brush, brush->isClosed, origin, 10);
     brush->addRenderedPolygonVertex(float(origin.x()), float(origin.y()), nullptr);

@@ -302,14 +302,10 @@ void CCubicMeshRender::addKeptPolygon(C2DMesh* mesh, const CStrokeGeometryCache:
                                       const CPainterRecording::Mapping& mapping)
 {
     // What the pen renderer leaves behind when it draws directly.
-    const bool identity = mapping.isIdentity();
-    for (const CStrokeGeometryCache::PolygonPoint& p : entry.renderedPolygon) {
-        if (identity)
-            mesh->addRenderedPolygonVertex(p.x, p.y, p.source);
-        else
-            mesh->addRenderedPolygonVertex(p.x * mapping.scale + mapping.dx, p.y * mapping.scale + mapping.dy,
-                                           p.source);
-    }
+    CRenderedPolygon& polygon = mesh->editRenderedPolygon();
+    polygon = entry.renderedPolygon;
+    if (!mapping.isIdentity())
+        polygon.transform(mapping.scale, mapping.dx, mapping.dy);
     if (entry.seedsRandom)
         srand(120);
 }
@@ -344,14 +340,7 @@ void CCubicMeshRender::buildGeometry(C2DMesh* mesh, CPainter* painter, CStrokeGe
     entry.seedsRandom = drawStroke(mesh, painter, false);
     painter->setRecording(nullptr);
 
-    const std::vector<CRenderedPoint>& polygon = mesh->getRenderedPolygon();
-    const int size = mesh->getRenderedPolygonSize();
-    entry.renderedPolygon.reserve(size_t(size));
-    // The first point is added without a source vertex, every later one with its own.
-    for (int i = 0; i < size; ++i) {
-        const CRenderedPoint& p = polygon[size_t(i)];
-        entry.renderedPolygon.push_back({p.x, p.y, i == 0 ? nullptr : p.getParentVertex()});
-    }
+    entry.renderedPolygon = mesh->getRenderedPolygon();
     mesh->resetRenderedPolygon();
     entry.squeeze();
     entry.valid = true;
@@ -463,9 +452,9 @@ bool CCubicMeshRender::drawStroke(C2DMesh* mesh, CPainter* painter, bool seedNoi
     for (int i = 0; i < segments; ++i)
         points += size_t(hasOutline ? outlineSteps(mesh, mesh->get(i), mesh->get(curve.getEndIndex(i))) : PolygonSteps)
                   + 1;
-    std::vector<CRenderedPoint>& left = mesh->getRenderedPolygon();
+    CRenderedPolygon& left = mesh->editRenderedPolygon();
     if (left.capacity() > 2 * points)
-        std::vector<CRenderedPoint>().swap(left);
+        left.release();
     left.reserve(points);
 
     const QPointF first = documentToScreen(mesh->get(0)->x, mesh->get(0)->y);

@@ -179,7 +179,19 @@ void CEraserMeshRender::renderBrush(C2DMesh* eraser, QImage*, CPainter* painter,
         if (size <= 0 || float(texture->width()) * size * c < 1)
             return;
         const QPointF at = documentToScreen(only->x, only->y);
-        painter->drawEraserTexture(float(at.x()), float(at.y()), texture->glTexture, p->color, size * c, p->angle);
+        if (isPaintingBackground) {
+            // Where the background is painted over, the one stamp paints it
+            // as a stroke's stamps do: erased, it would show the page on the
+            // canvas but leave a hole through the background of an export.
+            QColor colour = backgroundPaintColor;
+            colour.setAlphaF(p->color.alphaF());
+            painter->beginEraserTexture(texture->glTexture, texture->width(), texture->height(), true);
+            painter->continueEraserTexture(float(at.x()), float(at.y()), colour, size * c, p->angle, true);
+            painter->endTexture();
+        } else {
+            painter->drawEraserTexture(float(at.x()), float(at.y()), texture->glTexture, p->color, size * c,
+                                       p->angle);
+        }
         glColor4f(0, 0, 0, 0);
         return;
     }

@@ -14,9 +14,10 @@ namespace {
 constexpr int MostYields = 1000;
 
 // Jobs whose captured triangles keep their storage for the next frame:
-// those of a played frame of many strokes. A large drawing's full redraw
-// makes more, which the object reaper frees once it is drawn.
-constexpr size_t KeptJobs = 4096;
+// those of a played frame of many strokes (a few megabytes). A large
+// drawing's full redraw makes more, which the object reaper frees once it
+// is drawn; between frames the heap keeps what it frees (CHeapReuse).
+constexpr size_t KeptJobs = 1024;
 
 } // namespace
 

@@ -73,14 +73,14 @@ CStrokeGeometryCache::Entry::~Entry()
 size_t CStrokeGeometryCache::Entry::heldBytes() const
 {
     return sizeof(Entry) + NodeBytes + description.capacity() * sizeof(quint32) + recording.heldBytes()
-           + renderedPolygon.capacity() * sizeof(PolygonPoint);
+           + renderedPolygon.heldBytes();
 }
 
 void CStrokeGeometryCache::Entry::squeeze()
 {
     description.shrink_to_fit();
     recording.squeeze();
-    renderedPolygon.shrink_to_fit();
+    renderedPolygon.squeeze();
 }
 
 CStrokeGeometryCache::~CStrokeGeometryCache()

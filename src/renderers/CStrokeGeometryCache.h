@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/CRenderedPolygon.h"
 #include "renderers/CPainterRecording.h"
 
 class C2DMesh;
@@ -60,12 +61,6 @@ public:
         float narrowestPen = 0;
     };
 
-    struct PolygonPoint {
-        float x;
-        float y;
-        C2DVertex* source;
-    };
-
     struct Entry {
         Entry() = default;
         ~Entry();
@@ -74,7 +69,7 @@ public:
 
         std::vector<quint32> description;
         CPainterRecording recording;
-        std::vector<PolygonPoint> renderedPolygon;
+        CRenderedPolygon renderedPolygon;
         View view;
         Traits traits;
         QSize canvasSize;

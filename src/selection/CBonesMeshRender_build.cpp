@@ -106,13 +106,13 @@ void CBonesMeshRender::renderSelection(C2DMesh* object)
     for (C2DVertex* v : object->vertices)
         joints.push_back(toScreen(v->x, v->y));
 
-    // Every bone is drawn, also between locked joints (a spotlight locks
-    // whole skeletons): the joint names are written beside them all. Only
-    // the markers, which invite a click, are left out for locked joints.
+    // A locked joint (one outside the spotlight, say) is left out with both
+    // of its bones: only the bones between two free joints are drawn.
     painter->beginLines();
     for (size_t i = 0; i + 1 < joints.size(); ++i)
-        painter->drawLine(float(joints[i].x()), float(joints[i].y()), float(joints[i + 1].x()),
-                          float(joints[i + 1].y()), 4, QColor(Qt::blue));
+        if (!object->vertices[i]->isLocked && !object->vertices[i + 1]->isLocked)
+            painter->drawLine(float(joints[i].x()), float(joints[i].y()), float(joints[i + 1].x()),
+                              float(joints[i + 1].y()), 4, QColor(Qt::blue));
     painter->endLines(false);
 
     C2DMesh* selection = renderArea->selectionStore;

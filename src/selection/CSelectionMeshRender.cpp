@@ -20,6 +20,17 @@
 
 namespace {
 
+// The outline the object's last draw left, in canvas pixels.
+QPolygonF outlineOf(const C2DMesh* object)
+{
+    const CRenderedPolygon& points = object->getRenderedPolygon();
+    QPolygonF outline;
+    outline.reserve(points.size());
+    for (int k = 0; k < points.size(); ++k)
+        outline.append(QPointF(points.x(k), points.y(k)));
+    return outline;
+}
+
 QCursor cursorFrom(const char* resource, int hotX, int hotY)
 {
     const QPixmap picture(QString::fromLatin1(resource));
@@ -168,10 +179,7 @@ CSelectionMeshRender::MeshQueryResult CSelectionMeshRender::queryForMeshAtMouseC
         && (!onlySelected || renderArea->selectionStore->contains(nearest))) {
         result.found = true;
         result.mesh = nearest->owner;
-        for (int i = 0; i < nearest->owner->getRenderedPolygonSize(); ++i) {
-            const CRenderedPoint& p = nearest->owner->getRenderedPolygon()[size_t(i)];
-            result.polygon.append(QPointF(p.x, p.y));
-        }
+        result.polygon = outlineOf(nearest->owner);
         return result;
     }
 
@@ -183,12 +191,7 @@ CSelectionMeshRender::MeshQueryResult CSelectionMeshRender::queryForMeshAtMouseC
             continue;
         if (!object->vertices.empty() && object->isPointsLocked(false))
             continue;
-        QPolygonF outline;
-        outline.reserve(object->getRenderedPolygonSize());
-        for (int k = 0; k < object->getRenderedPolygonSize(); ++k) {
-            const CRenderedPoint& p = object->getRenderedPolygon()[size_t(k)];
-            outline.append(QPointF(p.x, p.y));
-        }
+        QPolygonF outline = outlineOf(object);
         if (outline.size() >= 3 && CMathFunctions::isPointInsidePolygon(QPointF(x, y), outline)) {
             result.found = true;
             result.polygon = outline;

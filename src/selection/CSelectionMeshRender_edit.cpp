@@ -59,17 +59,14 @@ CSelectionMeshRender::CutQueryResult CSelectionMeshRender::queryForMeshLineInter
         C2DMesh* object = frame->get(i);
         if (!object || object->isInvalid || object->isPointsLocked(false))
             continue;
-        const std::vector<CRenderedPoint>& outline = object->getRenderedPolygon();
-        const int size = std::min(object->getRenderedPolygonSize(), int(outline.size()));
-        for (int k = 1; k < size; ++k) {
-            const CRenderedPoint& a = outline[size_t(k - 1)];
-            const CRenderedPoint& b = outline[size_t(k)];
-            const Point pa{a.x, a.y};
-            const Point pb{b.x, b.y};
+        const CRenderedPolygon& outline = object->getRenderedPolygon();
+        for (int k = 1; k < outline.size(); ++k) {
+            const Point pa{outline.x(k - 1), outline.y(k - 1)};
+            const Point pb{outline.x(k), outline.y(k)};
             double t = 0;
             if (!crossing(pa, pb, vertical0, vertical1, t) && !crossing(pa, pb, horizontal0, horizontal1, t))
                 continue;
-            C2DVertex* source = a.getParentVertex();
+            C2DVertex* source = outline.source(k - 1);
             result.found = true;
             result.cutPoint = C2DVertex(float(pa.x + (pb.x - pa.x) * t), float(pa.y + (pb.y - pa.y) * t));
             result.segmentIndex = source && source->owner == object ? source->getIndex() : -1;

@@ -63,7 +63,7 @@ void CRenderWindow::onImportAudioFile()
     if (!renderArea)
         return;
     const QString path = CPromptService::instance().askOpenFile(
-        this, tr("Import Audio File"), rememberedFolder(&CVeluminaSettings::getLastAudioFolder),
+        this, tr("Import Audio File"), rememberedFolder(&CVeluminaSettings::getChosenAudioFolder),
         tr("Audio files (*.wav *.mp3 *.flac)"));
     if (!QFile::exists(path))
         return;

@@ -94,9 +94,6 @@ struct SvgImage
     float width;
     float height;
     SvgShape* shapes; // document order
-    // The text ended inside an svg element, before its end tag: the file
-    // was cut off (or damaged) and the drawing is not all there.
-    char truncated;
 };
 
 // Resource bounds of one parse, whatever the machine: a file beyond them is

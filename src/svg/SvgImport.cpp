@@ -160,7 +160,8 @@ int svgPathVertexCount(const SvgPath* path)
 
 long long SvgImportSize::bytes() const
 {
-    return vertices * SvgImportLimits::BytesPerVertex + objects * SvgImportLimits::BytesPerObject;
+    return vertices * (SvgImportLimits::BytesPerVertex + SvgImportLimits::DrawnBytesPerVertex)
+           + objects * SvgImportLimits::BytesPerObject;
 }
 
 SvgImportSize& SvgImportSize::operator+=(const SvgImportSize& other)
@@ -172,7 +173,7 @@ SvgImportSize& SvgImportSize::operator+=(const SvgImportSize& other)
 
 long long svgVertexBudget(long long memoryBudget)
 {
-    return std::max(0LL, memoryBudget / SvgImportLimits::BytesPerVertex);
+    return std::max(0LL, memoryBudget / (SvgImportLimits::BytesPerVertex + SvgImportLimits::DrawnBytesPerVertex));
 }
 
 SvgImportSize svgImportSize(SvgImage* image, const SvgClipPathIndex& clips)
@@ -192,10 +193,6 @@ bool svgIsImportable(SvgImage* image, const SvgClipPathIndex& clips, long long m
             *error = why;
         return false;
     };
-    if (image->truncated)
-        return refuse(QCoreApplication::translate("SvgImport",
-                                                  "The file is damaged: it ends before its drawing does, as a file "
-                                                  "cut off in the middle would."));
     SvgImportSize total;
     for (SvgShape* shape = image->shapes; shape; shape = shape->next) {
         if (shape->isClip)

@@ -54,6 +54,10 @@ constexpr long long BytesPerVertex = 690;
 // its group (an id on every path) with the group's row and index entries,
 // and their shares of the document's lists.
 constexpr long long BytesPerObject = 1480;
+// What drawing a vertex adds once the drawing is shown: the stretch of its
+// object's outline that the hit tests read, up to 41 points of 8 bytes for
+// a long curve, with the run that names the vertex.
+constexpr long long DrawnBytesPerVertex = 350;
 // Coordinates and stroke widths beyond this many pixels from the origin
 // are refused.
 constexpr float MaxCoordinate = 1000000.0f;
@@ -88,7 +92,6 @@ long long svgVertexBudget(long long memoryBudget);
 // the holes of each shape on its paths (SvgPath::hole).
 SvgImportSize svgImportSize(SvgImage* image, const SvgClipPathIndex& clips);
 
-// True when the image is whole (not truncated), fits the limits above and
-// what it makes takes at most memoryBudget bytes; otherwise false with the
-// reason in error.
+// True when the image fits the limits above and what it makes takes at
+// most memoryBudget bytes; otherwise false with the reason in error.
 bool svgIsImportable(SvgImage* image, const SvgClipPathIndex& clips, long long memoryBudget, QString* error);

@@ -254,8 +254,6 @@ bool isBasicShape(const char* el)
 void svgStartElement(void* ud, const char* el, const char** attr)
 {
     auto* p = static_cast<SvgParser*>(ud);
-    if (std::strcmp(el, "svg") == 0)
-        p->openSvgElements++;
     if (p->failed)
         return;
 
@@ -308,8 +306,6 @@ void svgEndElement(void* ud, const char* el)
         p->defsFlag = 0;
     else if (std::strcmp(el, "clipPath") == 0)
         p->clipFlag = 0;
-    else if (std::strcmp(el, "svg") == 0 && p->openSvgElements > 0)
-        p->openSvgElements--;
 }
 
 void svgContent(void*, const char*)
@@ -544,7 +540,6 @@ SvgImage* svgParse(char* text, const char* units, float dpi, QString* error, con
         resolvePaint(p, shape, shape->stroke, shape->strokeGradient);
     }
     scaleToViewbox(p, units);
-    p->image->truncated = p->openSvgElements > 0;
 
     SvgImage* result = p->image;
     p->image = nullptr;

@@ -123,8 +123,6 @@ struct SvgParser
     // g elements inside defs that pushed nothing; their end tags pop
     // nothing either, so the enclosing group keeps its attributes.
     int skippedGroups = 0;
-    // svg elements started and not yet ended.
-    int openSvgElements = 0;
 
     // Bounds of this parse and the first reason it was refused.
     int shapeCount = 0;

@@ -127,11 +127,17 @@ bool CTimelineWidget::paintPresence(QPainter& painter, int h, int hh)
         return true;
     std::vector<char> present(size_t(last - first + 1), 0);
     size_t missing = present.size();
+    // Every frame from the first up to this one is present.
+    long long presentTo = first - 1;
     // Marks the frames where v is present; true once every frame is.
     auto consider = [&](const C2DVertex* v) {
         if (!v)
             return false;
         const long long end = std::min<long long>(last, v->keyframes.size() - 1);
+        // A vertex without a block of keyframes holds one for all its
+        // frames: one whose frames are all marked already adds nothing.
+        if (end <= presentTo && !v->keyframes.hasBlock())
+            return false;
         for (long long f = first; f <= end; ++f) {
             char& flag = present[size_t(f - first)];
             if (!flag && !v->keyframes.at(int(f)).invalid) {
@@ -139,6 +145,8 @@ bool CTimelineWidget::paintPresence(QPainter& painter, int h, int hh)
                 --missing;
             }
         }
+        while (presentTo < last && present[size_t(presentTo + 1 - first)])
+            ++presentTo;
         return missing == 0;
     };
     if (selected) {

@@ -9,6 +9,7 @@
 #include "model/CFrame.h"
 #include "model/CPen.h"
 #include "model/CTexture.h"
+#include "support/DebugCapture.h"
 #include "support/TestPaths.h"
 
 class LegacyText : public DocumentFixture
@@ -93,6 +94,51 @@ TEST_F(LegacyText, DefaultsAndRejectedTexts)
     EXPECT_FALSE(openText("[1, 2, 3]"));
     EXPECT_FALSE(openText("{}"));
     EXPECT_EQ(drawn->getFrame()->getCount(), 1);
+}
+
+// Opening a text that holds no document writes the same reason to the debug
+// log as reading the text does, whether the opening refuses it on its first
+// character or reads it: no JSON at all, or a root without keys.
+TEST_F(LegacyText, RejectedTextsSayWhyInTheDebugLog)
+{
+    const QString noJson = "CDrawn::setContentAsText() Error while loading document [isEmpty]";
+    const QString noKeys = "CDrawn::setContentAsText() Error while loading document [root isEmpty]";
+    const QByteArray longArray = "[" + QByteArray("1, ").repeated(40 * 1024) + "1]";
+    struct Case {
+        const char* what;
+        QByteArray text;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"words", "not json at all", noJson},
+        {"array", "[1, 2, 3]", noKeys},
+        {"empty array", " \n[]", noKeys},
+        {"array after a byte-order mark", "\xEF\xBB\xBF[1]", noKeys},
+        {"broken array", "[1, 2", noJson},
+        {"number", "42", noJson},
+        {"long array", longArray, noKeys},
+        {"long words", QByteArray(100 * 1024, 'x'), noJson},
+        {"object without keys", "{}", noKeys},
+        {"broken object", "{\"drawn_version\": ", noJson},
+        {"nothing", "", noJson},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList opened, read;
+        {
+            DebugCapture capture;
+            EXPECT_FALSE(openText(c.text));
+            opened = capture.messages;
+        }
+        {
+            DebugCapture capture;
+            EXPECT_FALSE(drawn->setContentAsText(QString::fromUtf8(c.text), true));
+            read = capture.messages;
+        }
+        EXPECT_EQ(opened.join('|').toStdString(), c.reason.toStdString());
+        EXPECT_EQ(read.join('|').toStdString(), c.reason.toStdString());
+        EXPECT_EQ(drawn->getLastError(), "The file is not a Velumina document.");
+    }
 }
 
 TEST_F(LegacyText, ImportAppendsObjectsAndGroupsAndTakesTheFrameRange)

@@ -10,6 +10,8 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <functional>
+
 #include "document/CDrawn.h"
 #include "document/CDrawnCommit.h"
 #include "document/CMemoryBudget.h"
@@ -21,6 +23,7 @@
 #include "model/CTexture.h"
 #include "platform/GlibcHeap.h"
 #include "support/FileSizeLimit.h"
+#include "support/MachineMemory.h"
 #include "support/TestPaths.h"
 #include "support/ZeroPng.h"
 
@@ -425,30 +428,52 @@ TEST_F(MemoryLimits, AFailedWriteReportsItsOwnCauseAndKeepsTheOldFile)
 
 namespace {
 
-// The document `emptyDocument` with a texture of each picture added to its
-// texture block, the pictures stored as the writer stores them.
-QByteArray withTextures(const QByteArray& emptyDocument, const QList<QByteArray>& pictures)
+// The pictures' texts as the writer stores them.
+QStringList hexTexts(const QList<QByteArray>& pictures)
+{
+    QStringList texts;
+    for (const QByteArray& picture : pictures)
+        texts << QString::fromLatin1(picture.toHex());
+    return texts;
+}
+
+// The document `emptyDocument` with a texture of each picture text added to
+// its texture block.
+QByteArray withTextureTexts(const QByteArray& emptyDocument, const QStringList& texts)
 {
     qint64 textures = 0;
     const int end = texturesEnd(emptyDocument, &textures);
     QByteArray added;
     QDataStream s(&added, QIODevice::WriteOnly);
-    s << qint64(textures + pictures.size());
+    s << qint64(textures + texts.size());
     added += emptyDocument.mid(5 + 8, end - 5 - 8);
     QDataStream more(&added, QIODevice::Append);
-    for (int i = 0; i < pictures.size(); ++i)
-        more << QString("picture%1").arg(i) << QString::fromLatin1(pictures[i].toHex()) << false;
+    for (int i = 0; i < texts.size(); ++i)
+        more << QString("picture%1").arg(i) << texts[i] << false;
     return emptyDocument.left(5) + added + emptyDocument.mid(end);
 }
 
-// A legacy text document of these pictures and no objects.
-QByteArray textWithTextures(const QList<QByteArray>& pictures)
+QByteArray withTextures(const QByteArray& emptyDocument, const QList<QByteArray>& pictures)
+{
+    return withTextureTexts(emptyDocument, hexTexts(pictures));
+}
+
+// A legacy text document of these picture texts and no objects.
+QByteArray textWithTextureTexts(const QStringList& texts)
 {
     QByteArray text = R"({"drawn_version": 102, "frames_data": [{"objs_data": []}], "texture_data": [)";
-    for (int i = 0; i < pictures.size(); ++i)
+    for (int i = 0; i < texts.size(); ++i) {
+        QString data = texts[i];
+        data.replace("\\", "\\\\").replace("\"", "\\\"");
         text += (i ? "," : "") + QByteArray(R"({"name": "picture)") + QByteArray::number(i) + R"(", "data": ")" +
-                pictures[i].toHex() + "\"}";
+                data.toUtf8() + "\"}";
+    }
     return text + "]}";
+}
+
+QByteArray textWithTextures(const QList<QByteArray>& pictures)
+{
+    return textWithTextureTexts(hexTexts(pictures));
 }
 
 // Sets the memory budget for one test.
@@ -561,3 +586,207 @@ TEST_F(MemoryLimits, AnImportIsWeighedWithWhatTheDocumentHolds)
     // Opening it again replaces the document: it fits as before.
     EXPECT_TRUE(drawn->load(path("animated.vel"), true)) << qPrintable(drawn->getLastError());
 }
+
+// ---------------------------------------------------------------------------
+// Files made to get past the weigh-in. What is weighed is what the readers
+// make: a texture text is read whole or not at all, and every object,
+// vertex, texture and group a file brings is counted before it is made. On
+// a machine of the size each case gives, no such file takes the program
+// past its memory budget: it opens within it or is refused with the reason.
+
+namespace {
+
+// `count` copies of `entry`, joined by commas.
+QByteArray repeated(const QByteArray& entry, int count)
+{
+    QByteArray out;
+    out.reserve((entry.size() + 1) * count);
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            out += ',';
+        out += entry;
+    }
+    return out;
+}
+
+// A text document of one pen object with these points.
+QByteArray textWithPoints(const QByteArray& points, int version = 102)
+{
+    return R"({"drawn_version": )" + QByteArray::number(version) +
+           R"(, "frames_data": [{"objs_data": [{"obj_kind": 100, "obj_points": [)" + points + "]}]}]}";
+}
+
+// The document `emptyDocument` with `count` groups of no name and no members.
+QByteArray withEmptyGroups(const QByteArray& emptyDocument, int count)
+{
+    const int objectsAt = texturesEnd(emptyDocument);
+    QDataStream in(emptyDocument.mid(objectsAt));
+    qint64 objects = -1, groups = -1;
+    in >> objects >> groups;
+    EXPECT_EQ(objects, 0);
+    EXPECT_EQ(groups, 0);
+    const int tailAt = objectsAt + int(in.device()->pos());
+    QByteArray added;
+    QDataStream s(&added, QIODevice::WriteOnly);
+    s << qint64(0) << qint64(count);
+    for (int i = 0; i < count; ++i)
+        s << QString() << false << qint64(0);
+    return emptyDocument.left(objectsAt) + added + emptyDocument.mid(tailAt);
+}
+
+// Each picture text with `prefix` in front.
+QStringList prefixed(const QString& prefix, const QList<QByteArray>& pictures)
+{
+    QStringList texts;
+    for (const QString& text : hexTexts(pictures))
+        texts << prefix + text;
+    return texts;
+}
+
+QList<QByteArray> tenLargePictures()
+{
+    return QList<QByteArray>() << QVector<QByteArray>(10, zeroPng(8192, 8192)).toList();
+}
+
+struct CraftedFile
+{
+    const char* what;
+    qint64 machineMiB;
+    std::function<QByteArray(const QByteArray& emptyDocument)> make;
+    // Where the file opens: the side of every picture it brings (0 when it
+    // brings them without one). Where it is refused: -1.
+    int pictureSide;
+};
+
+void PrintTo(const CraftedFile& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+} // namespace
+
+class CraftedFiles : public MemoryLimits, public ::testing::WithParamInterface<CraftedFile>
+{
+};
+
+TEST_P(CraftedFiles, StayWithinTheBudgetOfTheMachine)
+{
+    const CraftedFile& c = GetParam();
+    const QByteArray file = c.make(emptyDocument);
+    ASSERT_LT(file.size(), 32 << 20);
+    ASSERT_TRUE(writeFile(path("crafted.vel"), file));
+
+    const MachineMemory machine(c.machineMiB << 20);
+    const qint64 budget = CMemoryBudget::Bytes();
+    ASSERT_EQ(budget, (c.machineMiB << 20) / 2);
+    bool opened = false;
+    {
+        PeakGrowth peak;
+        ASSERT_TRUE(peak.applied);
+#if !defined(VELUMINA_SANITIZED_HEAP)
+        // Should the weigh-in miss, the read fails on this limit rather than
+        // taking the test machine's memory.
+        AddressSpaceLimit limit(budget + (qint64(1) << 30));
+        ASSERT_TRUE(limit.applied);
+#endif
+        opened = drawn->load(path("crafted.vel"), true);
+        EXPECT_LT(peak.bytes(), budget);
+    }
+    EXPECT_EQ(opened, c.pictureSide >= 0) << qPrintable(drawn->getLastError());
+    if (!opened) {
+        const QString why = drawn->getLastError();
+        EXPECT_TRUE(why.contains("would need about") && why.contains("MB for one document")) << qPrintable(why);
+        expectDocumentKept();
+        return;
+    }
+    for (const CTexture* texture : drawn->textures) {
+        if (texture->name.startsWith("picture")) {
+            EXPECT_EQ(texture->width(), c.pictureSide) << qPrintable(texture->name);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, CraftedFiles,
+    ::testing::Values(
+        // Texture texts: the weigh-in reads the header from the text's start,
+        // so the decoder takes nothing but digits, two a byte.
+        CraftedFile{"ten 8192-px pictures whose texts start with 48 spaces", 2048,
+                    [](const QByteArray& empty) {
+                        return withTextureTexts(empty, prefixed(QString(48, ' '), tenLargePictures()));
+                    },
+                    0},
+        CraftedFile{"the same in the text form", 2048,
+                    [](const QByteArray&) { return textWithTextureTexts(prefixed(QString(48, ' '), tenLargePictures())); },
+                    0},
+        CraftedFile{"ten 8192-px pictures whose texts start with one letter that is no digit", 2048,
+                    [](const QByteArray& empty) { return withTextureTexts(empty, prefixed("g", tenLargePictures())); },
+                    0},
+        CraftedFile{"the same with a line break, in the text form", 2048,
+                    [](const QByteArray&) { return textWithTextureTexts(prefixed("\n", tenLargePictures())); }, 0},
+        CraftedFile{"ten 8192-px pictures whose texts start with characters beyond Latin-1", 2048,
+                    [](const QByteArray& empty) {
+                        return withTextureTexts(empty, prefixed(QString(48, QChar(0x0130)), tenLargePictures()));
+                    },
+                    0},
+        CraftedFile{"an 8192-px picture with two spaces in the middle of its text", 2048,
+                    [](const QByteArray& empty) {
+                        QString text = hexTexts({zeroPng(8192, 8192)}).first();
+                        return withTextureTexts(empty, {text.insert(text.size() / 2, "  ")});
+                    },
+                    -1},
+        CraftedFile{"a 64-px picture with a space in the middle of its text", 2048,
+                    [](const QByteArray&) {
+                        QString text = hexTexts({zeroPng(64, 64)}).first();
+                        return textWithTextureTexts({text.insert(text.size() / 2, ' ')});
+                    },
+                    0},
+        CraftedFile{"a 64-px picture whose text has an odd number of digits", 2048,
+                    [](const QByteArray& empty) { return withTextureTexts(empty, prefixed("0", {zeroPng(64, 64)})); },
+                    0},
+        CraftedFile{"a 64-px picture in upper-case digits", 2048,
+                    [](const QByteArray& empty) {
+                        return withTextureTexts(empty, {hexTexts({zeroPng(64, 64)}).first().toUpper()});
+                    },
+                    64},
+        CraftedFile{"a 5000-px picture of 16 bits a channel", 2048,
+                    [](const QByteArray& empty) { return withTextures(empty, {zeroPng(5000, 5000, 16)}); }, 5000},
+        // Objects, vertices, textures and groups: each entry is weighed
+        // whatever it holds.
+        CraftedFile{"15 MB of text whose points are empty entries", 2048,
+                    [](const QByteArray&) { return textWithPoints(repeated("{}", 5 << 20)); }, -1},
+        CraftedFile{"1 MB of the same, within the budget", 2048,
+                    [](const QByteArray&) { return textWithPoints(repeated("{}", 1 << 18)); }, 0},
+        CraftedFile{"15 MB of text whose groups are empty entries", 2048,
+                    [](const QByteArray&) {
+                        return R"({"drawn_version": 102, "frames_data": [], "groups_data": [)" +
+                               repeated("{}", 5 << 20) + "]}";
+                    },
+                    -1},
+        CraftedFile{"text of a million textures without pictures", 512,
+                    [](const QByteArray&) {
+                        QByteArray entries;
+                        for (int i = 0; i < 1000000; ++i)
+                            entries += (i ? R"(,{"name":")" : R"({"name":")") + QByteArray::number(i) + "\"}";
+                        return R"({"drawn_version": 102, "frames_data": [], "texture_data": [)" + entries + "]}";
+                    },
+                    -1},
+        CraftedFile{"old text whose points each bring a handle object", 512,
+                    [](const QByteArray&) {
+                        return textWithPoints(repeated(R"({"isControlPointsEditables":true})", 1 << 19), 100);
+                    },
+                    -1},
+        CraftedFile{"a document of a million empty groups", 256,
+                    [](const QByteArray& empty) { return withEmptyGroups(empty, 1000000); }, -1},
+        // Within the budget, many textures and many pens naming the last
+        // one: each pen finds its texture without walking the list.
+        CraftedFile{"text of 200,000 textures and 200,000 pens", 2048,
+                    [](const QByteArray&) {
+                        QByteArray entries;
+                        for (int i = 0; i < 200000; ++i)
+                            entries += (i ? R"(,{"name":"picture)" : R"({"name":"picture)") + QByteArray::number(i) +
+                                       "\"}";
+                        QByteArray text = textWithPoints(repeated(R"({"pen_t":"picture199999"})", 200000));
+                        return text.replace(R"("frames_data")", R"("texture_data": [)" + entries + R"(], "frames_data")");
+                    },
+                    0}));

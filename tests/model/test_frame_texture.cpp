@@ -120,6 +120,25 @@ TEST(TextureText, HugePictureHeaderIsRefused)
     EXPECT_TRUE(target.isNull());
 }
 
+TEST(TextureImage, APictureOfSixteenBitsAChannelIsKeptAtEight)
+{
+    // Its header says 16 bits; weighed at 4 bytes a pixel, the texture and
+    // the copies made from it must not keep 8.
+    QImage deep(3, 2, QImage::Format_RGBA64);
+    deep.fill(QColor(10, 20, 30, 128));
+    CTexture texture("deep");
+    texture.setImage(deep);
+    EXPECT_EQ(texture.depth(), 32);
+    EXPECT_EQ(texture.pixelColor(2, 1), deep.pixelColor(2, 1));
+    texture.generateInverted();
+    EXPECT_EQ(texture.inverted.depth(), 32);
+
+    QImage opaque(2, 2, QImage::Format_RGBX64);
+    opaque.fill(QColor(200, 100, 50));
+    texture.setImage(opaque);
+    EXPECT_EQ(texture.format(), QImage::Format_RGB32);
+}
+
 TEST(TextureImage, ColoursSquaresAndInversion)
 {
     CTexture grey("grey", 3, 2, QImage::Format_ARGB32);

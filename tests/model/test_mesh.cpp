@@ -330,18 +330,33 @@ TEST_F(ObjectTest, ColoursReachOnlyVerticesWithPens)
     EXPECT_EQ(object.vertices[1]->pen, nullptr);
 }
 
-TEST_F(ObjectTest, RenderedPolygonReusesItsStorage)
+TEST_F(ObjectTest, RenderedPolygonReusesItsStorageAndKeepsEachPointsSource)
 {
     C2DMesh object(pen());
-    C2DVertex source(0, 0);
-    object.addRenderedPolygonVertex(1, 2, &source);
-    object.addRenderedPolygonVertex(3, 4, nullptr);
+    C2DVertex first(0, 0);
+    C2DVertex second(10, 0);
+    EXPECT_EQ(object.getRenderedPolygonSize(), 0);
+    object.addRenderedPolygonVertex(1, 2, nullptr);
+    object.addRenderedPolygonVertex(3, 4, &first);
+    object.addRenderedPolygonVertex(5, 6, &first);
+    object.addRenderedPolygonVertex(7, 8, &second);
+    const CRenderedPolygon& polygon = object.getRenderedPolygon();
+    ASSERT_EQ(polygon.size(), 4);
+    EXPECT_FLOAT_EQ(polygon.x(3), 7);
+    EXPECT_FLOAT_EQ(polygon.y(2), 6);
+    EXPECT_EQ(polygon.source(0), nullptr);
+    EXPECT_EQ(polygon.source(1), &first);
+    EXPECT_EQ(polygon.source(2), &first);
+    EXPECT_EQ(polygon.source(3), &second);
+
+    const size_t room = polygon.capacity();
     object.resetRenderedPolygon();
     object.addRenderedPolygonVertex(5, 6, nullptr);
     EXPECT_EQ(object.getRenderedPolygonSize(), 1);
-    EXPECT_EQ(object.getRenderedPolygon().size(), 2u);
-    EXPECT_FLOAT_EQ(object.getRenderedPolygon()[0].x, 5);
-    EXPECT_EQ(object.getRenderedPolygon()[0].parentVertex, &source);
+    EXPECT_EQ(polygon.capacity(), room);
+    EXPECT_FLOAT_EQ(polygon.x(0), 5);
+    // A point added without a source has none, whatever its place held.
+    EXPECT_EQ(polygon.source(0), nullptr);
 }
 
 // Objects a renderer makes one after another hold their settings together;

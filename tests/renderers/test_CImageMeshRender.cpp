@@ -103,9 +103,9 @@ TEST_F(ImageObjects, TransparentPictureIsStillHitByItsQuadrilateral)
     const QImage drawn = renderObjects({image});
     EXPECT_EQ(qAlpha(drawn.pixel(60, 60)), 0);
     ASSERT_EQ(image->getRenderedPolygonSize(), 5);
-    EXPECT_FLOAT_EQ(image->getRenderedPolygon()[0].x, 20);
-    EXPECT_FLOAT_EQ(image->getRenderedPolygon()[2].y, 120);
-    EXPECT_FLOAT_EQ(image->getRenderedPolygon()[4].x, 20);
+    EXPECT_FLOAT_EQ(image->getRenderedPolygon().x(0), 20);
+    EXPECT_FLOAT_EQ(image->getRenderedPolygon().y(2), 120);
+    EXPECT_FLOAT_EQ(image->getRenderedPolygon().x(4), 20);
 }
 
 TEST_F(ImageObjects, OffScreenImagesAreSkippedExceptWhileExporting)

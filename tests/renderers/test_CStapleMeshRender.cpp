@@ -80,8 +80,8 @@ TEST_F(Staples, ClickPlacesAStapleWhoseCircleFollowsPageWidthAndZoom)
     area->isEditMode = true;
     const QImage atFull = overlay(staple);
     ASSERT_EQ(staple->getRenderedPolygonSize(), 5);
-    EXPECT_FLOAT_EQ(staple->getRenderedPolygon()[0].x, 50);
-    EXPECT_FLOAT_EQ(staple->getRenderedPolygon()[2].x, 150);
+    EXPECT_FLOAT_EQ(staple->getRenderedPolygon().x(0), 50);
+    EXPECT_FLOAT_EQ(staple->getRenderedPolygon().x(2), 150);
     EXPECT_GT(qAlpha(atFull.pixel(150, 100)), 0) << "the circle of radius 50";
     EXPECT_GT(qAlpha(atFull.pixel(125, 100)), 0) << "the pale disc inside";
     EXPECT_EQ(qAlpha(atFull.pixel(160, 100)), 0);
@@ -90,8 +90,8 @@ TEST_F(Staples, ClickPlacesAStapleWhoseCircleFollowsPageWidthAndZoom)
     area->offsetX = -100;
     area->offsetY = -100;
     overlay(staple);
-    EXPECT_FLOAT_EQ(staple->getRenderedPolygon()[0].x, 0);
-    EXPECT_FLOAT_EQ(staple->getRenderedPolygon()[2].x, 200);
+    EXPECT_FLOAT_EQ(staple->getRenderedPolygon().x(0), 0);
+    EXPECT_FLOAT_EQ(staple->getRenderedPolygon().x(2), 200);
 }
 
 TEST_F(Staples, NarrowerPageMakesASmallerStaple)

@@ -267,7 +267,7 @@ protected:
 
 TEST_F(BonesOverlay, BonesAreBlueLinesAndJointsGreyOrYellowDiscs)
 {
-    C2DMesh* skeleton = addSkeleton({{100, 300}, {300, 300}, {500, 300}, {500, 100}});
+    C2DMesh* skeleton = addSkeleton({{100, 300}, {300, 300}, {500, 300}, {500, 100}, {700, 100}});
     area->addVertexToSelection(skeleton->get(1), false);
     skeleton->get(3)->isLocked = true;
     QImage image = frameImage();
@@ -282,13 +282,22 @@ TEST_F(BonesOverlay, BonesAreBlueLinesAndJointsGreyOrYellowDiscs)
         ring += bluish(image.pixelColor(300, y)) ? 1 : 0;
     EXPECT_GT(ring, 0);
     EXPECT_FALSE(bluish(image.pixelColor(300, 275)));
-    // The locked joint has no disc; its bone is drawn, as its name is
-    // written.
-    int boneAcross = 0;
-    for (int x = 496; x <= 504; ++x)
-        boneAcross += blue(image.pixelColor(x, 200)) ? 1 : 0;
-    EXPECT_GE(boneAcross, 2);
+    // The locked joint has no disc, and neither of the two bones that
+    // touch it is drawn: not the one down to joint 2, not the one on to
+    // joint 4, whose disc is drawn.
+    auto blueAcross = [&](QPoint at, QPoint step) {
+        int found = 0;
+        for (int k = -4; k <= 4; ++k)
+            found += blue(image.pixelColor(at + step * k)) ? 1 : 0;
+        return found;
+    };
+    EXPECT_EQ(blueAcross({500, 200}, {1, 0}), 0);
+    EXPECT_EQ(blueAcross({500, 150}, {1, 0}), 0);
+    EXPECT_EQ(blueAcross({600, 100}, {0, 1}), 0);
+    EXPECT_EQ(blueAcross({650, 100}, {0, 1}), 0);
+    EXPECT_GE(blueAcross({400, 300}, {0, 1}), 2);
     EXPECT_FALSE(grey(image.pixelColor(500, 100)));
+    EXPECT_TRUE(grey(image.pixelColor(700, 100)));
 
     // Outside edit mode a finished skeleton draws nothing.
     area->swapEditMode();

@@ -155,10 +155,7 @@ TEST_F(SelectionEdits, ScissorLandsOnWholeDocumentUnitsAtAnyZoom)
     area->scale = 3;
     C2DMesh* line = addPenObject({{10, 10}, {110, 10}});
     setOutline(line, false);
-    for (CRenderedPoint& p : line->getRenderedPolygon()) {
-        p.x *= 3;
-        p.y *= 3;
-    }
+    line->editRenderedPolygon().transform(3, 0, 0);
     selector()->setMode(CSelectionMeshRender::ModeScissor);
     click({100, 31});
     ASSERT_EQ(line->getCount(), 3);

@@ -4,13 +4,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "canvas/CRenderArea.h"
 #include "shell/CGlobalDefinitions.h"
@@ -56,6 +59,92 @@ protected:
 
     FakePromptService prompts;
     std::unique_ptr<CRenderWindow> window;
+};
+
+// The canvas counts two presses closer together than this as a double
+// press; separate clicks and drags wait at least this long, as a person's
+// do.
+constexpr int BetweenClicksMs = 400;
+
+// The main window shown as main.cpp shows it: with the program's style
+// sheet, maximised to the screen's available area and active, the keyboard
+// focus on its canvas.
+class ProgramWindowTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        QFile sheet(":images/stylesheet.css");
+        ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+        const QString styleSheet = QString::fromUtf8(sheet.readAll());
+        previousStyleSheet = qApp->styleSheet();
+        qApp->setStyleSheet(styleSheet);
+        window->applyStyleSheet(styleSheet);
+        window->show();
+        window->getRenderArea()->centerDrawn();
+        window->getRenderArea()->setFocus(Qt::OtherFocusReason);
+        window->showMaximized();
+        // What the window manager does with a maximized window; the
+        // virtual display has none.
+        window->setGeometry(window->screen()->availableGeometry());
+        window->getRenderArea()->centerDrawn();
+        window->getRenderArea()->setFocus(Qt::OtherFocusReason);
+        window->getRenderArea()->warmUpDrawingSoon();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        canvas = window->getRenderArea();
+    }
+
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        qApp->setStyleSheet(previousStyleSheet);
+    }
+
+    QWindow* handle() const { return window->windowHandle(); }
+
+    // A key typed into the window that has the keyboard focus.
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWindow* target = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : handle();
+        QTest::keyClick(target, k, mods);
+        QCoreApplication::processEvents();
+    }
+
+    // A point of a widget of the window in the window's coordinates.
+    QPoint inWindow(QWidget* widget, QPoint p) const { return widget->mapTo(window.get(), p); }
+
+    // Pointer actions on a widget of the window, at widget coordinates.
+    void press(QWidget* w, QPoint p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::mousePress(handle(), b, mods, inWindow(w, p));
+    }
+    void release(QWidget* w, QPoint p, Qt::MouseButton b = Qt::LeftButton,
+                 Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::mouseRelease(handle(), b, mods, inWindow(w, p));
+    }
+
+    // Presses at the first point, moves in steps through the others and
+    // releases at the last.
+    void drag(QWidget* w, std::vector<QPoint> path, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::qWait(BetweenClicksMs);
+        QTest::mouseMove(handle(), inWindow(w, path.front()));
+        press(w, path.front(), Qt::LeftButton, mods);
+        constexpr int Steps = 8;
+        for (size_t leg = 1; leg < path.size(); ++leg)
+            for (int i = 1; i <= Steps; ++i) {
+                const QPoint at = path[leg - 1] + (path[leg] - path[leg - 1]) * i / Steps;
+                QTest::mouseEvent(QTest::MouseMove, handle(), Qt::NoButton, mods, inWindow(w, at));
+            }
+        release(w, path.back(), Qt::LeftButton, mods);
+    }
+
+    CRenderArea* canvas = nullptr;
+    QString previousStyleSheet;
 };
 
 // Answers the message boxes that the next modal calls open, in order, with

@@ -47,38 +47,14 @@
 
 namespace {
 
-// The canvas counts two presses closer together than this as a double
-// press; separate clicks of the tour wait at least this long, as a person's
-// do.
-constexpr int BetweenClicksMs = 400;
-
-class ReadmeTour : public MainWindowTest
+class ReadmeTour : public ProgramWindowTest
 {
 protected:
     void SetUp() override
     {
-        MainWindowTest::SetUp();
-        // As main.cpp shows the window.
-        QFile sheet(":images/stylesheet.css");
-        ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
-        const QString styleSheet = QString::fromUtf8(sheet.readAll());
-        previousStyleSheet = qApp->styleSheet();
-        qApp->setStyleSheet(styleSheet);
-        window->applyStyleSheet(styleSheet);
-        window->show();
-        window->getRenderArea()->centerDrawn();
-        window->getRenderArea()->setFocus(Qt::OtherFocusReason);
-        window->showMaximized();
-        // What the window manager does with a maximized window; the
-        // virtual display has none.
-        window->setGeometry(window->screen()->availableGeometry());
-        window->getRenderArea()->centerDrawn();
-        window->getRenderArea()->setFocus(Qt::OtherFocusReason);
-        window->getRenderArea()->warmUpDrawingSoon();
-        QApplication::setActiveWindow(window.get());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        canvas = window->getRenderArea();
+        ProgramWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ruler = window->getTimelinePanel()->getTimeline();
         ASSERT_TRUE(canvas->getDrawn());
         ASSERT_TRUE(ruler);
@@ -94,18 +70,13 @@ protected:
     void TearDown() override
     {
         answerer.stop();
-        MainWindowTest::TearDown();
-        qApp->setStyleSheet(previousStyleSheet);
+        ProgramWindowTest::TearDown();
     }
 
     CDrawn* drawn() const { return canvas->getDrawn(); }
     CFrame* frame() const { return canvas->getKeyFrame(); }
     std::vector<C2DMesh*> objects() const { return frame() ? frame()->meshes : std::vector<C2DMesh*>(); }
     std::vector<C2DVertex*> selection() const { return canvas->selectionStore->vertices; }
-    QWindow* handle() const { return window->windowHandle(); }
-
-    // A point of the canvas in the main window's coordinates.
-    QPoint inWindow(QWidget* widget, QPoint p) const { return widget->mapTo(window.get(), p); }
 
     // Where a document point is shown on the canvas.
     QPoint onCanvas(const C2DVertex* v) const
@@ -114,25 +85,9 @@ protected:
         return QPoint(qRound(s.x), qRound(s.y));
     }
 
-    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QWindow* target = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : handle();
-        QTest::keyClick(target, k, mods);
-        QCoreApplication::processEvents();
-    }
     void holdKey(Qt::Key k) { QTest::keyPress(handle(), k); }
     void releaseKey(Qt::Key k) { QTest::keyRelease(handle(), k); }
 
-    // Pointer actions on a widget of the window, at widget coordinates.
-    void press(QWidget* w, QPoint p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QTest::mousePress(handle(), b, mods, inWindow(w, p));
-    }
-    void release(QWidget* w, QPoint p, Qt::MouseButton b = Qt::LeftButton,
-                 Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QTest::mouseRelease(handle(), b, mods, inWindow(w, p));
-    }
     void click(QWidget* w, QPoint p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         QTest::qWait(BetweenClicksMs);
@@ -146,22 +101,6 @@ protected:
         QTest::mouseMove(handle(), inWindow(w, p));
         QTest::mouseDClick(handle(), Qt::LeftButton, Qt::NoModifier, inWindow(w, p));
     }
-    // Presses at the first point, moves in steps through the others and
-    // releases at the last.
-    void drag(QWidget* w, std::vector<QPoint> path, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QTest::qWait(BetweenClicksMs);
-        QTest::mouseMove(handle(), inWindow(w, path.front()));
-        press(w, path.front(), Qt::LeftButton, mods);
-        constexpr int Steps = 8;
-        for (size_t leg = 1; leg < path.size(); ++leg)
-            for (int i = 1; i <= Steps; ++i) {
-                const QPoint at = path[leg - 1] + (path[leg] - path[leg - 1]) * i / Steps;
-                QTest::mouseEvent(QTest::MouseMove, handle(), Qt::NoButton, mods, inWindow(w, at));
-            }
-        release(w, path.back(), Qt::LeftButton, mods);
-    }
-
     // Answers the next modal dialog of type T that the program opens, as
     // a user does, with `answer`; a dialog that stays open after it, or
     // that never came, fails the step.
@@ -243,12 +182,10 @@ protected:
         return tool ? tool->getShortCutKeySequence() : QString();
     }
 
-    CRenderArea* canvas = nullptr;
     CTimelineWidget* ruler = nullptr;
     QTemporaryDir out;
     QTimer answerer;
     bool answered = false;
-    QString previousStyleSheet;
 };
 
 } // namespace

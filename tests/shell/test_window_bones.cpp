@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "canvas/CRenderArea.h"
+#include "model/C2DMesh.h"
 
 namespace {
 
@@ -31,11 +32,11 @@ protected:
         };
     }
 
-    void click(QPoint at, Qt::MouseButton button = Qt::LeftButton)
+    void click(QPoint at, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         QTest::mouseMove(canvas, at);
-        QTest::mousePress(canvas, button, Qt::NoModifier, at);
-        QTest::mouseRelease(canvas, button, Qt::NoModifier, at);
+        QTest::mousePress(canvas, button, mods, at);
+        QTest::mouseRelease(canvas, button, mods, at);
         QCoreApplication::processEvents();
     }
 
@@ -73,17 +74,18 @@ protected:
 
 } // namespace
 
-TEST_F(WindowBones, EveryBoneWhoseNameIsWrittenIsDrawn)
+TEST_F(WindowBones, SpotlightDrawsOnlyTheBonesBetweenJointsItLeavesFree)
 {
     QTest::keyClick(canvas, Qt::Key_3, Qt::ControlModifier);
-    const QPoint a(150, 250), b(300, 250), c(450, 250);
+    const QPoint a(120, 250), b(240, 250), c(360, 250), d(480, 250);
     click(a);
     click(b);
     // The skeleton being built is drawn in drawing mode.
     QImage image = shown();
     EXPECT_GT(bonePixels(image, a, b), 0);
     click(c);
-    click(QPoint(500, 300), Qt::RightButton);
+    click(d);
+    click(QPoint(520, 300), Qt::RightButton);
     // A finished skeleton is an edit overlay: in drawing mode neither its
     // bones nor its names show.
     image = shown();
@@ -93,22 +95,36 @@ TEST_F(WindowBones, EveryBoneWhoseNameIsWrittenIsDrawn)
     QTest::keyClick(canvas, Qt::Key_Tab);
     ASSERT_TRUE(canvas->isEditMode);
     image = shown();
-    for (const auto& bone : {std::make_pair(a, b), std::make_pair(b, c)})
+    const std::pair<QPoint, QPoint> ab(a, b), bc(b, c), cd(c, d);
+    for (const auto& bone : {ab, bc, cd})
         EXPECT_GT(bonePixels(image, bone.first, bone.second), 0);
     EXPECT_GT(namePixels(image, a), 0);
 
-    // The spotlight locks the skeleton; its names stay and so do its bones.
+    // With the middle joints selected, the spotlight locks the outer ones:
+    // the bone between the free joints stays, both bones that touch a
+    // locked joint go. The names are all written still.
+    click(b);
+    // Apart in time, so that the second press is no double click (which
+    // selects the whole skeleton).
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::keyPress(canvas, Qt::Key_Control);
+    click(c, Qt::LeftButton, Qt::ControlModifier);
+    QTest::keyRelease(canvas, Qt::Key_Control);
+    ASSERT_EQ(canvas->selectionStore->getCount(), 2);
     QTest::keyClick(canvas, Qt::Key_H, Qt::AltModifier);
     ASSERT_TRUE(canvas->isInSpotlightMode());
     ASSERT_TRUE(canvas->isEditMode);
     image = shown();
+    EXPECT_GT(bonePixels(image, b, c), 0);
+    EXPECT_EQ(bonePixels(image, a, b), 0);
+    EXPECT_EQ(bonePixels(image, c, d), 0);
     EXPECT_GT(namePixels(image, a), 0);
-    for (const auto& bone : {std::make_pair(a, b), std::make_pair(b, c)})
-        EXPECT_GT(bonePixels(image, bone.first, bone.second), 0);
+    EXPECT_GT(namePixels(image, d), 0);
 
-    // Out of the spotlight all is as before it.
+    // Out of the spotlight every bone is drawn again.
     QTest::keyClick(canvas, Qt::Key_H, Qt::AltModifier);
     EXPECT_FALSE(canvas->isInSpotlightMode());
     image = shown();
-    EXPECT_GT(bonePixels(image, a, b), 0);
+    for (const auto& bone : {ab, bc, cd})
+        EXPECT_GT(bonePixels(image, bone.first, bone.second), 0);
 }

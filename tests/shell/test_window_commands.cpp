@@ -5,7 +5,9 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
 #include <QSet>
 #include <QShortcut>
@@ -18,6 +20,11 @@
 #include "document/CVeluminaSettings.h"
 #include "selection/CSelectionMeshRender.h"
 #include "support/TestPaths.h"
+#include "support/ToneFiles.h"
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -156,6 +163,60 @@ TEST_F(WindowKeys, ControlShiftSSavesAsAndControlSSaves)
     QTest::keyClick(canvas, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(saved.count(), 1);
     EXPECT_EQ(savedAs.count(), 1);
+}
+
+// On a fresh account the image and the audio import open their choosers in
+// Documents, whether or not the account has a Music folder; once a file was
+// imported they open where it was.
+TEST_F(WindowKeys, ImportChoosersStartInDocumentsThenWhereTheLastFileWas)
+{
+    CVeluminaSettings* settings = CVeluminaSettings::Instance;
+    ASSERT_TRUE(settings);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    QTemporaryDir kept;
+    const QString picture = kept.filePath("dot.png");
+    QImage dot(4, 4, QImage::Format_ARGB32);
+    dot.fill(Qt::red);
+    ASSERT_TRUE(dot.save(picture));
+    const QString tone = kept.filePath("tone.wav");
+    ASSERT_TRUE(writeToneWav(tone, 48000, 2, 0.2));
+
+    struct Import
+    {
+        const char* caption;
+        std::function<void()> ask;
+        QString file;
+    };
+    const std::vector<Import> imports = {
+        {"Import image", [this] { QTest::keyClick(canvas, Qt::Key_F8, Qt::ControlModifier | Qt::ShiftModifier); },
+         picture},
+        {"Import Audio File", [this] { menuAction(window.get(), "Import audio sample")->trigger(); }, tone},
+    };
+    for (const bool hasMusicFolder : {false, true}) {
+        if (hasMusicFolder)
+            ASSERT_TRUE(QDir().mkpath(music));
+        else
+            QDir(music).removeRecursively();
+        for (const Import& import : imports) {
+            SCOPED_TRACE(std::string(import.caption) + (hasMusicFolder ? " with a Music folder" : ""));
+            // A fresh account: no settings file yet.
+            QFile::remove(CVeluminaSettings::GetApplicationSettingsFileName());
+            settings->loadFromFile();
+            QStringList starts;
+            QString answer = import.file;
+            prompts.openFile = [&](const QString& caption, const QString& start) {
+                EXPECT_EQ(caption, import.caption);
+                starts << start;
+                return std::exchange(answer, QString());
+            };
+            import.ask();
+            // The second question is cancelled.
+            import.ask();
+            EXPECT_EQ(starts, (QStringList{documents, kept.path()}));
+        }
+    }
+    prompts.openFile = nullptr;
 }
 
 TEST_F(WindowKeys, ShiftControlF8AsksForAnImageWhereTheUserKeepsFiles)

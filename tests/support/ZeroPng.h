@@ -5,10 +5,11 @@
 
 #include <zlib.h>
 
-// The PNG file of a fully transparent RGBA picture of width x height,
-// compressed row by row: an 8192 x 8192 picture (256 MB once decoded) is a
-// file of about 260 KB, made without holding the picture.
-inline QByteArray zeroPng(int width, int height)
+// The PNG file of a fully transparent RGBA picture of width x height, of 8
+// or 16 bits a channel, compressed row by row: an 8192 x 8192 picture of 8
+// bits (256 MB once decoded) is a file of about 260 KB, made without
+// holding the picture.
+inline QByteArray zeroPng(int width, int height, int bitsPerChannel = 8)
 {
     auto chunk = [](const char* type, const QByteArray& data) {
         QByteArray out(4, '\0');
@@ -22,11 +23,11 @@ inline QByteArray zeroPng(int width, int height)
     QByteArray header(13, '\0');
     qToBigEndian<quint32>(quint32(width), header.data());
     qToBigEndian<quint32>(quint32(height), header.data() + 4);
-    header[8] = 8; // bits per sample
+    header[8] = char(bitsPerChannel);
     header[9] = 6; // RGBA
 
-    // Each row: a filter byte and four zero bytes a pixel.
-    const QByteArray row(1 + 4 * width, '\0');
+    // Each row: a filter byte and four zero channels a pixel.
+    const QByteArray row(1 + 4 * (bitsPerChannel / 8) * width, '\0');
     QByteArray packed;
     z_stream z{};
     deflateInit(&z, 9);

@@ -36,29 +36,29 @@ TEST(SvgTokenizer, TextThatIsNotSvgGivesAnEmptyImage)
     }
 }
 
-// A text that ends inside an svg element was cut off: the drawing is read as
-// far as it goes and marked truncated, so that the import can refuse it.
-TEST(SvgTokenizer, TextEndingInsideTheSvgElementIsTruncated)
+// A text that ends early (cut off, or without its closing tags) gives the
+// shapes whose tags it holds whole; a tag cut off in the middle makes
+// nothing.
+TEST(SvgTokenizer, TextEndingEarlyGivesTheShapesItHolds)
 {
     struct Case {
         const char* text;
-        bool truncated;
+        size_t shapes;
     };
     const Case cases[] = {
-        {"<svg width='10' height='10'><rect width='5' height='5'/></svg>", false},
-        {"<svg width='10' height='10'/>", false},
-        {"<svg width='10' height='10' /><!-- cut", false},
-        {"<svg><svg><rect width='5' height='5'/></svg></svg>\n", false},
-        {"<svg width='10' height='10'><rect width='5' height='5'/>", true},
-        {"<svg width='10' height='10'><g><g><g><rect width='5' height='5'/>", true},
-        {"<svg width='10' height='10'><rect width='5' height='5'/><path d='M0 0 L10", true},
-        {"<svg width='10' height='10'><rect width='5' height='5'/></svg", true},
-        {"<svg><svg><rect width='5' height='5'/></svg>", true},
+        {"<svg width='10' height='10'><rect width='5' height='5'/></svg>", 1},
+        {"<svg width='10' height='10'><rect width='5' height='5'/>", 1},
+        {"<svg width='10' height='10'><g><g><g><rect width='5' height='5'/>", 1},
+        {"<svg width='10' height='10'><rect width='5' height='5'/><path d='M0 0 L10", 1},
+        {"<svg width='10' height='10'><rect width='5' height='5'/><path d='M0 0 L10 10'/><path d='M0 0 L1", 2},
+        {"<svg width='10' height='10'><rect width='5' height='5'/></svg", 1},
+        {"<svg width='10' height='10'><svg><rect width='5' height='5'/></svg>", 1},
     };
     for (const Case& c : cases) {
         SvgImagePtr image = parseSvg(c.text);
         ASSERT_TRUE(image) << c.text;
-        EXPECT_EQ(bool(image->truncated), c.truncated) << c.text;
+        EXPECT_EQ(shapesOf(image.get()).size(), c.shapes) << c.text;
+        EXPECT_EQ(image->width, 10.0f) << c.text;
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "canvas/CanvasFixture.h"
 #include "document/CMemoryBudget.h"
+#include "support/DebugCapture.h"
 #include "svg/SvgImport.h"
 
 namespace {
@@ -55,14 +56,16 @@ protected:
         return file.fileName();
     }
 
-    int objectCount() const
+    // The objects of the frame, handle objects left out.
+    std::vector<C2DMesh*> objects() const
     {
-        int count = 0;
+        std::vector<C2DMesh*> found;
         for (C2DMesh* object : frame()->meshes)
             if (object->kind != C2DMeshRender::KindHandle)
-                count++;
-        return count;
+                found.push_back(object);
+        return found;
     }
+    int objectCount() const { return int(objects().size()); }
 
     QTemporaryDir dir;
     QString answer;
@@ -133,49 +136,62 @@ TEST_F(SvgImportCommand, CancelDoesNothingAndARefusedFileSaysWhy)
     EXPECT_EQ(settings->getLastSvgFolder(), folder);
 }
 
-// A file cut off in the middle is refused as damaged: nothing is imported,
-// no undo step is taken and the remembered folder stays.
-TEST_F(SvgImportCommand, ACutOffFileIsReportedAsDamagedAndChangesNothing)
+// A file that ends early (without its closing tag, cut off inside a path
+// or with groups left open) imports the shapes it holds, as one undo step,
+// without a message or a debug text; only a path whose tag is cut off is
+// left out. Such a
+// file is still held to the import's limits.
+TEST_F(SvgImportCommand, ACutOffFileImportsTheShapesItHolds)
 {
     QAction* action = importAction();
     ASSERT_TRUE(action);
-    const QString folder = settings->getLastSvgFolder();
-    const QByteArray head = "<svg width='100' height='100'><rect width='10' height='10' fill='red'/>";
+    const QByteArray head = "<svg width='100' height='100'><rect width='10' height='10' fill='red'/>"
+                            "<path d='M 0 0 L 50 0 L 50 50 Z' fill='blue'/>";
     QByteArray unclosedGroups = head;
-    for (int i = 0; i < 1000000; ++i)
+    for (int i = 0; i < 100000; ++i)
         unclosedGroups += "<g>";
     struct Case {
         const char* name;
         QByteArray body;
     };
     const Case cases[] = {
-        {"groups.svg", unclosedGroups},
-        {"tag.svg", head + "<path d='M 0 0 L 50"},
         {"end.svg", head},
+        {"path.svg", head + "<path d='M 0 0 L 50 50 L 0"},
+        {"tag.svg", head + "</sv"},
+        {"groups.svg", unclosedGroups},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         shown.clear();
         answer = write(c.name, c.body);
-        action->trigger();
-        ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0].icon, int(QMessageBox::Warning));
-        EXPECT_EQ(shown[0].title, "Import Svg");
-        EXPECT_EQ(shown[0].text, QString("Velumina could not import %1.\n\nThe file is damaged: it ends before its "
-                                         "drawing does, as a file cut off in the middle would.")
-                                     .arg(c.name));
+        {
+            DebugCapture capture;
+            action->trigger();
+            EXPECT_TRUE(capture.messages.filter("SVG").isEmpty()) << qPrintable(capture.messages.join('\n'));
+        }
+        EXPECT_TRUE(shown.empty());
+        const std::vector<C2DMesh*> made = objects();
+        ASSERT_EQ(made.size(), 2u);
+        EXPECT_EQ(made[0]->fillColor(), QColor(Qt::red));
+        EXPECT_EQ(made[1]->fillColor(), QColor(Qt::blue));
+        EXPECT_EQ(made[1]->getCount(), 3);
+        EXPECT_TRUE(drawn()->hasChanges());
+        EXPECT_EQ(settings->getLastSvgFolder(), QFileInfo(answer).absolutePath());
+        ASSERT_TRUE(area->rollbackDrawn());
         EXPECT_EQ(objectCount(), 0);
-        EXPECT_FALSE(drawn()->hasChanges());
-        EXPECT_EQ(settings->getLastSvgFolder(), folder);
     }
 
-    // The same drawing whole is imported.
+    // A cut-off file with a path longer than the import takes is refused.
+    QByteArray longPath = head + "<path d='M0 0";
+    for (int i = 0; i <= SvgImportLimits::MaxVerticesPerPath; ++i)
+        longPath += " L" + QByteArray::number(i % 100) + " 1";
+    longPath += "'/><rect width='5' height='5'/>";
     shown.clear();
-    answer = write("whole.svg", head + "</svg>");
+    answer = write("long.svg", longPath);
     action->trigger();
-    EXPECT_TRUE(shown.empty());
-    EXPECT_EQ(objectCount(), 1);
-    EXPECT_TRUE(drawn()->hasChanges());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.contains("more than")) << qPrintable(shown[0].text);
+    EXPECT_EQ(objectCount(), 0);
 }
 
 // One budget for the whole document: a drawing is weighed together with
@@ -200,7 +216,7 @@ TEST_F(SvgImportCommand, ADrawingIsWeighedWithWhatTheDocumentHolds)
     // A budget whose share for content holds what the document has and
     // the drawing once.
     const qint64 content = CMemoryBudget(drawn()).held() + size.bytes();
-    CMemoryBudget::TestBytes = content * 8 / 5 + 16;
+    CMemoryBudget::TestBytes = content * 2 + 16;
     ASSERT_GE(CMemoryBudget::ContentShare(CMemoryBudget::TestBytes), content);
     answer = write("paths.svg", body);
     QMetaObject::invokeMethod(window.get(), "onImportSvgFile");
