@@ -146,6 +146,22 @@ protected:
     }
 };
 
+// After a paint: while the canvas draws its frozen layer over several turns
+// of the event loop, handles events until the last turn is drawn and a
+// frame has been painted since (the last turn asks for one, which may come
+// within the same round of events; one more costs a copy of the picture).
+inline void waitForWholeLayer(CRenderArea* area, const PaintCounter& paints)
+{
+    while (area->isFillingFrozenLayer()) {
+        while (area->isFillingFrozenLayer())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        const int before = paints.paints;
+        area->update();
+        while (paints.paints == before)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+}
+
 // Plays the canvas's document from frame 0 through the real play timer for
 // `milliseconds`, synced to `framesPerSecond`, and counts what it showed.
 inline SyncedPlayback playSynced(CVeluminaSettings* settings, CRenderWindow* window, CRenderArea* area,

@@ -8,33 +8,49 @@
 #include "canvas/CRenderArea.h"
 #include "renderers/CPainter.h"
 
-// The bare baseline of the drawing benchmarks: the very triangles a frame
-// sent (collected with CPainter::setTriangleSink) in one vertex buffer,
-// drawn in one call into the canvas's scene painter with identity matrices
-// and the blending of the lines. Made with the canvas's context current.
-class SentTriangles
+// A vertex buffer of the canvas's context, made with the context current
+// and deleted with it made current again: what the bare baselines draw from.
+class CanvasVertexBuffer
 {
 public:
-    SentTriangles(CRenderArea* area, const std::vector<CPainter::SentVertex>& vertices)
+    explicit CanvasVertexBuffer(CRenderArea* area)
         : area(area)
         , f(QGLContext::currentContext())
-        , count(GLsizei(vertices.size()))
     {
         f.glGenBuffers(1, &buffer);
-        f.glBindBuffer(GL_ARRAY_BUFFER, buffer);
-        f.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(CPainter::SentVertex)), vertices.data(),
-                       GL_STATIC_DRAW);
-        f.glBindBuffer(GL_ARRAY_BUFFER, 0);
     }
 
-    ~SentTriangles()
+    ~CanvasVertexBuffer()
     {
         area->makeCurrent();
         f.glDeleteBuffers(1, &buffer);
     }
 
-    SentTriangles(const SentTriangles&) = delete;
-    SentTriangles& operator=(const SentTriangles&) = delete;
+    CanvasVertexBuffer(const CanvasVertexBuffer&) = delete;
+    CanvasVertexBuffer& operator=(const CanvasVertexBuffer&) = delete;
+
+protected:
+    CRenderArea* area;
+    QGLFunctions f;
+    GLuint buffer = 0;
+};
+
+// The bare baseline of the drawing benchmarks: the very triangles a frame
+// sent (collected with CPainter::setTriangleSink) in one vertex buffer,
+// drawn in one call into the canvas's scene painter with identity matrices
+// and the blending of the lines. Made with the canvas's context current.
+class SentTriangles : public CanvasVertexBuffer
+{
+public:
+    SentTriangles(CRenderArea* area, const std::vector<CPainter::SentVertex>& vertices)
+        : CanvasVertexBuffer(area)
+        , count(GLsizei(vertices.size()))
+    {
+        f.glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        f.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(CPainter::SentVertex)), vertices.data(),
+                       GL_STATIC_DRAW);
+        f.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
 
     long long triangles() const { return count / 3; }
 
@@ -70,8 +86,5 @@ public:
     }
 
 private:
-    CRenderArea* area;
-    QGLFunctions f;
-    GLuint buffer = 0;
     GLsizei count = 0;
 };

@@ -51,7 +51,9 @@
 #include <vector>
 
 #include "BenchCanvas.h"
+#include "BenchEventWaits.h"
 #include "BenchMemory.h"
+#include "BenchSentFills.h"
 #include "BenchSvgDrawings.h"
 #include "BenchTiming.h"
 #include "canvas/CRenderArea.h"
@@ -187,16 +189,21 @@ public:
         answeredMs(QElapsedTimer());
     }
 
-    // Handles events until the canvas has painted once more and a call
-    // posted after that paint has arrived: the window has drawn and
-    // answers input. The milliseconds since `clock` started then (0 for a
-    // clock not started).
-    double answeredMs(const QElapsedTimer& clock)
+    // Handles events until the canvas has painted once more, with its frozen
+    // layer whole (drawn over several turns of the event loop when it holds
+    // many objects), and a call posted after that paint has arrived: the
+    // window has drawn and answers input. The milliseconds since `clock`
+    // started then (0 for a clock not started); firstShownMs, when given,
+    // gets those until the first paint.
+    double answeredMs(const QElapsedTimer& clock, double* firstShownMs = nullptr)
     {
         const int before = paints.paints;
         area->update();
         while (paints.paints == before)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (firstShownMs)
+            *firstShownMs = clock.isValid() ? elapsedMs(clock) : 0;
+        waitForWholeLayer(area, paints);
         bool arrived = false;
         QMetaObject::invokeMethod(window.get(), [&arrived] { arrived = true; }, Qt::QueuedConnection);
         while (!arrived)
@@ -213,11 +220,13 @@ public:
         clock.start();
         fileAction("Import &svg file")->trigger();
         lastActionMs = elapsedMs(clock);
-        return answeredMs(clock);
+        return answeredMs(clock, &lastFirstShownMs);
     }
 
-    // The import action alone, of the last importMs.
+    // The import action alone, and the time until the first frame after
+    // it was shown, of the last importMs.
     double lastActionMs = 0;
+    double lastFirstShownMs = 0;
 
     long long objectCount() const { return area->getDrawn()->getFrame()->getCount(); }
 
@@ -253,7 +262,10 @@ void reportMemory(benchmark::State& state, const QString& file)
 }
 
 // The drawing imported into a new document and drawn, against rsvg-convert
-// rendering it, in turns.
+// rendering it, in turns; beside it the longest an event posted to the
+// window waited meanwhile (from the import's start until the window has
+// drawn the whole drawing), and the time until the first frame after the
+// import was shown.
 void BM_ImportAndDraw(benchmark::State& state)
 {
     ShownMainWindow& w = shown();
@@ -265,21 +277,80 @@ void BM_ImportAndDraw(benchmark::State& state)
     const QString png = w.dir.path() + "/drawing.png";
     long long objects = 0;
     double actionMs = 0;
+    double firstShownMs = 0;
+    double longestWaitMs = 0;
+    PostedEventWaits waits;
     timeAgainstBare(state, [&] { return rsvgRenderMs(file, png); },
                     [&] {
                         w.newDocument();
                         ShownMainWindow::resetPeakMemory();
+                        waits.start();
                         const double ms = w.importMs(file);
+                        longestWaitMs = std::max(longestWaitMs, waits.stop());
                         objects = w.objectCount();
                         actionMs += w.lastActionMs;
+                        firstShownMs += w.lastFirstShownMs;
                         return ms;
                     });
     reportMemory(state, file);
     state.counters["objects"] = double(objects);
     state.counters["action_ms"] = actionMs / double(state.iterations());
+    state.counters["first_shown_ms"] = firstShownMs / double(state.iterations());
+    state.counters["longest_wait_ms"] = longestWaitMs;
+    state.counters["canvas_width"] = w.area->width();
+    state.counters["canvas_height"] = w.area->height();
     w.newDocument();
 }
 BENCHMARK(BM_ImportAndDraw)->Arg(10000)->Arg(40000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The first paint of the imported drawing against the rasteriser's own
+// limit: a full redraw of every object (as the first frame after the import
+// draws them), timed until the window has drawn it whole and answers,
+// against the very stencil fills and stroke triangles that frame drew sent
+// from one vertex buffer by a bare GL loop (SentFills), in turns.
+void BM_FirstPaintAgainstBareFills(benchmark::State& state)
+{
+    ShownMainWindow& w = shown();
+    if (!w.ready()) {
+        state.SkipWithError("no OpenGL");
+        return;
+    }
+    const QString file = w.gridFile(int(state.range(0)));
+    w.newDocument();
+    w.importMs(file);
+    std::vector<CPainter::SentFill> fills;
+    std::vector<QPointF> points;
+    std::vector<CPainter::SentVertex> corners;
+    CPainter::setFillSink(&fills, &points);
+    CPainter::setTriangleSink(&corners);
+    w.area->refresh(true);
+    w.answeredMs(QElapsedTimer());
+    CPainter::setFillSink(nullptr, nullptr);
+    CPainter::setTriangleSink(nullptr);
+    w.area->makeCurrent();
+    auto bare = std::make_unique<SentFills>(w.area, fills, points, corners);
+    state.counters["fills"] = double(bare->fillCount());
+    state.counters["triangles"] = double(bare->triangleCount());
+    std::vector<CPainter::SentFill>().swap(fills);
+    std::vector<QPointF>().swap(points);
+    std::vector<CPainter::SentVertex>().swap(corners);
+    double longestWaitMs = 0;
+    PostedEventWaits waits;
+    timeAgainstBare(state, [&] { return bare->draw(); },
+                    [&] {
+                        waits.start();
+                        QElapsedTimer clock;
+                        clock.start();
+                        w.area->refresh(true);
+                        const double ms = w.answeredMs(clock);
+                        longestWaitMs = std::max(longestWaitMs, waits.stop());
+                        return ms;
+                    });
+    state.counters["longest_wait_ms"] = longestWaitMs;
+    bare.reset();
+    w.newDocument();
+}
+BENCHMARK(BM_FirstPaintAgainstBareFills)->Arg(10000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The 160,000-path drawing (76 MiB, 2.8 million objects) imported with the
 // memory budget of a machine of 8 GB (4 GiB) in the view a new document

@@ -30,6 +30,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -42,6 +43,7 @@
 #include <vector>
 
 #include "BenchCanvas.h"
+#include "BenchEventWaits.h"
 #include "BenchMemory.h"
 #include "BenchSvgDrawings.h"
 #include "BenchTiming.h"
@@ -128,6 +130,7 @@ public:
             QCoreApplication::processEvents();
             QThread::msleep(5);
         }
+        qInfo("window %dx%d, canvas %dx%d", window->width(), window->height(), area->width(), area->height());
         area->installEventFilter(&painted);
         answered();
         qInfo("window %dx%d, canvas %dx%d", window->width(), window->height(), area->width(), area->height());
@@ -156,6 +159,7 @@ public:
         wait.start();
         while (painted.paints <= paintsBefore && wait.elapsed() < 600000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        waitForWholeLayer(area, painted);
         bool arrived = false;
         QMetaObject::invokeMethod(qApp, [&arrived] { arrived = true; }, Qt::QueuedConnection);
         while (!arrived)
@@ -403,17 +407,24 @@ void BM_FrameStepsAfterLargeImport(benchmark::State& state)
         long long objects = 0;
         long long firstFrame = 0;
         double rssImported = 0, rssStepped = 0, rssPlayed = 0;
+        // The longest an event posted to the window waited during the
+        // import and its first paint, and during the steps and playback.
+        double importWaitMs = 0, stepsWaitMs = 0;
     };
     const auto stepAndPlay = [&s](const QString& file, int steps) {
         Steps measured;
+        PostedEventWaits waits;
         s.newDocument();
         s.zoomOutToShow(40000);
+        waits.start();
         s.importAndDraw(file);
+        measured.importWaitMs = waits.stop();
         CObjectReaper::instance().waitUntilIdle();
         measured.objects = s.objects();
         measured.firstFrame = s.area->getDrawn()->currentFrame;
         measured.rssImported = statusMiB("VmRSS:");
         qInfo("frame steps after %lld objects", measured.objects);
+        waits.start();
         for (int i = 0; i < steps; ++i) {
             measured.right.push_back(s.key(Qt::Key_Right, Qt::NoModifier));
             measured.left.push_back(s.key(Qt::Key_Left, Qt::NoModifier));
@@ -422,6 +433,7 @@ void BM_FrameStepsAfterLargeImport(benchmark::State& state)
         const SyncedPlayback played = playSynced(CVeluminaSettings::Instance, s.window.get(), s.area, 24, 5000);
         measured.fps = double(played.paints) / played.seconds;
         measured.lastFrame = played.lastFrame;
+        measured.stepsWaitMs = waits.stop();
         measured.rssPlayed = statusMiB("VmRSS:");
         // Back on the first frame, as the next drawing's import expects.
         s.window->goToFrame(0, false, true, false, false);
@@ -455,6 +467,8 @@ void BM_FrameStepsAfterLargeImport(benchmark::State& state)
     state.counters["rss_played_mib"] = measured.rssPlayed;
     state.counters["bare_rss_played_mib"] = bare.rssPlayed;
     state.counters["bare_objects"] = double(bare.objects);
+    state.counters["import_longest_wait_ms"] = measured.importWaitMs;
+    state.counters["steps_longest_wait_ms"] = measured.stepsWaitMs;
     if (measured.firstFrame != 0 || bare.firstFrame != 0)
         state.SkipWithError("a drawing was imported on another frame than the first");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QGLWidget>
 #include <QIcon>
 #include <QList>
@@ -378,6 +379,17 @@ public:
     // having changed.
     bool showedKeptPicture() const { return keptPictureShown; }
     long long getLastFrozenLayerIndex() const { return frozenLayerCache.lastAutoFreezeIndex; }
+    // A frozen layer of many objects is drawn over several turns of the
+    // event loop: each turn draws objects for about a slice's time, so that
+    // a key, click or timer that comes meanwhile is handled at once. The
+    // first turn's frame shows the layer as far as it got; the frame after
+    // the last turn shows it whole, with the same pixels a single pass
+    // draws. True while turns are left.
+    bool isFillingFrozenLayer() const { return layerFill.active; }
+    // The milliseconds a turn draws for (tests make it short to see many
+    // turns of a small drawing).
+    static double layerFillSliceMs();
+    static void setLayerFillSliceMs(double ms);
 
     // ---- Interim picture while the view moves (CRenderArea_interim.cpp) --
     // A wheel notch or a pan step moves the view at once and shows the
@@ -583,6 +595,30 @@ public:
         float lastSy = -10000.0f;
     };
     FrozenLayerCache frozenLayerCache;
+    // The frozen layer being drawn over several turns (isFillingFrozenLayer):
+    // its frame, the next object to draw, the end of the layer (its index),
+    // the objects shown when it began, frozenLayerDraws of this layer, the
+    // first and last objects below the end then (the turns go on only while
+    // they are where they were), and the pace of the turns so far.
+    struct LayerFill
+    {
+        bool active = false;
+        const CFrame* frame = nullptr;
+        long long startedAt = 0;
+        long long next = 0;
+        long long end = 0;
+        long long count = 0;
+        unsigned long long draws = 0;
+        const C2DMesh* first = nullptr;
+        const C2DMesh* last = nullptr;
+        double msPerObject = 0;
+        QElapsedTimer sinceShown;
+        // The GL state the last turn's objects left, in which the next
+        // turn's begin as the next object would have in one pass.
+        std::vector<double> leftState;
+    };
+    LayerFill layerFill;
+    QTimer layerFillTimer;
 
 public slots:
     void onBoneAsParentTimerTimeout();
@@ -689,6 +725,16 @@ private:
     // objects below it are the ones it holds and only objects were appended
     // since (AppendingObjects::keepFrozenLayer). Consumes that note.
     long long frozenLayerStart(const std::vector<C2DMesh*>& objects, long long index);
+    // The frozen layer's painter is begun: draws objects[layerFill.next,
+    // layerFill.end) for about a turn's time and ends the painter. The
+    // fill ends once the last is drawn.
+    void fillFrozenLayer(const std::vector<C2DMesh*>& objects);
+    // The next turn of the fill, posted after each; a fill whose objects
+    // or layer changed since stops, and the next frame draws the layer
+    // anew.
+    void continueFrozenLayerFill();
+    bool layerFillStillValid() const;
+    void startLayerFillTimer();
     void renderObject(C2DMesh* object);
     void drawOverlays();
     void composeToScreen();

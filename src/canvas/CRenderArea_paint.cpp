@@ -108,6 +108,8 @@ void CRenderArea::invalidateFrozenLayer()
 {
     frozenLayerCache.lastScale += 0.001f;
     ++frozenLayerDraws;
+    // A layer being drawn over several turns is drawn anew.
+    layerFill.active = false;
 }
 
 void CRenderArea::renderObject(C2DMesh* object)
@@ -169,6 +171,215 @@ void CRenderArea::drawObjects(const std::vector<C2DMesh*>& objects, long long be
     currentPainter->setBatchesJoin(false);
 }
 
+namespace {
+
+// How long one turn of a frozen layer's fill draws, and how often the
+// picture shows how far the fill has got.
+double sliceMs = 60;
+constexpr qint64 ShowFillEveryMs = 500;
+// Objects a turn draws at least, and in one run of the stroke threads
+// before it looks at the time while the pace is not known yet.
+constexpr long long LeastSliceObjects = 256;
+// A layer of fewer objects than this is drawn in one turn whatever it
+// takes: what reads the frame back at once (tests, pickers) finds it whole.
+constexpr long long LeastSlicedLayer = 4096;
+
+double elapsedMs(const QElapsedTimer& clock)
+{
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// The fixed-function state that drawing objects reads without setting it
+// each time (an object may draw with what the one before left): switches,
+// blending, colour, widths, hints, texture, program, matrices and masks.
+const GLenum TurnSwitches[] = {GL_MULTISAMPLE,   GL_POLYGON_SMOOTH, GL_LINE_SMOOTH,  GL_POINT_SMOOTH,
+                               GL_TEXTURE_2D,    GL_BLEND,          GL_LIGHTING,     GL_ALPHA_TEST,
+                               GL_DEPTH_TEST,    GL_STENCIL_TEST,   GL_SCISSOR_TEST, GL_CULL_FACE,
+                               GL_DITHER,        GL_SAMPLE_ALPHA_TO_COVERAGE,       GL_SAMPLE_COVERAGE,
+                               GL_LINE_STIPPLE,  GL_POLYGON_STIPPLE, GL_COLOR_MATERIAL, GL_TEXTURE_1D};
+const GLenum TurnIntegers[] = {GL_BLEND_SRC_RGB,       GL_BLEND_DST_RGB,     GL_BLEND_SRC_ALPHA,  GL_BLEND_DST_ALPHA,
+                               GL_LINE_SMOOTH_HINT,    GL_POLYGON_SMOOTH_HINT, GL_TEXTURE_BINDING_2D,
+                               GL_CURRENT_PROGRAM,     GL_DEPTH_FUNC,        GL_DEPTH_WRITEMASK,  GL_STENCIL_FUNC,
+                               GL_STENCIL_REF,         GL_STENCIL_VALUE_MASK, GL_STENCIL_WRITEMASK, GL_STENCIL_FAIL,
+                               GL_STENCIL_PASS_DEPTH_FAIL, GL_STENCIL_PASS_DEPTH_PASS, GL_STENCIL_BACK_FAIL,
+                               GL_STENCIL_BACK_PASS_DEPTH_FAIL, GL_STENCIL_BACK_PASS_DEPTH_PASS, GL_SHADE_MODEL,
+                               GL_BLEND_EQUATION_RGB, GL_BLEND_EQUATION_ALPHA};
+
+void keepTurnState(std::vector<double>& out)
+{
+    out.clear();
+    for (GLenum e : TurnSwitches)
+        out.push_back(glIsEnabled(e) ? 1 : 0);
+    for (GLenum e : TurnIntegers) {
+        GLint v = 0;
+        glGetIntegerv(e, &v);
+        out.push_back(double(v));
+    }
+    GLint mode = 0;
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+    out.push_back(double(mode));
+    GLfloat v[16];
+    glGetFloatv(GL_CURRENT_COLOR, v);
+    out.insert(out.end(), v, v + 4);
+    glGetFloatv(GL_LINE_WIDTH, v);
+    out.push_back(v[0]);
+    glGetFloatv(GL_POINT_SIZE, v);
+    out.push_back(v[0]);
+    GLboolean mask[4];
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    out.insert(out.end(), {double(mask[0]), double(mask[1]), double(mask[2]), double(mask[3])});
+    glGetFloatv(GL_MODELVIEW_MATRIX, v);
+    out.insert(out.end(), v, v + 16);
+    glGetFloatv(GL_PROJECTION_MATRIX, v);
+    out.insert(out.end(), v, v + 16);
+}
+
+void putBackTurnState(const std::vector<double>& state)
+{
+    if (state.empty())
+        return;
+    QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
+    size_t i = 0;
+    for (GLenum e : TurnSwitches)
+        state[i++] != 0 ? glEnable(e) : glDisable(e);
+    auto next = [&state, &i] { return GLint(state[i++]); };
+    const GLint srcRgb = next(), dstRgb = next(), srcAlpha = next(), dstAlpha = next();
+    f->glBlendFuncSeparate(GLenum(srcRgb), GLenum(dstRgb), GLenum(srcAlpha), GLenum(dstAlpha));
+    glHint(GL_LINE_SMOOTH_HINT, GLenum(next()));
+    glHint(GL_POLYGON_SMOOTH_HINT, GLenum(next()));
+    f->glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, GLuint(next()));
+    f->glUseProgram(GLuint(next()));
+    glDepthFunc(GLenum(next()));
+    glDepthMask(GLboolean(next()));
+    const GLint func = next(), ref = next(), valueMask = next();
+    glStencilFunc(GLenum(func), ref, GLuint(valueMask));
+    glStencilMask(GLuint(next()));
+    const GLint fail = next(), depthFail = next(), pass = next();
+    f->glStencilOpSeparate(GL_FRONT, GLenum(fail), GLenum(depthFail), GLenum(pass));
+    const GLint backFail = next(), backDepthFail = next(), backPass = next();
+    f->glStencilOpSeparate(GL_BACK, GLenum(backFail), GLenum(backDepthFail), GLenum(backPass));
+    glShadeModel(GLenum(next()));
+    const GLint equationRgb = next(), equationAlpha = next();
+    f->glBlendEquationSeparate(GLenum(equationRgb), GLenum(equationAlpha));
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, next());
+    glColor4f(float(state[i]), float(state[i + 1]), float(state[i + 2]), float(state[i + 3]));
+    i += 4;
+    glLineWidth(float(state[i++]));
+    glPointSize(float(state[i++]));
+    glColorMask(GLboolean(state[i]), GLboolean(state[i + 1]), GLboolean(state[i + 2]), GLboolean(state[i + 3]));
+    i += 4;
+    GLfloat m[16];
+    for (GLenum mode : {GL_MODELVIEW, GL_PROJECTION}) {
+        for (float& value : m)
+            value = float(state[i++]);
+        glMatrixMode(mode);
+        glLoadMatrixf(m);
+    }
+    glMatrixMode(GL_MODELVIEW);
+}
+
+} // namespace
+
+double CRenderArea::layerFillSliceMs()
+{
+    return sliceMs;
+}
+
+void CRenderArea::setLayerFillSliceMs(double ms)
+{
+    sliceMs = std::max(0.0, ms);
+}
+
+void CRenderArea::fillFrozenLayer(const std::vector<C2DMesh*>& objects)
+{
+    LayerFill& fill = layerFill;
+    CPainter* previous = currentPainter;
+    currentPainter = frozenLayerPainter;
+    QElapsedTimer clock;
+    clock.start();
+    const long long first = fill.next;
+    // Runs of about half a turn at the pace measured so far (the
+    // rasteriser's own share shows when the painter ends), each run's
+    // stroke threads working through it whole.
+    const long long run = fill.msPerObject > 0
+                              ? std::max(LeastSliceObjects, (long long)(sliceMs / 2 / fill.msPerObject))
+                              : LeastSliceObjects;
+    // The high profile's multisampled layer is drawn in one turn: drawn in
+    // turns it came out a few edge pixels apart from one pass.
+    const bool sliced = !frozenLayerPainter->isHighProfile()
+                        && (fill.end - fill.next >= LeastSlicedLayer || first > fill.startedAt);
+    while (fill.next < fill.end) {
+        const long long stop = sliced ? std::min(fill.end, fill.next + run) : fill.end;
+        drawObjects(objects, fill.next, stop);
+        fill.next = stop;
+        // The rasteriser starts on what was sent while the next run is
+        // made, and the time looked at below counts it sooner.
+        glFlush();
+        if (sliced && fill.next - first >= LeastSliceObjects && elapsedMs(clock) >= sliceMs)
+            break;
+    }
+    if (fill.next < fill.end) {
+        // What the painter holds back is drawn before the state is read.
+        frozenLayerPainter->flush();
+        keepTurnState(fill.leftState);
+    }
+    frozenLayerPainter->end(true, QRect());
+    currentPainter = previous;
+    if (fill.next > first)
+        fill.msPerObject = elapsedMs(clock) / double(fill.next - first);
+    if (fill.next >= fill.end)
+        fill.active = false;
+}
+
+void CRenderArea::startLayerFillTimer()
+{
+    // The timer is set up on the first use.
+    if (!layerFillTimer.isSingleShot()) {
+        layerFillTimer.setSingleShot(true);
+        layerFillTimer.setInterval(0);
+        connect(&layerFillTimer, &QTimer::timeout, this, &CRenderArea::continueFrozenLayerFill);
+    }
+    layerFillTimer.start();
+}
+
+bool CRenderArea::layerFillStillValid() const
+{
+    const LayerFill& fill = layerFill;
+    const FrozenLayerCache& cache = frozenLayerCache;
+    const CFrame* frame = getKeyFrame();
+    if (!fill.active || !frame || frame != fill.frame || frozenLayerDraws != fill.draws
+        || cache.lastScale != scale || cache.lastSx != offsetX || cache.lastSy != offsetY)
+        return false;
+    const std::vector<C2DMesh*>& objects = frame->meshes;
+    if (shownObjectCount(objects) != fill.count || fill.end > fill.count)
+        return false;
+    return fill.end == 0 || (objects[0] == fill.first && objects[size_t(fill.end - 1)] == fill.last);
+}
+
+void CRenderArea::continueFrozenLayerFill()
+{
+    if (!layerFill.active)
+        return;
+    // An export draws through the framebuffers now; the layer is drawn anew
+    // after it.
+    if (isOffScreenRendering || !layerFillStillValid() || !makeLaterResourcesCurrent()) {
+        invalidateFrozenLayer();
+        update();
+        return;
+    }
+    frozenLayerPainter->begin(false, true);
+    putBackTurnState(layerFill.leftState);
+    fillFrozenLayer(getKeyFrame()->meshes);
+    doneCurrent();
+    if (!layerFill.active || layerFill.sinceShown.elapsed() >= ShowFillEveryMs) {
+        layerFill.sinceShown.restart();
+        update();
+    }
+    if (layerFill.active)
+        startLayerFillTimer();
+}
+
 CRenderArea::AppendingObjects::AppendingObjects(CRenderArea* area)
     : area(area), wasShowing(area->appendingShownCount)
 {
@@ -213,6 +424,9 @@ long long CRenderArea::frozenLayerStart(const std::vector<C2DMesh*>& objects, lo
     if (!note.noted)
         return 0;
     appendedObjects = AppendedObjects();
+    // A layer whose turns are not all drawn does not hold its objects yet.
+    if (layerFill.active)
+        return 0;
     // The layer is the one that was up to date before the objects were
     // appended (anything that changed the objects below its index since
     // would have invalidated it), and the objects are those of the note.
@@ -242,6 +456,8 @@ bool CRenderArea::restoreLayerBeforeAppend(size_t count, unsigned long long draw
     layerBeforeAppendPicture.forget();
     ++frozenLayerDraws;
     frozenLayerCache = cache;
+    // The layer kept was whole; turns of the one it replaces are dropped.
+    layerFill.active = false;
     // The objects above the layer's are drawn over it by the next frame,
     // as after an import.
     appendedObjects = {true, frame, cache, count, frame->meshes[count - 1]};
@@ -357,6 +573,7 @@ void CRenderArea::draw()
                 cache.lastAutoFreezeIndex = index;
                 cache.lastScale = scale + 0.001f;
                 ++frozenLayerDraws;
+                layerFill.active = false;
                 drawScreenBaseFirst();
                 scenePainter->begin(true, true);
                 if (drawn->backgroundColor.alphaF() == 1.0)
@@ -377,9 +594,23 @@ void CRenderArea::draw()
                     frozenLayerPainter->begin(from == 0, true);
                     if (from == 0 && drawn->backgroundColor.alphaF() == 1.0)
                         drawDrawnBase(true);
-                    drawObjects(objects, from, std::min(index, count));
-                    frozenLayerPainter->end(true, QRect());
                     layerBeforeAppend.drawsAfter = ++frozenLayerDraws;
+                    const long long end = std::max(from, std::min(index, count));
+                    LayerFill& fill = layerFill;
+                    fill = LayerFill();
+                    fill.active = true;
+                    fill.frame = frame;
+                    fill.next = from;
+                    fill.startedAt = from;
+                    fill.end = end;
+                    fill.count = count;
+                    fill.draws = frozenLayerDraws;
+                    fill.first = end > 0 ? objects[0] : nullptr;
+                    fill.last = end > 0 ? objects[size_t(end - 1)] : nullptr;
+                    fill.sinceShown.start();
+                    fillFrozenLayer(objects);
+                    if (fill.active)
+                        startLayerFillTimer();
                 }
                 // The frozen layer covers the whole scene: its copy replaces
                 // what the scene held, with no clear before it.
@@ -398,8 +629,11 @@ void CRenderArea::draw()
     } else {
         drawObjects(objects, startIndex, count);
     }
-    if (!isOffScreenRendering && !interimFrame)
+    // A layer not yet whole is no picture to move.
+    if (!isOffScreenRendering && !interimFrame && !layerFill.active)
         rememberInterimSource(startIndex, count);
+    else if (!isOffScreenRendering && !interimFrame)
+        interimSource = InterimSource();
     if (!isOffScreenRendering)
         interimPictureShown = interimFrame;
 
@@ -476,7 +710,7 @@ bool CRenderArea::describeShownPicture(std::vector<quint32>& key)
     // be the one built for this view and index.
     long long liveFrom = 0;
     if (autoFreeze) {
-        if (meshForcedRenderingIndex >= 0)
+        if (meshForcedRenderingIndex >= 0 || layerFill.active)
             return false;
         const long long index = frozenLayerIndex();
         const FrozenLayerCache& cache = frozenLayerCache;

@@ -46,6 +46,11 @@ public:
             sinceReported.restart();
             // Shows the bar once a second has gone, and lets Cancel through.
             dialog.setValue(qMin(value, dialog.maximum()));
+            // Until the bar shows (modal, it then lets every event through),
+            // what was posted to the windows is handled and they draw; the
+            // user's input waits for the bar.
+            if (!dialog.isVisible())
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
         return !dialog.wasCanceled();
     }

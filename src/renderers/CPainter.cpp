@@ -121,6 +121,9 @@ void reversedFan(const QPolygonF& polygon, CPainter::Traffic& sent)
     glEnd();
 }
 
+std::vector<CPainter::SentFill>* fillSink = nullptr;
+std::vector<QPointF>* fillPointSink = nullptr;
+
 // Later drawing passes only where the stencil is not 0, and leaves the
 // stencil as it is.
 void passWhereStencilNonZero()
@@ -166,6 +169,12 @@ QGLFramebufferObject* checkedFramebuffer(int width, int height, const QGLFramebu
 
 } // namespace
 
+void CPainter::setFillSink(std::vector<SentFill>* fills, std::vector<QPointF>* points)
+{
+    fillSink = fills && points ? fills : nullptr;
+    fillPointSink = fills && points ? points : nullptr;
+}
+
 QGLFramebufferObject* CPainter::CreateDrawFramebuffer(int width, int height, bool multisample)
 {
     QGLFramebufferObjectFormat format;
@@ -209,6 +218,7 @@ void CPainter::takeFramebuffers(QGLFramebufferObject* drawFbo, QGLFramebufferObj
 {
     draw_fbo = drawFbo;
     texture_fbo = textureFbo;
+    stencilZero = false;
     fboWidth = draw_fbo ? float(draw_fbo->width()) : 0.0f;
     fboHeight = draw_fbo ? float(draw_fbo->height()) : 0.0f;
     highProfile = draw_fbo && texture_fbo && draw_fbo != texture_fbo;
@@ -347,6 +357,8 @@ void CPainter::begin(bool clear, bool clearToBlack)
         return;
     breakBatch();
     draw_fbo->bind();
+    // Others may have drawn into the framebuffer since the last bracket.
+    stencilZero = false;
     glViewport(0, 0, draw_fbo->width(), draw_fbo->height());
     if (clear) {
         if (clearToBlack)
@@ -552,13 +564,16 @@ void CPainter::setScissor(const QRectF& rect) const
 }
 
 // Leaves each pixel's stencil value equal to the polygon's winding number
-// there (modulo 256).
-void CPainter::windingPass(const QPolygonF& polygon) const
+// there (modulo 256). Without `clear` the stencil must already be zero
+// under the polygon.
+void CPainter::windingPass(const QPolygonF& polygon, bool clear) const
 {
     glStencilFunc(GL_ALWAYS, 1, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     glStencilMask(0xFF);
-    glClear(GL_STENCIL_BUFFER_BIT);
+    if (clear)
+        glClear(GL_STENCIL_BUFFER_BIT);
+    stencilZero = false;
     glFunctions->glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_INCR_WRAP, GL_INCR_WRAP);
     glFunctions->glStencilOpSeparate(GL_BACK, GL_KEEP, GL_DECR_WRAP, GL_DECR_WRAP);
     fan(polygon, sent);
@@ -604,10 +619,10 @@ void CPainter::windingFill(const QPolygonF& polygon, const QColor& color, bool i
     if (highProfile)
         glEnable(GL_MULTISAMPLE);
     glColor4f(0, 0, 0, 0);
-    windingPass(polygon);
-    glStencilMask(0xFF);
-    passWhereStencilNonZero();
     if (inClip) {
+        windingPass(polygon, true);
+        glStencilMask(0xFF);
+        passWhereStencilNonZero();
         // The quad at window depth 0.5 passes only where the clip wrote
         // depth 0.
         glEnable(GL_DEPTH_TEST);
@@ -619,8 +634,32 @@ void CPainter::windingFill(const QPolygonF& polygon, const QColor& color, bool i
         glDisable(GL_DEPTH_TEST);
         return;
     }
-    if (color.alphaF() > 0)
+    // Outside a clip the stencil is kept zero between fills: the quad that
+    // paints where the winding number is not zero puts zero back there, so
+    // the next fill needs no clear of its box first. A clear of a box is no
+    // cheaper than a clear of the whole stencil to the software rasteriser,
+    // which clears it in every tile of the framebuffer.
+    if (!stencilZero) {
+        glDisable(GL_SCISSOR_TEST);
+        glStencilMask(0xFF);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+    }
+    if (fillSink) {
+        fillSink->push_back({fillPointSink->size(), size_t(polygon.size()), color, sentCornerCount()});
+        fillPointSink->insert(fillPointSink->end(), polygon.begin(), polygon.end());
+    }
+    windingPass(polygon, false);
+    passWhereStencilNonZero();
+    glStencilMask(0xFF);
+    if (color.alphaF() > 0) {
         colorQuad(bounds, color);
+    } else {
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        colorQuad(bounds, color);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+    stencilZero = true;
     endStencilFill();
 }
 
@@ -655,6 +694,7 @@ void CPainter::drawFilledWindingPolygon(QPolygonF& polygon, QColor color, bool w
     glStencilFunc(GL_NOTEQUAL, 0, 0xFF);
     glStencilOp(GL_KEEP, GL_INCR, GL_INCR);
     glStencilMask(0xFF);
+    stencilZero = false;
     fan(polygon, sent);
 
     if (polygonInClipingMode == ECoverageOneOrThree) {
@@ -726,7 +766,7 @@ void CPainter::beginWindingClip(QPolygonF polygon, QColor color, bool useDepth)
     setSmoothEdges();
 
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    windingPass(polygon);
+    windingPass(polygon, true);
 
     if (useDepth) {
         glDepthMask(GL_TRUE);
@@ -770,6 +810,7 @@ void CPainter::restoreClip(bool reversed)
     glStencilFunc(GL_ALWAYS, 1, 0xFF);
     glStencilMask(0xFF);
     glClear(GL_STENCIL_BUFFER_BIT);
+    stencilZero = false;
     glFunctions->glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_INCR_WRAP, GL_INCR_WRAP);
     glFunctions->glStencilOpSeparate(GL_BACK, GL_KEEP, GL_DECR_WRAP, GL_DECR_WRAP);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -794,6 +835,7 @@ void CPainter::beginClip(QPolygonF polygon, QColor color)
         glEnable(GL_MULTISAMPLE);
     glStencilMask(0xFF);
     glClear(GL_STENCIL_BUFFER_BIT);
+    stencilZero = false;
     glEnable(GL_BLEND);
     standardBlending();
     glEnable(GL_SCISSOR_TEST);

@@ -250,6 +250,20 @@ public:
     // three corners each (for benchmarks that redraw the very triangles a
     // frame sent); null stops.
     static void setTriangleSink(std::vector<SentVertex>* sink);
+    // The corners the triangle sink holds (0 without one).
+    static size_t sentCornerCount();
+    // A winding fill drawn outside a clip: its polygon (`count` points of
+    // the fill sink's points from `first`, in painter pixels), its colour,
+    // and the corners the triangle sink held when it was drawn.
+    struct SentFill {
+        size_t first, count;
+        QColor color;
+        size_t cornersBefore;
+    };
+    // While set, every winding fill drawn outside a clip is also appended
+    // to `fills`, its points to `points` (for benchmarks that redraw the
+    // very fills a frame drew); null stops.
+    static void setFillSink(std::vector<SentFill>* fills, std::vector<QPointF>* points);
 
     // Where the rasteriser takes one sample per pixel, at its centre, and
     // smooths no polygons (the low profile's framebuffers), a triangle of
@@ -412,7 +426,7 @@ private:
 
     QRectF grownBounds(const QPolygonF& polygon) const;
     void setScissor(const QRectF& rect) const;
-    void windingPass(const QPolygonF& polygon) const;
+    void windingPass(const QPolygonF& polygon, bool clear) const;
     void windingFill(const QPolygonF& polygon, const QColor& color, bool inClip, bool erase) const;
     void colorQuad(const QRectF& rect, const QColor& color, float z = 0.0f) const;
     void setProfileSmoothing() const;
@@ -460,4 +474,6 @@ private:
     bool valid = false;
     bool hasGl = false;
     bool highProfile = false;
+    // The stencil is zero everywhere (plain winding fills keep it so).
+    mutable bool stencilZero = false;
 };

@@ -209,6 +209,11 @@ void CPainter::setTriangleSink(std::vector<SentVertex>* sink)
     triangleSink = sink;
 }
 
+size_t CPainter::sentCornerCount()
+{
+    return triangleSink ? triangleSink->size() : 0;
+}
+
 void CPainter::setLeaveOutCentrelessTriangles(bool on)
 {
     leaveOutCentreless = on;

@@ -587,3 +587,89 @@ INSTANTIATE_TEST_SUITE_P(Ways, GeometryHandOver,
                          ::testing::Values(Replacing::UndoOfAWholeStep, Replacing::UndoOfAnImport,
                                            Replacing::DeletingAll, Replacing::NewDocument),
                          replacingName);
+
+namespace {
+
+// A key the user presses while the frame after a large import draws its
+// frozen layer over several turns of the event loop is handled at once,
+// before the last turn: Ctrl+Z takes the import away and shows the picture
+// from before it, Ctrl+N shows a new document, Escape leaves the drawing to
+// be drawn whole.
+struct KeyCase {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+class KeyDuringLayerFill : public ShownDrawing, public ::testing::WithParamInterface<KeyCase>
+{
+protected:
+    void TearDown() override
+    {
+        CRenderArea::setLayerFillSliceMs(savedSliceMs);
+        ShownDrawing::TearDown();
+    }
+
+    // The frame drawn with every turn of its layer.
+    QImage wholePicture()
+    {
+        QImage picture = frameImage(canvas);
+        while (canvas->isFillingFrozenLayer()) {
+            EXPECT_TRUE(QTest::qWaitFor([this] { return !canvas->isFillingFrozenLayer(); }, 60000));
+            picture = frameImage(canvas);
+        }
+        return picture;
+    }
+
+    const double savedSliceMs = CRenderArea::layerFillSliceMs();
+};
+
+} // namespace
+
+TEST_P(KeyDuringLayerFill, IsHandledBeforeTheLastTurn)
+{
+    const QImage before = fullRedraw();
+    const size_t countBefore = frame()->meshes.size();
+    // The shortest turns, so that a drawing made quickly takes many.
+    CRenderArea::setLayerFillSliceMs(0);
+    ASSERT_NO_FATAL_FAILURE(import(squaresSvg(6000)));
+    const size_t imported = frame()->meshes.size();
+    ASSERT_GE(imported, countBefore + 6000);
+    // The window draws the import's frame, its layer's first turn.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return canvas->isFillingFrozenLayer(); }, 10000));
+
+    // The key comes through the event loop, as the window system's do.
+    bool arrivedWhileFilling = false;
+    bool handled = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        arrivedWhileFilling = canvas->isFillingFrozenLayer();
+        QTest::keyClick(canvas, GetParam().key, GetParam().modifiers);
+        handled = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handled; }, 10000));
+    EXPECT_TRUE(arrivedWhileFilling);
+    const QImage after = wholePicture();
+
+    switch (GetParam().key) {
+    case Qt::Key_Z:
+        EXPECT_EQ(frame()->meshes.size(), countBefore);
+        EXPECT_EQ(differingPixels(after, before, 0), 0);
+        break;
+    case Qt::Key_N:
+        EXPECT_EQ(frame()->meshes.size(), 0u);
+        EXPECT_GT(differingPixels(after, before, 8), 1000);
+        EXPECT_EQ(differingPixels(after, fullRedraw(), 0), 0);
+        break;
+    default:
+        EXPECT_EQ(frame()->meshes.size(), imported);
+        CRenderArea::setLayerFillSliceMs(1e9);
+        EXPECT_EQ(differingPixels(after, fullRedraw(), 0), 0);
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKey, KeyDuringLayerFill,
+                         ::testing::Values(KeyCase{"CtrlZ", Qt::Key_Z, Qt::ControlModifier},
+                                           KeyCase{"CtrlN", Qt::Key_N, Qt::ControlModifier},
+                                           KeyCase{"Escape", Qt::Key_Escape, Qt::NoModifier}),
+                         [](const ::testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
