@@ -88,6 +88,10 @@ CRenderArea::CRenderArea(const QGLFormat& format, CRenderWindow* window, QWidget
     framebufferShrinkTimer.setSingleShot(true);
     framebufferShrinkTimer.setInterval(1500);
     connect(&framebufferShrinkTimer, &QTimer::timeout, this, &CRenderArea::onFramebufferShrinkTimeout);
+    // A frozen layer drawn in turns posts its next turn on this timer.
+    layerFillTimer.setSingleShot(true);
+    layerFillTimer.setInterval(0);
+    connect(&layerFillTimer, &QTimer::timeout, this, &CRenderArea::continueFrozenLayerFill);
     heapReleaseTimer.setSingleShot(true);
     heapReleaseTimer.setInterval(1500);
     connect(&heapReleaseTimer, &QTimer::timeout, this, [this] {

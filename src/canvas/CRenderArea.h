@@ -734,7 +734,6 @@ private:
     // anew.
     void continueFrozenLayerFill();
     bool layerFillStillValid() const;
-    void startLayerFillTimer();
     void renderObject(C2DMesh* object);
     void drawOverlays();
     void composeToScreen();

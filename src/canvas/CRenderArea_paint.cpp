@@ -332,17 +332,6 @@ void CRenderArea::fillFrozenLayer(const std::vector<C2DMesh*>& objects)
         fill.active = false;
 }
 
-void CRenderArea::startLayerFillTimer()
-{
-    // The timer is set up on the first use.
-    if (!layerFillTimer.isSingleShot()) {
-        layerFillTimer.setSingleShot(true);
-        layerFillTimer.setInterval(0);
-        connect(&layerFillTimer, &QTimer::timeout, this, &CRenderArea::continueFrozenLayerFill);
-    }
-    layerFillTimer.start();
-}
-
 bool CRenderArea::layerFillStillValid() const
 {
     const LayerFill& fill = layerFill;
@@ -377,7 +366,7 @@ void CRenderArea::continueFrozenLayerFill()
         update();
     }
     if (layerFill.active)
-        startLayerFillTimer();
+        layerFillTimer.start();
 }
 
 CRenderArea::AppendingObjects::AppendingObjects(CRenderArea* area)
@@ -610,7 +599,7 @@ void CRenderArea::draw()
                     fill.sinceShown.start();
                     fillFrozenLayer(objects);
                     if (fill.active)
-                        startLayerFillTimer();
+                        layerFillTimer.start();
                 }
                 // The frozen layer covers the whole scene: its copy replaces
                 // what the scene held, with no clear before it.

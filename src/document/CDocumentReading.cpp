@@ -119,4 +119,13 @@ void AddNewTexture(CDrawn& drawn, CTexture* texture)
     drawn.textures.push_back(texture);
 }
 
+QHash<QString, CTexture*> TexturesByName(const std::vector<CTexture*>& textures)
+{
+    QHash<QString, CTexture*> byName;
+    for (CTexture* texture : textures)
+        if (texture && !byName.contains(texture->name))
+            byName.insert(texture->name, texture);
+    return byName;
+}
+
 } // namespace CDocumentReading

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QHash>
+#include <QString>
 #include <QtGlobal>
+
+#include <vector>
 
 class CDrawn;
 class CTexture;
@@ -51,5 +55,9 @@ void PrepareTexture(CTexture* texture);
 // Adds a texture of a name no texture of the document has (the readers
 // keep the names they add), without looking for one of that name.
 void AddNewTexture(CDrawn& drawn, CTexture* texture);
+// The textures by name, the first of a name where several have it (the one
+// a pen of that name takes): a document of many textures is matched by name
+// without walking its list for every pen or texture.
+QHash<QString, CTexture*> TexturesByName(const std::vector<CTexture*>& textures);
 
 } // namespace CDocumentReading

@@ -232,16 +232,11 @@ void CDrawn::forgetToolObjects()
 // ---------------------------------------------------------------------------
 // Textures
 
-void CDrawn::prepareTexture(CTexture* texture)
-{
-    CDocumentReading::PrepareTexture(texture);
-}
-
 CTexture* CDrawn::replaceOrAddTexture(CTexture* texture)
 {
     if (!texture)
         return nullptr;
-    prepareTexture(texture);
+    CDocumentReading::PrepareTexture(texture);
 
     auto it = std::find_if(textures.begin(), textures.end(),
                            [&](CTexture* t) { return t && t->name == texture->name; });

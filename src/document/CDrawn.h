@@ -205,7 +205,9 @@ public:
     static QVector<CGroupTreeListItem> readGroupTree(QDataStream* stream, unsigned int offset);
 
     // The legacy text format (read; the writer is kept for completeness)
-    bool setContentAsText(QString text, bool opening);
+    // parseBytes: what its parse holds, where the caller weighed the text
+    // already (-1: weighed here).
+    bool setContentAsText(QString text, bool opening, qint64 parseBytes = -1);
     QString getContentAsText();
 
     // Helpers of both readers: brush links from stored object positions
@@ -293,7 +295,6 @@ private:
     void storeWorkingState();
     // The objects are about to be replaced: no tool may keep drawing on one.
     void forgetToolObjects();
-    void prepareTexture(CTexture* texture);
     void repointTexture(CTexture* from, CTexture* to);
     void resetGrid();
     // The main tool bar's page-size box, grid and snap-to-grid buttons show

@@ -1166,7 +1166,7 @@ bool CDrawn::readDocumentContent(QIODevice& device, const QString& path)
         }
         QTextStream text(&device);
         text.setCodec("UTF-8");
-        bool ok = setContentAsText(text.readAll(), true);
+        bool ok = setContentAsText(text.readAll(), true, parse);
         if (!ok && lastError.isEmpty())
             lastError = tr("The file is not a Velumina document.");
         if (ok && tracks.isEmpty())

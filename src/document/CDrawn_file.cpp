@@ -15,6 +15,7 @@
 #include "audio/CAudioSample.h"
 #include "audio/CAudioSampleViewer.h"
 #include "canvas/CRenderArea.h"
+#include "document/CDocumentReading.h"
 #include "document/CDrawnCommit.h"
 #include "document/CLastSavedProjects.h"
 #include "document/CParkedKeyFrames.h"
@@ -68,18 +69,6 @@ std::vector<C2DMesh*> objectsDroppedOnReplace(const CDrawn& drawn)
     for (CDrawnCommit* snapshot : drawn.changes)
         objects.insert(objects.end(), snapshot->objects.begin(), snapshot->objects.end());
     return objects;
-}
-
-// The textures by name, the first of a name where several have it (the one
-// getTextureByName finds): a document of many textures is matched by name
-// without walking its list for every pen or texture.
-QHash<QString, CTexture*> texturesByName(const std::vector<CTexture*>& textures)
-{
-    QHash<QString, CTexture*> byName;
-    for (CTexture* texture : textures)
-        if (texture && !byName.contains(texture->name))
-            byName.insert(texture->name, texture);
-    return byName;
 }
 
 } // namespace
@@ -216,7 +205,7 @@ void CDrawn::takeContentFrom(CDrawn& source)
     // A legacy text without textures keeps the document's: the incoming pens
     // take them by name.
     if (source.lastReadWasText && source.textTexturesKept) {
-        const QHash<QString, CTexture*> kept = texturesByName(textures);
+        const QHash<QString, CTexture*> kept = CDocumentReading::TexturesByName(textures);
         if (CFrame* incoming = source.getFrame())
             for (C2DMesh* object : incoming->meshes)
                 for (C2DVertex* v : object->vertices)
@@ -368,7 +357,7 @@ void CDrawn::mergeImportFrom(CDrawn& source, bool legacyText)
     // Textures whose names the document has already stay; the imported pens
     // use them.
     QHash<CTexture*, CTexture*> replaced;
-    const QHash<QString, CTexture*> existingByName = texturesByName(textures);
+    const QHash<QString, CTexture*> existingByName = CDocumentReading::TexturesByName(textures);
     for (CTexture* texture : source.textures) {
         if (CTexture* existing = existingByName.value(texture->name)) {
             replaced.insert(texture, existing);

@@ -88,9 +88,11 @@ class TextReader
 public:
     TextReader(CDrawn& drawn, bool opening) : drawn(drawn), opening(opening) {}
 
-    // What the parse of the text will hold, weighed with what it makes.
-    void weighParse(const QString& text);
-    bool readRoot(const QString& text);
+    // What the parse of the text will hold, weighed with what it makes:
+    // `known` where the caller weighed the same text already, else from
+    // the text.
+    void weighParse(const QByteArray& utf8, qint64 known);
+    bool readRoot(const QByteArray& utf8);
     // The page, target and effects (only when opening) and the version.
     bool readHeader();
     // The frame the objects go to, and where the new ones start in it.
@@ -150,9 +152,9 @@ bool holdsDocumentRoot(const QJsonDocument& document)
     return true;
 }
 
-bool TextReader::readRoot(const QString& text)
+bool TextReader::readRoot(const QByteArray& utf8)
 {
-    QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    QJsonDocument document = QJsonDocument::fromJson(utf8);
     if (!holdsDocumentRoot(document)) {
         error = CDrawn::tr("The file is not a Velumina document.");
         return false;
@@ -195,9 +197,12 @@ bool TextReader::findFrame()
     return true;
 }
 
-void TextReader::weighParse(const QString& text)
+void TextReader::weighParse(const QByteArray& utf8, qint64 known)
 {
-    const QByteArray utf8 = text.toUtf8();
+    if (known >= 0) {
+        parseBytes = known;
+        return;
+    }
     CDocumentReading::TextParseWeight parse;
     parse.add(utf8.constData(), utf8.size());
     parseBytes = parse.bytes();
@@ -272,10 +277,7 @@ bool TextReader::readTextures()
     const QJsonArray textureData = arrayOf(root, "texture_data");
     if (opening && !textureData.isEmpty())
         drawn.clearTextures();
-    // The first texture of a name is the one a pen of that name takes.
-    for (CTexture* texture : drawn.textures)
-        if (!texturesByName.contains(texture->name))
-            texturesByName.insert(texture->name, texture);
+    texturesByName = CDocumentReading::TexturesByName(drawn.textures);
     for (const QJsonValue& entry : textureData) {
         QJsonObject record = entry.toObject();
         QString name = stringOf(record, "name");
@@ -502,7 +504,7 @@ void TextReader::readFrameRange()
 
 } // namespace
 
-bool CDrawn::setContentAsText(QString text, bool opening)
+bool CDrawn::setContentAsText(QString text, bool opening, qint64 parseBytes)
 {
     TextReader reader(*this, opening);
     const auto failed = [&] {
@@ -510,8 +512,9 @@ bool CDrawn::setContentAsText(QString text, bool opening)
             lastError = reader.error;
         return false;
     };
-    reader.weighParse(text);
-    if (!reader.readRoot(text) || !reader.readHeader() || !reader.findFrame())
+    const QByteArray utf8 = text.toUtf8();
+    reader.weighParse(utf8, parseBytes);
+    if (!reader.readRoot(utf8) || !reader.readHeader() || !reader.findFrame())
         return failed();
     textTexturesKept = opening && !reader.hasTextures();
     if (!reader.weigh() || !reader.readTextures() || !reader.readObjects())
