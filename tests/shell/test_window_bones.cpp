@@ -105,10 +105,12 @@ TEST_F(WindowBones, SpotlightDrawsOnlyTheBonesBetweenJointsItLeavesFree)
 
     // With the middle joints selected, the spotlight locks the outer ones:
     // the bone between the free joints stays, both bones that touch a
-    // locked joint go. The names are all written still.
+    // locked joint go. The names are all written still. Each press comes
+    // apart in time from the one before (and from the canvas's start, which
+    // starts the canvas's double-press clock), so that none is a double
+    // click, which selects the whole skeleton.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
     click(b);
-    // Apart in time, so that the second press is no double click (which
-    // selects the whole skeleton).
     QTest::qWait(QApplication::doubleClickInterval() + 50);
     QTest::keyPress(canvas, Qt::Key_Control);
     click(c, Qt::LeftButton, Qt::ControlModifier);
