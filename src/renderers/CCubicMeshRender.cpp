@@ -476,23 +476,27 @@ bool CCubicMeshRender::drawStroke(C2DMesh* mesh, CPainter* painter, bool seedNoi
     const int backBottom = renderArea->renderBackSize.height() - 1;
 
     if (!mesh->brushes().empty()) {
-        CPainter* target = painter;
-        CPainter* secondary = mesh->containEraser() ? renderArea->getSecondaryPainter() : nullptr;
-        const bool switched = secondary && secondary->isValid();
-        if (switched) {
-            painter->end(false, QRect());
-            secondary->begin(true, true);
-            target = secondary;
-        }
         QPolygonF polygon;
         buildPolygon(polygon);
         const QRectF box = polygon.boundingRect();
-        if (!exporting && !meetsRect(integerBounds(box), backRight, backBottom)) {
-            if (switched) {
-                secondary->end(false, QRect());
-                painter->begin(false, false);
-            }
+        if (!exporting && !meetsRect(integerBounds(box), backRight, backBottom))
             return false;
+        CPainter* target = painter;
+        CPainter* secondary = mesh->containEraser() ? renderArea->getSecondaryPainter() : nullptr;
+        const bool switched = secondary && secondary->isValid() && secondary != painter;
+        QRect region;
+        if (switched) {
+            const int boundW = exporting ? INT_MAX : renderArea->renderBackSize.width();
+            const int boundH = exporting ? INT_MAX : renderArea->renderBackSize.height();
+            const int x0 = int(std::max(0.0, box.left()));
+            const int y0 = int(std::max(0.0, box.top()));
+            const int w = int(std::min(box.right(), double(boundW - x0)));
+            const int h = int(std::min(box.bottom(), double(boundH - y0)));
+            region = QRect(QPoint(x0 - 5, y0 - 5), QPoint(x0 + w + 9, y0 + h + 9));
+            painter->pause();
+            // The composite below reads the region and the pixel beyond it.
+            secondary->beginClearedInside(region.adjusted(-4, -4, 4, 4));
+            target = secondary;
         }
         target->beginWindingClip(polygon, mesh->isOpaque ? mesh->fillColor() : QColor(0, 0, 0, 0),
                                  mesh->containOpaqueBrush());
@@ -502,15 +506,8 @@ bool CCubicMeshRender::drawStroke(C2DMesh* mesh, CPainter* painter, bool seedNoi
         target->endClip();
 
         if (switched) {
-            const int boundW = exporting ? INT_MAX : renderArea->renderBackSize.width();
-            const int boundH = exporting ? INT_MAX : renderArea->renderBackSize.height();
-            const int x0 = int(std::max(0.0, box.left()));
-            const int y0 = int(std::max(0.0, box.top()));
-            const int w = int(std::min(box.right(), double(boundW - x0)));
-            const int h = int(std::min(box.bottom(), double(boundH - y0)));
-            QRect region(QPoint(x0 - 5, y0 - 5), QPoint(x0 + w + 9, y0 + h + 9));
             secondary->end(true, region);
-            painter->begin(false, false);
+            painter->resume();
             if (!exporting) {
                 region.setLeft(std::max(region.left(), 0));
                 region.setTop(std::max(region.top(), 0));

@@ -378,6 +378,32 @@ void CPainter::begin(bool clear, bool clearToBlack)
     insideBegin = true;
 }
 
+void CPainter::beginClearedInside(const QRect& rect)
+{
+    if (!valid)
+        return;
+    begin(false, true);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    setScissor(rect);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (!scissor)
+        glDisable(GL_SCISSOR_TEST);
+}
+
+void CPainter::pause()
+{
+    end(false, QRect());
+}
+
+void CPainter::resume()
+{
+    const bool zero = stencilZero;
+    begin(false, false);
+    stencilZero = zero;
+}
+
 void CPainter::end(bool resolve, QRect rect)
 {
     if (!valid)

@@ -75,6 +75,16 @@ public:
     // Framebuffer binding, resolving and compositing.
     void begin(bool clear, bool clearToBlack);
     void end(bool resolve, QRect rect);
+    // A bracket whose framebuffer is cleared to transparent black inside
+    // `rect` (painter pixels) only: for a picture that is drawn and read
+    // back within that rectangle, at the cost of the rectangle rather than
+    // of the whole framebuffer.
+    void beginClearedInside(const QRect& rect);
+    // Sets the bracket aside while another painter draws into its own
+    // framebuffer, and takes it up again: nothing else draws into this
+    // painter's framebuffer meanwhile, so its stencil is as it was left.
+    void pause();
+    void resume();
     // Draws the resolved picture over the bound target, `rect` of it onto
     // the same pixels. With `replace` the picture's pixels take the place of
     // the target's: what blending gives over a target cleared to

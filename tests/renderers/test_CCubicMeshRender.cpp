@@ -146,6 +146,31 @@ TEST_F(PenRendering, EraserChildrenRemoveOnlyTheirParentsPaint)
     EXPECT_TRUE(colorNear(picture.pixel(60, 60), qRgba(0, 0, 0, 255), 60));
 }
 
+// Objects with erasers are drawn aside, each in its own cleared box, and
+// the drawing they interrupt goes on where it was: one erased object does
+// not show in the next one's box, and a plain fill after them covers just
+// its own outline.
+TEST_F(PenRendering, ErasedObjectsInARowKeepEachOthersAndTheNextFillsPixels)
+{
+    C2DMesh* first = square(20, 120, QColor(255, 0, 0), true);
+    C2DMesh* firstEraser = makeObject(eraserTool(), {QPointF(0, 40), QPointF(70, 40), QPointF(140, 40)});
+    first->addBrush(firstEraser);
+    C2DMesh* second = square(100, 180, QColor(0, 255, 0), true);
+    C2DMesh* secondEraser = makeObject(eraserTool(), {QPointF(90, 160), QPointF(140, 160), QPointF(190, 160)});
+    second->addBrush(secondEraser);
+    C2DMesh* after = square(150, 195, QColor(0, 0, 255), true);
+    const QImage picture = renderObjects({first, firstEraser, second, secondEraser, after});
+    EXPECT_TRUE(colorNear(picture.pixel(50, 90), qRgba(255, 0, 0, 255), 10));
+    EXPECT_TRUE(empty(picture, 50, 40));
+    EXPECT_TRUE(colorNear(picture.pixel(110, 110), qRgba(0, 255, 0, 255), 10));
+    EXPECT_TRUE(colorNear(picture.pixel(110, 90), qRgba(255, 0, 0, 255), 10));
+    EXPECT_TRUE(empty(picture, 120, 160));
+    EXPECT_TRUE(colorNear(picture.pixel(170, 170), qRgba(0, 0, 255, 255), 10));
+    EXPECT_TRUE(colorNear(picture.pixel(190, 155), qRgba(0, 0, 255, 255), 10));
+    EXPECT_TRUE(empty(picture, 40, 175));
+    EXPECT_TRUE(empty(picture, 175, 40));
+}
+
 TEST_F(PenRendering, TexturedOutlinesRepeatTheirNoiseAtEveryDraw)
 {
     CPen textured;
