@@ -493,7 +493,7 @@ bool CCubicMeshRender::drawStroke(C2DMesh* mesh, CPainter* painter, bool seedNoi
             const int w = int(std::min(box.right(), double(boundW - x0)));
             const int h = int(std::min(box.bottom(), double(boundH - y0)));
             region = QRect(QPoint(x0 - 5, y0 - 5), QPoint(x0 + w + 9, y0 + h + 9));
-            painter->pause();
+            painter->end(false, QRect());
             // The composite below reads the region and the pixel beyond it.
             secondary->beginClearedInside(region.adjusted(-4, -4, 4, 4));
             target = secondary;
@@ -507,7 +507,7 @@ bool CCubicMeshRender::drawStroke(C2DMesh* mesh, CPainter* painter, bool seedNoi
 
         if (switched) {
             secondary->end(true, region);
-            painter->resume();
+            painter->begin(false, false);
             if (!exporting) {
                 region.setLeft(std::max(region.left(), 0));
                 region.setTop(std::max(region.top(), 0));

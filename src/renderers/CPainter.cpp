@@ -218,7 +218,7 @@ void CPainter::takeFramebuffers(QGLFramebufferObject* drawFbo, QGLFramebufferObj
 {
     draw_fbo = drawFbo;
     texture_fbo = textureFbo;
-    stencilZero = false;
+    stencilWrittenAnywhere();
     fboWidth = draw_fbo ? float(draw_fbo->width()) : 0.0f;
     fboHeight = draw_fbo ? float(draw_fbo->height()) : 0.0f;
     highProfile = draw_fbo && texture_fbo && draw_fbo != texture_fbo;
@@ -357,8 +357,8 @@ void CPainter::begin(bool clear, bool clearToBlack)
         return;
     breakBatch();
     draw_fbo->bind();
-    // Others may have drawn into the framebuffer since the last bracket.
-    stencilZero = false;
+    // The stencil is as the last bracket left it: only the painter's own
+    // fills and clips write it.
     glViewport(0, 0, draw_fbo->width(), draw_fbo->height());
     if (clear) {
         if (clearToBlack)
@@ -390,18 +390,6 @@ void CPainter::beginClearedInside(const QRect& rect)
     glClear(GL_COLOR_BUFFER_BIT);
     if (!scissor)
         glDisable(GL_SCISSOR_TEST);
-}
-
-void CPainter::pause()
-{
-    end(false, QRect());
-}
-
-void CPainter::resume()
-{
-    const bool zero = stencilZero;
-    begin(false, false);
-    stencilZero = zero;
 }
 
 void CPainter::end(bool resolve, QRect rect)
@@ -599,10 +587,42 @@ void CPainter::windingPass(const QPolygonF& polygon, bool clear) const
     glStencilMask(0xFF);
     if (clear)
         glClear(GL_STENCIL_BUFFER_BIT);
-    stencilZero = false;
     glFunctions->glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_INCR_WRAP, GL_INCR_WRAP);
     glFunctions->glStencilOpSeparate(GL_BACK, GL_KEEP, GL_DECR_WRAP, GL_DECR_WRAP);
     fan(polygon, sent);
+}
+
+void CPainter::stencilWrittenInside(const QRectF& rect) const
+{
+    // Whole pixels and one more around them, whatever the rounding of the
+    // scissor boxes the writes went through.
+    if (!stencilAnywhere)
+        stencilDirty |= rect.toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+// Makes the stencil zero under `box` (the scissor box of the fill to come,
+// which stays set): a clear of the whole stencil when where it was written
+// is not known, else a clear of just the region written, when the box
+// meets it. The software rasteriser clears the whole stencil in every tile
+// of the framebuffer, and a scissored clear only inside the scissor box.
+void CPainter::zeroStencilUnder(const QRectF& box) const
+{
+    glStencilMask(0xFF);
+    if (stencilAnywhere) {
+        glDisable(GL_SCISSOR_TEST);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+    } else if (!stencilDirty.isEmpty() && stencilDirty.intersects(box.toAlignedRect())) {
+        const int h = draw_fbo->height();
+        glScissor(stencilDirty.x(), h - (stencilDirty.y() + stencilDirty.height()), stencilDirty.width(),
+                  stencilDirty.height());
+        glClear(GL_STENCIL_BUFFER_BIT);
+        setScissor(box);
+    } else {
+        return;
+    }
+    stencilAnywhere = false;
+    stencilDirty = QRect();
 }
 
 void CPainter::colorQuad(const QRectF& rect, const QColor& color, float z) const
@@ -647,6 +667,7 @@ void CPainter::windingFill(const QPolygonF& polygon, const QColor& color, bool i
     glColor4f(0, 0, 0, 0);
     if (inClip) {
         windingPass(polygon, true);
+        stencilWrittenInside(bounds);
         glStencilMask(0xFF);
         passWhereStencilNonZero();
         // The quad at window depth 0.5 passes only where the clip wrote
@@ -660,17 +681,10 @@ void CPainter::windingFill(const QPolygonF& polygon, const QColor& color, bool i
         glDisable(GL_DEPTH_TEST);
         return;
     }
-    // Outside a clip the stencil is kept zero between fills: the quad that
-    // paints where the winding number is not zero puts zero back there, so
-    // the next fill needs no clear of its box first. A clear of a box is no
-    // cheaper than a clear of the whole stencil to the software rasteriser,
-    // which clears it in every tile of the framebuffer.
-    if (!stencilZero) {
-        glDisable(GL_SCISSOR_TEST);
-        glStencilMask(0xFF);
-        glClear(GL_STENCIL_BUFFER_BIT);
-        glEnable(GL_SCISSOR_TEST);
-    }
+    // Outside a clip the quad that paints where the winding number is not
+    // zero puts zero back there, so a fill leaves the stencil as it found
+    // it, and the next fill needs no clear first.
+    zeroStencilUnder(bounds);
     if (fillSink) {
         fillSink->push_back({fillPointSink->size(), size_t(polygon.size()), color, sentCornerCount()});
         fillPointSink->insert(fillPointSink->end(), polygon.begin(), polygon.end());
@@ -685,7 +699,6 @@ void CPainter::windingFill(const QPolygonF& polygon, const QColor& color, bool i
         colorQuad(bounds, color);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     }
-    stencilZero = true;
     endStencilFill();
 }
 
@@ -720,7 +733,7 @@ void CPainter::drawFilledWindingPolygon(QPolygonF& polygon, QColor color, bool w
     glStencilFunc(GL_NOTEQUAL, 0, 0xFF);
     glStencilOp(GL_KEEP, GL_INCR, GL_INCR);
     glStencilMask(0xFF);
-    stencilZero = false;
+    stencilWrittenInside(bounds);
     fan(polygon, sent);
 
     if (polygonInClipingMode == ECoverageOneOrThree) {
@@ -793,6 +806,7 @@ void CPainter::beginWindingClip(QPolygonF polygon, QColor color, bool useDepth)
 
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     windingPass(polygon, true);
+    stencilWrittenInside(bounds);
 
     if (useDepth) {
         glDepthMask(GL_TRUE);
@@ -836,7 +850,7 @@ void CPainter::restoreClip(bool reversed)
     glStencilFunc(GL_ALWAYS, 1, 0xFF);
     glStencilMask(0xFF);
     glClear(GL_STENCIL_BUFFER_BIT);
-    stencilZero = false;
+    stencilWrittenInside(grownBounds(clipPolygon));
     glFunctions->glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_INCR_WRAP, GL_INCR_WRAP);
     glFunctions->glStencilOpSeparate(GL_BACK, GL_KEEP, GL_DECR_WRAP, GL_DECR_WRAP);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -861,7 +875,7 @@ void CPainter::beginClip(QPolygonF polygon, QColor color)
         glEnable(GL_MULTISAMPLE);
     glStencilMask(0xFF);
     glClear(GL_STENCIL_BUFFER_BIT);
-    stencilZero = false;
+    stencilWrittenInside(bounds);
     glEnable(GL_BLEND);
     standardBlending();
     glEnable(GL_SCISSOR_TEST);

@@ -80,11 +80,6 @@ public:
     // back within that rectangle, at the cost of the rectangle rather than
     // of the whole framebuffer.
     void beginClearedInside(const QRect& rect);
-    // Sets the bracket aside while another painter draws into its own
-    // framebuffer, and takes it up again: nothing else draws into this
-    // painter's framebuffer meanwhile, so its stencil is as it was left.
-    void pause();
-    void resume();
     // Draws the resolved picture over the bound target, `rect` of it onto
     // the same pixels. With `replace` the picture's pixels take the place of
     // the target's: what blending gives over a target cleared to
@@ -484,6 +479,13 @@ private:
     bool valid = false;
     bool hasGl = false;
     bool highProfile = false;
-    // The stencil is zero everywhere (plain winding fills keep it so).
-    mutable bool stencilZero = false;
+    // Where the stencil may hold values other than zero, in painter pixels:
+    // outside `stencilDirty` it is zero, unless `stencilAnywhere` (not
+    // known, as at the start of a bracket). Plain winding fills leave it as
+    // they found it.
+    mutable QRect stencilDirty;
+    mutable bool stencilAnywhere = true;
+    void stencilWrittenInside(const QRectF& rect) const;
+    void stencilWrittenAnywhere() const { stencilAnywhere = true; }
+    void zeroStencilUnder(const QRectF& box) const;
 };
