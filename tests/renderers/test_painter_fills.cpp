@@ -152,6 +152,30 @@ TEST_P(PainterFill, CountingFillInsideClipSkipsDoublyCoveredNotchAndKeepsTheClip
     EXPECT_EQ(alphaAt(after, 60, 30), 0) << "outside the clip";
 }
 
+// A clip leaves its stencil behind; a plain fill whose box meets it, in
+// the same bracket or a later one, still covers its own polygon only.
+TEST_P(PainterFill, FillAfterAClipCoversOnlyItsOwnPolygon)
+{
+    painter().begin(true, true);
+    painter().beginWindingClip(rect(10, 10, 40, 40), kNone, false);
+    painter().endClip();
+    QPolygonF red = rect(30, 30, 60, 60);
+    painter().drawFilledWindingPolygon(red, kRed, false);
+    painter().beginWindingClip(rect(0, 44, 20, 64), kNone, false);
+    painter().endClip();
+    painter().end(true, QRect());
+    painter().begin(false, true);
+    QPolygonF blue = rect(10, 50, 30, 60);
+    painter().drawFilledWindingPolygon(blue, kBlue, false);
+    painter().end(true, QRect());
+    const QImage image = pixels();
+    EXPECT_TRUE(isRed(image.pixel(45, 45)));
+    EXPECT_TRUE(isRed(image.pixel(35, 35))) << "where the clip was";
+    EXPECT_TRUE(colorNear(image.pixel(20, 55), qRgba(0, 0, 255, 255), 2));
+    for (QPoint outside : {QPoint(27, 35), QPoint(35, 27), QPoint(7, 55), QPoint(15, 47)})
+        EXPECT_EQ(alphaAt(image, outside.x(), outside.y()), 0) << outside.x() << "," << outside.y();
+}
+
 TEST_P(PainterFill, WindingFillOutsideAnyClipIgnoresTheWindingFlag)
 {
     for (bool flag : {false, true}) {
