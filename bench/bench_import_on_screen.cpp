@@ -618,7 +618,8 @@ void BM_ImportInNewProcesses(benchmark::State& state)
 BENCHMARK(BM_ImportInNewProcesses)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The 40,000-path import saved as a document and opened again through File
-// > Open, timed until drawn, against rsvg-convert rendering the drawing.
+// > Open, timed until drawn, against rsvg-convert rendering the drawing,
+// with the longest wait of an event posted to the window meanwhile.
 void BM_OpenLargeDocument(benchmark::State& state)
 {
     ShownMainWindow& w = shown();
@@ -636,19 +637,24 @@ void BM_OpenLargeDocument(benchmark::State& state)
         return;
     }
     long long objects = 0;
+    double longestWaitMs = 0;
+    PostedEventWaits waits;
     timeAgainstBare(state, [&] { return rsvgRenderMs(file, png); },
                     [&] {
                         w.newDocument();
                         ShownMainWindow::resetPeakMemory();
                         w.prompts.nextFile = saved;
+                        waits.start();
                         QElapsedTimer clock;
                         clock.start();
                         w.fileAction("&Open")->trigger();
                         const double ms = w.answeredMs(clock);
+                        longestWaitMs = std::max(longestWaitMs, waits.stop());
                         objects = w.objectCount();
                         return ms;
                     });
     state.counters["objects"] = double(objects);
+    state.counters["longest_wait_ms"] = longestWaitMs;
     reportMemory(state, saved);
     w.newDocument();
 }

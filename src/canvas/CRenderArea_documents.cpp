@@ -25,6 +25,7 @@
 #include "model/CFrame.h"
 #include "panels/CEffectsWidget.h"
 #include "panels/CRendererSettingsPanel.h"
+#include "prompt/CImportProgress.h"
 #include "prompt/CPromptService.h"
 #include "renderers/C2DMeshRender.h"
 #include "selection/CGroupsWidget.h"
@@ -187,6 +188,9 @@ void CRenderArea::loadDrawn(QString filename)
         currentMeshRender->cancel();
     if (filename.isEmpty() || !drawn)
         return;
+    // The window draws on while the file is read: playback stops first.
+    if (renderWindow && isPlayingBack())
+        renderWindow->stop();
 
     selectionStore->removeAll();
     if (editMode) {
@@ -201,8 +205,21 @@ void CRenderArea::loadDrawn(QString filename)
     }
 
     // The document reads the file into a separate document and takes it
-    // over only when the whole file was read: a failure leaves it as it was.
-    if (!drawn->load(filename, true)) {
+    // over only when the whole file was read: a failure or a cancel leaves
+    // it as it was. The window goes on drawing while a large file is read,
+    // and a bar with Cancel shows when it takes long.
+    QWidget* parent = renderWindow ? static_cast<QWidget*>(renderWindow) : static_cast<QWidget*>(this);
+    auto progress = std::make_unique<CImportProgress>(parent, tr("Open drawn"),
+                                                      tr("Reading %1...").arg(QFileInfo(filename).fileName()));
+    const bool loaded = drawn->load(filename, true, [&progress](double fraction) { return progress->reading(fraction); });
+    const bool cancelled = progress->cancelled();
+    progress.reset();
+    if (!loaded) {
+        if (cancelled) {
+            if (renderWindow)
+                renderWindow->setStatusMessage(QString(), 0, false);
+            return;
+        }
         qWarning("CRenderArea::loadDrawn() - %s", qPrintable(drawn->getLastError()));
         if (renderWindow) {
             renderWindow->setStatusMessage(tr("Error while openning"), 0, false);
