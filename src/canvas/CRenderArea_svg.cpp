@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <unordered_set>
@@ -63,36 +64,33 @@ public:
         madeGroups.reserve(count);
     }
 
-    // The rows of the groups this import made, added once every object is
-    // made: a row added per group would have the groups panel lay out all
-    // its rows again each time the progress lets events through.
-    void addGroupRows()
+    // Puts in place what the import made, once every object is made: the
+    // rows of the groups it made (a row added per group as the objects are
+    // made would have the groups panel lay out all its rows again each
+    // time the progress lets events through), a slice at a time, then drops
+    // the vertices that joined a group twice. Tells `report` the steps done
+    // of all after each; false as soon as it answers false.
+    bool finish(const std::function<bool(long long done, long long total)>& report)
     {
-        if (CGroupsTree* tree = area->getDrawn()->getGroupsTree())
-            tree->addGroups(madeGroups);
-        madeGroups.clear();
-    }
-
-    // Drops the vertices that joined a group twice during this import,
-    // keeping the first of each; the members a group had before the
-    // import stay as they were, so that undoing it gives them back exactly.
-    void removeRepeatedMembers()
-    {
-        // A group is noted each time this import finds it by name, with its
-        // size then: the first (smallest) size is where this import began.
-        std::sort(joined.begin(), joined.end());
-        joined.erase(std::unique(joined.begin(), joined.end(),
-                                 [](const auto& a, const auto& b) { return a.first == b.first; }),
-                     joined.end());
-        for (const auto& [group, before] : joined) {
-            auto& list = group->vertices;
-            std::unordered_set<C2DVertex*> seen;
-            auto out = list.begin() + long(before);
-            for (auto it = out; it != list.end(); ++it)
-                if (seen.insert(*it).second)
-                    *out++ = *it;
-            list.erase(out, list.end());
+        const std::vector<Joined> repeats = groupsWithRepeats();
+        const long long total = static_cast<long long>(madeGroups.size() + repeats.size());
+        long long done = 0;
+        CGroupsTree* tree = area->getDrawn()->getGroupsTree();
+        for (size_t first = 0; first < madeGroups.size(); first += RowsAtOnce) {
+            const size_t end = std::min(madeGroups.size(), first + RowsAtOnce);
+            if (tree)
+                tree->addGroups(std::vector<C2DMesh*>(madeGroups.begin() + long(first), madeGroups.begin() + long(end)));
+            done += static_cast<long long>(end - first);
+            if (!report(done, total))
+                return false;
         }
+        madeGroups.clear();
+        for (const Joined& entry : repeats) {
+            removeRepeatedMembers(entry.group, entry.before);
+            if (!report(++done, total))
+                return false;
+        }
+        return report(total, total);
     }
 
     void importShape(SvgShape* shape)
@@ -110,6 +108,58 @@ public:
     }
 
 private:
+    // A group this import found or made, with its member count then.
+    struct Joined
+    {
+        C2DMesh* group;
+        size_t before;
+        // Made by this import, its repeats dropped as it was made.
+        bool made;
+        // Joined again by later objects of the same id.
+        bool again;
+    };
+
+    // Rows added to the groups panel between two reports.
+    static constexpr size_t RowsAtOnce = 256;
+
+    // The groups whose members added by this import may hold a vertex
+    // twice, each once with its member count before the import: those it
+    // found by name, and those it made that more objects joined later. A
+    // group made and joined once holds none.
+    std::vector<Joined> groupsWithRepeats() const
+    {
+        // A group is noted each time this import finds it by name, with its
+        // size then: the first (smallest) size is where this import began.
+        std::vector<Joined> sorted = joined;
+        std::sort(sorted.begin(), sorted.end(), [](const Joined& a, const Joined& b) {
+            return a.group != b.group ? std::less<C2DMesh*>()(a.group, b.group) : a.before < b.before;
+        });
+        std::vector<Joined> repeats;
+        for (size_t i = 0; i < sorted.size();) {
+            size_t next = i + 1;
+            while (next < sorted.size() && sorted[next].group == sorted[i].group)
+                ++next;
+            if (next - i > 1 || !sorted[i].made || sorted[i].again)
+                repeats.push_back(sorted[i]);
+            i = next;
+        }
+        return repeats;
+    }
+
+    // Drops the vertices from position `before` on that are there twice,
+    // keeping the first of each; the members a group had before the import
+    // stay as they were, so that undoing it gives them back exactly.
+    static void removeRepeatedMembers(C2DMesh* group, size_t before)
+    {
+        auto& list = group->vertices;
+        std::unordered_set<C2DVertex*> seen;
+        auto out = list.begin() + long(before);
+        for (auto it = out; it != list.end(); ++it)
+            if (seen.insert(*it).second)
+                *out++ = *it;
+        list.erase(out, list.end());
+    }
+
     static void setPen(C2DMeshRender* tool, const QColor& color, float width)
     {
         tool->pen->color = color;
@@ -197,15 +247,17 @@ private:
             lastId = id;
             lastGroup = drawn->getGroupByName(id);
             if (lastGroup) {
-                joined.emplace_back(lastGroup, lastGroup->vertices.size());
+                joined.push_back({lastGroup, lastGroup->vertices.size(), false, false});
             } else {
                 lastGroup = drawn->createGroup(objects.front(), id, false);
                 made = lastGroup != nullptr;
                 if (made) {
-                    joined.emplace_back(lastGroup, 0);
+                    joined.push_back({lastGroup, 0, true, false});
                     madeGroups.push_back(lastGroup);
                 }
             }
+        } else {
+            joined.back().again = true;
         }
         if (!lastGroup)
             return;
@@ -327,8 +379,8 @@ private:
     // its own per id.
     QString lastId;
     C2DMesh* lastGroup = nullptr;
-    // Each group this import found or made, with its member count then.
-    std::vector<std::pair<C2DMesh*, size_t>> joined;
+    // Each group this import found or made, as it found or made it.
+    std::vector<Joined> joined;
     // The groups it made, in order, still without rows.
     std::vector<C2DMesh*> madeGroups;
 };
@@ -348,6 +400,31 @@ void stampWithOutlineTexture(CRenderArea* area, CTexture* texture)
         tool->pen->texture = texture;
         tool->pen->textureName = texture->name;
     }
+}
+
+// Where the file's read and the first look at its path data end in the
+// reading half of the bar, the parse taking the rest.
+constexpr double ReadShare = 0.1;
+constexpr double PrescanShare = 0.3;
+
+// About how many objects the import ties to groups: those of the shapes
+// with an id, each path's object with the handle objects of its vertices
+// (a clipped shape's clip paths again).
+size_t groupedObjectCount(SvgImage* image, const SvgClipPathIndex& clips)
+{
+    size_t count = 0;
+    auto addPaths = [&count](const SvgShape* shape) {
+        for (const SvgPath* path = shape->paths; path; path = path->next)
+            count += 1 + size_t(svgPathVertexCount(path));
+    };
+    for (const SvgShape* shape = image->shapes; shape; shape = shape->next) {
+        if (shape->isClip || shape->id[0] == '\0')
+            continue;
+        addPaths(shape);
+        if (const SvgShape* clip = clips.find(QString::fromUtf8(shape->clipRef)))
+            addPaths(clip);
+    }
+    return count;
 }
 
 // The pens and texture of the three tools an import draws with, put back
@@ -402,22 +479,32 @@ bool CRenderArea::importSvgFile(QString path, bool& hasGradient, QString* error)
     // Reading the file fills the first half of the bar, making the objects
     // the second; Cancel stops either and leaves everything as it was.
     QWidget* parent = renderWindow ? static_cast<QWidget*>(renderWindow) : static_cast<QWidget*>(this);
-    CImportProgress progress(parent, tr("Import Svg"), tr("Reading %1...").arg(QFileInfo(path).fileName()));
-    auto reading = [&progress](double fraction) { return progress.reading(fraction); };
+    CImportProgress progress(parent, tr("Import Svg"), tr("Reading %1...").arg(QFileInfo(path).fileName()), true);
+    // The reading half is shared by the file's read, the first look at its
+    // path data and the parse, about as they take.
+    auto reading = [&progress](double from, double to) {
+        return [&progress, from, to](double fraction) { return progress.reading(from + fraction * (to - from)); };
+    };
 
+    QString why;
+    SvgFileText text;
+    if (!svgReadFile(QFile::encodeName(path).constData(), text, &why, reading(0, ReadShare)))
+        return refuse(progress.cancelled() ? QString() : why);
     // A drawing the document cannot hold changes nothing at all; one far
     // over the room left is refused from a first look at its path data,
     // before the parse.
     const CMemoryBudget budget(drawn);
     SvgImportSize least;
-    if (svgPrescanFile(path, &least) && !budget.fits(least.bytes()))
+    if (!svgPrescan(text, &least, reading(ReadShare, PrescanShare)))
+        return refuse(QString());
+    if (!budget.fits(least.bytes()))
         return refuse(budget.refusal(tr("The drawing (at least %L1 points in %L2 objects)")
                                          .arg(least.vertices)
                                          .arg(least.objects),
                                      least.bytes()));
 
-    QString why;
-    SvgImage* image = svgParseFromFile(QFile::encodeName(path).constData(), "px", 96.0f, &why, reading);
+    SvgImage* image = svgParse(text, "px", 96.0f, &why, reading(PrescanShare, 1));
+    text = SvgFileText();
     if (!image)
         return refuse(progress.cancelled() ? QString() : why);
     SvgClipPathIndex clips(image->shapes, SvgClipPathIndex::ReferencedIds);
@@ -457,6 +544,7 @@ bool CRenderArea::importSvgFile(QString path, bool& hasGradient, QString* error)
     SvgShape* kept = nullptr;
     SvgShape** keptEnd = &kept;
     long long done = 0;
+    drawn->expectGroupedObjects(groupedObjectCount(image, clips));
     while (image->shapes && !progress.cancelled()) {
         SvgShape* shape = image->shapes;
         importer.importShape(shape);
@@ -473,6 +561,8 @@ bool CRenderArea::importSvgFile(QString path, bool& hasGradient, QString* error)
     *keptEnd = image->shapes;
     image->shapes = kept;
     svgDelete(image);
+    if (!progress.cancelled())
+        importer.finish([&progress](long long done, long long total) { return progress.finishing(done, total); });
 
     if (progress.cancelled()) {
         // Everything goes as the undo of the import would take it, and what
@@ -496,12 +586,13 @@ bool CRenderArea::importSvgFile(QString path, bool& hasGradient, QString* error)
             currentMeshRender->settingsPanel->update();
     }
     hasGradient = importer.hasGradient;
-    importer.addGroupRows();
-    importer.removeRepeatedMembers();
     drawn->commit(step.release());
     appending.keepFrozenLayer();
-    if (CVeluminaSettings::Instance) {
-        CVeluminaSettings::Instance->setLastSvgFolder(QFileInfo(path).absolutePath());
+    // The settings are written (which waits for the disk) only when the
+    // folder changes.
+    const QString folder = QFileInfo(path).absolutePath();
+    if (CVeluminaSettings::Instance && CVeluminaSettings::Instance->getLastSvgFolder() != folder) {
+        CVeluminaSettings::Instance->setLastSvgFolder(folder);
         CVeluminaSettings::Instance->saveToFile();
     }
     refresh(false);

@@ -127,6 +127,9 @@ public:
     CGroupIndex::Groups groupsHolding(const C2DMesh* object) const;
     // True when the index matches the group list; why says what differs.
     bool groupIndexMatches(QString* why = nullptr) const;
+    // About `count` more objects are about to join groups: the index makes
+    // room for them at once.
+    void expectGroupedObjects(size_t count) { groupIndex.reserveObjects(count); }
 
     // Keyframe markers of the current track
     QVector<CKeyFrame> getKeyframesInOrder() const;

@@ -396,12 +396,31 @@ void CGroupIndex::ObjectGroups::eraseSlot(Slot* slot)
 
 void CGroupIndex::ObjectGroups::grow()
 {
+    if (!rehash(capacity ? 2 * capacity : 64))
+        throw std::bad_alloc();
+}
+
+void CGroupIndex::ObjectGroups::reserve(size_t more)
+{
+    size_t slots = capacity ? capacity : 64;
+    // As tie() keeps it: at most three quarters full.
+    while (4 * (count + more) > 3 * slots)
+        slots *= 2;
+    // Only room asked ahead: without the memory for it, the table grows
+    // as objects come.
+    if (slots > capacity)
+        rehash(slots);
+}
+
+bool CGroupIndex::ObjectGroups::rehash(size_t slots)
+{
+    auto* fresh = static_cast<Slot*>(std::calloc(slots, sizeof(Slot)));
+    if (!fresh)
+        return false;
     const size_t oldCapacity = capacity;
     Slot* old = table;
-    capacity = oldCapacity ? 2 * oldCapacity : 64;
-    table = static_cast<Slot*>(std::calloc(capacity, sizeof(Slot)));
-    if (!table)
-        throw std::bad_alloc();
+    capacity = slots;
+    table = fresh;
     for (size_t j = 0; j < oldCapacity; ++j) {
         if (old[j].key == 0)
             continue;
@@ -411,4 +430,5 @@ void CGroupIndex::ObjectGroups::grow()
         table[i] = old[j];
     }
     std::free(old);
+    return true;
 }

@@ -68,6 +68,10 @@ public:
     void clearMembers() { dropMembers(); }
     // How many objects some group may hold vertices of.
     size_t objectCount() const { return groupsOfObject.size(); }
+    // Room for `more` objects beyond those held, made at once: a command
+    // about to group a known number of objects does not have the index
+    // grown under it several times over.
+    void reserveObjects(size_t more) { groupsOfObject.reserve(more); }
 
     // The groups named `name`, in list order (empty when none).
     const std::vector<C2DMesh*>& groupsNamed(const QString& name) const;
@@ -105,6 +109,8 @@ private:
         void erase(const C2DMesh* object);
         // True when group is among the groups of object.
         bool ties(const C2DMesh* object, const C2DMesh* group) const;
+        // Room for `more` objects beyond those held.
+        void reserve(size_t more);
 
     private:
         struct Slot
@@ -120,6 +126,9 @@ private:
         Slot* slotOf(const C2DMesh* object) const;
         static Groups groupsIn(const Slot& slot);
         void grow();
+        // Moves the slots into a table of `slots` (a power of two); false,
+        // with the table as it was, when there is no memory for it.
+        bool rehash(size_t slots);
         void eraseSlot(Slot* slot);
         void release();
 

@@ -4,8 +4,9 @@
 
 #include "prompt/CPromptService.h"
 
-CImportProgress::CImportProgress(QWidget* parent, const QString& title, const QString& text)
-    : prompt(CPromptService::instance().showProgress(parent, title, text, 2 * HalfBar))
+CImportProgress::CImportProgress(QWidget* parent, const QString& title, const QString& text, bool finishes)
+    : prompt(CPromptService::instance().showProgress(parent, title, text, 2 * HalfBar)),
+      finishingSteps(finishes ? FinishingBar : 0)
 {
 }
 
@@ -16,14 +17,24 @@ bool CImportProgress::reading(double fraction)
 
 bool CImportProgress::making(long long done, long long total)
 {
-    if (total <= 0)
-        return report(2 * HalfBar);
-    return report(HalfBar + int(std::min(std::max(done, 0LL), total) * HalfBar / total));
+    return reportStep(done, total, HalfBar, 2 * HalfBar - finishingSteps);
+}
+
+bool CImportProgress::finishing(long long done, long long total)
+{
+    return reportStep(done, total, 2 * HalfBar - finishingSteps, 2 * HalfBar);
 }
 
 void CImportProgress::setText(const QString& text)
 {
     prompt->setText(text);
+}
+
+bool CImportProgress::reportStep(long long done, long long total, int from, int to)
+{
+    if (total <= 0)
+        return report(to);
+    return report(from + int(std::min(std::max(done, 0LL), total) * (to - from) / total));
 }
 
 bool CImportProgress::report(int value)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <functional>
+#include <memory>
 
 // An SVG 1.1 drawing reduced to plain records: a flat list of shapes, each a
 // list of paths made only of cubic Bezier segments in pixels, with paint,
@@ -112,6 +114,21 @@ constexpr long long MaxStops = 1000000;
 // parse, which then gives null.
 using SvgParseProgress = std::function<bool(double)>;
 
+// The text of a file as svgParse takes it: NUL-terminated and writable,
+// `length` bytes up to its first NUL, where the parse stops.
+struct SvgFileText
+{
+    std::unique_ptr<char[]> text;
+    std::size_t length = 0;
+};
+
+// Reads a whole file into `out`, a piece at a time, telling progress the
+// fraction read after each piece. False when the file cannot be opened or
+// read, is larger than the limit, memory runs out or progress stops it;
+// `error` (when given) then says why.
+bool svgReadFile(const char* path, SvgFileText& out, QString* error = nullptr,
+                 const SvgParseProgress& progress = {});
+
 // Reads a whole file and parses it. Null when the file cannot be opened or
 // read, is larger than the limit, or the parse fails or is stopped; `error`
 // (when given) then says why.
@@ -123,6 +140,9 @@ SvgImage* svgParseFromFile(const char* path, const char* units, float dpi, QStri
 // drawing goes beyond SvgLimits or progress stops it; `error` (when given)
 // then says why.
 SvgImage* svgParse(char* text, const char* units, float dpi, QString* error = nullptr,
+                   const SvgParseProgress& progress = {});
+// The same for a file's text read by svgReadFile, parsed in place.
+SvgImage* svgParse(SvgFileText& text, const char* units, float dpi, QString* error = nullptr,
                    const SvgParseProgress& progress = {});
 
 // Frees the image with every shape, path and gradient; null is ignored.

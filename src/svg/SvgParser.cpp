@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
 void SvgParser::fail(const QString& why)
 {
@@ -500,7 +502,11 @@ void deleteParser(SvgParser* p)
 // ---------------------------------------------------------------------------
 // Entry points
 
-SvgImage* svgParse(char* text, const char* units, float dpi, QString* error, const SvgParseProgress& progress)
+namespace {
+
+// svgParse of a text whose first NUL is at `length`.
+SvgImage* parseText(char* text, std::size_t length, const char* units, float dpi, QString* error,
+                    const SvgParseProgress& progress)
 {
     // Default-initialised: the attribute stack is filled as it is pushed
     // (setRootAttributes, then a copy of the parent), not zeroed whole.
@@ -519,9 +525,9 @@ SvgImage* svgParse(char* text, const char* units, float dpi, QString* error, con
 
     std::function<bool(size_t)> keepGoing;
     if (progress) {
-        const double length = double(std::max<size_t>(1, std::strlen(text)));
-        keepGoing = [p, &progress, length](size_t offset) {
-            if (!progress(double(offset) / length))
+        const double whole = double(std::max<size_t>(1, length));
+        keepGoing = [p, &progress, whole](size_t offset) {
+            if (!progress(double(offset) / whole))
                 p->fail(QCoreApplication::translate("SvgParser", "The import was cancelled."));
             return !p->failed;
         };
@@ -547,15 +553,35 @@ SvgImage* svgParse(char* text, const char* units, float dpi, QString* error, con
     return result;
 }
 
-SvgImage* svgParseFromFile(const char* path, const char* units, float dpi, QString* error,
-                           const SvgParseProgress& progress)
+// Pieces of a file read between two reports: a few milliseconds each.
+constexpr std::size_t ReadPiece = std::size_t(1) << 20;
+
+} // namespace
+
+SvgImage* svgParse(char* text, const char* units, float dpi, QString* error, const SvgParseProgress& progress)
 {
-    auto refuse = [error](const QString& why) -> SvgImage* {
+    // The length only serves the progress.
+    return parseText(text, progress ? std::strlen(text) : 0, units, dpi, error, progress);
+}
+
+SvgImage* svgParse(SvgFileText& text, const char* units, float dpi, QString* error, const SvgParseProgress& progress)
+{
+    if (!text.text) {
+        static char empty[] = "";
+        return parseText(empty, 0, units, dpi, error, progress);
+    }
+    return parseText(text.text.get(), text.length, units, dpi, error, progress);
+}
+
+bool svgReadFile(const char* path, SvgFileText& out, QString* error, const SvgParseProgress& progress)
+{
+    auto refuse = [error](const QString& why) {
         qDebug("SVG file refused: %s", qPrintable(why));
         if (error)
             *error = why;
-        return nullptr;
+        return false;
     };
+    out = SvgFileText();
     FILE* fp = path ? std::fopen(path, "rb") : nullptr;
     if (!fp)
         return refuse(QCoreApplication::translate("SvgParser", "The file cannot be opened."));
@@ -571,21 +597,43 @@ SvgImage* svgParseFromFile(const char* path, const char* units, float dpi, QStri
         return refuse(QCoreApplication::translate("SvgParser", "The file is larger than %1 MB, more than Velumina imports as SVG.")
                           .arg(SvgLimits::MaxFileBytes / (1024 * 1024)));
     }
-    char* data = static_cast<char*>(std::malloc(size_t(size) + 1));
+    std::unique_ptr<char[]> data(new (std::nothrow) char[size_t(size) + 1]);
     if (!data) {
         std::fclose(fp);
         return refuse(QCoreApplication::translate("SvgParser", "There is not enough memory to read the file."));
     }
-    const size_t read = std::fread(data, 1, size_t(size), fp);
-    std::fclose(fp);
-    if (read != size_t(size)) {
-        std::free(data);
-        return refuse(QCoreApplication::translate("SvgParser", "The file cannot be read."));
+    // The text ends at its first NUL, looked for in each piece as it comes.
+    size_t read = 0;
+    size_t length = size_t(size);
+    while (read < size_t(size)) {
+        const size_t piece = std::min(ReadPiece, size_t(size) - read);
+        if (std::fread(data.get() + read, 1, piece, fp) != piece) {
+            std::fclose(fp);
+            return refuse(QCoreApplication::translate("SvgParser", "The file cannot be read."));
+        }
+        if (length == size_t(size))
+            if (const void* nul = std::memchr(data.get() + read, '\0', piece))
+                length = size_t(static_cast<const char*>(nul) - data.get());
+        read += piece;
+        if (progress && !progress(double(read) / double(size))) {
+            std::fclose(fp);
+            return refuse(QCoreApplication::translate("SvgParser", "The import was cancelled."));
+        }
     }
-    data[size] = '\0';
-    SvgImage* image = svgParse(data, units, dpi, error, progress);
-    std::free(data);
-    return image;
+    std::fclose(fp);
+    data[size_t(size)] = '\0';
+    out.text = std::move(data);
+    out.length = length;
+    return true;
+}
+
+SvgImage* svgParseFromFile(const char* path, const char* units, float dpi, QString* error,
+                           const SvgParseProgress& progress)
+{
+    SvgFileText text;
+    if (!svgReadFile(path, text, error))
+        return nullptr;
+    return svgParse(text, units, dpi, error, progress);
 }
 
 void svgDelete(SvgImage* image)

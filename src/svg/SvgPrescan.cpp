@@ -1,7 +1,7 @@
 #include "svg/SvgPrescan.h"
 
-#include <QFile>
-
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -189,18 +189,29 @@ Element readElement(const char* s, const char* end)
 
 } // namespace
 
-SvgImportSize svgPrescan(const char* text, std::size_t length)
+namespace {
+
+// Text read between two reports to the progress.
+constexpr std::ptrdiff_t ReportEvery = 256 * 1024;
+
+// svgPrescan of the text up to `end`, which holds no NUL; false when
+// progress stopped it.
+bool prescan(const char* text, const char* end, SvgImportSize& size, const SvgParseProgress& progress)
 {
-    SvgImportSize size;
     PathDataCounter counter(size);
-    // The parser reads the text up to its first zero byte.
     const char* s = text;
-    const char* const end = text + strnlen(text, length);
+    const char* reported = s;
+    const double whole = double(std::max<std::ptrdiff_t>(1, end - text));
     // Paths in defs (outside clip paths) are skipped, those in clip paths
     // are clips: only the others are drawn.
     bool inDefs = false, inClip = false;
     std::string data;
     while (s < end) {
+        if (progress && s - reported >= ReportEvery) {
+            reported = s;
+            if (!progress(double(s - text) / whole))
+                return false;
+        }
         const char* open = static_cast<const char*>(std::memchr(s, '<', std::size_t(end - s)));
         if (!open)
             break;
@@ -228,16 +239,26 @@ SvgImportSize svgPrescan(const char* text, std::size_t length)
         }
         s = close + 1;
     }
+    return true;
+}
+
+} // namespace
+
+SvgImportSize svgPrescan(const char* text, std::size_t length)
+{
+    SvgImportSize size;
+    // The parser reads the text up to its first zero byte.
+    prescan(text, text + strnlen(text, length), size, {});
     return size;
 }
 
-bool svgPrescanFile(const QString& path, SvgImportSize* size)
+bool svgPrescan(const SvgFileText& text, SvgImportSize* size, const SvgParseProgress& progress)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > SvgLimits::MaxFileBytes)
+    SvgImportSize counted;
+    const char* start = text.text ? text.text.get() : "";
+    if (!prescan(start, start + (text.text ? text.length : 0), counted, progress))
         return false;
-    const QByteArray text = file.readAll();
     if (size)
-        *size = svgPrescan(text.constData(), std::size_t(text.size()));
+        *size = counted;
     return true;
 }

@@ -13,5 +13,6 @@
 // refused before the parse allocates for it.
 SvgImportSize svgPrescan(const char* text, std::size_t length);
 
-// svgPrescan of a file's text; false when the file cannot be read.
-bool svgPrescanFile(const QString& path, SvgImportSize* size);
+// svgPrescan of a file's text read by svgReadFile, telling progress the
+// fraction of it read now and then; false when progress stopped it.
+bool svgPrescan(const SvgFileText& text, SvgImportSize* size, const SvgParseProgress& progress);

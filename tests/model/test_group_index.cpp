@@ -1,7 +1,8 @@
 // The group index answers which groups hold an object exactly as a plain
 // map of sets kept beside it through a long mixed run of ties, forgotten
-// objects, removed and re-added groups and merges, over enough objects that
-// its table grows and its entries move when others leave.
+// objects, removed and re-added groups, merges and room asked ahead, over
+// enough objects that its table grows and its entries move when others
+// leave.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,6 +88,10 @@ TEST_F(GroupIndexRun, AnswersAsAPlainMapThroughMixedChanges)
     std::mt19937 random(7);
     auto pick = [&random](size_t count) { return size_t(random() % count); };
     for (int step = 0; step < 40000; ++step) {
+        // Room asked ahead now and then, as a command about to group many
+        // objects asks: the entries move into the larger table.
+        if (step % 5000 == 2500)
+            index.reserveObjects(pick(6000));
         C2DMesh* object = objects[pick(objects.size())].get();
         C2DMesh* group = groups[pick(groups.size())].get();
         const unsigned what = random() % 100;

@@ -18,6 +18,7 @@
 #include "model/CTexture.h"
 #include "panels/CBrushTextureSelector.h"
 #include "panels/CRendererSettingsPanel.h"
+#include "prompt/CImportProgress.h"
 #include "renderers/CCubicMeshRender.h"
 #include "selection/CGroupTreeItem.h"
 #include "selection/CGroupsTree.h"
@@ -286,6 +287,55 @@ TEST_F(SvgImport, IdsBecomeOneGroupAcrossImports)
     expectDocumentInvariants(drawn());
 }
 
+// Each group an import fills holds every vertex of its objects (their
+// handles' too) once, whether the objects came from one shape or several,
+// in a row or apart, clipped or with a hole, and whether the import made
+// the group or found it in the document.
+TEST_F(SvgImport, GroupsHoldEachVertexOfTheirObjectsOnce)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"one shape", "<path id='a' d='M0 0 L10 0 L10 10 Z'/>"},
+        {"shapes of one id in a row", "<g id='a'><rect width='5' height='5'/><rect x='10' width='5' height='5'/></g>"},
+        {"shapes of one id apart", "<path id='a' d='M0 0 L10 0 L10 10 Z'/><path id='b' d='M20 0 L30 0 L30 10 Z'/>"
+                                   "<path id='a' d='M40 0 L50 0 L50 10 Z'/>"},
+        {"a clipped shape of two paths", "<defs><clipPath id='c'><path d='M0 0 H10 V10 H0 Z'/></clipPath></defs>"
+                                         "<g id='a' clip-path='url(#c)'><path d='M0 0 L10 0 L10 10 Z'/>"
+                                         "<path d='M0 0 L5 0 L5 5 Z'/></g>"},
+        {"a shape with a hole", "<path id='a' d='M0 0 L30 0 L30 30 Z M5 5 L10 5 L10 10 Z'/>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        area->newDrawn(CResolution("New", 1920, 1080, 0), Qt::white);
+        for (int import = 0; import < 2; ++import) {
+            SCOPED_TRACE(import == 0 ? "made" : "found");
+            ASSERT_TRUE(importBody(c.body));
+            ASSERT_FALSE(drawn()->groups.empty());
+            for (C2DMesh* group : drawn()->groups) {
+                std::vector<C2DVertex*> sorted = group->vertices;
+                std::sort(sorted.begin(), sorted.end());
+                EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end());
+                for (C2DMesh* object : objects()) {
+                    if (std::none_of(object->vertices.begin(), object->vertices.end(),
+                                     [group](C2DVertex* v) { return group->contains(v); }))
+                        continue;
+                    for (C2DVertex* v : object->vertices) {
+                        EXPECT_TRUE(group->contains(v));
+                        if (v->dummy)
+                            for (C2DVertex* handle : v->dummy->vertices)
+                                EXPECT_TRUE(group->contains(handle));
+                    }
+                }
+            }
+            expectDocumentInvariants(drawn());
+        }
+    }
+}
+
 TEST_F(SvgImport, OneUndoTakesTheImportBack)
 {
     addObject(area->cubicMeshRender, {{1, 1}, {2, 2}});
@@ -499,6 +549,75 @@ TEST(SvgPrescan, CountsWhatTheImportMakesOfDrawnPaths)
         check(c, false);
 }
 
+// A file is read a piece at a time, and its text looked over for the
+// budget with the same care: progress hears more of it each time, to the
+// whole; the text is the file's up to its first NUL, where the parse stops
+// too; progress answering false stops either with nothing kept.
+TEST(SvgFileText, IsReadAndLookedOverWithProgress)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("large.svg");
+    const QByteArray drawn = "<svg>" + QByteArray("<g/>").repeated(800000) + "<path d='M0 0 L10 0 L10 10 Z'/>";
+    const QByteArray content = drawn + QByteArray(1, '\0') + "<path d='M0 0 L1 1'/></svg>";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(content), content.size());
+    file.close();
+    const QByteArray name = QFile::encodeName(path);
+
+    for (int stopAt : {0, 1, 2}) {
+        SCOPED_TRACE(stopAt);
+        std::vector<double> read;
+        std::vector<double> looked;
+        auto hear = [stopAt](std::vector<double>& heard, int stage) {
+            return [&heard, stopAt, stage](double fraction) {
+                heard.push_back(fraction);
+                return !(stopAt == stage && heard.size() == 2);
+            };
+        };
+        SvgFileText text;
+        QString why;
+        const bool wasRead = svgReadFile(name.constData(), text, &why, hear(read, 1));
+        if (stopAt == 1) {
+            EXPECT_FALSE(wasRead);
+            EXPECT_FALSE(text.text);
+            EXPECT_EQ(read.size(), 2u);
+            EXPECT_FALSE(why.isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(wasRead) << qPrintable(why);
+        EXPECT_GE(read.size(), 4u);
+        EXPECT_TRUE(std::is_sorted(read.begin(), read.end()));
+        EXPECT_EQ(read.back(), 1.0);
+        ASSERT_EQ(text.length, size_t(drawn.size()));
+        EXPECT_EQ(QByteArray(text.text.get(), int(text.length)), drawn);
+
+        SvgImportSize least;
+        least.objects = -1;
+        const bool lookedOver = svgPrescan(text, &least, hear(looked, 2));
+        if (stopAt == 2) {
+            EXPECT_FALSE(lookedOver);
+            EXPECT_EQ(least.objects, -1);
+            continue;
+        }
+        ASSERT_TRUE(lookedOver);
+        EXPECT_GE(looked.size(), 4u);
+        EXPECT_TRUE(std::is_sorted(looked.begin(), looked.end()));
+        const SvgImportSize plain = svgPrescan(content.constData(), size_t(content.size()));
+        EXPECT_EQ(least.objects, plain.objects);
+        EXPECT_EQ(least.vertices, plain.vertices);
+        EXPECT_EQ(least.objects, 1);
+
+        SvgImage* image = svgParse(text, "px", 96);
+        ASSERT_TRUE(image);
+        int shapes = 0;
+        for (SvgShape* shape = image->shapes; shape; shape = shape->next)
+            shapes++;
+        EXPECT_EQ(shapes, 1);
+        svgDelete(image);
+    }
+}
+
 TEST_F(SvgImport, FindClipPathNamesShapesByUrl)
 {
     const QString path = write("clip.svg", "<svg><path id='a' d='M0 0 L1 1'/><path id='b' d='M0 0 L1 1'/></svg>");
@@ -701,9 +820,13 @@ TEST_F(SvgImport, CancelLeavesEverythingAsItWas)
         {"at the first report", [](int, int) { return true; }},
         {"at the first object", [](int value, int maximum) { return value > maximum / 2; }},
         {"at the last shape", [](int value, int maximum) { return value == maximum; }},
+        // Some of the new groups have their rows then.
+        {"while the groups get their rows",
+         [](int value, int maximum) { return value > maximum - CImportProgress::FinishingBar && value < maximum; }},
         {"never", [](int, int) { return false; }},
     };
-    const QString path = write("grouped.svg", groupedDrawing(60));
+    // More new groups than get their rows at once.
+    const QString path = write("grouped.svg", groupedDrawing(900));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         area->newDrawn(CResolution("New", 1920, 1080, 0), Qt::white);
@@ -726,11 +849,11 @@ TEST_F(SvgImport, CancelLeavesEverythingAsItWas)
         prompts.progress = nullptr;
         ASSERT_FALSE(values.empty());
         EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
-        if (!c.cancelAt(0, 2000) && !c.cancelAt(2000, 2000)) {
+        if (std::none_of(values.begin(), values.end(), [&c](int value) { return c.cancelAt(value, 2000); })) {
             EXPECT_TRUE(imported);
             EXPECT_EQ(values.back(), 2000);
             EXPECT_GE(std::count_if(values.begin(), values.end(), [](int v) { return v < 1000; }), 3);
-            EXPECT_GT(frame()->getCount(), 60);
+            EXPECT_GT(frame()->getCount(), 900);
             expectDocumentInvariants(drawn());
             continue;
         }
