@@ -599,7 +599,7 @@ public:
     // its frame, the next object to draw, the end of the layer (its index),
     // the objects shown when it began, frozenLayerDraws of this layer, the
     // first and last objects below the end then (the turns go on only while
-    // they are where they were), and the pace of the turns so far.
+    // they are where they were), and the objects of its next run.
     struct LayerFill
     {
         bool active = false;
@@ -611,7 +611,7 @@ public:
         unsigned long long draws = 0;
         const C2DMesh* first = nullptr;
         const C2DMesh* last = nullptr;
-        double msPerObject = 0;
+        long long run = 0;
         QElapsedTimer sinceShown;
         // The GL state the last turn's objects left, in which the next
         // turn's begin as the next object would have in one pass.

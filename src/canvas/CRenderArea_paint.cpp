@@ -299,24 +299,31 @@ void CRenderArea::fillFrozenLayer(const std::vector<C2DMesh*>& objects)
     QElapsedTimer clock;
     clock.start();
     const long long first = fill.next;
-    // Runs of about half a turn at the pace measured so far (the
-    // rasteriser's own share shows when the painter ends), each run's
-    // stroke threads working through it whole.
-    const long long run = fill.msPerObject > 0
-                              ? std::max(LeastSliceObjects, (long long)(sliceMs / 2 / fill.msPerObject))
-                              : LeastSliceObjects;
     // The high profile's multisampled layer is drawn in one turn: drawn in
     // turns it came out a few edge pixels apart from one pass.
     const bool sliced = !frozenLayerPainter->isHighProfile()
                         && (fill.end - fill.next >= LeastSlicedLayer || first > fill.startedAt);
+    // Each run is waited for until the rasteriser has drawn it, so that the
+    // time looked at counts the rasteriser's share, most of a turn's cost.
+    // The next run takes the objects a quarter of a turn allows at the pace
+    // of the last, and at most twice as many: objects differ by far (those
+    // off the view cost nothing), and a run must not overrun the turn.
+    long long run = std::max(LeastSliceObjects, fill.run);
     while (fill.next < fill.end) {
+        const double runStart = elapsedMs(clock);
+        const long long from = fill.next;
         const long long stop = sliced ? std::min(fill.end, fill.next + run) : fill.end;
         drawObjects(objects, fill.next, stop);
         fill.next = stop;
-        // The rasteriser starts on what was sent while the next run is
-        // made, and the time looked at below counts it sooner.
-        glFlush();
-        if (sliced && fill.next - first >= LeastSliceObjects && elapsedMs(clock) >= sliceMs)
+        if (!sliced)
+            continue;
+        frozenLayerPainter->flush();
+        glFinish();
+        const double runMs = std::max(0.01, elapsedMs(clock) - runStart);
+        const double fits = sliceMs / 4 / (runMs / double(stop - from));
+        run = std::max(LeastSliceObjects, std::min(2 * run, (long long)fits));
+        fill.run = run;
+        if (fill.next - first >= LeastSliceObjects && elapsedMs(clock) >= sliceMs)
             break;
     }
     if (fill.next < fill.end) {
@@ -326,8 +333,6 @@ void CRenderArea::fillFrozenLayer(const std::vector<C2DMesh*>& objects)
     }
     frozenLayerPainter->end(true, QRect());
     currentPainter = previous;
-    if (fill.next > first)
-        fill.msPerObject = elapsedMs(clock) / double(fill.next - first);
     if (fill.next >= fill.end)
         fill.active = false;
 }
