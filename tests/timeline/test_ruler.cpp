@@ -547,6 +547,80 @@ TEST_F(RulerPicture, ThePresenceJoinsEveryObjectOrOnlyTheSelection)
     EXPECT_NE(image.pixelColor(710, 37), present);
 }
 
+// The strip is kept from one paint to the next while no keyframe changes:
+// each change of the keys after a paint shows at the next.
+struct PresenceEdit
+{
+    const char* name;
+    // Frames 10, 25 and 35 present (true) after the edit.
+    bool at10, at25, at35;
+    // `aside` is an object outside the frame, to keep what leaves it.
+    std::function<void(C2DMesh* early, C2DMesh* late, CFrame* frame, C2DMesh* aside)> apply;
+};
+
+void PrintTo(const PresenceEdit& edit, std::ostream* out)
+{
+    *out << edit.name;
+}
+
+class RulerPresenceEdits : public RulerPicture, public ::testing::WithParamInterface<PresenceEdit> {};
+
+TEST_P(RulerPresenceEdits, ShowAtTheNextPaint)
+{
+    C2DMesh* early = addAnimated(1, 101, [](int f) { return float(f); });
+    early->invalidateFrameRange(20, 100, -1, nullptr);
+    C2DMesh* late = addAnimated(1, 101, [](int f) { return float(f); });
+    late->invalidateFrameRange(0, 19, -1, nullptr);
+    late->invalidateFrameRange(30, 100, -1, nullptr);
+    const QColor present(128, 128, 0);
+    QImage image = picture();
+    ASSERT_EQ(image.pixelColor(210, 37), present);
+    ASSERT_EQ(image.pixelColor(510, 37), present);
+    ASSERT_NE(image.pixelColor(710, 37), present);
+
+    const PresenceEdit& edit = GetParam();
+    C2DMesh aside(nullptr);
+    edit.apply(early, late, frame(), &aside);
+    image = picture();
+    EXPECT_EQ(image.pixelColor(210, 37) == present, edit.at10);
+    EXPECT_EQ(image.pixelColor(510, 37) == present, edit.at25);
+    EXPECT_EQ(image.pixelColor(710, 37) == present, edit.at35);
+}
+
+const PresenceEdit presenceEdits[] = {
+    {"Nothing", true, true, false, [](C2DMesh*, C2DMesh*, CFrame*, C2DMesh*) {}},
+    {"RangeHidden", true, false, false,
+     [](C2DMesh*, C2DMesh* late, CFrame*, C2DMesh*) { late->invalidateFrameRange(20, 29, -1, nullptr); }},
+    {"KeyWrittenInPlace", false, true, false,
+     [](C2DMesh* early, C2DMesh*, CFrame*, C2DMesh*) {
+         for (int f = 5; f <= 15; ++f)
+             early->vertices[0]->keyframes[f].invalid = true;
+     }},
+    {"KeysCopiedOn", true, true, true,
+     [](C2DMesh*, C2DMesh* late, CFrame*, C2DMesh*) { late->copyKeyFrameRangeTo(20, 29, 30, false, false); }},
+    {"VertexTakenOutAndKept", false, true, false,
+     [](C2DMesh* early, C2DMesh*, CFrame*, C2DMesh* aside) {
+         C2DVertex* v = early->vertices[0];
+         early->remove(v);
+         aside->vertices.push_back(v);
+         v->owner = aside;
+     }},
+    {"ObjectAdded", true, true, true,
+     [](C2DMesh*, C2DMesh*, CFrame* frame, C2DMesh*) {
+         auto* object = new C2DMesh(nullptr);
+         object->addPoint(1, 1, nullptr, -1)->createNecessaryKeyFramesFor(100, false);
+         frame->add(object);
+     }},
+    {"ObjectDeleted", false, true, false,
+     [](C2DMesh* early, C2DMesh*, CFrame* frame, C2DMesh*) {
+         frame->remove(early);
+         delete early;
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Edits, RulerPresenceEdits, ::testing::ValuesIn(presenceEdits),
+                         [](const ::testing::TestParamInfo<PresenceEdit>& info) { return std::string(info.param.name); });
+
 TEST_F(RulerPicture, AFrameAtTheEndAloneShowsAOneFrameBar)
 {
     C2DMesh* object = addAnimated(1, 11, [](int f) { return float(f); });
