@@ -123,43 +123,55 @@ bool followerAgrees(const C2DVertex* handle)
     return !x || (std::memcmp(x, &handle->x, sizeof(float)) == 0 && std::memcmp(y, &handle->y, sizeof(float)) == 0);
 }
 
-// Whether loading frame `to` into v would leave it as it is and write
-// nothing: one keyframe for all frames that reaches `to` (nothing to
-// extend) and equals what v shows; the control points its handle object
-// sets on a load are those it has.
-bool loadLeavesAsIs(const C2DVertex* v, long long to)
+// What loading frame `to` into an object that has just been stored does:
+// - Nothing: every vertex holds one keyframe for all frames, reaching
+//   `to`, equal to what it shows (and the control points its handle object
+//   sets on a load are those it has);
+// - Extends: the same, but the keyframes are to be extended to `to` with
+//   copies of that one, which is all the load would change;
+// - Loads: anything else.
+enum class LoadEffect { Nothing, Extends, Loads };
+
+LoadEffect loadEffect(const C2DVertex* v, long long to)
 {
     const C2DVertexKeyFrameArray& keys = v->keyframes;
-    if (keys.hasBlock() || keys.size() <= to || !showsKey(v, keys.at(0)))
-        return false;
-    if (v->isControlPointsEditables && v->dummy && v->dummy->getCount() == 2)
-        return followerAgrees(v->dummy->vertices[0]) && followerAgrees(v->dummy->vertices[1]);
-    return true;
+    if (keys.hasBlock() || keys.isEmpty() || !showsKey(v, keys.at(0)))
+        return LoadEffect::Loads;
+    if (v->isControlPointsEditables && v->dummy && v->dummy->getCount() == 2
+        && !(followerAgrees(v->dummy->vertices[0]) && followerAgrees(v->dummy->vertices[1])))
+        return LoadEffect::Loads;
+    return keys.size() <= to ? LoadEffect::Extends : LoadEffect::Nothing;
 }
 
 // The same for an object; a handle object is whole (two handle vertices
 // on the control points of the vertex it drives, whose handle it is), so
 // that the load of that vertex puts the control points where the handle's
 // would.
-bool objectLoadLeavesAsIs(const C2DMesh* object, bool handles, long long to)
+LoadEffect objectLoadEffect(const C2DMesh* object, bool handles, long long to)
 {
-    if (to < 0)
-        return false;
+    if (!C2DVertex::isFrameInRange(to))
+        return LoadEffect::Loads;
+    LoadEffect effect = LoadEffect::Nothing;
     if (handles) {
         const C2DVertex* driven = object->vertexFollowingMe;
-        if (!driven || driven->dummy != object || !driven->isControlPointsEditables || object->getCount() != 2
-            || (!driven->keyframes.isEmpty() && driven->keyframes.size() <= to))
-            return false;
+        if (!driven || driven->dummy != object || !driven->isControlPointsEditables || object->getCount() != 2)
+            return LoadEffect::Loads;
         for (const C2DVertex* v : object->vertices) {
             const float* x = v->getFollowX();
-            if (x != &driven->cp1x && x != &driven->cp2x)
-                return false;
+            if ((x != &driven->cp1x && x != &driven->cp2x) || !followerAgrees(v))
+                return LoadEffect::Loads;
         }
+        if (!driven->keyframes.isEmpty() && driven->keyframes.size() <= to)
+            effect = LoadEffect::Extends;
     }
-    for (const C2DVertex* v : object->vertices)
-        if (!loadLeavesAsIs(v, to) || (handles && !followerAgrees(v)))
-            return false;
-    return true;
+    for (const C2DVertex* v : object->vertices) {
+        const LoadEffect own = loadEffect(v, to);
+        if (own == LoadEffect::Loads)
+            return own;
+        if (own == LoadEffect::Extends)
+            effect = own;
+    }
+    return effect;
 }
 
 // What a handle object's store may change in the vertex it drives.
@@ -187,10 +199,10 @@ struct DrivenState {
 
 bool C2DMesh::visitKeyFrame(const std::vector<C2DMesh*>& objects, long long from, long long to)
 {
-    // Whether each object's load would leave it as it is, as found right
-    // after its store while it is at hand; and the objects whose state the
-    // store of a handle object changed (those found earlier are loaded).
-    std::vector<char> leftAsIs(objects.size(), 0);
+    // What each object's load would do, as found right after its store
+    // while it is at hand; and the objects whose state the store of a
+    // handle object changed (those found earlier are loaded).
+    std::vector<LoadEffect> effects(objects.size(), LoadEffect::Loads);
     std::unordered_set<const C2DMesh*> changedSince;
     for (size_t i = 0; i < objects.size(); ++i) {
         C2DMesh* object = objects[i];
@@ -213,14 +225,18 @@ bool C2DMesh::visitKeyFrame(const std::vector<C2DMesh*>& objects, long long from
         } else {
             object->saveKeyFrame(from);
         }
-        leftAsIs[i] = objectLoadLeavesAsIs(object, handles, to);
+        effects[i] = objectLoadEffect(object, handles, to);
     }
     bool changed = false;
     for (size_t i = 0; i < objects.size(); ++i) {
         C2DMesh* object = objects[i];
-        if (!object || (leftAsIs[i] && (changedSince.empty() || !changedSince.count(object))))
+        if (!object)
             continue;
-        if (object->loadKeyFrame(to, false))
+        const LoadEffect effect =
+            changedSince.empty() || !changedSince.count(object) ? effects[i] : LoadEffect::Loads;
+        if (effect == LoadEffect::Extends)
+            object->createNecessaryKeyFramesFor(to);
+        else if (effect == LoadEffect::Loads && object->loadKeyFrame(to, false))
             changed = true;
     }
     return changed;
