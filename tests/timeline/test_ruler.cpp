@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
+#include <utility>
 
 #include "audio/CAudioSampleViewer.h"
 #include "shell/CMenu.h"
@@ -496,6 +497,27 @@ protected:
     QImage picture() { return ruler->grab().toImage(); }
 
     static bool isWhite(QColor c) { return c.red() > 240 && c.green() > 240 && c.blue() > 240; }
+
+    // An object of `early` vertices present on frames 0-19 and one of
+    // `middle` vertices on frames 20-29.
+    std::pair<C2DMesh*, C2DMesh*> addEarlyAndMiddle(int early, int middle)
+    {
+        C2DMesh* first = addAnimated(early, 101, [](int f) { return float(f); });
+        first->invalidateFrameRange(20, 100, -1, nullptr);
+        C2DMesh* second = addAnimated(middle, 101, [](int f) { return float(f); });
+        second->invalidateFrameRange(0, 19, -1, nullptr);
+        second->invalidateFrameRange(30, 100, -1, nullptr);
+        return {first, second};
+    }
+
+    // Whether the strip shows something present on frames 10, 25 and 35.
+    static void expectPresence(const QImage& image, bool at10, bool at25, bool at35)
+    {
+        const QColor present(128, 128, 0);
+        EXPECT_EQ(image.pixelColor(210, 37) == present, at10);
+        EXPECT_EQ(image.pixelColor(510, 37) == present, at25);
+        EXPECT_EQ(image.pixelColor(710, 37) == present, at35);
+    }
 };
 
 TEST_F(RulerPicture, ShowsNumbersRangeAndThePresenceOfObjects)
@@ -528,23 +550,11 @@ TEST_F(RulerPicture, ShowsNumbersRangeAndThePresenceOfObjects)
 
 TEST_F(RulerPicture, ThePresenceJoinsEveryObjectOrOnlyTheSelection)
 {
-    C2DMesh* early = addAnimated(2, 101, [](int f) { return float(f); });
-    early->invalidateFrameRange(20, 100, -1, nullptr);
-    C2DMesh* middle = addAnimated(3, 101, [](int f) { return float(f); });
-    middle->invalidateFrameRange(0, 19, -1, nullptr);
-    middle->invalidateFrameRange(30, 100, -1, nullptr);
-    const QColor present(128, 128, 0);
+    C2DMesh* middle = addEarlyAndMiddle(2, 3).second;
     // Frames 10, 25 and 35: the first object's, the second's, nobody's.
-    QImage image = picture();
-    EXPECT_EQ(image.pixelColor(210, 37), present);
-    EXPECT_EQ(image.pixelColor(510, 37), present);
-    EXPECT_NE(image.pixelColor(710, 37), present);
-
+    expectPresence(picture(), true, true, false);
     selectAll(middle);
-    image = picture();
-    EXPECT_NE(image.pixelColor(210, 37), present);
-    EXPECT_EQ(image.pixelColor(510, 37), present);
-    EXPECT_NE(image.pixelColor(710, 37), present);
+    expectPresence(picture(), false, true, false);
 }
 
 // The strip is kept from one paint to the next while no keyframe changes:
@@ -567,24 +577,12 @@ class RulerPresenceEdits : public RulerPicture, public ::testing::WithParamInter
 
 TEST_P(RulerPresenceEdits, ShowAtTheNextPaint)
 {
-    C2DMesh* early = addAnimated(1, 101, [](int f) { return float(f); });
-    early->invalidateFrameRange(20, 100, -1, nullptr);
-    C2DMesh* late = addAnimated(1, 101, [](int f) { return float(f); });
-    late->invalidateFrameRange(0, 19, -1, nullptr);
-    late->invalidateFrameRange(30, 100, -1, nullptr);
-    const QColor present(128, 128, 0);
-    QImage image = picture();
-    ASSERT_EQ(image.pixelColor(210, 37), present);
-    ASSERT_EQ(image.pixelColor(510, 37), present);
-    ASSERT_NE(image.pixelColor(710, 37), present);
-
+    const auto [early, late] = addEarlyAndMiddle(1, 1);
+    expectPresence(picture(), true, true, false);
     const PresenceEdit& edit = GetParam();
     C2DMesh aside(nullptr);
     edit.apply(early, late, frame(), &aside);
-    image = picture();
-    EXPECT_EQ(image.pixelColor(210, 37) == present, edit.at10);
-    EXPECT_EQ(image.pixelColor(510, 37) == present, edit.at25);
-    EXPECT_EQ(image.pixelColor(710, 37) == present, edit.at35);
+    expectPresence(picture(), edit.at10, edit.at25, edit.at35);
 }
 
 const PresenceEdit presenceEdits[] = {
