@@ -419,6 +419,12 @@ void BM_FrameStepsAfterLargeImport(benchmark::State& state)
         waits.start();
         s.importAndDraw(file);
         measured.importWaitMs = waits.stop();
+        // The first paint after the import may start the layer's turns as
+        // the import's wait ends: the steps start once the imported
+        // drawing is on the canvas whole, so that the first step is not
+        // charged with drawing the import.
+        while (s.area->isFillingFrozenLayer())
+            s.answered(s.painted.paints);
         CObjectReaper::instance().waitUntilIdle();
         measured.objects = s.objects();
         measured.firstFrame = s.area->getDrawn()->currentFrame;

@@ -273,6 +273,7 @@ bool C2DMesh::remove(C2DVertex* v)
     if (it == vertices.end())
         return false;
     vertices.erase(it);
+    C2DVertexKeyFrameArray::noteWrite();
     return true;
 }
 
@@ -281,6 +282,7 @@ void C2DMesh::remove(int index)
     if (index < 0 || size_t(index) >= vertices.size())
         return;
     vertices.erase(vertices.begin() + index);
+    C2DVertexKeyFrameArray::noteWrite();
 }
 
 bool C2DMesh::removeAndDelete(C2DVertex* v, bool unlink)
@@ -297,6 +299,7 @@ bool C2DMesh::removeAndDelete(C2DVertex* v, bool unlink)
 void C2DMesh::removeAll()
 {
     vertices.clear();
+    C2DVertexKeyFrameArray::noteWrite();
 }
 
 void C2DMesh::removeDuplicatedPoints()

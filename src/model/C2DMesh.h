@@ -182,6 +182,14 @@ public:
     // Loads the frame into the vertices; answers whether anything they draw
     // (position, control points, pen, alpha, presence) changed.
     bool loadKeyFrame(long long frame, bool markInvalid);
+    // A visit of frame `to` from frame `from` by the objects listed: the
+    // same as saveKeyFrame(from) on each of them and then
+    // loadKeyFrame(to, false) on each, answering whether anything they draw
+    // changed. An object whose every vertex holds one keyframe for all its
+    // frames, equal to what it shows, and whose handles agree with it, is
+    // not loaded (the load would leave it as it is): a step through a still
+    // drawing reads its objects once.
+    static bool visitKeyFrame(const std::vector<C2DMesh*>& objects, long long from, long long to);
     void createNecessaryKeyFramesFor(long long frame);
     void setFrameCount(unsigned int count);
     int getFrameCount() const;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 #include "model/C2DMeshRenderBase.h"
 #include "model/CPen.h"
@@ -97,7 +98,149 @@ bool isExcluded(const std::vector<C2DVertex*>& excluded, const C2DVertex* v)
     return std::find(excluded.begin(), excluded.end(), v) != excluded.end();
 }
 
+// Whether a load of `k` into v writes what v holds already: positions,
+// presence, and the pen's width, angle and alpha with nothing to repair.
+bool showsKey(const C2DVertex* v, const C2DVertexKeyFrame& k)
+{
+    const float shown[6] = {v->x, v->y, v->cp1x, v->cp1y, v->cp2x, v->cp2y};
+    const float kept[6] = {k.x, k.y, k.cp1x, k.cp1y, k.cp2x, k.cp2y};
+    if (std::memcmp(shown, kept, sizeof shown) != 0 || (v->owner && v->owner->isInvalid != k.invalid))
+        return false;
+    if (!v->pen)
+        return true;
+    if (std::isnan(k.penAngle) || !(k.alpha >= 0 && k.alpha <= 1))
+        return false;
+    const float pen[3] = {v->pen->width, v->pen->angle, v->getNatureAlpha()};
+    const float keptPen[3] = {k.penWidth, k.penAngle, k.alpha};
+    return std::memcmp(pen, keptPen, sizeof pen) == 0;
+}
+
+// Whether a handle vertex's control point holds the handle's position.
+bool followerAgrees(const C2DVertex* handle)
+{
+    const float* x = handle->getFollowX();
+    const float* y = handle->getFollowY();
+    return !x || (std::memcmp(x, &handle->x, sizeof(float)) == 0 && std::memcmp(y, &handle->y, sizeof(float)) == 0);
+}
+
+// What loading frame `to` into an object that has just been stored does:
+// - Nothing: every vertex holds one keyframe for all frames, reaching
+//   `to`, equal to what it shows (and the control points its handle object
+//   sets on a load are those it has);
+// - Extends: the same, but the keyframes are to be extended to `to` with
+//   copies of that one, which is all the load would change;
+// - Loads: anything else.
+enum class LoadEffect { Nothing, Extends, Loads };
+
+LoadEffect loadEffect(const C2DVertex* v, long long to)
+{
+    const C2DVertexKeyFrameArray& keys = v->keyframes;
+    if (keys.hasBlock() || keys.isEmpty() || !showsKey(v, keys.at(0)))
+        return LoadEffect::Loads;
+    if (v->isControlPointsEditables && v->dummy && v->dummy->getCount() == 2
+        && !(followerAgrees(v->dummy->vertices[0]) && followerAgrees(v->dummy->vertices[1])))
+        return LoadEffect::Loads;
+    return keys.size() <= to ? LoadEffect::Extends : LoadEffect::Nothing;
+}
+
+// The same for an object; a handle object is whole (two handle vertices
+// on the control points of the vertex it drives, whose handle it is), so
+// that the load of that vertex puts the control points where the handle's
+// would.
+LoadEffect objectLoadEffect(const C2DMesh* object, bool handles, long long to)
+{
+    if (!C2DVertex::isFrameInRange(to))
+        return LoadEffect::Loads;
+    LoadEffect effect = LoadEffect::Nothing;
+    if (handles) {
+        const C2DVertex* driven = object->vertexFollowingMe;
+        if (!driven || driven->dummy != object || !driven->isControlPointsEditables || object->getCount() != 2)
+            return LoadEffect::Loads;
+        for (const C2DVertex* v : object->vertices) {
+            const float* x = v->getFollowX();
+            if ((x != &driven->cp1x && x != &driven->cp2x) || !followerAgrees(v))
+                return LoadEffect::Loads;
+        }
+        if (!driven->keyframes.isEmpty() && driven->keyframes.size() <= to)
+            effect = LoadEffect::Extends;
+    }
+    for (const C2DVertex* v : object->vertices) {
+        const LoadEffect own = loadEffect(v, to);
+        if (own == LoadEffect::Loads)
+            return own;
+        if (own == LoadEffect::Extends)
+            effect = own;
+    }
+    return effect;
+}
+
+// What a handle object's store may change in the vertex it drives.
+struct DrivenState {
+    explicit DrivenState(const C2DVertex* v, long long frame)
+        : size(v->keyframes.size()), block(v->keyframes.hasBlock()),
+          key(frame >= 0 && frame < size ? v->keyframes.at(int(frame)) : C2DVertexKeyFrame())
+    {
+        const float read[4] = {v->cp1x, v->cp1y, v->cp2x, v->cp2y};
+        std::memcpy(controlPoints, read, sizeof controlPoints);
+    }
+    bool operator==(const DrivenState& other) const
+    {
+        return size == other.size && block == other.block && key.invalid == other.key.invalid
+               && std::memcmp(&key, &other.key, 9 * sizeof(float)) == 0
+               && std::memcmp(controlPoints, other.controlPoints, sizeof controlPoints) == 0;
+    }
+    int size;
+    bool block;
+    C2DVertexKeyFrame key;
+    float controlPoints[4];
+};
+
 } // namespace
+
+bool C2DMesh::visitKeyFrame(const std::vector<C2DMesh*>& objects, long long from, long long to)
+{
+    // What each object's load would do, as found right after its store
+    // while it is at hand; and the objects whose state the store of a
+    // handle object changed (those found earlier are loaded).
+    std::vector<LoadEffect> effects(objects.size(), LoadEffect::Loads);
+    std::unordered_set<const C2DMesh*> changedSince;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        C2DMesh* object = objects[i];
+        if (!object)
+            continue;
+        const bool handles = object->hasDummyNature();
+        C2DVertex* driven = handles ? object->vertexFollowingMe : nullptr;
+        if (handles) {
+            // The store puts the control point each handle vertex follows
+            // on the handle, and stores the state of the vertex it drives.
+            for (const C2DVertex* v : object->vertices)
+                if (!followerAgrees(v) && v->getFollowed()->owner)
+                    changedSince.insert(v->getFollowed()->owner);
+        }
+        if (driven) {
+            const DrivenState before(driven, from);
+            object->saveKeyFrame(from);
+            if (!(DrivenState(driven, from) == before) && driven->owner)
+                changedSince.insert(driven->owner);
+        } else {
+            object->saveKeyFrame(from);
+        }
+        effects[i] = objectLoadEffect(object, handles, to);
+    }
+    bool changed = false;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        C2DMesh* object = objects[i];
+        if (!object)
+            continue;
+        const LoadEffect effect =
+            changedSince.empty() || !changedSince.count(object) ? effects[i] : LoadEffect::Loads;
+        if (effect == LoadEffect::Extends)
+            object->createNecessaryKeyFramesFor(to);
+        else if (effect == LoadEffect::Loads && object->loadKeyFrame(to, false))
+            changed = true;
+    }
+    return changed;
+}
 
 void C2DMesh::saveKeyFrame(long long frame)
 {

@@ -55,6 +55,8 @@ public:
     // The control point this vertex moves (a handle vertex), or null.
     float* getFollowX() const { return followed ? (followsSecond ? &followed->cp2x : &followed->cp1x) : nullptr; }
     float* getFollowY() const { return followed ? (followsSecond ? &followed->cp2y : &followed->cp1y) : nullptr; }
+    // The vertex whose control point this vertex moves, or null.
+    C2DVertex* getFollowed() const { return followed; }
     C2DVertex* getParentVertex() const { return parentVertex; }
     void setParentVertex(C2DVertex* v) { parentVertex = v; }
 

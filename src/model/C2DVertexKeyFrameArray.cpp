@@ -7,6 +7,7 @@ static_assert(sizeof(C2DVertexKeyFrameArray) == sizeof(C2DVertexKeyFrame),
 
 C2DVertexKeyFrameArray& C2DVertexKeyFrameArray::operator=(const C2DVertexKeyFrameArray& other)
 {
+    noteWrite();
     if (this == &other)
         return *this;
     if (other.isInline()) {
@@ -22,6 +23,7 @@ C2DVertexKeyFrameArray& C2DVertexKeyFrameArray::operator=(const C2DVertexKeyFram
 
 C2DVertexKeyFrameArray& C2DVertexKeyFrameArray::operator=(const QVector<C2DVertexKeyFrame>& other)
 {
+    noteWrite();
     if (other.size() == 1)
         setSingle(other.at(0));
     else
@@ -63,6 +65,7 @@ void C2DVertexKeyFrameArray::becomeDense()
 
 void C2DVertexKeyFrameArray::resize(int count)
 {
+    noteWrite();
     const int have = size();
     if (count == have)
         return;
@@ -89,6 +92,7 @@ void C2DVertexKeyFrameArray::resize(int count)
 
 void C2DVertexKeyFrameArray::fill(const C2DVertexKeyFrame& value, int count)
 {
+    noteWrite();
     const int wanted = count < 0 ? size() : count;
     if (wanted == 1) {
         setSingle(value);
@@ -103,6 +107,7 @@ void C2DVertexKeyFrameArray::fill(const C2DVertexKeyFrame& value, int count)
 
 void C2DVertexKeyFrameArray::append(const C2DVertexKeyFrame& value)
 {
+    noteWrite();
     const C2DVertexKeyFrame copied = value;
     if (isEmpty()) {
         setSingle(copied);
@@ -125,6 +130,7 @@ void C2DVertexKeyFrameArray::extendRepeatingLast(int count, bool markInvalid)
     const int have = size();
     if (count <= have)
         return;
+    noteWrite();
     C2DVertexKeyFrame repeated = have > 0 ? at(have - 1) : C2DVertexKeyFrame();
     // Without a block every keyframe is the last one: the array stays uniform
     // unless the new ones are marked absent and it is not.
@@ -193,6 +199,7 @@ QVector<C2DVertexKeyFrame> C2DVertexKeyFrameArray::toVector() const
 
 QVector<C2DVertexKeyFrame>& C2DVertexKeyFrameArray::vector()
 {
+    noteWrite();
     if (!hasBlock())
         becomeShared(QVector<C2DVertexKeyFrame>(size(), at(0)));
     return shared();

@@ -2,6 +2,7 @@
 
 #include <QVector>
 
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <iterator>
@@ -27,6 +28,11 @@
 // on every form; whatever writes or needs the keyframes one after another in
 // memory (non-const data(), operator[], begin()/end(), vector(), resize,
 // append, ...) turns a repeated array into a shared one first.
+//
+// Every change of any array (made, assigned, written through data(),
+// resized, extended or destroyed) counts in writeCount, so that what is
+// worked out from the keyframes of a whole frame can be kept until one of
+// them changes. Reads never count.
 //
 // The form is read from the byte of the inline keyframe's `invalid` flag: a
 // bool holds 0 or 1 there. The shared form writes SharedTag into that byte,
@@ -73,14 +79,20 @@ public:
     // bytes of count hold); longer arrays of equal keyframes are shared.
     static constexpr int MaxRepeatCount = (1 << 24) - 1;
 
-    C2DVertexKeyFrameArray() { becomeShared(); }
+    C2DVertexKeyFrameArray()
+    {
+        noteWrite();
+        becomeShared();
+    }
     C2DVertexKeyFrameArray(int count, const C2DVertexKeyFrame& value)
     {
+        noteWrite();
         becomeShared();
         fill(value, count);
     }
     C2DVertexKeyFrameArray(const C2DVertexKeyFrameArray& other)
     {
+        noteWrite();
         if (other.isInline())
             new (raw) C2DVertexKeyFrame(other.single());
         else if (other.isRepeated())
@@ -90,7 +102,19 @@ public:
     }
     C2DVertexKeyFrameArray& operator=(const C2DVertexKeyFrameArray& other);
     C2DVertexKeyFrameArray& operator=(const QVector<C2DVertexKeyFrame>& other);
-    ~C2DVertexKeyFrameArray() { destroy(); }
+    ~C2DVertexKeyFrameArray()
+    {
+        noteWrite();
+        destroy();
+    }
+
+    // Changes of keyframe arrays so far, on every thread: equal counts read
+    // on one thread with no change made there in between mean no array
+    // changed.
+    static quint64 writes() { return writeCount.load(std::memory_order_relaxed); }
+    // Counts a change the arrays do not see themselves: a vertex leaving an
+    // object without being destroyed takes its keyframes out of the frame.
+    static void noteWrite() { writeCount.fetch_add(1, std::memory_order_relaxed); }
 
     // True while the array holds its one keyframe inline.
     bool isInline() const { return raw[TagAt] < SharedTag; }
@@ -112,6 +136,7 @@ public:
     // repeated one its block.
     C2DVertexKeyFrame* data()
     {
+        noteWrite();
         if (isRepeated())
             becomeDense();
         return isInline() ? &single() : shared().data();
@@ -194,6 +219,8 @@ private:
                       && TagAt == 9 * sizeof(float),
                   "the nine floats must fill the bytes before the invalid flag");
     static_assert(MaxRepeatCount == (1 << (8 * CountBytes)) - 1, "the repeat count must fit its bytes");
+
+    static inline std::atomic<quint64> writeCount{0};
 
     const C2DVertexKeyFrame& single() const { return *std::launder(reinterpret_cast<const C2DVertexKeyFrame*>(raw)); }
     C2DVertexKeyFrame& single() { return *std::launder(reinterpret_cast<C2DVertexKeyFrame*>(raw)); }

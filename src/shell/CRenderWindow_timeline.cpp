@@ -37,23 +37,6 @@ bool isSynchedToFps()
     return CVeluminaSettings::Instance && CVeluminaSettings::Instance->getPlayIsSynchedToFps();
 }
 
-void storeFrame(CFrame* objects, long long frame)
-{
-    for (C2DMesh* object : objects->meshes)
-        if (object)
-            object->saveKeyFrame(frame);
-}
-
-// Answers whether any object looks different at the frame loaded.
-bool loadFrame(CFrame* objects, long long frame)
-{
-    bool changed = false;
-    for (C2DMesh* object : objects->meshes)
-        if (object && object->loadKeyFrame(frame, false))
-            changed = true;
-    return changed;
-}
-
 // The user-interface refresh after a visit: when the objects changed, the
 // canvas redraws without its frozen layer (the objects below the edited one
 // moved too); a frame where nothing moved (a still drawing) keeps the layer
@@ -87,9 +70,9 @@ void stepFrame(CRenderArea* area, CTimelinePanel* panel, bool commit,
         return;
     if (commit)
         document->commit();
-    storeFrame(objects, document->currentFrame);
-    document->currentFrame = nextFrame(document);
-    const bool changed = loadFrame(objects, document->currentFrame);
+    const long long next = nextFrame(document);
+    const bool changed = C2DMesh::visitKeyFrame(objects->meshes, document->currentFrame, next);
+    document->currentFrame = next;
     refreshAfterVisit(area, panel, changed);
 }
 
@@ -112,10 +95,9 @@ void CRenderWindow::goToFrame(long long frameIndex, bool shouldCommitChanges, bo
         return;
     if (shouldCommitChanges)
         document->commit();
-    storeFrame(objects, document->currentFrame);
     long long target = std::min<long long>(frameIndex, document->frameEnd);
     target = std::max<long long>(target, document->frameStart);
-    const bool changed = loadFrame(objects, target);
+    const bool changed = C2DMesh::visitKeyFrame(objects->meshes, document->currentFrame, target);
     document->currentFrame = target;
 
     if (CAudioSampleViewer* viewer = timelinePanel ? timelinePanel->getViewer() : nullptr) {

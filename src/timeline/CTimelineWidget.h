@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <utility>
+#include <vector>
 
 #include "shell/CMenu.h"
 
@@ -173,4 +174,19 @@ private:
     QAction* followLastSegmentAction = nullptr;
     ETimelineAction action = None;
     std::pair<long long, long long> frameSelection{-1, -1};
+
+    // The frames where some vertex of the frame is present, as last worked
+    // out, kept while no keyframe array changed and the frame, its objects
+    // and the frames in view are the same: a step or a repaint of a large
+    // drawing then reads no vertex.
+    struct PresenceOfAll {
+        const void* frame = nullptr;
+        const void* objects = nullptr;
+        size_t count = 0;
+        long long first = 0, last = -1;
+        quint64 writes = 0;
+        std::vector<char> present;
+        bool valid = false;
+    };
+    PresenceOfAll presenceOfAll;
 };

@@ -125,8 +125,13 @@ bool CTimelineWidget::paintPresence(QPainter& painter, int h, int hh)
         drawn->frameEnd, (long long)(std::ceil(std::min(convertPixelToFrameIndex(width() + 2.0), 1.0e15))) + 1);
     if (last < first)
         return true;
-    std::vector<char> present(size_t(last - first + 1), 0);
-    size_t missing = present.size();
+    PresenceOfAll& kept = presenceOfAll;
+    const quint64 writes = C2DVertexKeyFrameArray::writes();
+    const bool reuse = !selected && kept.valid && kept.frame == frame && kept.objects == frame->meshes.data()
+                       && kept.count == frame->meshes.size() && kept.first == first && kept.last == last
+                       && kept.writes == writes;
+    std::vector<char> present = reuse ? kept.present : std::vector<char>(size_t(last - first + 1), 0);
+    size_t missing = reuse ? 0 : present.size();
     // Every frame from the first up to this one is present.
     long long presentTo = first - 1;
     // Marks the frames where v is present; true once every frame is.
@@ -153,7 +158,7 @@ bool CTimelineWidget::paintPresence(QPainter& painter, int h, int hh)
         for (const C2DVertex* v : area->selectionStore->vertices)
             if (consider(v))
                 break;
-    } else {
+    } else if (!reuse) {
         bool all = false;
         for (const C2DMesh* object : frame->meshes) {
             if (!object)
@@ -164,6 +169,7 @@ bool CTimelineWidget::paintPresence(QPainter& painter, int h, int hh)
             if (all)
                 break;
         }
+        kept = {frame, frame->meshes.data(), frame->meshes.size(), first, last, writes, present, true};
     }
 
     painter.setPen(QColor(100, 100, 100));

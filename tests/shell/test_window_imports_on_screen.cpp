@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -39,6 +40,8 @@
 #include "selection/CGroupsTree.h"
 #include "selection/CGroupsWidget.h"
 #include "shell/CNewProjectDialog.h"
+#include "timeline/CTimelinePanel.h"
+#include "timeline/CTimelineWidget.h"
 #include "support/MainWindowCanvas.h"
 
 namespace {
@@ -285,6 +288,54 @@ TEST_F(ShownDrawing, FrameStepsKeepTheFrozenLayerUnlessObjectsMove)
     const QImage back = frameImage(canvas);
     EXPECT_GT(differingPixels(back, still, 8), 1000);
     EXPECT_EQ(differingPixels(back, fullRedraw(), 2), 0);
+}
+
+// An edit made on a frame after a step is stored there by the next step:
+// Left shows the drawing as it stood, Right the edit again; keys hidden
+// later show in the ruler's strip at the next step.
+TEST_F(ShownDrawing, AnEditAfterAStepIsStoredAtItsFrameAndTheStripFollowsTheKeys)
+{
+    CDrawn* document = canvas->getDrawn();
+    CTimelineWidget* ruler = window->getTimelinePanel()->getTimeline();
+    const QImage still = fullRedraw();
+    QTest::keyClick(canvas, Qt::Key_Right);
+    ASSERT_EQ(document->currentFrame, 1);
+    for (C2DVertex* v : bottom->vertices)
+        v->x += 200;
+    const QImage edited = fullRedraw();
+    ASSERT_GT(differingPixels(edited, still, 8), 1000);
+
+    QTest::keyClick(canvas, Qt::Key_Left);
+    ASSERT_EQ(document->currentFrame, 0);
+    EXPECT_EQ(differingPixels(frameImage(canvas), still, 2), 0);
+    QTest::keyClick(canvas, Qt::Key_Right);
+    ASSERT_EQ(document->currentFrame, 1);
+    EXPECT_EQ(differingPixels(frameImage(canvas), edited, 2), 0);
+
+    // Both strokes on frames 0 to 3, then gone from frame 2 on.
+    const QColor present(128, 128, 0);
+    const auto stripAt = [ruler](long long f) {
+        const QImage strip = ruler->grab().toImage();
+        return strip.pixelColor(int(ruler->convertFrameIndexToPixel(f)) + 3, strip.height() * 3 / 4);
+    };
+    document->frameEnd = std::max<long long>(document->frameEnd, 10);
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Left})
+        QTest::keyClick(canvas, key);
+    ASSERT_EQ(document->currentFrame, 1);
+    EXPECT_EQ(stripAt(2), present);
+    EXPECT_EQ(stripAt(3), present);
+    for (C2DMesh* object : {bottom, top})
+        object->invalidateFrameRange(2, 3, document->currentFrame, nullptr);
+    QTest::keyClick(canvas, Qt::Key_Left);
+    EXPECT_EQ(stripAt(0), present);
+    EXPECT_NE(stripAt(2), present);
+    EXPECT_NE(stripAt(3), present);
+    // Stepping there shows neither stroke.
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right})
+        QTest::keyClick(canvas, key);
+    ASSERT_EQ(document->currentFrame, 2);
+    EXPECT_TRUE(bottom->isInvalid);
+    EXPECT_TRUE(top->isInvalid);
 }
 
 // The warm-up draws its drawing into the frozen layer's framebuffers once

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
+#include <utility>
 
 #include "audio/CAudioSampleViewer.h"
 #include "shell/CMenu.h"
@@ -496,6 +497,27 @@ protected:
     QImage picture() { return ruler->grab().toImage(); }
 
     static bool isWhite(QColor c) { return c.red() > 240 && c.green() > 240 && c.blue() > 240; }
+
+    // An object of `early` vertices present on frames 0-19 and one of
+    // `middle` vertices on frames 20-29.
+    std::pair<C2DMesh*, C2DMesh*> addEarlyAndMiddle(int early, int middle)
+    {
+        C2DMesh* first = addAnimated(early, 101, [](int f) { return float(f); });
+        first->invalidateFrameRange(20, 100, -1, nullptr);
+        C2DMesh* second = addAnimated(middle, 101, [](int f) { return float(f); });
+        second->invalidateFrameRange(0, 19, -1, nullptr);
+        second->invalidateFrameRange(30, 100, -1, nullptr);
+        return {first, second};
+    }
+
+    // Whether the strip shows something present on frames 10, 25 and 35.
+    static void expectPresence(const QImage& image, bool at10, bool at25, bool at35)
+    {
+        const QColor present(128, 128, 0);
+        EXPECT_EQ(image.pixelColor(210, 37) == present, at10);
+        EXPECT_EQ(image.pixelColor(510, 37) == present, at25);
+        EXPECT_EQ(image.pixelColor(710, 37) == present, at35);
+    }
 };
 
 TEST_F(RulerPicture, ShowsNumbersRangeAndThePresenceOfObjects)
@@ -528,24 +550,74 @@ TEST_F(RulerPicture, ShowsNumbersRangeAndThePresenceOfObjects)
 
 TEST_F(RulerPicture, ThePresenceJoinsEveryObjectOrOnlyTheSelection)
 {
-    C2DMesh* early = addAnimated(2, 101, [](int f) { return float(f); });
-    early->invalidateFrameRange(20, 100, -1, nullptr);
-    C2DMesh* middle = addAnimated(3, 101, [](int f) { return float(f); });
-    middle->invalidateFrameRange(0, 19, -1, nullptr);
-    middle->invalidateFrameRange(30, 100, -1, nullptr);
-    const QColor present(128, 128, 0);
+    C2DMesh* middle = addEarlyAndMiddle(2, 3).second;
     // Frames 10, 25 and 35: the first object's, the second's, nobody's.
-    QImage image = picture();
-    EXPECT_EQ(image.pixelColor(210, 37), present);
-    EXPECT_EQ(image.pixelColor(510, 37), present);
-    EXPECT_NE(image.pixelColor(710, 37), present);
-
+    expectPresence(picture(), true, true, false);
     selectAll(middle);
-    image = picture();
-    EXPECT_NE(image.pixelColor(210, 37), present);
-    EXPECT_EQ(image.pixelColor(510, 37), present);
-    EXPECT_NE(image.pixelColor(710, 37), present);
+    expectPresence(picture(), false, true, false);
 }
+
+// The strip is kept from one paint to the next while no keyframe changes:
+// each change of the keys after a paint shows at the next.
+struct PresenceEdit
+{
+    const char* name;
+    // Frames 10, 25 and 35 present (true) after the edit.
+    bool at10, at25, at35;
+    // `aside` is an object outside the frame, to keep what leaves it.
+    std::function<void(C2DMesh* early, C2DMesh* late, CFrame* frame, C2DMesh* aside)> apply;
+};
+
+void PrintTo(const PresenceEdit& edit, std::ostream* out)
+{
+    *out << edit.name;
+}
+
+class RulerPresenceEdits : public RulerPicture, public ::testing::WithParamInterface<PresenceEdit> {};
+
+TEST_P(RulerPresenceEdits, ShowAtTheNextPaint)
+{
+    const auto [early, late] = addEarlyAndMiddle(1, 1);
+    expectPresence(picture(), true, true, false);
+    const PresenceEdit& edit = GetParam();
+    C2DMesh aside(nullptr);
+    edit.apply(early, late, frame(), &aside);
+    expectPresence(picture(), edit.at10, edit.at25, edit.at35);
+}
+
+const PresenceEdit presenceEdits[] = {
+    {"Nothing", true, true, false, [](C2DMesh*, C2DMesh*, CFrame*, C2DMesh*) {}},
+    {"RangeHidden", true, false, false,
+     [](C2DMesh*, C2DMesh* late, CFrame*, C2DMesh*) { late->invalidateFrameRange(20, 29, -1, nullptr); }},
+    {"KeyWrittenInPlace", false, true, false,
+     [](C2DMesh* early, C2DMesh*, CFrame*, C2DMesh*) {
+         for (int f = 5; f <= 15; ++f)
+             early->vertices[0]->keyframes[f].invalid = true;
+     }},
+    {"KeysCopiedOn", true, true, true,
+     [](C2DMesh*, C2DMesh* late, CFrame*, C2DMesh*) { late->copyKeyFrameRangeTo(20, 29, 30, false, false); }},
+    {"VertexTakenOutAndKept", false, true, false,
+     [](C2DMesh* early, C2DMesh*, CFrame*, C2DMesh* aside) {
+         C2DVertex* v = early->vertices[0];
+         early->remove(v);
+         aside->vertices.push_back(v);
+         v->owner = aside;
+     }},
+    {"ObjectAdded", true, true, true,
+     [](C2DMesh*, C2DMesh*, CFrame* frame, C2DMesh*) {
+         auto* object = new C2DMesh(nullptr);
+         object->addPoint(1, 1, nullptr, -1)->createNecessaryKeyFramesFor(100, false);
+         frame->add(object);
+     }},
+    {"ObjectDeleted", false, true, false,
+     [](C2DMesh* early, C2DMesh*, CFrame* frame, C2DMesh*) {
+         frame->remove(early);
+         delete early;
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Edits, RulerPresenceEdits, ::testing::ValuesIn(presenceEdits),
+                         [](const ::testing::TestParamInfo<PresenceEdit>& info) { return std::string(info.param.name); });
 
 TEST_F(RulerPicture, AFrameAtTheEndAloneShowsAOneFrameBar)
 {

@@ -1,0 +1,194 @@
+// A visit of another frame by the objects of the frame (the frame steps and
+// the player's frames): the objects end exactly as storing every object's
+// state and then loading every object's next frame leaves them, whether or
+// not a load is left out, after whatever edit was made on the frame left.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <limits>
+#include <vector>
+
+#include "ModelFixture.h"
+#include "document/CDrawn.h"
+#include "model/CFrame.h"
+#include "model/CPen.h"
+
+namespace {
+
+// Every bit of what the objects draw and store: positions, control points,
+// pens, presence and every keyframe.
+std::vector<quint32> stateOf(const std::vector<C2DMesh*>& objects)
+{
+    std::vector<quint32> bits;
+    const auto add = [&bits](float value) {
+        quint32 word;
+        std::memcpy(&word, &value, sizeof word);
+        bits.push_back(word);
+    };
+    for (const C2DMesh* object : objects) {
+        bits.push_back(object->isInvalid ? 1 : 0);
+        for (const C2DVertex* v : object->vertices) {
+            for (float value : {v->x, v->y, v->cp1x, v->cp1y, v->cp2x, v->cp2y})
+                add(value);
+            if (v->pen)
+                for (float value : {v->pen->width, v->pen->angle, v->getNatureAlpha()})
+                    add(value);
+            bits.push_back(quint32(v->keyframes.size()));
+            for (const C2DVertexKeyFrame k : v->keyframes) {
+                for (float value : {k.x, k.y, k.cp1x, k.cp1y, k.cp2x, k.cp2y, k.penWidth, k.penAngle, k.alpha})
+                    add(value);
+                bits.push_back(k.invalid ? 1 : 0);
+            }
+        }
+    }
+    return bits;
+}
+
+// The visit as every object storing its state and then every object
+// loading the next frame.
+bool visitOneByOne(const std::vector<C2DMesh*>& objects, long long from, long long to)
+{
+    for (C2DMesh* object : objects)
+        object->saveKeyFrame(from);
+    bool changed = false;
+    for (C2DMesh* object : objects)
+        if (object->loadKeyFrame(to, false))
+            changed = true;
+    return changed;
+}
+
+struct Edit
+{
+    const char* name;
+    // Changes the drawing made by addDrawing (its objects in frame order).
+    std::function<void(const std::vector<C2DMesh*>&)> apply;
+};
+
+void PrintTo(const Edit& edit, std::ostream* out)
+{
+    *out << edit.name;
+}
+
+class FrameVisits : public ModelFixture, public ::testing::WithParamInterface<Edit>
+{
+protected:
+    void SetUp() override
+    {
+        ModelFixture::SetUp();
+        document = new CDrawn(area.get());
+        area->setDrawn(document);
+    }
+
+    // A curve of pen vertices with handles on its control points (their
+    // handle objects follow it in the frame), a still object without pens
+    // and one moving from frame 2 on.
+    std::vector<C2DMesh*> addDrawing()
+    {
+        CFrame* frame = area->getKeyFrame();
+        const size_t first = frame->meshes.size();
+        CPen ink;
+        ink.width = 3;
+        auto* curve = new C2DMesh(pen());
+        curve->kind = pen()->kind;
+        for (const auto& p : {std::make_pair(0.0f, 0.0f), {10.0f, 10.0f}, {20.0f, 0.0f}})
+            curve->addPoint(p.first, p.second, &ink, -1);
+        frame->add(curve);
+        curve->setControlPointsEditable(true);
+        frame->add(makeObject(pen(), {{5, 5}, {6, 6}}));
+        C2DMesh* moving = makeObject(pen(), {{30, 30}});
+        moving->vertices[0]->createNecessaryKeyFramesFor(3, false);
+        moving->vertices[0]->keyframes[2].x = 40;
+        moving->vertices[0]->keyframes[3].x = 50;
+        frame->add(moving);
+        return std::vector<C2DMesh*>(frame->meshes.begin() + long(first), frame->meshes.end());
+    }
+
+    static C2DMesh* firstHandle(const std::vector<C2DMesh*>& objects)
+    {
+        for (C2DMesh* object : objects)
+            if (object->hasDummyNature())
+                return object;
+        return nullptr;
+    }
+
+    CDrawn* document = nullptr;
+};
+
+TEST_P(FrameVisits, EndAsStoringAndLoadingEveryObjectDoes)
+{
+    // Two equal drawings side by side: one visits frames one object at a
+    // time, the other as the window does; the same edit is made on both
+    // after the first and the fourth visit.
+    const std::vector<C2DMesh*> reference = addDrawing();
+    const std::vector<C2DMesh*> visited = addDrawing();
+    ASSERT_NE(firstHandle(visited), nullptr);
+    ASSERT_EQ(stateOf(reference), stateOf(visited));
+    const long long path[] = {0, 1, 0, 1, 2, 1, 3, 1, 0};
+    for (size_t i = 1; i < sizeof path / sizeof path[0]; ++i) {
+        const bool expected = visitOneByOne(reference, path[i - 1], path[i]);
+        EXPECT_EQ(C2DMesh::visitKeyFrame(visited, path[i - 1], path[i]), expected)
+            << "from " << path[i - 1] << " to " << path[i];
+        ASSERT_EQ(stateOf(visited), stateOf(reference)) << "from " << path[i - 1] << " to " << path[i];
+        if (i == 1 || i == 4) {
+            GetParam().apply(reference);
+            GetParam().apply(visited);
+        }
+    }
+}
+
+const Edit edits[] = {
+    {"Nothing", [](const std::vector<C2DMesh*>&) {}},
+    {"VertexMoved", [](const std::vector<C2DMesh*>& o) { o[0]->vertices[1]->x += 5; }},
+    {"HandleMoved",
+     [](const std::vector<C2DMesh*>& o) {
+         for (C2DMesh* object : o)
+             if (object->hasDummyNature()) {
+                 object->vertices[0]->x += 3;
+                 break;
+             }
+     }},
+    {"ControlPointMovedAwayFromItsHandle", [](const std::vector<C2DMesh*>& o) { o[0]->vertices[1]->cp1x += 2; }},
+    {"PenWidened", [](const std::vector<C2DMesh*>& o) { o[0]->vertices[2]->pen->width = 7; }},
+    {"PenTurnedToNoAngle",
+     [](const std::vector<C2DMesh*>& o) { o[0]->vertices[0]->pen->angle = std::numeric_limits<float>::quiet_NaN(); }},
+    {"Faded", [](const std::vector<C2DMesh*>& o) { o[0]->vertices[0]->setNatureAlpha(0.25f); }},
+    {"Hidden", [](const std::vector<C2DMesh*>& o) { o[o.size() - 2]->isInvalid = true; }},
+    {"StillObjectMoved", [](const std::vector<C2DMesh*>& o) { o[o.size() - 2]->vertices[0]->y -= 1; }},
+    {"KeyOfTheNextFrameEdited",
+     [](const std::vector<C2DMesh*>& o) {
+         C2DVertex* v = o[o.size() - 2]->vertices[1];
+         v->createNecessaryKeyFramesFor(3, false);
+         v->keyframes[3].y = 60;
+         v->keyframes[1].y = 61;
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Edits, FrameVisits, ::testing::ValuesIn(edits),
+                         [](const ::testing::TestParamInfo<Edit>& info) { return std::string(info.param.name); });
+
+TEST_F(FrameVisits, StepsOverFramesHeldAlreadyWriteNoKeyframe)
+{
+    // What is worked out from the keyframes of the frame (the ruler's
+    // presence strip) is kept across such steps.
+    const std::vector<C2DMesh*> objects = addDrawing();
+    long long current = 0;
+    const auto stepThrough = [&](std::initializer_list<long long> frames) {
+        for (long long f : frames) {
+            C2DMesh::visitKeyFrame(objects, current, f);
+            current = f;
+        }
+    };
+    stepThrough({1, 2, 3, 0});
+    const quint64 before = C2DVertexKeyFrameArray::writes();
+    stepThrough({1, 2, 3, 2, 1, 0});
+    EXPECT_EQ(C2DVertexKeyFrameArray::writes(), before);
+    // An edit stored by a step counts.
+    objects[0]->vertices[0]->x += 1;
+    stepThrough({1});
+    EXPECT_NE(C2DVertexKeyFrameArray::writes(), before);
+}
+
+} // namespace
