@@ -612,6 +612,8 @@ public:
         const C2DMesh* first = nullptr;
         const C2DMesh* last = nullptr;
         long long run = 0;
+        // The next turn waits for the frame asked for.
+        bool afterPaint = false;
         QElapsedTimer sinceShown;
         // The GL state the last turn's objects left, in which the next
         // turn's begin as the next object would have in one pass.
@@ -733,6 +735,7 @@ private:
     // or layer changed since stops, and the next frame draws the layer
     // anew.
     void continueFrozenLayerFill();
+    void resumeFillAfterPaint();
     bool layerFillStillValid() const;
     void renderObject(C2DMesh* object);
     void drawOverlays();

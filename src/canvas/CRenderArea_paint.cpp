@@ -32,6 +32,12 @@
 
 namespace {
 
+// After a frame, the next turn of the fill waits this long, so that what
+// came while the frame was drawn is handled first; without the frame it
+// waits the longer time.
+constexpr int FillResumeAfterPaintMs = 10;
+constexpr int FillResumeWithoutPaintMs = 100;
+
 // The grid is drawn with at most this many lines per axis; a spacing below
 // one pixel (a damaged file) would otherwise stall the frame.
 constexpr int MaxGridLinesPerAxis = 20000;
@@ -85,6 +91,13 @@ void CRenderArea::paintEvent(QPaintEvent* event)
         draw();
         if (glStarted && renderingReady)
             CLaunchClock::MarkFirstFrame();
+        // A turn of the frozen layer's fill waits a little after a frame:
+        // keys, clicks and events that came while it was drawn go first,
+        // rather than after the frame and a turn together.
+        if (layerFill.active && layerFill.afterPaint) {
+            layerFill.afterPaint = false;
+            layerFillTimer.start(FillResumeAfterPaintMs);
+        }
     }
     event->accept();
 }
@@ -369,9 +382,21 @@ void CRenderArea::continueFrozenLayerFill()
     if (!layerFill.active || layerFill.sinceShown.elapsed() >= ShowFillEveryMs) {
         layerFill.sinceShown.restart();
         update();
+        // The frame that shows the progress goes first, then what came
+        // meanwhile, then the next turn.
+        if (layerFill.active)
+            resumeFillAfterPaint();
+        return;
     }
     if (layerFill.active)
-        layerFillTimer.start();
+        layerFillTimer.start(0);
+}
+
+void CRenderArea::resumeFillAfterPaint()
+{
+    // Should the frame not come, the fill goes on all the same.
+    layerFill.afterPaint = true;
+    layerFillTimer.start(FillResumeWithoutPaintMs);
 }
 
 CRenderArea::AppendingObjects::AppendingObjects(CRenderArea* area)
@@ -604,7 +629,7 @@ void CRenderArea::draw()
                     fill.sinceShown.start();
                     fillFrozenLayer(objects);
                     if (fill.active)
-                        layerFillTimer.start();
+                        resumeFillAfterPaint();
                 }
                 // The frozen layer covers the whole scene: its copy replaces
                 // what the scene held, with no clear before it.
