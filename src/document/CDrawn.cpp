@@ -232,14 +232,31 @@ void CDrawn::forgetToolObjects()
 // ---------------------------------------------------------------------------
 // Textures
 
+namespace {
+
+bool sameReadyTexture(const CTexture& kept, const CTexture& incoming)
+{
+    const bool uploaded = kept.glTexture != 0 || !QOpenGLContext::currentContext();
+    return uploaded && !kept.inverted.isNull() && kept.previewRegularColor == incoming.previewRegularColor
+           && static_cast<const QImage&>(kept) == static_cast<const QImage&>(incoming);
+}
+
+} // namespace
+
 CTexture* CDrawn::replaceOrAddTexture(CTexture* texture)
 {
     if (!texture)
         return nullptr;
-    CDocumentReading::PrepareTexture(texture);
-
     auto it = std::find_if(textures.begin(), textures.end(),
                            [&](CTexture* t) { return t && t->name == texture->name; });
+    // The same picture under the same name, ready to draw (as when every
+    // tool takes the default brush again after an open): the document keeps
+    // its own, and no pen of a large drawing needs pointing anew.
+    if (it != textures.end() && *it != texture && sameReadyTexture(**it, *texture)) {
+        delete texture;
+        return *it;
+    }
+    CDocumentReading::PrepareTexture(texture);
     if (it == textures.end()) {
         textures.push_back(texture);
         return texture;

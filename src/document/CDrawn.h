@@ -78,6 +78,10 @@ public:
     void updateWidgets();
 
     // Textures
+    // Takes the texture in place of the document's of the same name (every
+    // pen using that one then uses it), or adds it; returns the texture the
+    // document keeps: the one given, or its own when that holds the same
+    // picture (the one given is deleted then).
     CTexture* replaceOrAddTexture(CTexture* texture);
     void resetTextures();
     void deleteTexture(CTexture* texture);

@@ -288,6 +288,20 @@ TEST_F(UndoSnapshots, RestoredStrokesUseATextureReplacedAfterTheSnapshot)
     EXPECT_EQ(drawn->getFrame()->get(0)->get(0)->pen->texture, replacement);
 }
 
+TEST_F(UndoSnapshots, TheSamePictureUnderTheSameNameKeepsTheDocumentsTexture)
+{
+    C2DMesh* object = addPenObject({{0, 0}, {10, 10}});
+    drawn->commit();
+    CTexture* kept = drawn->findTexture("brush");
+    ASSERT_NE(kept, nullptr);
+    auto* same = new CTexture("brush");
+    same->setImage(*kept);
+    EXPECT_EQ(drawn->replaceOrAddTexture(same), kept);
+    EXPECT_EQ(drawn->findTexture("brush"), kept);
+    EXPECT_EQ(object->get(0)->pen->texture, kept);
+    EXPECT_EQ(drawn->getChanges().last()->objects[0]->get(0)->pen->texture, kept);
+}
+
 TEST_F(UndoSnapshots, ADeletedTextureLeavesNoPenPointingAtIt)
 {
     C2DMesh* object = addPenObject({{0, 0}, {10, 10}});
