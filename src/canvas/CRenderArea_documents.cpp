@@ -54,7 +54,11 @@ void rememberDocumentFolder(const QString& path)
 {
     if (!CVeluminaSettings::Instance || !QFile::exists(path))
         return;
-    CVeluminaSettings::Instance->setLastDocumentFolder(QFileInfo(path).absolutePath());
+    // Writing the settings waits for the disk: only a new folder is written.
+    const QString folder = QFileInfo(path).absolutePath();
+    if (CVeluminaSettings::Instance->getLastDocumentFolder() == folder)
+        return;
+    CVeluminaSettings::Instance->setLastDocumentFolder(folder);
     CVeluminaSettings::Instance->commit();
 }
 
@@ -250,7 +254,10 @@ void CRenderArea::loadDrawn(QString filename)
             timeline->createTabsForTracksOnUI();
         renderWindow->updateRecentFilesMenu();
         renderWindow->updateMouseSatusBar(mousePos.x(), mousePos.y());
-        renderWindow->repaint();
+        // Drawn in the next pass of the event loop, after what came while
+        // the file was read: the timeline's first strip of a large
+        // document takes a while.
+        renderWindow->update();
         renderWindow->setStatusMessage(tr("Done :)"), 0, false);
     }
 

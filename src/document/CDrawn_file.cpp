@@ -166,6 +166,11 @@ bool CDrawn::loadBinary(QFile& file, QString path, bool replacing, const std::fu
         ok = parsed->readDocument(watched, path) && !watched.stopped();
         if (watched.stopped())
             parsed->lastError.clear();
+        // What came while the read's end was worked out is handled before
+        // the document takes the content; a cancel now still leaves it as
+        // it was.
+        if (ok && !reading(1.0))
+            ok = false;
     } else {
         ok = parsed->readDocument(file, path);
     }
