@@ -25,6 +25,7 @@
 #include "document/CChunkedReader.h"
 #include "document/CDocumentReading.h"
 #include "document/CKeyFrameBlockReader.h"
+#include "document/CReadProgressDevice.h"
 #include "document/CKeyFrameBlockWriter.h"
 #include "document/CKeyFrameRecord.h"
 #include "document/CSaveFileSet.h"
@@ -84,6 +85,7 @@ class BinaryReader
 public:
     BinaryReader(CDrawn& drawn, QIODevice& source, int version)
         : heap(source.size() >= LargeFileBytes), drawn(drawn),
+          watched(dynamic_cast<CReadProgressDevice*>(&source)),
           chunked(source.isSequential() ? nullptr : std::make_unique<CChunkedReader>(source)),
           device(chunked ? *chunked : source), stream(&device), version(version),
           deviceSize(device.isSequential() ? -1 : device.size())
@@ -108,6 +110,9 @@ private:
             error = reason;
         return false;
     }
+    // Between the stages that work on what was read: the reader's progress
+    // is told, and its events handled; false once it was told to stop.
+    bool tell() { return !watched || watched->tell(); }
     // A count read from the file is accepted only when that many records of
     // at least minBytes each can still follow.
     bool countFits(qint64 count, qint64 minBytes)
@@ -169,6 +174,7 @@ private:
     CKeyFrameBlockReader blocks;
 
     CDrawn& drawn;
+    CReadProgressDevice* watched;
     // A file is read through large chunks, not field by field.
     std::unique_ptr<CChunkedReader> chunked;
     QIODevice& device;
@@ -198,11 +204,13 @@ bool BinaryReader::read()
         return fail(CDrawn::KeyFrameBudgetMessage(keyFrameBudget));
     if (!drawn.readBudget.fits(content.bytes()))
         return fail(drawn.readBudget.refusal(QObject::tr("The document"), content.bytes()));
-    if (!readTextures() || !readObjects() || !decompressKeyFrames())
+    if (!readTextures() || !readObjects() || !tell() || !decompressKeyFrames() || !tell())
         return false;
     linkBrushes();
+    if (!tell())
+        return false;
     linkHandles();
-    if (!readGroups() || !readHeader())
+    if (!tell() || !readGroups() || !readHeader())
         return false;
     return true;
 }

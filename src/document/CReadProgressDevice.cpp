@@ -32,3 +32,11 @@ qint64 CReadProgressDevice::readData(char* data, qint64 maxSize)
     }
     return stop ? -1 : done;
 }
+
+bool CReadProgressDevice::tell()
+{
+    const qint64 total = source.size();
+    if (!stop && progress && total > 0 && !progress(double(source.pos()) / double(total)))
+        stop = true;
+    return !stop;
+}

@@ -16,6 +16,9 @@ public:
     qint64 size() const override { return source.size(); }
     bool seek(qint64 pos) override;
     bool stopped() const { return stop; }
+    // Tells how much is read as it stands, between reads that the work on
+    // what was read keeps apart; false once told to stop.
+    bool tell();
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;

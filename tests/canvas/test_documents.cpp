@@ -23,6 +23,7 @@
 #include "document/CLastSavedProjects.h"
 #include "document/CResolution.h"
 #include "model/CPen.h"
+#include "prompt/CImportProgress.h"
 #include "renderers/CCubicMeshRender.h"
 #include "test_input_tools.h"
 #include "timeline/CTimelinePanel.h"
@@ -284,6 +285,41 @@ TEST_F(DocumentCommands, AFailedOpenKeepsTheDocumentAndSaysWhy)
         EXPECT_EQ(documentBytes(), before);
         EXPECT_EQ(drawn()->filePath, path("current.vel"));
         EXPECT_EQ(drawn()->changes.size(), 1);
+    }
+}
+
+// Open reports its progress as it reads; a cancel at any report, the last
+// included, leaves the open document as it was, with no message.
+TEST_F(DocumentCommands, ACancelledOpenKeepsTheDocumentWithoutAMessage)
+{
+    saveNames = {path("other")};
+    addPenObject({QPointF(1, 2), QPointF(3, 4), QPointF(5, 9)});
+    ASSERT_TRUE(area->saveDrawn());
+    area->newDrawn(CResolution("NewResolution", 800, 600, 0), QColor(Qt::white));
+    saveNames = {path("current")};
+    addPenObject({QPointF(10, 20), QPointF(30, 40)});
+    ASSERT_TRUE(area->saveDrawn());
+    const QByteArray before = documentBytes();
+
+    std::vector<int> reports;
+    prompts.recordProgress(reports, 2 * CImportProgress::HalfBar, [](int, int) { return false; });
+    area->loadDrawn(path("other.vel"));
+    ASSERT_FALSE(reports.empty());
+    ASSERT_EQ(frame()->getCount(), 1);
+    ASSERT_EQ(frame()->get(0)->getCount(), 3);
+    const size_t count = reports.size();
+    for (size_t cancelAt = 0; cancelAt < count; ++cancelAt) {
+        area->loadDrawn(path("current.vel"));
+        ASSERT_EQ(documentBytes(), before);
+        messages.clear();
+        size_t seen = 0;
+        prompts.recordProgress(reports, 2 * CImportProgress::HalfBar,
+                               [&seen, cancelAt](int, int) { return seen++ == cancelAt; });
+        area->loadDrawn(path("other.vel"));
+        EXPECT_TRUE(messages.empty()) << cancelAt;
+        EXPECT_EQ(documentBytes(), before) << cancelAt;
+        EXPECT_EQ(drawn()->filePath, path("current.vel")) << cancelAt;
+        prompts.recordProgress(reports, 2 * CImportProgress::HalfBar, [](int, int) { return false; });
     }
 }
 
