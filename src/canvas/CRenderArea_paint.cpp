@@ -321,11 +321,11 @@ void CRenderArea::fillFrozenLayer(const std::vector<C2DMesh*>& objects)
     // The next run takes the objects a quarter of a turn allows at the pace
     // of the last, and at most twice as many: objects differ by far (those
     // off the view cost nothing), and a run must not overrun the turn.
-    long long run = std::max(LeastSliceObjects, fill.run);
+    fill.run = std::max(LeastSliceObjects, fill.run);
     while (fill.next < fill.end) {
         const double runStart = elapsedMs(clock);
         const long long from = fill.next;
-        const long long stop = sliced ? std::min(fill.end, fill.next + run) : fill.end;
+        const long long stop = sliced ? std::min(fill.end, fill.next + fill.run) : fill.end;
         drawObjects(objects, fill.next, stop);
         fill.next = stop;
         if (!sliced)
@@ -334,8 +334,7 @@ void CRenderArea::fillFrozenLayer(const std::vector<C2DMesh*>& objects)
         glFinish();
         const double runMs = std::max(0.01, elapsedMs(clock) - runStart);
         const double fits = sliceMs / 4 / (runMs / double(stop - from));
-        run = std::max(LeastSliceObjects, std::min(2 * run, (long long)fits));
-        fill.run = run;
+        fill.run = std::max(LeastSliceObjects, std::min(2 * fill.run, (long long)fits));
         if (fill.next - first >= LeastSliceObjects && elapsedMs(clock) >= sliceMs)
             break;
     }

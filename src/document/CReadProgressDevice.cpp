@@ -3,7 +3,7 @@
 #include <algorithm>
 
 CReadProgressDevice::CReadProgressDevice(QIODevice& source, std::function<bool(double)> progress)
-    : source(source), progress(std::move(progress))
+    : source(source), progress(std::move(progress)), total(source.size())
 {
     open(QIODevice::ReadOnly);
 }
@@ -18,15 +18,13 @@ qint64 CReadProgressDevice::readData(char* data, qint64 maxSize)
     // A large read goes in pieces, each reported: one record may be most of
     // the file.
     constexpr qint64 Piece = 64 * 1024;
-    const qint64 total = source.size();
     qint64 done = 0;
     while (!stop && done < maxSize) {
         const qint64 read = source.read(data + done, std::min(Piece, maxSize - done));
         if (read < 0)
             return done > 0 ? done : -1;
         done += read;
-        if (progress && total > 0 && !progress(double(source.pos()) / double(total)))
-            stop = true;
+        tell();
         if (read == 0)
             break;
     }
@@ -35,7 +33,6 @@ qint64 CReadProgressDevice::readData(char* data, qint64 maxSize)
 
 bool CReadProgressDevice::tell()
 {
-    const qint64 total = source.size();
     if (!stop && progress && total > 0 && !progress(double(source.pos()) / double(total)))
         stop = true;
     return !stop;

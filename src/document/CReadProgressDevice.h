@@ -27,5 +27,7 @@ protected:
 private:
     QIODevice& source;
     std::function<bool(double)> progress;
+    // The source's size, asked once (a file asks the system each time).
+    const qint64 total;
     bool stop = false;
 };

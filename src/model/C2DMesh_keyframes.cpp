@@ -232,8 +232,7 @@ bool C2DMesh::visitKeyFrame(const std::vector<C2DMesh*>& objects, long long from
         C2DMesh* object = objects[i];
         if (!object)
             continue;
-        const LoadEffect effect =
-            changedSince.empty() || !changedSince.count(object) ? effects[i] : LoadEffect::Loads;
+        const LoadEffect effect = changedSince.count(object) ? LoadEffect::Loads : effects[i];
         if (effect == LoadEffect::Extends)
             object->createNecessaryKeyFramesFor(to);
         else if (effect == LoadEffect::Loads && object->loadKeyFrame(to, false))

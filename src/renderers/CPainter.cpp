@@ -218,7 +218,7 @@ void CPainter::takeFramebuffers(QGLFramebufferObject* drawFbo, QGLFramebufferObj
 {
     draw_fbo = drawFbo;
     texture_fbo = textureFbo;
-    stencilWrittenAnywhere();
+    stencilAnywhere = true;
     fboWidth = draw_fbo ? float(draw_fbo->width()) : 0.0f;
     fboHeight = draw_fbo ? float(draw_fbo->height()) : 0.0f;
     highProfile = draw_fbo && texture_fbo && draw_fbo != texture_fbo;
@@ -613,9 +613,7 @@ void CPainter::zeroStencilUnder(const QRectF& box) const
         glClear(GL_STENCIL_BUFFER_BIT);
         glEnable(GL_SCISSOR_TEST);
     } else if (!stencilDirty.isEmpty() && stencilDirty.intersects(box.toAlignedRect())) {
-        const int h = draw_fbo->height();
-        glScissor(stencilDirty.x(), h - (stencilDirty.y() + stencilDirty.height()), stencilDirty.width(),
-                  stencilDirty.height());
+        setScissor(stencilDirty);
         glClear(GL_STENCIL_BUFFER_BIT);
         setScissor(box);
     } else {

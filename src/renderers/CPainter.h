@@ -481,11 +481,11 @@ private:
     bool highProfile = false;
     // Where the stencil may hold values other than zero, in painter pixels:
     // outside `stencilDirty` it is zero, unless `stencilAnywhere` (not
-    // known, as at the start of a bracket). Plain winding fills leave it as
-    // they found it.
+    // known: framebuffers new to the painter). Only the painter's own clips
+    // and fills write it, across brackets too; plain winding fills leave it
+    // as they found it.
     mutable QRect stencilDirty;
     mutable bool stencilAnywhere = true;
     void stencilWrittenInside(const QRectF& rect) const;
-    void stencilWrittenAnywhere() const { stencilAnywhere = true; }
     void zeroStencilUnder(const QRectF& box) const;
 };
