@@ -23,6 +23,8 @@
 #include "document/CResolution.h"
 #include "help/CContinueLessonWidget.h"
 #include "help/CLessonsWidget.h"
+#include "model/CFrame.h"
+#include "prompt/CImportProgress.h"
 #include "colour/CSimpleColorSelector.h"
 #include "support/ColorDialogSupport.h"
 #include "shell/CMainToolBar.h"
@@ -567,4 +569,41 @@ TEST_F(ShippedDocument, SaveAndSaveAsAskForANewNameInDocuments)
     canvas->commitDrawn();
     QTest::keyClick(canvas, Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(canvas->hasUnsavedChanges());
+}
+
+// Ctrl+O reads the file with its progress shown: Cancel during the read
+// keeps the open document without a message, and a read let run opens the
+// file.
+TEST_F(MainWindowTest, CancellingTheOpenWhileItReadsKeepsTheDocument)
+{
+    ASSERT_NO_FATAL_FAILURE(showWithCanvasFocus());
+    CRenderArea* canvas = window->getRenderArea();
+    const QString example = QDir::cleanPath(testDataPath() + "/../../data/examples/Hills at dusk.vel");
+    ASSERT_TRUE(QFile::exists(example));
+    ASSERT_FALSE(canvas->hasUnsavedChanges());
+    const QString before = canvas->getDrawn()->filePath;
+    const int objects = canvas->getDrawn()->getFrame()->getCount();
+    QStringList told;
+    prompts.message = [&told](int, const QString& title, const QString&, int) {
+        told << title;
+        return int(QMessageBox::Ok);
+    };
+    prompts.openFile = [&example](const QString&, const QString&) { return example; };
+
+    std::vector<int> reports;
+    prompts.recordProgress(reports, 2 * CImportProgress::HalfBar, [](int, int) { return true; });
+    QTest::keyClick(canvas, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_FALSE(reports.empty());
+    EXPECT_TRUE(told.isEmpty()) << qPrintable(told.join(", "));
+    EXPECT_EQ(canvas->getDrawn()->filePath, before);
+    EXPECT_EQ(canvas->getDrawn()->getFrame()->getCount(), objects);
+
+    reports.clear();
+    prompts.recordProgress(reports, 2 * CImportProgress::HalfBar, [](int, int) { return false; });
+    QTest::keyClick(canvas, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_FALSE(reports.empty());
+    EXPECT_TRUE(told.isEmpty()) << qPrintable(told.join(", "));
+    EXPECT_EQ(canvas->getDrawn()->filePath, example);
+    EXPECT_GT(canvas->getDrawn()->getFrame()->getCount(), 0);
+    EXPECT_EQ(window->getStatusMessage(), "Done :)");
 }
