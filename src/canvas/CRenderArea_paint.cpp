@@ -98,6 +98,8 @@ void CRenderArea::paintEvent(QPaintEvent* event)
             layerFill.afterPaint = false;
             layerFillTimer.start(FillResumeAfterPaintMs);
         }
+        if (isPlayingBack())
+            renderWindow->playedFrameShown();
     }
     event->accept();
 }

@@ -23,7 +23,10 @@ CSimpleColorSelector::CSimpleColorSelector(QColor value, QWidget* parent)
 void CSimpleColorSelector::setColor(QColor value)
 {
     color = value;
-    repaint();
+    // Drawn with the rest of the window: a repaint here would draw every
+    // other part of the window waiting to be drawn (an opened drawing's
+    // canvas and timeline) at once.
+    update();
 }
 
 void CSimpleColorSelector::mousePressEvent(QMouseEvent* event)
@@ -54,7 +57,7 @@ void CSimpleColorSelector::pickColor()
     if (!picked.isValid())
         return;
     color = picked;
-    repaint();
+    update();
     emit onColorChange(color);
 }
 

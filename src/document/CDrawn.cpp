@@ -978,20 +978,28 @@ void CDrawn::linkBrushIndexes(C2DMesh* object, const std::vector<int>& indexes)
     }
 }
 
-void CDrawn::tieHandleObjects(int fromIndex)
+bool CDrawn::tieHandleObjects(int fromIndex, const std::function<bool()>& going)
 {
     CFrame* frame = getFrame();
     if (!frame)
-        return;
+        return true;
+    // Made once: a large drawing has hundreds of thousands of handles.
+    static const QString ParentKey = QStringLiteral("obj_join_parent_index");
+    static const QString VertexKey = QStringLiteral("obj_join_vertex_index");
+    constexpr int AskEvery = 4096;
     for (int i = qMax(0, fromIndex); i < frame->getCount(); ++i) {
+        if (going && (i + 1) % AskEvery == 0 && !going())
+            return false;
         C2DMesh* handle = frame->get(i);
         if (!handle->renderer || !handle->renderer->hasDummyNature())
             continue;
-        if (!handle->properties().contains("obj_join_parent_index") ||
-            !handle->properties().contains("obj_join_vertex_index"))
+        const QHash<QString, int>& properties = handle->properties();
+        const auto parentAt = properties.constFind(ParentKey);
+        const auto vertexAt = properties.constFind(VertexKey);
+        if (parentAt == properties.constEnd() || vertexAt == properties.constEnd())
             continue;
-        int objectIndex = handle->properties().value("obj_join_parent_index");
-        int vertexIndex = handle->properties().value("obj_join_vertex_index");
+        const int objectIndex = parentAt.value();
+        const int vertexIndex = vertexAt.value();
         if (objectIndex < 0 || vertexIndex < 0 || handle->getCount() < 2)
             continue;
         qint64 position = qint64(objectIndex) + fromIndex;
@@ -1015,4 +1023,5 @@ void CDrawn::tieHandleObjects(int fromIndex)
         handle->get(0)->updateFollowingPoints();
         handle->get(1)->updateFollowingPoints();
     }
+    return true;
 }

@@ -159,8 +159,8 @@ private:
     bool readObjects();
     bool readVertex(C2DMesh* object);
     bool readKeyFrames(C2DVertex* v, qint64 count, QDataStream& in);
-    void linkBrushes();
-    void linkHandles();
+    bool linkBrushes();
+    bool linkHandles();
     bool readGroups();
     bool readHeader();
     bool readCompressedKeyFrames(C2DVertex* v, qint64 count, int recordSize);
@@ -206,11 +206,7 @@ bool BinaryReader::read()
         return fail(drawn.readBudget.refusal(QObject::tr("The document"), content.bytes()));
     if (!readTextures() || !readObjects() || !tell() || !decompressKeyFrames() || !tell())
         return false;
-    linkBrushes();
-    if (!tell())
-        return false;
-    linkHandles();
-    if (!tell() || !readGroups() || !readHeader())
+    if (!linkBrushes() || !tell() || !linkHandles() || !tell() || !readGroups() || !readHeader())
         return false;
     return true;
 }
@@ -645,16 +641,21 @@ bool BinaryReader::decompressKeyFrames()
     return true;
 }
 
-void BinaryReader::linkBrushes()
+bool BinaryReader::linkBrushes()
 {
     CFrame* frame = drawn.getFrame();
-    for (C2DMesh* object : frame->meshes)
+    size_t linked = 0;
+    for (C2DMesh* object : frame->meshes) {
         drawn.linkBrushIndexes(object, object->takePendingBrushIndexes());
+        if (++linked % 4096 == 0 && !tell())
+            return false;
+    }
+    return true;
 }
 
-void BinaryReader::linkHandles()
+bool BinaryReader::linkHandles()
 {
-    drawn.tieHandleObjects(0);
+    return drawn.tieHandleObjects(0, [this] { return tell(); });
 }
 
 bool BinaryReader::readGroups()
@@ -687,6 +688,9 @@ bool BinaryReader::readGroups()
         group->removeDuplicatedPoints();
         drawn.addGroup(group);
         if (!ok())
+            return false;
+        // A drawing may hold tens of thousands of groups.
+        if ((i + 1) % 256 == 0 && !tell())
             return false;
     }
     drawn.refreshGroupMembersLockState();

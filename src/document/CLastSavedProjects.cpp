@@ -48,6 +48,7 @@ void CLastSavedProjects::addProjectPath(QString path)
         qWarning("CLastSavedProjects::addProjectPath: ignoring an empty path");
         return;
     }
+    const QStringList before = list;
     list.removeAll(path);
     list.prepend(path);
     while (list.size() > Count)
@@ -55,7 +56,10 @@ void CLastSavedProjects::addProjectPath(QString path)
     // A path that was listed twice leaves a gap; keep the five slots.
     while (list.size() < Count)
         list.append(QString());
-    saveToFile();
+    // Writing waits for the disk: a file opened again as the latest
+    // changes nothing.
+    if (list != before)
+        saveToFile();
 }
 
 QStringList CLastSavedProjects::getLastProjectsPath() const

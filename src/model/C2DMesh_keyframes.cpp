@@ -174,6 +174,21 @@ LoadEffect objectLoadEffect(const C2DMesh* object, bool handles, long long to)
     return effect;
 }
 
+// Whether the stores of the handle objects driving the object's vertices
+// leave its keyframes as its own store left them: each drives a vertex of
+// it whose handle it is, with two handle vertices, which its load effect
+// found on the control points they follow.
+bool handlesChecked(const C2DMesh* object)
+{
+    for (const C2DMesh* handle : object->dummies()) {
+        const C2DVertex* driven = handle->getVertexFollowingMe();
+        if (!driven || driven->owner != object || driven->dummy != handle || !driven->isControlPointsEditables
+            || handle->getCount() != 2)
+            return false;
+    }
+    return true;
+}
+
 // What a handle object's store may change in the vertex it drives.
 struct DrivenState {
     explicit DrivenState(const C2DVertex* v, long long frame)
@@ -226,6 +241,22 @@ bool C2DMesh::visitKeyFrame(const std::vector<C2DMesh*>& objects, long long from
             object->saveKeyFrame(from);
         }
         effects[i] = objectLoadEffect(object, handles, to);
+        // An object whose keyframes no later store changes is extended now,
+        // while its vertices are at hand, instead of in a second walk over
+        // every vertex. A handle object's vertices are written by its own
+        // store alone; the vertex it drives is extended with the object
+        // holding it (after that object's store), unless that came first.
+        if (effects[i] == LoadEffect::Extends && (changedSince.empty() || !changedSince.count(object))) {
+            if (!handles && handlesChecked(object)) {
+                object->createNecessaryKeyFramesFor(to);
+                effects[i] = LoadEffect::Nothing;
+            } else if (handles) {
+                for (C2DVertex* v : object->vertices)
+                    v->keyframes.extendRepeatingLast(int(to + 1), false);
+                if (driven->keyframes.size() > to)
+                    effects[i] = LoadEffect::Nothing;
+            }
+        }
     }
     bool changed = false;
     for (size_t i = 0; i < objects.size(); ++i) {

@@ -524,13 +524,17 @@ void CGroupsTree::fromList(QVector<CGroupTreeListItem> list, bool clearFirst)
             clear();
             lockButtons.clear();
         }
-        for (const CGroupTreeListItem& entry : list) {
-            CGroupTreeItem* item = recursivelyListItemToTreeItem(entry, 0);
-            if (!item)
-                continue;
-            addTopLevelItem(item);
+        // The rows go in together: one by one, each would tell the view of
+        // its insertion (a large drawing has thousands).
+        QList<QTreeWidgetItem*> items;
+        items.reserve(list.size());
+        for (const CGroupTreeListItem& entry : list)
+            if (CGroupTreeItem* item = recursivelyListItemToTreeItem(entry, 0))
+                items.append(item);
+        addTopLevelItems(items);
+        for (QTreeWidgetItem* item : items) {
             recursivelyAddItemPanel(item);
-            recursivelyExpand(item);
+            recursivelyExpand(static_cast<CGroupTreeItem*>(item));
         }
     }
     viewport()->update();

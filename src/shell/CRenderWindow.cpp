@@ -106,6 +106,8 @@ CRenderWindow::CRenderWindow(bool wasThereADump, QString dumpFile, QWidget* pare
     createShortcuts();
 
     connect(&playTimer, &QTimer::timeout, this, &CRenderWindow::onAnimationNextFrame);
+    playedFrameFallback.setSingleShot(true);
+    connect(&playedFrameFallback, &QTimer::timeout, this, &CRenderWindow::playedFrameShown);
 
     applyAudioSettingsChange(settings->getAudioDeviceName(), settings->getAudioSampleRate());
 

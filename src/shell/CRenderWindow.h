@@ -129,6 +129,12 @@ public:
     bool isPlaying() const { return playTimer.isActive(); }
     int getPlayerInterval() const { return playTimer.interval(); }
     QTimer playTimer;
+    // The canvas has drawn a frame: the next tick of playback may come once
+    // what arrived meanwhile was handled.
+    void playedFrameShown();
+    // True from a tick of playback until its frame was drawn and what came
+    // meanwhile handled; a tick then waits for that.
+    bool isShowingPlayedFrame() const { return playedFrameShowing; }
 
     // Documents, recent files and closing.
     void updateRecentFilesMenu();
@@ -328,6 +334,17 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // A tick of playback waits until the frame of the last one was drawn
+    // and the events that came while it was drawn were handled; when no
+    // drawing comes, one interval (at most PlayedFrameFallbackMs) stands
+    // for it.
+    static constexpr int PlayedFrameFallbackMs = 100;
+    bool playedFrameShowing = false;
+    bool playTickWaiting = false;
+    QTimer playedFrameFallback;
+    quint64 playedFrameSerial = 0;
+    void endPlayedFrameWait(quint64 serial);
+    void playNextFrame();
     // Menus (CRenderWindow_menus.cpp).
     void createMenuBar();
     void createFileMenu();

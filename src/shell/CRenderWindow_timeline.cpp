@@ -203,6 +203,9 @@ void CRenderWindow::stop()
     fpsMeasureCurrentTimeAtStart = 0;
     fpsMeasure.stop();
     playTimer.stop();
+    playedFrameFallback.stop();
+    playedFrameShowing = false;
+    playTickWaiting = false;
     if (CAudioSampleViewer* viewer = timelinePanel ? timelinePanel->getViewer() : nullptr)
         viewer->stop();
     if (renderArea)
@@ -237,6 +240,23 @@ void CRenderWindow::goToEnd()
 
 void CRenderWindow::onAnimationNextFrame()
 {
+    // A large drawing takes longer to visit and draw a frame than the
+    // interval: the ticks would follow one another with the frames, and
+    // keys and clicks would wait for both. The next tick waits for the
+    // frame to be drawn and for what came meanwhile.
+    if (playedFrameShowing) {
+        playTickWaiting = true;
+        return;
+    }
+    playedFrameShowing = true;
+    ++playedFrameSerial;
+    playNextFrame();
+    if (isPlaying())
+        playedFrameFallback.start(qBound(1, playTimer.interval(), PlayedFrameFallbackMs));
+}
+
+void CRenderWindow::playNextFrame()
+{
     if (!isSynchedToFps()) {
         goToNextKeyFrame(true);
         return;
@@ -255,6 +275,29 @@ void CRenderWindow::onAnimationNextFrame()
     fpsMeasure.stop();
     fpsMeasure.start();
     goToFrame(target, false, true, true, true);
+}
+
+void CRenderWindow::playedFrameShown()
+{
+    // Queued: it comes after the events posted while the frame was drawn,
+    // and ends the wait of this frame only.
+    if (!playedFrameShowing)
+        return;
+    const quint64 serial = playedFrameSerial;
+    QMetaObject::invokeMethod(
+        this, [this, serial] { endPlayedFrameWait(serial); }, Qt::QueuedConnection);
+}
+
+void CRenderWindow::endPlayedFrameWait(quint64 serial)
+{
+    if (!playedFrameShowing || serial != playedFrameSerial)
+        return;
+    playedFrameShowing = false;
+    playedFrameFallback.stop();
+    if (playTickWaiting && isPlaying()) {
+        playTickWaiting = false;
+        onAnimationNextFrame();
+    }
 }
 
 void CRenderWindow::onTimelineSeekToFrame(double)

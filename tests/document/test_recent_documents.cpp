@@ -37,6 +37,19 @@ TEST_F(RecentDocumentsTest, StartsWithFiveEmptySlotsWrittenToTheFile)
     EXPECT_EQ(storedSlots(), QStringList({"", "", "", "", ""}));
 }
 
+TEST_F(RecentDocumentsTest, TheFileOpenedAgainAsTheLatestWritesNothing)
+{
+    // Writing waits for the disk: a list that stays as it was is not
+    // written again.
+    CLastSavedProjects recent;
+    recent.addProjectPath("/work/a.vel");
+    ASSERT_TRUE(QFile::remove(settingsFile()));
+    recent.addProjectPath("/work/a.vel");
+    EXPECT_FALSE(QFile::exists(settingsFile()));
+    recent.addProjectPath("/work/b.vel");
+    EXPECT_EQ(storedSlots(), QStringList({"/work/b.vel", "/work/a.vel", "", "", ""}));
+}
+
 struct AddCase {
     const char* name;
     QStringList added;

@@ -4,6 +4,7 @@
 // not a load is left out, after whatever edit was made on the frame left.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -121,20 +122,31 @@ TEST_P(FrameVisits, EndAsStoringAndLoadingEveryObjectDoes)
 {
     // Two equal drawings side by side: one visits frames one object at a
     // time, the other as the window does; the same edit is made on both
-    // after the first and the fourth visit.
-    const std::vector<C2DMesh*> reference = addDrawing();
-    const std::vector<C2DMesh*> visited = addDrawing();
-    ASSERT_NE(firstHandle(visited), nullptr);
-    ASSERT_EQ(stateOf(reference), stateOf(visited));
-    const long long path[] = {0, 1, 0, 1, 2, 1, 3, 1, 0};
-    for (size_t i = 1; i < sizeof path / sizeof path[0]; ++i) {
-        const bool expected = visitOneByOne(reference, path[i - 1], path[i]);
-        EXPECT_EQ(C2DMesh::visitKeyFrame(visited, path[i - 1], path[i]), expected)
-            << "from " << path[i - 1] << " to " << path[i];
-        ASSERT_EQ(stateOf(visited), stateOf(reference)) << "from " << path[i - 1] << " to " << path[i];
-        if (i == 1 || i == 4) {
-            GetParam().apply(reference);
-            GetParam().apply(visited);
+    // after the first and the fourth visit. The visits go through the
+    // objects in frame order (handles after the curve they drive) and in
+    // the reverse order (handles first), and jump past the frames held.
+    for (const bool handlesFirst : {false, true}) {
+        const std::vector<C2DMesh*> reference = addDrawing();
+        const std::vector<C2DMesh*> visited = addDrawing();
+        ASSERT_NE(firstHandle(visited), nullptr);
+        ASSERT_EQ(stateOf(reference), stateOf(visited));
+        std::vector<C2DMesh*> referenceOrder = reference;
+        std::vector<C2DMesh*> visitedOrder = visited;
+        if (handlesFirst) {
+            std::reverse(referenceOrder.begin(), referenceOrder.end());
+            std::reverse(visitedOrder.begin(), visitedOrder.end());
+        }
+        const long long path[] = {0, 1, 0, 1, 2, 1, 3, 1, 0, 6, 9, 7, 0};
+        for (size_t i = 1; i < sizeof path / sizeof path[0]; ++i) {
+            const bool expected = visitOneByOne(referenceOrder, path[i - 1], path[i]);
+            EXPECT_EQ(C2DMesh::visitKeyFrame(visitedOrder, path[i - 1], path[i]), expected)
+                << "from " << path[i - 1] << " to " << path[i] << (handlesFirst ? ", handles first" : "");
+            ASSERT_EQ(stateOf(visited), stateOf(reference))
+                << "from " << path[i - 1] << " to " << path[i] << (handlesFirst ? ", handles first" : "");
+            if (i == 1 || i == 4 || i == 9) {
+                GetParam().apply(reference);
+                GetParam().apply(visited);
+            }
         }
     }
 }
@@ -168,6 +180,23 @@ const Edit edits[] = {
 
 INSTANTIATE_TEST_SUITE_P(Edits, FrameVisits, ::testing::ValuesIn(edits),
                          [](const ::testing::TestParamInfo<Edit>& info) { return std::string(info.param.name); });
+
+TEST_F(FrameVisits, AHandleStoredAfterTheVertexItDrivesReachesTheFramesAdded)
+{
+    // The handle of a vertex whose control points are locked was moved:
+    // its store, after the curve's, moves the control point it follows, and
+    // the frames a jump adds repeat what the handle put there.
+    const std::vector<C2DMesh*> reference = addDrawing();
+    const std::vector<C2DMesh*> visited = addDrawing();
+    for (const std::vector<C2DMesh*>* drawing : {&reference, &visited}) {
+        C2DVertex* locked = (*drawing)[0]->vertices[1];
+        locked->isControlPointsEditables = false;
+        ASSERT_NE(locked->dummy, nullptr);
+        locked->dummy->vertices[0]->x += 4;
+    }
+    EXPECT_EQ(C2DMesh::visitKeyFrame(visited, 0, 5), visitOneByOne(reference, 0, 5));
+    EXPECT_EQ(stateOf(visited), stateOf(reference));
+}
 
 TEST_F(FrameVisits, StepsOverFramesHeldAlreadyWriteNoKeyframe)
 {

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "canvas/CRenderArea.h"
+#include "document/CDrawn.h"
 #include "document/CLastSavedProjects.h"
 #include "document/CVeluminaSettings.h"
 #include "colour/CSimpleColorSelector.h"
@@ -606,4 +607,31 @@ TEST(StartScreen, ListsTheRecentDocumentsByFileName)
     QTest::mouseClick(labels[1], Qt::LeftButton);
     ASSERT_EQ(clicked.count(), 1);
     EXPECT_EQ(clicked.at(0).at(0).toString(), "/work/b/second.vel");
+}
+
+TEST_F(ProgramWindowTest, ATickOfPlaybackWaitsForItsLastFrameToBeDrawnAndWhatCameMeanwhile)
+{
+    // A drawing whose frames take longer to visit and draw than the
+    // interval: the next tick comes once the frame is on the canvas and the
+    // events that arrived in between were handled, never straight after the
+    // last tick.
+    CVeluminaSettings* settings = CVeluminaSettings::Instance;
+    ASSERT_NE(settings, nullptr);
+    const bool synched = settings->getPlayIsSynchedToFps();
+    settings->setPlayIsSynchedToFps(false);
+    CDrawn* drawn = canvas->getDrawn();
+    window->play(1000000);
+    window->onAnimationNextFrame();
+    EXPECT_EQ(drawn->currentFrame, 1);
+    EXPECT_TRUE(window->isShowingPlayedFrame());
+    window->onAnimationNextFrame();
+    EXPECT_EQ(drawn->currentFrame, 1);
+    long long frameWhenHandled = -1;
+    QMetaObject::invokeMethod(
+        window.get(), [&] { frameWhenHandled = drawn->currentFrame; }, Qt::QueuedConnection);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return drawn->currentFrame == 2; }));
+    EXPECT_EQ(frameWhenHandled, 1);
+    window->stop();
+    EXPECT_FALSE(window->isShowingPlayedFrame());
+    settings->setPlayIsSynchedToFps(synched);
 }

@@ -118,9 +118,13 @@ TEST_F(AnimateCanvas, AnEasedMoveBetweenMarkersPlaysUndoesAndIsSaved)
 
     // Play runs through the frames.
     window->goToFrame(0, false, true, false, false);
-    window->play(33);
-    for (int tick = 0; tick < 5; ++tick)
+    // The ticks are the test's own (the timer's would add frames).
+    window->play(1000000);
+    for (int tick = 0; tick < 5; ++tick) {
+        // Each tick waits for the frame of the last one to be drawn.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !window->isShowingPlayedFrame(); }));
         window->onAnimationNextFrame();
+    }
     EXPECT_EQ(drawn()->currentFrame, 5);
     window->stop();
     EXPECT_FLOAT_EQ(object->vertices[0]->y, 300 + 400 * 0.0625f);
