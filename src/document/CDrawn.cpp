@@ -986,9 +986,8 @@ bool CDrawn::tieHandleObjects(int fromIndex, const std::function<bool()>& going)
     // Made once: a large drawing has hundreds of thousands of handles.
     static const QString ParentKey = QStringLiteral("obj_join_parent_index");
     static const QString VertexKey = QStringLiteral("obj_join_vertex_index");
-    constexpr int AskEvery = 4096;
     for (int i = qMax(0, fromIndex); i < frame->getCount(); ++i) {
-        if (going && (i + 1) % AskEvery == 0 && !going())
+        if (going && !going())
             return false;
         C2DMesh* handle = frame->get(i);
         if (!handle->renderer || !handle->renderer->hasDummyNature())

@@ -222,8 +222,8 @@ public:
     // stored links name (from the given object position on), and the PNG
     // image of a texture from its hexadecimal text.
     void linkBrushIndexes(C2DMesh* object, const std::vector<int>& indexes);
-    // `going` is asked every few thousand objects; false stops the tying
-    // (a cancelled read), which then answers false.
+    // `going` is asked at every object (it keeps its own pace); false stops
+    // the tying (a cancelled read), which then answers false.
     bool tieHandleObjects(int fromIndex, const std::function<bool()>& going = {});
     static QImage DecodeTextureText(const QString& hexText);
     // The size DecodeTextureText would give, read from the picture's header

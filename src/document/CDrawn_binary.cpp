@@ -113,6 +113,9 @@ private:
     // Between the stages that work on what was read: the reader's progress
     // is told, and its events handled; false once it was told to stop.
     bool tell() { return !watched || watched->tell(); }
+    // The same once every few thousand steps of a stage's work (an object,
+    // a handle, a group member): a step costs far less than a report.
+    bool tellSometimes() { return ++stepsSinceTold % 4096 != 0 || tell(); }
     // A count read from the file is accepted only when that many records of
     // at least minBytes each can still follow.
     bool countFits(qint64 count, qint64 minBytes)
@@ -175,6 +178,7 @@ private:
 
     CDrawn& drawn;
     CReadProgressDevice* watched;
+    unsigned stepsSinceTold = 0;
     // A file is read through large chunks, not field by field.
     std::unique_ptr<CChunkedReader> chunked;
     QIODevice& device;
@@ -644,10 +648,9 @@ bool BinaryReader::decompressKeyFrames()
 bool BinaryReader::linkBrushes()
 {
     CFrame* frame = drawn.getFrame();
-    size_t linked = 0;
     for (C2DMesh* object : frame->meshes) {
         drawn.linkBrushIndexes(object, object->takePendingBrushIndexes());
-        if (++linked % 4096 == 0 && !tell())
+        if (!tellSometimes())
             return false;
     }
     return true;
@@ -655,7 +658,7 @@ bool BinaryReader::linkBrushes()
 
 bool BinaryReader::linkHandles()
 {
-    return drawn.tieHandleObjects(0, [this] { return tell(); });
+    return drawn.tieHandleObjects(0, [this] { return tellSometimes(); });
 }
 
 bool BinaryReader::readGroups()
@@ -683,14 +686,13 @@ bool BinaryReader::readGroups()
             if (vertexIndex >= object->getCount())
                 continue;
             group->addPoint(object->get(vertexIndex));
+            if (!tellSometimes())
+                return false;
         }
         group->isLocked = locked;
         group->removeDuplicatedPoints();
         drawn.addGroup(group);
-        if (!ok())
-            return false;
-        // A drawing may hold tens of thousands of groups.
-        if ((i + 1) % 256 == 0 && !tell())
+        if (!ok() || !tellSometimes())
             return false;
     }
     drawn.refreshGroupMembersLockState();

@@ -246,7 +246,7 @@ bool C2DMesh::visitKeyFrame(const std::vector<C2DMesh*>& objects, long long from
         // every vertex. A handle object's vertices are written by its own
         // store alone; the vertex it drives is extended with the object
         // holding it (after that object's store), unless that came first.
-        if (effects[i] == LoadEffect::Extends && (changedSince.empty() || !changedSince.count(object))) {
+        if (effects[i] == LoadEffect::Extends && !changedSince.count(object)) {
             if (!handles && handlesChecked(object)) {
                 object->createNecessaryKeyFramesFor(to);
                 effects[i] = LoadEffect::Nothing;
