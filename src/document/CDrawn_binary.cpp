@@ -1212,8 +1212,14 @@ bool CDrawn::readDocumentContent(QIODevice& device, const QString& path)
     if (tracks.isEmpty())
         tracks.append(CKeyFrameTrack("Default", keyFrames));
     currentTrackIndex = 0;
+    // Loading the shown frame into every object is told like the reader's
+    // own stages, and a cancel stops it there as well.
+    auto* watched = dynamic_cast<CReadProgressDevice*>(&device);
     if (CFrame* frame = getFrame())
-        for (C2DMesh* object : frame->meshes)
-            object->loadKeyFrame(currentFrame, false);
+        for (size_t i = 0; i < frame->meshes.size(); ++i) {
+            if (watched && i % 4096 == 4095 && !watched->tell())
+                return false;
+            frame->meshes[i]->loadKeyFrame(currentFrame, false);
+        }
     return true;
 }

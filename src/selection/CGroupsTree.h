@@ -43,7 +43,7 @@ public:
     // made fewer than EagerPanelRows of them, otherwise as each row comes
     // into view (thousands of rows arriving at once cost no form each).
     void recursivelyAddItemPanel(QTreeWidgetItem* item);
-    static constexpr int EagerPanelRows = 100;
+    static constexpr int EagerPanelRows = 32;
     // Takes every row of the group out of the tree and deletes it; the
     // rows below it move up into its place, so that no other group loses
     // its row. The group object is not touched.

@@ -42,6 +42,9 @@ CTimelineWidget::CTimelineWidget(QWidget* parent)
 
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    presenceDue.setSingleShot(true);
+    presenceDue.setInterval(0);
+    connect(&presenceDue, &QTimer::timeout, this, &CTimelineWidget::onPresenceDue);
 }
 
 CTimelineWidget::~CTimelineWidget()

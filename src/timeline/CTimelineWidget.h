@@ -4,16 +4,20 @@
 #include <QIcon>
 #include <QPoint>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <utility>
 #include <vector>
 
 #include "shell/CMenu.h"
 
+class C2DMesh;
 class C2DVertex;
 class CAudioSampleViewer;
 class CDrawn;
+class CFrame;
 class QAction;
+class QDeadlineTimer;
 class QMenu;
 class QPainter;
 
@@ -120,6 +124,8 @@ private slots:
     void onFollowParentObjects(bool);
     void onClearSelectionAction(bool);
     void onClearKeyFrames(bool);
+    // Works out the presence strip put off by a paint, and draws it.
+    void onPresenceDue();
 
 private:
     CDrawn* document() const;
@@ -129,6 +135,17 @@ private:
     // Goes to a frame through the main window's visit.
     void seek(long long frame, bool commit, bool scrub);
     void pan(int x);
+    // What the presence strip shows: the selected vertices, or else every
+    // vertex of the current frame, over the frames that can reach the widget.
+    struct PresenceView {
+        bool ok = false;
+        bool selected = false;
+        CFrame* frame = nullptr;
+        long long first = 0, last = -1;
+    };
+    PresenceView presenceView() const;
+    // The presence strip of the selection, worked out at once.
+    std::vector<char> selectedPresence(const PresenceView& view) const;
     // False when there is nothing to paint the objects of.
     bool paintPresence(QPainter& painter, int h, int hh);
     void paintMarkers(QPainter& painter, int h, int hh);
@@ -179,14 +196,35 @@ private:
     // out, kept while no keyframe array changed and the frame, its objects
     // and the frames in view are the same: a step or a repaint of a large
     // drawing then reads no vertex.
-    struct PresenceOfAll {
+    struct Presence {
         const void* frame = nullptr;
         const void* objects = nullptr;
         size_t count = 0;
         long long first = 0, last = -1;
+        // The count of keyframe writes when the reading started.
         quint64 writes = 0;
         std::vector<char> present;
-        bool valid = false;
+        size_t missing = 0;
+        // Every frame from the first up to this one is present.
+        long long presentTo = -1;
+        // The objects read so far.
+        size_t next = 0;
+        bool complete = false;
+
+        void start(const PresenceView& view);
+        bool of(const PresenceView& view) const;
+        // Marks the frames where v is present; true once every frame is.
+        bool consider(const C2DVertex* v);
+        // Reads the objects from the next on until all are read or every
+        // frame is present (then true), or the deadline passes (false).
+        bool readObjects(const std::vector<C2DMesh*>& meshes, const QDeadlineTimer* deadline);
     };
-    PresenceOfAll presenceOfAll;
+    Presence presenceOfAll;
+    // A large frame's strip being read in turns of the event loop.
+    Presence presenceWork;
+    // A frame of at least this many objects has its strip worked out after
+    // the paint that found it out of date, at most this long in a turn.
+    static constexpr size_t PresenceLaterObjects = 50000;
+    static constexpr int PresenceSliceMs = 20;
+    QTimer presenceDue;
 };

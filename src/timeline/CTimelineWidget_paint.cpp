@@ -4,6 +4,7 @@
 #include "timeline/CTimelineWidget.h"
 
 #include <QDebug>
+#include <QDeadlineTimer>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -100,77 +101,162 @@ void CTimelineWidget::paintEvent(QPaintEvent*)
     paintHoverPreview(painter, h);
 }
 
-bool CTimelineWidget::paintPresence(QPainter& painter, int h, int hh)
+CTimelineWidget::PresenceView CTimelineWidget::presenceView() const
 {
+    PresenceView view;
     CDrawn* drawn = document();
     CRenderArea* area = canvas();
     if (!drawn || !area)
-        return true;
-
-    // The selected vertices, or else every vertex of the frame, read where
-    // they are: a large document's vertices are not gathered into a list of
-    // their own at each paint.
-    const bool selected = area->selectionStore && area->selectionStore->getCount() > 0;
-    CFrame* frame = selected ? nullptr : area->getKeyFrame();
-    if (!selected && !frame) {
-        qDebug("Error: current frame is null");
-        return false;
-    }
-
+        return view;
+    view.selected = area->selectionStore && area->selectionStore->getCount() > 0;
+    view.frame = view.selected ? nullptr : area->getKeyFrame();
+    if (!view.selected && !view.frame)
+        return view;
     // Only the frames that can reach the widget matter: a run cut at the
     // edges starts and ends beyond them, so its border stays out of sight.
-    const long long first =
-        std::max<long long>(0, (long long)(std::floor(convertPixelToFrameIndex(-2.0))) - 1);
-    const long long last = std::min<long long>(
+    view.first = std::max<long long>(0, (long long)(std::floor(convertPixelToFrameIndex(-2.0))) - 1);
+    view.last = std::min<long long>(
         drawn->frameEnd, (long long)(std::ceil(std::min(convertPixelToFrameIndex(width() + 2.0), 1.0e15))) + 1);
-    if (last < first)
-        return true;
-    PresenceOfAll& kept = presenceOfAll;
-    const quint64 writes = C2DVertexKeyFrameArray::writes();
-    const bool reuse = !selected && kept.valid && kept.frame == frame && kept.objects == frame->meshes.data()
-                       && kept.count == frame->meshes.size() && kept.first == first && kept.last == last
-                       && kept.writes == writes;
-    std::vector<char> present = reuse ? kept.present : std::vector<char>(size_t(last - first + 1), 0);
-    size_t missing = reuse ? 0 : present.size();
-    // Every frame from the first up to this one is present.
-    long long presentTo = first - 1;
-    // Marks the frames where v is present; true once every frame is.
-    auto consider = [&](const C2DVertex* v) {
-        if (!v)
-            return false;
-        const long long end = std::min<long long>(last, v->keyframes.size() - 1);
-        // A vertex without a block of keyframes holds one for all its
-        // frames: one whose frames are all marked already adds nothing.
-        if (end <= presentTo && !v->keyframes.hasBlock())
-            return false;
-        for (long long f = first; f <= end; ++f) {
-            char& flag = present[size_t(f - first)];
-            if (!flag && !v->keyframes.at(int(f)).invalid) {
-                flag = 1;
-                --missing;
-            }
+    view.ok = true;
+    return view;
+}
+
+void CTimelineWidget::Presence::start(const PresenceView& view)
+{
+    frame = view.frame;
+    objects = view.frame ? view.frame->meshes.data() : nullptr;
+    count = view.frame ? view.frame->meshes.size() : 0;
+    first = view.first;
+    last = view.last;
+    writes = C2DVertexKeyFrameArray::writes();
+    present.assign(size_t(last - first + 1), 0);
+    missing = present.size();
+    presentTo = first - 1;
+    next = 0;
+    complete = false;
+}
+
+bool CTimelineWidget::Presence::of(const PresenceView& view) const
+{
+    return !view.selected && view.frame && frame == view.frame && objects == view.frame->meshes.data()
+           && count == view.frame->meshes.size() && first == view.first && last == view.last;
+}
+
+bool CTimelineWidget::Presence::consider(const C2DVertex* v)
+{
+    if (!v)
+        return false;
+    const long long end = std::min<long long>(last, v->keyframes.size() - 1);
+    // Every frame this vertex holds is marked already.
+    if (end <= presentTo)
+        return false;
+    for (long long f = std::max(first, presentTo + 1); f <= end; ++f) {
+        char& flag = present[size_t(f - first)];
+        if (!flag && !v->keyframes.at(int(f)).invalid) {
+            flag = 1;
+            --missing;
         }
-        while (presentTo < last && present[size_t(presentTo + 1 - first)])
-            ++presentTo;
-        return missing == 0;
-    };
-    if (selected) {
-        for (const C2DVertex* v : area->selectionStore->vertices)
-            if (consider(v))
-                break;
-    } else if (!reuse) {
-        bool all = false;
-        for (const C2DMesh* object : frame->meshes) {
+    }
+    while (presentTo < last && present[size_t(presentTo + 1 - first)])
+        ++presentTo;
+    return missing == 0;
+}
+
+bool CTimelineWidget::Presence::readObjects(const std::vector<C2DMesh*>& meshes, const QDeadlineTimer* deadline)
+{
+    // The deadline is looked at every so many objects: reading one takes
+    // well under a microsecond.
+    constexpr size_t Stride = 1024;
+    while (!complete && next < meshes.size()) {
+        const size_t stop = std::min(meshes.size(), next + Stride);
+        for (; next < stop; ++next) {
+            const C2DMesh* object = meshes[next];
             if (!object)
                 continue;
             for (const C2DVertex* v : object->vertices)
-                if ((all = consider(v)))
+                if (consider(v)) {
+                    complete = true;
                     break;
-            if (all)
+                }
+            if (complete)
                 break;
         }
-        kept = {frame, frame->meshes.data(), frame->meshes.size(), first, last, writes, present, true};
+        if (deadline && !complete && next < meshes.size() && deadline->hasExpired())
+            return false;
     }
+    complete = true;
+    return true;
+}
+
+std::vector<char> CTimelineWidget::selectedPresence(const PresenceView& view) const
+{
+    Presence work;
+    work.start(view);
+    for (const C2DVertex* v : canvas()->selectionStore->vertices)
+        if (work.consider(v))
+            break;
+    return std::move(work.present);
+}
+
+void CTimelineWidget::onPresenceDue()
+{
+    const PresenceView view = presenceView();
+    if (!view.ok || view.selected || view.last < view.first)
+        return;
+    if (presenceOfAll.of(view) && presenceOfAll.writes == C2DVertexKeyFrameArray::writes())
+        return;
+    // A change of the keyframes while the objects are read leaves the strip
+    // a little behind; it is counted as of its start, so the next paint
+    // works it out again.
+    if (!presenceWork.of(view) || presenceWork.complete)
+        presenceWork.start(view);
+    const QDeadlineTimer deadline(PresenceSliceMs);
+    if (!presenceWork.readObjects(view.frame->meshes, &deadline)) {
+        presenceDue.start();
+        return;
+    }
+    presenceOfAll = std::move(presenceWork);
+    presenceWork = Presence();
+    update();
+}
+
+bool CTimelineWidget::paintPresence(QPainter& painter, int h, int hh)
+{
+    // The selected vertices, or else every vertex of the frame, read where
+    // they are: a large document's vertices are not gathered into a list of
+    // their own at each paint.
+    const PresenceView view = presenceView();
+    if (!view.ok) {
+        if (!view.selected && document() && canvas()) {
+            qDebug("Error: current frame is null");
+            return false;
+        }
+        return true;
+    }
+    const long long first = view.first, last = view.last;
+    if (last < first)
+        return true;
+
+    std::vector<char> present;
+    if (view.selected) {
+        present = selectedPresence(view);
+    } else if (presenceOfAll.of(view) && presenceOfAll.writes == C2DVertexKeyFrameArray::writes()) {
+        present = presenceOfAll.present;
+    } else if (view.frame->meshes.size() < PresenceLaterObjects) {
+        presenceOfAll.start(view);
+        presenceOfAll.readObjects(view.frame->meshes, nullptr);
+        present = presenceOfAll.present;
+    } else {
+        // Reading every vertex of a large frame again would hold the paint
+        // that shows a step or an opened document: the strip is worked out
+        // in turns of its own, and until then the last one for this frame
+        // and these frames stands, or none.
+        if (presenceOfAll.of(view))
+            present = presenceOfAll.present;
+        presenceDue.start();
+    }
+    if (present.empty())
+        return true;
 
     painter.setPen(QColor(100, 100, 100));
     painter.setBrush(QColor(128, 128, 0));

@@ -619,6 +619,24 @@ const PresenceEdit presenceEdits[] = {
 INSTANTIATE_TEST_SUITE_P(Edits, RulerPresenceEdits, ::testing::ValuesIn(presenceEdits),
                          [](const ::testing::TestParamInfo<PresenceEdit>& info) { return std::string(info.param.name); });
 
+// A frame of many objects has its strip worked out after the paint that
+// found it out of date, in a turn of its own: that paint shows the last
+// strip of the frame (none at first), the next one the new strip.
+TEST_F(RulerPicture, ALargeFrameShowsItsPresenceATurnLater)
+{
+    const auto [early, late] = addEarlyAndMiddle(1, 1);
+    for (int i = 0; i < 60000; ++i)
+        frame()->add(new C2DMesh(nullptr));
+    expectPresence(picture(), false, false, false);
+    QCoreApplication::processEvents();
+    expectPresence(picture(), true, true, false);
+
+    late->invalidateFrameRange(20, 29, -1, nullptr);
+    expectPresence(picture(), true, true, false);
+    QCoreApplication::processEvents();
+    expectPresence(picture(), true, false, false);
+}
+
 TEST_F(RulerPicture, AFrameAtTheEndAloneShowsAOneFrameBar)
 {
     C2DMesh* object = addAnimated(1, 11, [](int f) { return float(f); });
