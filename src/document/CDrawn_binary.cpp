@@ -115,7 +115,17 @@ private:
     bool tell() { return !watched || watched->tell(); }
     // The same once every few thousand steps of a stage's work (an object,
     // a handle, a group member): a step costs far less than a report.
-    bool tellSometimes() { return ++stepsSinceTold % 4096 != 0 || tell(); }
+    bool tellSometimes(unsigned steps = 1)
+    {
+        stepsSinceTold += steps;
+        if (stepsSinceTold < 4096)
+            return true;
+        stepsSinceTold = 0;
+        return tell();
+    }
+    // A group costs as much as this many members: its object, its name and
+    // its entries in the index.
+    static constexpr unsigned GroupSteps = 16;
     // A count read from the file is accepted only when that many records of
     // at least minBytes each can still follow.
     bool countFits(qint64 count, qint64 minBytes)
@@ -668,6 +678,10 @@ bool BinaryReader::readGroups()
     stream >> count;
     if (!ok() || !countFits(count, 13))
         return false;
+    // The index of which groups hold an object is made large enough for
+    // every object at once rather than grown, and moved, under the read.
+    if (count > 0)
+        drawn.expectGroupedObjects(size_t(frame->getCount()));
     for (qint64 i = 0; i < count; ++i) {
         QString name;
         bool locked = false;
@@ -692,7 +706,7 @@ bool BinaryReader::readGroups()
         group->isLocked = locked;
         group->removeDuplicatedPoints();
         drawn.addGroup(group);
-        if (!ok() || !tellSometimes())
+        if (!ok() || !tellSometimes(GroupSteps))
             return false;
     }
     drawn.refreshGroupMembersLockState();

@@ -45,12 +45,18 @@ public:
         if (value > 0 && !dialog.wasCanceled() && sinceReported.elapsed() >= 40) {
             sinceReported.restart();
             // Shows the bar once a second has gone, and lets Cancel through.
-            dialog.setValue(qMin(value, dialog.maximum()));
-            // Until the bar shows (modal, it then lets every event through),
-            // what was posted to the windows is handled and they draw; the
-            // user's input waits for the bar.
+            const int shown = qMin(value, dialog.maximum());
+            const bool moves = shown != dialog.value();
+            dialog.setValue(shown);
+            // Until the bar shows, what was posted to the windows is handled
+            // and they draw; the user's input waits for the bar. A shown bar
+            // (modal) lets every event through when it moves, and does not
+            // when it stands: the work after the last bytes of a file were
+            // read would hold the windows until its end.
             if (!dialog.isVisible())
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            else if (!moves)
+                QCoreApplication::processEvents();
         }
         return !dialog.wasCanceled();
     }

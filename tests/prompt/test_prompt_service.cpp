@@ -244,3 +244,22 @@ TEST(PromptProgress, AppearsAfterASecondAndCancelStopsTheTask)
     progress.reset();
     EXPECT_EQ(visibleBars(), 0);
 }
+
+// Once the bar shows, a report that leaves it where it stands (work after
+// the last bytes of a file were read) still lets what was posted through.
+TEST(PromptProgress, AShownBarThatStandsStillLetsEventsThrough)
+{
+    std::unique_ptr<CProgressPrompt> progress =
+        CPromptService::instance().showProgress(nullptr, "Work", "Working...", 100);
+    EXPECT_TRUE(progress->advance(10));
+    QThread::msleep(1100);
+    EXPECT_TRUE(progress->advance(20));
+    for (int report = 0; report < 3; ++report) {
+        bool handled = false;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&handled] { handled = true; }, Qt::QueuedConnection);
+        QThread::msleep(50);
+        EXPECT_TRUE(progress->advance(20));
+        EXPECT_TRUE(handled) << "report " << report;
+    }
+}
