@@ -176,6 +176,8 @@ private:
     bool linkHandles();
     bool readGroups();
     bool readHeader();
+    // Every object takes the keyframe of the frame shown.
+    bool loadShownFrame();
     bool readCompressedKeyFrames(C2DVertex* v, qint64 count, int recordSize);
     bool decompressKeyFrames();
 
@@ -222,7 +224,7 @@ bool BinaryReader::read()
         return false;
     if (!linkBrushes() || !tell() || !linkHandles() || !tell() || !readGroups() || !readHeader())
         return false;
-    return true;
+    return loadShownFrame();
 }
 
 namespace {
@@ -660,6 +662,16 @@ bool BinaryReader::linkBrushes()
     CFrame* frame = drawn.getFrame();
     for (C2DMesh* object : frame->meshes) {
         drawn.linkBrushIndexes(object, object->takePendingBrushIndexes());
+        if (!tellSometimes())
+            return false;
+    }
+    return true;
+}
+
+bool BinaryReader::loadShownFrame()
+{
+    for (C2DMesh* object : drawn.getFrame()->meshes) {
+        object->loadKeyFrame(drawn.currentFrame, false);
         if (!tellSometimes())
             return false;
     }
@@ -1226,14 +1238,5 @@ bool CDrawn::readDocumentContent(QIODevice& device, const QString& path)
     if (tracks.isEmpty())
         tracks.append(CKeyFrameTrack("Default", keyFrames));
     currentTrackIndex = 0;
-    // Loading the shown frame into every object is told like the reader's
-    // own stages, and a cancel stops it there as well.
-    auto* watched = dynamic_cast<CReadProgressDevice*>(&device);
-    if (CFrame* frame = getFrame())
-        for (size_t i = 0; i < frame->meshes.size(); ++i) {
-            if (watched && i % 4096 == 4095 && !watched->tell())
-                return false;
-            frame->meshes[i]->loadKeyFrame(currentFrame, false);
-        }
     return true;
 }

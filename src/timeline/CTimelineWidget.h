@@ -213,6 +213,8 @@ private:
 
         void start(const PresenceView& view);
         bool of(const PresenceView& view) const;
+        // Of the view, and no keyframe changed since it was worked out.
+        bool isCurrent(const PresenceView& view) const;
         // Marks the frames where v is present; true once every frame is.
         bool consider(const C2DVertex* v);
         // Reads the objects from the next on until all are read or every

@@ -142,6 +142,11 @@ bool CTimelineWidget::Presence::of(const PresenceView& view) const
            && count == view.frame->meshes.size() && first == view.first && last == view.last;
 }
 
+bool CTimelineWidget::Presence::isCurrent(const PresenceView& view) const
+{
+    return of(view) && writes == C2DVertexKeyFrameArray::writes();
+}
+
 bool CTimelineWidget::Presence::consider(const C2DVertex* v)
 {
     if (!v)
@@ -203,7 +208,7 @@ void CTimelineWidget::onPresenceDue()
     const PresenceView view = presenceView();
     if (!view.ok || view.selected || view.last < view.first)
         return;
-    if (presenceOfAll.of(view) && presenceOfAll.writes == C2DVertexKeyFrameArray::writes())
+    if (presenceOfAll.isCurrent(view))
         return;
     // A change of the keyframes while the objects are read leaves the strip
     // a little behind; it is counted as of its start, so the next paint
@@ -237,26 +242,26 @@ bool CTimelineWidget::paintPresence(QPainter& painter, int h, int hh)
     if (last < first)
         return true;
 
-    std::vector<char> present;
+    std::vector<char> selection;
+    const std::vector<char>* shown = &presenceOfAll.present;
     if (view.selected) {
-        present = selectedPresence(view);
-    } else if (presenceOfAll.of(view) && presenceOfAll.writes == C2DVertexKeyFrameArray::writes()) {
-        present = presenceOfAll.present;
+        selection = selectedPresence(view);
+        shown = &selection;
+    } else if (presenceOfAll.isCurrent(view)) {
+        // Kept from the last paint.
     } else if (view.frame->meshes.size() < PresenceLaterObjects) {
         presenceOfAll.start(view);
         presenceOfAll.readObjects(view.frame->meshes, nullptr);
-        present = presenceOfAll.present;
     } else {
         // Reading every vertex of a large frame again would hold the paint
         // that shows a step or an opened document: the strip is worked out
         // in turns of its own, and until then the last one for this frame
         // and these frames stands, or none.
-        if (presenceOfAll.of(view))
-            present = presenceOfAll.present;
         presenceDue.start();
+        if (!presenceOfAll.of(view))
+            return true;
     }
-    if (present.empty())
-        return true;
+    const std::vector<char>& present = *shown;
 
     painter.setPen(QColor(100, 100, 100));
     painter.setBrush(QColor(128, 128, 0));
