@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <new>
-#include <thread>
 
 #include <zlib.h>
 
@@ -14,28 +13,7 @@
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
 #include "platform/CPlatform.h"
-
-namespace {
-
-// Runs f(i) for i in [0, count) on the coders' threads.
-template <typename F>
-void onWorkers(std::size_t count, F f)
-{
-    const int threads = std::max(1, std::min<int>(CKeyFrameRecord::WorkerCount(), int(count)));
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next++; i < count; i = next++)
-            f(i);
-    };
-    std::vector<std::thread> workers;
-    for (int t = 1; t < threads; ++t)
-        workers.emplace_back(work);
-    work();
-    for (std::thread& worker : workers)
-        worker.join();
-}
-
-} // namespace
+#include "platform/CWorkerThreads.h"
 
 std::size_t CParkedKeyFrames::ThresholdOverride = 0;
 
@@ -80,7 +58,7 @@ CParkedKeyFrames::CParkedKeyFrames(const std::vector<C2DMesh*>& objects, std::si
     }
 
     std::atomic<bool> outOfMemory{false};
-    onWorkers(parked.size(), [&](std::size_t i) {
+    CWorkerThreads::forEach(parked.size(), CKeyFrameRecord::WorkerCount(), [&](std::size_t i) {
         if (outOfMemory)
             return;
         Parked& entry = parked[i];
@@ -123,7 +101,7 @@ void CParkedKeyFrames::restore()
             qWarning("CParkedKeyFrames: no memory to put back %d keyframes", parked[i].count);
         }
     }
-    onWorkers(parked.size(), [&](std::size_t i) {
+    CWorkerThreads::forEach(parked.size(), CKeyFrameRecord::WorkerCount(), [&](std::size_t i) {
         if (arrays[i].size() != parked[i].count)
             return;
         uLongf length = uLongf(std::size_t(parked[i].count) * sizeof(C2DVertexKeyFrame));

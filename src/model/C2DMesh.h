@@ -189,7 +189,15 @@ public:
     // frames, equal to what it shows, and whose handles agree with it, is
     // not loaded (the load would leave it as it is): a step through a still
     // drawing reads its objects once.
+    // A list of at least two parts' worth of objects is visited in parts on
+    // several threads when no part reaches into another (each object with
+    // the handle objects of its vertices right after it, as drawings are
+    // kept); otherwise, and on one processor, in order on this thread.
     static bool visitKeyFrame(const std::vector<C2DMesh*>& objects, long long from, long long to);
+    // The fewest objects a part of a visit holds.
+    static size_t ObjectsPerVisitPart;
+    // Whether a visit of the objects goes in parts on several threads.
+    static bool isVisitedInParts(const std::vector<C2DMesh*>& objects);
     void createNecessaryKeyFramesFor(long long frame);
     void setFrameCount(unsigned int count);
     int getFrameCount() const;

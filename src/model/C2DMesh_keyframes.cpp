@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <unordered_set>
@@ -11,6 +12,8 @@
 #include "model/C2DMeshRenderBase.h"
 #include "model/CPen.h"
 #include "model/CModelContext.h"
+#include "platform/CPlatform.h"
+#include "platform/CWorkerThreads.h"
 
 namespace {
 
@@ -210,17 +213,18 @@ struct DrivenState {
     float controlPoints[4];
 };
 
-} // namespace
-
-bool C2DMesh::visitKeyFrame(const std::vector<C2DMesh*>& objects, long long from, long long to)
+// The visit of the objects [first, last) in their order: the same as every
+// object storing frame `from` and then every object loading frame `to`.
+bool visitInOrder(C2DMesh* const* first, C2DMesh* const* last, long long from, long long to)
 {
+    const size_t count = size_t(last - first);
     // What each object's load would do, as found right after its store
     // while it is at hand; and the objects whose state the store of a
     // handle object changed (those found earlier are loaded).
-    std::vector<LoadEffect> effects(objects.size(), LoadEffect::Loads);
+    std::vector<LoadEffect> effects(count, LoadEffect::Loads);
     std::unordered_set<const C2DMesh*> changedSince;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        C2DMesh* object = objects[i];
+    for (size_t i = 0; i < count; ++i) {
+        C2DMesh* object = first[i];
         if (!object)
             continue;
         const bool handles = object->hasDummyNature();
@@ -259,8 +263,8 @@ bool C2DMesh::visitKeyFrame(const std::vector<C2DMesh*>& objects, long long from
         }
     }
     bool changed = false;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        C2DMesh* object = objects[i];
+    for (size_t i = 0; i < count; ++i) {
+        C2DMesh* object = first[i];
         if (!object)
             continue;
         const LoadEffect effect = changedSince.count(object) ? LoadEffect::Loads : effects[i];
@@ -269,6 +273,134 @@ bool C2DMesh::visitKeyFrame(const std::vector<C2DMesh*>& objects, long long from
         else if (effect == LoadEffect::Loads && object->loadKeyFrame(to, false))
             changed = true;
     }
+    return changed;
+}
+
+// Whether `handle` is the whole handle object of v, alone in reaching into
+// its owner: each of its vertices belongs to it, has no handle of its own
+// and follows a control point of v if any.
+bool isHandleOfVertexOnly(const C2DMesh* handle, const C2DVertex* v)
+{
+    if (!handle->hasDummyNature() || handle->vertexFollowingMe != v)
+        return false;
+    for (const C2DVertex* hv : handle->vertices)
+        if (!hv || hv->owner != handle || hv->dummy || (hv->getFollowed() && hv->getFollowed() != v))
+            return false;
+    return true;
+}
+
+// The number of objects from `at` on that a visit touches apart from every
+// other object: an object (or a null entry) and the handle objects of its
+// vertices, which follow it in the list in the order of those vertices.
+// The object's vertices are its own and follow nothing, its list of handle
+// objects holds only those, and each handle object reaches nothing but its
+// vertex. 0 when the objects at `at` reach further.
+size_t unitLength(C2DMesh* const* at, C2DMesh* const* last)
+{
+    const C2DMesh* object = *at;
+    if (!object)
+        return 1;
+    if (object->hasDummyNature())
+        return 0;
+    C2DMesh* const* handles = at + 1;
+    C2DMesh* const* next = handles;
+    for (const C2DVertex* v : object->vertices) {
+        if (!v || v->owner != object || v->getFollowed())
+            return 0;
+        if (!v->dummy)
+            continue;
+        if (next == last || *next != v->dummy || !isHandleOfVertexOnly(v->dummy, v))
+            return 0;
+        ++next;
+    }
+    for (const C2DMesh* listed : object->dummies())
+        if (std::find(handles, next, listed) == next)
+            return 0;
+    return size_t(next - at);
+}
+
+// Whether [first, last) is made of such units whole.
+bool isMadeOfUnits(C2DMesh* const* first, C2DMesh* const* last)
+{
+    while (first != last) {
+        const size_t length = unitLength(first, last);
+        if (length == 0)
+            return false;
+        first += length;
+    }
+    return true;
+}
+
+// The list cut into `parts` pieces of about the same length, each cut
+// before an object that is no handle object: where a unit would start.
+std::vector<size_t> cutsBeforeObjects(const std::vector<C2DMesh*>& objects, size_t parts)
+{
+    std::vector<size_t> cuts{0};
+    for (size_t p = 1; p < parts; ++p) {
+        size_t at = std::max(cuts.back() + 1, objects.size() * p / parts);
+        while (at < objects.size() && objects[at] && objects[at]->hasDummyNature())
+            ++at;
+        if (at >= objects.size())
+            break;
+        cuts.push_back(at);
+    }
+    cuts.push_back(objects.size());
+    return cuts;
+}
+
+int visitThreads()
+{
+    return std::min(8, CPlatform::UsableProcessorCount());
+}
+
+// Where a visit of the list is cut into parts visited side by side; empty
+// when it is visited in order on this thread. Parts are visited side by
+// side when each is made of whole units: no unit reaches into another, so
+// each part's visit in its order leaves exactly what the visit of the whole
+// list leaves. The frame's list holds each object once (it frees each
+// once). Frames out of range are refused with a warning, in order.
+std::vector<size_t> visitCuts(const std::vector<C2DMesh*>& objects, long long from, long long to)
+{
+    const size_t parts = std::min(objects.size() / std::max<size_t>(C2DMesh::ObjectsPerVisitPart, 1),
+                                  size_t(4 * CPlatform::UsableProcessorCount()));
+    if (parts < 2 || visitThreads() < 2 || !C2DVertex::isFrameInRange(from) || !C2DVertex::isFrameInRange(to))
+        return {};
+    std::vector<size_t> cuts = cutsBeforeObjects(objects, parts);
+    if (cuts.size() < 3)
+        return {};
+    C2DMesh* const* first = objects.data();
+    std::atomic<bool> units{true};
+    CWorkerThreads::forEach(cuts.size() - 1, visitThreads(), [&](size_t p) {
+        if (units && !isMadeOfUnits(first + cuts[p], first + cuts[p + 1]))
+            units = false;
+    });
+    if (!units)
+        cuts.clear();
+    return cuts;
+}
+
+} // namespace
+
+size_t C2DMesh::ObjectsPerVisitPart = 32768;
+
+bool C2DMesh::isVisitedInParts(const std::vector<C2DMesh*>& objects)
+{
+    return !visitCuts(objects, 0, 0).empty();
+}
+
+bool C2DMesh::visitKeyFrame(const std::vector<C2DMesh*>& objects, long long from, long long to)
+{
+    C2DMesh* const* first = objects.data();
+    const std::vector<size_t> cuts = visitCuts(objects, from, to);
+    if (cuts.empty())
+        return visitInOrder(first, first + objects.size(), from, to);
+    std::atomic<bool> changed{false};
+    CWorkerThreads::forEach(cuts.size() - 1, visitThreads(), [&](size_t p) {
+        // Each part counts its keyframe writes once, at its end.
+        const C2DVertexKeyFrameArray::WriteBatch batch;
+        if (visitInOrder(first + cuts[p], first + cuts[p + 1], from, to))
+            changed = true;
+    });
     return changed;
 }
 

@@ -114,7 +114,34 @@ public:
     static quint64 writes() { return writeCount.load(std::memory_order_relaxed); }
     // Counts a change the arrays do not see themselves: a vertex leaving an
     // object without being destroyed takes its keyframes out of the frame.
-    static void noteWrite() { writeCount.fetch_add(1, std::memory_order_relaxed); }
+    static void noteWrite()
+    {
+        if (batching)
+            ++batched;
+        else
+            writeCount.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    // While one lives, the changes the thread makes are counted on the
+    // thread and added to the shared count when it ends: threads changing
+    // arrays side by side would otherwise all write the same count.
+    class WriteBatch
+    {
+    public:
+        WriteBatch()
+        {
+            batching = true;
+            batched = 0;
+        }
+        ~WriteBatch()
+        {
+            batching = false;
+            if (batched)
+                writeCount.fetch_add(batched, std::memory_order_relaxed);
+        }
+        WriteBatch(const WriteBatch&) = delete;
+        WriteBatch& operator=(const WriteBatch&) = delete;
+    };
 
     // True while the array holds its one keyframe inline.
     bool isInline() const { return raw[TagAt] < SharedTag; }
@@ -221,6 +248,8 @@ private:
     static_assert(MaxRepeatCount == (1 << (8 * CountBytes)) - 1, "the repeat count must fit its bytes");
 
     static inline std::atomic<quint64> writeCount{0};
+    static inline thread_local bool batching = false;
+    static inline thread_local quint64 batched = 0;
 
     const C2DVertexKeyFrame& single() const { return *std::launder(reinterpret_cast<const C2DVertexKeyFrame*>(raw)); }
     C2DVertexKeyFrame& single() { return *std::launder(reinterpret_cast<C2DVertexKeyFrame*>(raw)); }

@@ -10,12 +10,15 @@
 #include <functional>
 #include <initializer_list>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "ModelFixture.h"
 #include "document/CDrawn.h"
 #include "model/CFrame.h"
 #include "model/CPen.h"
+#include "platform/CPlatform.h"
 
 namespace {
 
@@ -118,31 +121,55 @@ protected:
     CDrawn* document = nullptr;
 };
 
+// Visits of a list split into parts of one object or more while it lives,
+// so that a small drawing is visited in parts as a large one is.
+class SmallVisitParts
+{
+public:
+    SmallVisitParts() : kept(C2DMesh::ObjectsPerVisitPart) { C2DMesh::ObjectsPerVisitPart = 1; }
+    ~SmallVisitParts() { C2DMesh::ObjectsPerVisitPart = kept; }
+
+private:
+    size_t kept;
+};
+
+bool severalProcessors()
+{
+    return CPlatform::UsableProcessorCount() >= 2;
+}
+
 TEST_P(FrameVisits, EndAsStoringAndLoadingEveryObjectDoes)
 {
     // Two equal drawings side by side: one visits frames one object at a
     // time, the other as the window does; the same edit is made on both
     // after the first and the fourth visit. The visits go through the
-    // objects in frame order (handles after the curve they drive) and in
-    // the reverse order (handles first), and jump past the frames held.
-    for (const bool handlesFirst : {false, true}) {
+    // objects in frame order (handles after the curve they drive), in the
+    // reverse order (handles first) and in frame order split into parts on
+    // several threads, and jump past the frames held.
+    enum Order { FrameOrder, HandlesFirst, InParts };
+    for (const Order order : {FrameOrder, HandlesFirst, InParts}) {
+        const char* const name[] = {"frame order", "handles first", "in parts"};
         const std::vector<C2DMesh*> reference = addDrawing();
         const std::vector<C2DMesh*> visited = addDrawing();
         ASSERT_NE(firstHandle(visited), nullptr);
         ASSERT_EQ(stateOf(reference), stateOf(visited));
         std::vector<C2DMesh*> referenceOrder = reference;
         std::vector<C2DMesh*> visitedOrder = visited;
-        if (handlesFirst) {
+        if (order == HandlesFirst) {
             std::reverse(referenceOrder.begin(), referenceOrder.end());
             std::reverse(visitedOrder.begin(), visitedOrder.end());
         }
+        std::optional<SmallVisitParts> parts;
+        if (order == InParts)
+            parts.emplace();
+        EXPECT_EQ(C2DMesh::isVisitedInParts(visitedOrder), order == InParts && severalProcessors()) << name[order];
         const long long path[] = {0, 1, 0, 1, 2, 1, 3, 1, 0, 6, 9, 7, 0};
         for (size_t i = 1; i < sizeof path / sizeof path[0]; ++i) {
             const bool expected = visitOneByOne(referenceOrder, path[i - 1], path[i]);
             EXPECT_EQ(C2DMesh::visitKeyFrame(visitedOrder, path[i - 1], path[i]), expected)
-                << "from " << path[i - 1] << " to " << path[i] << (handlesFirst ? ", handles first" : "");
+                << "from " << path[i - 1] << " to " << path[i] << ", " << name[order];
             ASSERT_EQ(stateOf(visited), stateOf(reference))
-                << "from " << path[i - 1] << " to " << path[i] << (handlesFirst ? ", handles first" : "");
+                << "from " << path[i - 1] << " to " << path[i] << ", " << name[order];
             if (i == 1 || i == 4 || i == 9) {
                 GetParam().apply(reference);
                 GetParam().apply(visited);
@@ -201,23 +228,76 @@ TEST_F(FrameVisits, AHandleStoredAfterTheVertexItDrivesReachesTheFramesAdded)
 TEST_F(FrameVisits, StepsOverFramesHeldAlreadyWriteNoKeyframe)
 {
     // What is worked out from the keyframes of the frame (the ruler's
-    // presence strip) is kept across such steps.
-    const std::vector<C2DMesh*> objects = addDrawing();
-    long long current = 0;
-    const auto stepThrough = [&](std::initializer_list<long long> frames) {
-        for (long long f : frames) {
-            C2DMesh::visitKeyFrame(objects, current, f);
-            current = f;
-        }
+    // presence strip) is kept across such steps, also when the steps are
+    // taken in parts on other threads.
+    for (const bool inParts : {false, true}) {
+        std::optional<SmallVisitParts> parts;
+        if (inParts)
+            parts.emplace();
+        const std::vector<C2DMesh*> objects = addDrawing();
+        long long current = 0;
+        const auto stepThrough = [&](std::initializer_list<long long> frames) {
+            for (long long f : frames) {
+                C2DMesh::visitKeyFrame(objects, current, f);
+                current = f;
+            }
+        };
+        stepThrough({1, 2, 3, 0});
+        const quint64 before = C2DVertexKeyFrameArray::writes();
+        stepThrough({1, 2, 3, 2, 1, 0});
+        EXPECT_EQ(C2DVertexKeyFrameArray::writes(), before) << (inParts ? "in parts" : "in order");
+        // An edit stored by a step counts.
+        objects[0]->vertices[0]->x += 1;
+        stepThrough({1});
+        EXPECT_NE(C2DVertexKeyFrameArray::writes(), before) << (inParts ? "in parts" : "in order");
+    }
+}
+
+struct Reach
+{
+    const char* name;
+    // Rearranges the list of a drawing made by addDrawing, or adds to it an
+    // object it keeps in `added` (one that no frame frees).
+    std::function<void(std::vector<C2DMesh*>&, std::unique_ptr<C2DMesh>& added)> apply;
+};
+
+TEST_F(FrameVisits, AListWhoseObjectsReachIntoOthersIsVisitedInOrder)
+{
+    // Parts visited side by side must not share a vertex or a handle; a
+    // list where an object reaches into another's is visited in order,
+    // with the same result as one object at a time.
+    const Reach reaches[] = {
+        {"a handle object listed away from its curve",
+         [](std::vector<C2DMesh*>& list, std::unique_ptr<C2DMesh>&) {
+             const auto handle = std::find(list.begin(), list.end(), firstHandle(list));
+             std::rotate(handle, handle + 1, list.end());
+         }},
+        {"a vertex listed by a second object",
+         [](std::vector<C2DMesh*>& list, std::unique_ptr<C2DMesh>& added) {
+             added = std::make_unique<C2DMesh>();
+             added->vertices.push_back(list[0]->vertices[1]);
+             list.push_back(added.get());
+         }},
+        {"a handle object left out of the list",
+         [](std::vector<C2DMesh*>& list, std::unique_ptr<C2DMesh>&) { list.erase(list.begin() + 1); }},
     };
-    stepThrough({1, 2, 3, 0});
-    const quint64 before = C2DVertexKeyFrameArray::writes();
-    stepThrough({1, 2, 3, 2, 1, 0});
-    EXPECT_EQ(C2DVertexKeyFrameArray::writes(), before);
-    // An edit stored by a step counts.
-    objects[0]->vertices[0]->x += 1;
-    stepThrough({1});
-    EXPECT_NE(C2DVertexKeyFrameArray::writes(), before);
+    const SmallVisitParts parts;
+    for (const Reach& reach : reaches) {
+        std::vector<C2DMesh*> reference = addDrawing();
+        std::vector<C2DMesh*> visited = addDrawing();
+        std::unique_ptr<C2DMesh> referenceAdded, visitedAdded;
+        reach.apply(reference, referenceAdded);
+        reach.apply(visited, visitedAdded);
+        EXPECT_FALSE(C2DMesh::isVisitedInParts(visited)) << reach.name;
+        visited[0]->vertices[1]->cp1x += 2;
+        reference[0]->vertices[1]->cp1x += 2;
+        EXPECT_EQ(C2DMesh::visitKeyFrame(visited, 0, 3), visitOneByOne(reference, 0, 3)) << reach.name;
+        EXPECT_EQ(stateOf(visited), stateOf(reference)) << reach.name;
+        // The vertex borrowed is its owner's to free.
+        for (C2DMesh* added : {referenceAdded.get(), visitedAdded.get()})
+            if (added)
+                added->vertices.clear();
+    }
 }
 
 } // namespace
