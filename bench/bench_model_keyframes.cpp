@@ -10,6 +10,7 @@
 #include "BenchTiming.h"
 #include "model/C2DMesh.h"
 #include "model/CPen.h"
+#include "platform/CPlatform.h"
 
 namespace {
 
@@ -241,3 +242,44 @@ void BM_VisitFramesOfAStillDrawing(benchmark::State& state)
 BENCHMARK(BM_VisitFramesOfAStillDrawing)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 } // namespace
+
+// Steps back and forth between frames 0 and 1 of a still frame of 200,000
+// objects of 10 vertices, each step a visit of the whole list as the window
+// makes it: in parts on the usable processors, against the same steps in
+// order on one thread (the bare baseline, with parts too large to cut).
+void BM_VisitLargeStillFrameInParts(benchmark::State& state)
+{
+    constexpr int Objects = 200000;
+    constexpr int Vertices = 10;
+    constexpr int Steps = 10;
+    static const std::vector<C2DMesh*> frame = [] {
+        std::vector<C2DMesh*> objects;
+        CPen pen;
+        for (int o = 0; o < Objects; ++o) {
+            auto* object = new C2DMesh();
+            for (int v = 0; v < Vertices; ++v)
+                object->addPoint(float(v), float(o), &pen, -1);
+            object->saveKeyFrame(0);
+            objects.push_back(object);
+        }
+        C2DMesh::visitKeyFrame(objects, 0, 1);
+        C2DMesh::visitKeyFrame(objects, 1, 0);
+        return objects;
+    }();
+    const auto steps = [](size_t objectsPerPart) {
+        const size_t kept = C2DMesh::ObjectsPerVisitPart;
+        C2DMesh::ObjectsPerVisitPart = objectsPerPart;
+        QElapsedTimer timer;
+        timer.start();
+        for (int s = 0; s < Steps; ++s)
+            C2DMesh::visitKeyFrame(frame, s % 2, (s + 1) % 2);
+        const double ms = elapsedMs(timer) / Steps;
+        C2DMesh::ObjectsPerVisitPart = kept;
+        return ms;
+    };
+    timeAgainstBare(
+        state, [&] { return steps(size_t(Objects) + 1); }, [&] { return steps(C2DMesh::ObjectsPerVisitPart); });
+    state.counters["in_parts"] = C2DMesh::isVisitedInParts(frame) ? 1 : 0;
+    state.counters["processors"] = CPlatform::UsableProcessorCount();
+}
+BENCHMARK(BM_VisitLargeStillFrameInParts)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);

@@ -292,9 +292,10 @@ bool isHandleOfVertexOnly(const C2DMesh* handle, const C2DVertex* v)
 // The number of objects from `at` on that a visit touches apart from every
 // other object: an object (or a null entry) and the handle objects of its
 // vertices, which follow it in the list in the order of those vertices.
-// The object's vertices are its own and follow nothing, its list of handle
-// objects holds only those, and each handle object reaches nothing but its
-// vertex. 0 when the objects at `at` reach further.
+// The object's vertices are its own (what one follows is read only when its
+// owner is a handle object), its list of handle objects holds only those,
+// and each handle object reaches nothing but its vertex. 0 when the objects
+// at `at` reach further.
 size_t unitLength(C2DMesh* const* at, C2DMesh* const* last)
 {
     const C2DMesh* object = *at;
@@ -305,7 +306,7 @@ size_t unitLength(C2DMesh* const* at, C2DMesh* const* last)
     C2DMesh* const* handles = at + 1;
     C2DMesh* const* next = handles;
     for (const C2DVertex* v : object->vertices) {
-        if (!v || v->owner != object || v->getFollowed())
+        if (!v || v->owner != object)
             return 0;
         if (!v->dummy)
             continue;
