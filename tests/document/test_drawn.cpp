@@ -10,6 +10,8 @@
 #include "model/CFrameArray.h"
 #include "model/CPen.h"
 #include "model/CTexture.h"
+#include "platform/CPlatform.h"
+#include "support/SmallVisitParts.h"
 #include "renderers/C2DMeshRender.h"
 
 class Drawn : public DocumentFixture
@@ -350,4 +352,27 @@ TEST_F(Drawn, FixedShapesAreClosedObjectsOfThePenTool)
     EXPECT_FLOAT_EQ(quad->get(2)->x, 650.0f);
     EXPECT_TRUE(quad->get(0)->isLine);
     expectDocumentInvariants(drawn);
+}
+
+TEST_F(Drawn, AnOpenedDrawingKeepsEachCurveWithItsHandlesForVisitsInParts)
+{
+    // Curves whose handles were made right after each (as an import makes
+    // them) open back in that order, so a large one's frame steps go in
+    // parts on several threads; a handle made later, at the end of the
+    // list, keeps the visit in order.
+    if (CPlatform::UsableProcessorCount() < 2)
+        GTEST_SKIP() << "one processor: every visit goes in order";
+    const SmallVisitParts parts;
+    for (int c = 0; c < 4; ++c) {
+        C2DMesh* curve = addPenObject({{10.0 * c, 0}, {10.0 * c + 5, 8}, {10.0 * c + 9, 0}});
+        for (int v = 0; v < 2; ++v)
+            ASSERT_NE(addHandle(curve, v), nullptr);
+    }
+    EXPECT_TRUE(C2DMesh::isVisitedInParts(drawn->getFrame()->meshes));
+    saveTo(path("curves.vel"));
+    ASSERT_TRUE(drawn->load(path("curves.vel"), true)) << qPrintable(drawn->getLastError());
+    EXPECT_EQ(drawn->getFrame()->getCount(), 12);
+    EXPECT_TRUE(C2DMesh::isVisitedInParts(drawn->getFrame()->meshes));
+    ASSERT_NE(addHandle(drawn->getFrame()->get(0), 2), nullptr);
+    EXPECT_FALSE(C2DMesh::isVisitedInParts(drawn->getFrame()->meshes));
 }

@@ -19,6 +19,7 @@
 #include "model/CFrame.h"
 #include "model/CPen.h"
 #include "platform/CPlatform.h"
+#include "support/SmallVisitParts.h"
 
 namespace {
 
@@ -119,18 +120,6 @@ protected:
     }
 
     CDrawn* document = nullptr;
-};
-
-// Visits of a list split into parts of one object or more while it lives,
-// so that a small drawing is visited in parts as a large one is.
-class SmallVisitParts
-{
-public:
-    SmallVisitParts() : kept(C2DMesh::ObjectsPerVisitPart) { C2DMesh::ObjectsPerVisitPart = 1; }
-    ~SmallVisitParts() { C2DMesh::ObjectsPerVisitPart = kept; }
-
-private:
-    size_t kept;
 };
 
 bool severalProcessors()
