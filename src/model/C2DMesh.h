@@ -191,8 +191,9 @@ public:
     // drawing reads its objects once.
     // A list of at least two parts' worth of objects is visited in parts on
     // several threads when no part reaches into another (each object with
-    // the handle objects of its vertices right after it, as drawings are
-    // kept); otherwise, and on one processor, in order on this thread.
+    // the handle objects of its vertices right after it, as imported and
+    // opened drawings keep them); otherwise, and on one processor, in order
+    // on this thread.
     static bool visitKeyFrame(const std::vector<C2DMesh*>& objects, long long from, long long to);
     // The fewest objects a part of a visit holds.
     static size_t ObjectsPerVisitPart;
