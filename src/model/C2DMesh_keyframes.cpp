@@ -349,35 +349,40 @@ std::vector<size_t> cutsBeforeObjects(const std::vector<C2DMesh*>& objects, size
     return cuts;
 }
 
-int visitThreads()
-{
-    return std::min(8, CPlatform::UsableProcessorCount());
-}
+// How a visit of the list goes: cut into parts visited side by side on
+// `threads` threads, or in order on this thread when `cuts` is empty.
+struct VisitPlan {
+    std::vector<size_t> cuts;
+    int threads = 1;
+};
 
-// Where a visit of the list is cut into parts visited side by side; empty
-// when it is visited in order on this thread. Parts are visited side by
-// side when each is made of whole units: no unit reaches into another, so
-// each part's visit in its order leaves exactly what the visit of the whole
-// list leaves. The frame's list holds each object once (it frees each
-// once). Frames out of range are refused with a warning, in order.
-std::vector<size_t> visitCuts(const std::vector<C2DMesh*>& objects, long long from, long long to)
+// Parts are visited side by side when each is made of whole units: no unit
+// reaches into another, so each part's visit in its order leaves exactly
+// what the visit of the whole list leaves. The frame's list holds each
+// object once (it frees each once). Frames out of range are refused with a
+// warning, in order.
+VisitPlan planVisit(const std::vector<C2DMesh*>& objects, long long from, long long to)
 {
-    const size_t parts = std::min(objects.size() / std::max<size_t>(C2DMesh::ObjectsPerVisitPart, 1),
-                                  size_t(4 * CPlatform::UsableProcessorCount()));
-    if (parts < 2 || visitThreads() < 2 || !C2DVertex::isFrameInRange(from) || !C2DVertex::isFrameInRange(to))
+    const size_t perPart = std::max<size_t>(C2DMesh::ObjectsPerVisitPart, 1);
+    if (objects.size() / perPart < 2 || !C2DVertex::isFrameInRange(from) || !C2DVertex::isFrameInRange(to))
         return {};
-    std::vector<size_t> cuts = cutsBeforeObjects(objects, parts);
-    if (cuts.size() < 3)
+    const int processors = CPlatform::UsableProcessorCount();
+    VisitPlan plan;
+    plan.threads = std::min(8, processors);
+    if (plan.threads < 2)
+        return {};
+    plan.cuts = cutsBeforeObjects(objects, std::min(objects.size() / perPart, size_t(4 * processors)));
+    if (plan.cuts.size() < 3)
         return {};
     C2DMesh* const* first = objects.data();
     std::atomic<bool> units{true};
-    CWorkerThreads::forEach(cuts.size() - 1, visitThreads(), [&](size_t p) {
-        if (units && !isMadeOfUnits(first + cuts[p], first + cuts[p + 1]))
+    CWorkerThreads::forEach(plan.cuts.size() - 1, plan.threads, [&](size_t p) {
+        if (units && !isMadeOfUnits(first + plan.cuts[p], first + plan.cuts[p + 1]))
             units = false;
     });
     if (!units)
-        cuts.clear();
-    return cuts;
+        return {};
+    return plan;
 }
 
 } // namespace
@@ -386,23 +391,23 @@ size_t C2DMesh::ObjectsPerVisitPart = 32768;
 
 bool C2DMesh::isVisitedInParts(const std::vector<C2DMesh*>& objects)
 {
-    return !visitCuts(objects, 0, 0).empty();
+    return !planVisit(objects, 0, 0).cuts.empty();
 }
 
 bool C2DMesh::visitKeyFrame(const std::vector<C2DMesh*>& objects, long long from, long long to)
 {
     C2DMesh* const* first = objects.data();
-    const std::vector<size_t> cuts = visitCuts(objects, from, to);
-    if (cuts.empty())
+    const VisitPlan plan = planVisit(objects, from, to);
+    if (plan.cuts.empty())
         return visitInOrder(first, first + objects.size(), from, to);
     std::atomic<bool> changed{false};
-    CWorkerThreads::forEach(cuts.size() - 1, visitThreads(), [&](size_t p) {
+    CWorkerThreads::forEach(plan.cuts.size() - 1, plan.threads, [&](size_t p) {
         // Each part counts its keyframe writes once, at its end.
         const C2DVertexKeyFrameArray::WriteBatch batch;
-        if (visitInOrder(first + cuts[p], first + cuts[p + 1], from, to))
+        if (visitInOrder(first + plan.cuts[p], first + plan.cuts[p + 1], from, to))
             changed = true;
     });
-    return changed;
+    return changed.load();
 }
 
 void C2DMesh::saveKeyFrame(long long frame)

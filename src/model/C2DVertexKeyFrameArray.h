@@ -123,24 +123,27 @@ public:
     }
 
     // While one lives, the changes the thread makes are counted on the
-    // thread and added to the shared count when it ends: threads changing
-    // arrays side by side would otherwise all write the same count.
+    // thread and added to the shared count when it ends (the outermost, when
+    // batches nest): threads changing arrays side by side would otherwise
+    // all write the same count.
     class WriteBatch
     {
     public:
-        WriteBatch()
-        {
-            batching = true;
-            batched = 0;
-        }
+        WriteBatch() : outermost(!batching) { batching = true; }
         ~WriteBatch()
         {
+            if (!outermost)
+                return;
             batching = false;
             if (batched)
                 writeCount.fetch_add(batched, std::memory_order_relaxed);
+            batched = 0;
         }
         WriteBatch(const WriteBatch&) = delete;
         WriteBatch& operator=(const WriteBatch&) = delete;
+
+    private:
+        bool outermost;
     };
 
     // True while the array holds its one keyframe inline.
