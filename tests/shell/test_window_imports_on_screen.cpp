@@ -33,6 +33,7 @@
 #include "document/CVeluminaSettings.h"
 #include "model/CObjectReaper.h"
 #include "model/CTexture.h"
+#include "platform/CPlatform.h"
 #include "renderers/CCubicMeshRender.h"
 #include "renderers/CStrokeGeometryCache.h"
 #include "selection/CGroupItemPanel.h"
@@ -43,6 +44,7 @@
 #include "timeline/CTimelinePanel.h"
 #include "timeline/CTimelineWidget.h"
 #include "support/MainWindowCanvas.h"
+#include "support/SmallVisitParts.h"
 
 namespace {
 
@@ -336,6 +338,31 @@ TEST_F(ShownDrawing, AnEditAfterAStepIsStoredAtItsFrameAndTheStripFollowsTheKeys
     ASSERT_EQ(document->currentFrame, 2);
     EXPECT_TRUE(bottom->isInvalid);
     EXPECT_TRUE(top->isInvalid);
+}
+
+// A frame large enough to be visited in parts (here: parts of one object)
+// steps with the keys as a small one does: an edit after a step is stored
+// at its frame, Left shows the drawing as it stood, Right the edit again.
+TEST_F(ShownDrawing, StepsOfAFrameVisitedInPartsStoreAnEditAtItsFrame)
+{
+    if (CPlatform::UsableProcessorCount() < 2)
+        GTEST_SKIP() << "one processor: every visit goes in order";
+    const SmallVisitParts parts;
+    ASSERT_TRUE(C2DMesh::isVisitedInParts(frame()->meshes));
+    CDrawn* document = canvas->getDrawn();
+    const QImage still = fullRedraw();
+    QTest::keyClick(canvas, Qt::Key_Right);
+    ASSERT_EQ(document->currentFrame, 1);
+    for (C2DVertex* v : bottom->vertices)
+        v->x += 200;
+    const QImage edited = fullRedraw();
+    ASSERT_GT(differingPixels(edited, still, 8), 1000);
+    QTest::keyClick(canvas, Qt::Key_Left);
+    ASSERT_EQ(document->currentFrame, 0);
+    EXPECT_EQ(differingPixels(frameImage(canvas), still, 2), 0);
+    QTest::keyClick(canvas, Qt::Key_Right);
+    ASSERT_EQ(document->currentFrame, 1);
+    EXPECT_EQ(differingPixels(frameImage(canvas), edited, 2), 0);
 }
 
 // The warm-up draws its drawing into the frozen layer's framebuffers once
