@@ -64,6 +64,34 @@ inline C2DMesh* addRandomPenStrokes(CRenderArea* area, int count)
     return object;
 }
 
+// The share of the current frame's drawn objects (handle objects left out)
+// that lie wholly on the canvas at its present view: what a benchmark of a
+// drawing drew on screen, reported beside its time.
+inline double shareOnScreen(CRenderArea* area)
+{
+    const CFrame* frame = area->getKeyFrame();
+    if (!frame)
+        return 0;
+    long long drawn = 0;
+    long long shown = 0;
+    for (const C2DMesh* object : frame->meshes) {
+        if (object->hasDummyNature())
+            continue;
+        ++drawn;
+        bool inside = true;
+        for (const C2DVertex* v : object->vertices) {
+            const float x = v->x * area->scale + area->offsetX;
+            const float y = v->y * area->scale + area->offsetY;
+            if (x < 0 || y < 0 || x > float(area->width()) || y > float(area->height())) {
+                inside = false;
+                break;
+            }
+        }
+        shown += inside ? 1 : 0;
+    }
+    return drawn ? double(shown) / double(drawn) : 0;
+}
+
 // One fixture shared by the benchmarks of an executable, made on first use.
 // Widgets must go while the application object still exists, so it is
 // released by the application's own clean-up, not at exit.

@@ -5,10 +5,11 @@
 // resident memory beside the file size. Measured in one run beside
 // rsvg-convert rendering the same file to PNG:
 // - the 10,000- and 40,000-path drawings imported and drawn, against
-//   rsvg-convert (ratio);
+//   rsvg-convert (ratio), and the first paint of each against the same
+//   stencil fills sent from one buffer (ratio);
 // - a 1 MB drawing of playing cards (520 cards, about 37,000 objects)
-//   imported into a document of about 500,000 objects, against the same
-//   into a new document (ratio of medians), and the undo of each;
+//   imported into the 40,000-path document, against the same into a new
+//   document (ratio of medians), and the undo of each;
 // - the 160,000-path drawing imported with the memory budget of a machine
 //   of 8 GB: refused early, or drawn with the peak inside the budget;
 // - Cancel pressed on the progress bar at 60 % (and 90 %) of the
@@ -17,8 +18,12 @@
 //   slowest against the fastest;
 // - the 40,000-path import's document opened from disk (File > Open)
 //   against rsvg-convert rendering the drawing.
-// The drawings are those of bench_svg_import with detailed paths, as dense
-// as users' large drawings (about 17.5 objects and 480 bytes a path).
+// The drawing is the one users make (onScreenDrawing): blobs of lines,
+// cubics and arcs over the 1920 x 1080 page of a new document, every one
+// of them on the canvas at the view the document opens with, overlapping;
+// each time reports the share of the drawing on screen (on_screen). The
+// grid drawing, most of it off the canvas, is the second case of
+// BM_ImportAndDraw.
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -166,9 +171,13 @@ public:
     {
         return writtenOnce(dir.path(), name, make);
     }
+    QString drawingFile(int paths)
+    {
+        return made("drawing-" + QString::number(paths), [paths] { return onScreenDrawing(paths); });
+    }
     QString gridFile(int paths)
     {
-        return made("drawing-" + QString::number(paths), [paths] { return gridDrawing(paths, true); });
+        return made("grid-" + QString::number(paths), [paths] { return gridDrawing(paths); });
     }
     QString cardsFile() { return made("cards", [] { return cardTable(CardCount); }); }
 
@@ -259,13 +268,15 @@ void reportMemory(benchmark::State& state, const QString& file)
     state.counters["rss_mib"] = statusMiB("VmRSS:");
     state.counters["peak_rss_mib"] = statusMiB("VmHWM:");
     state.counters["objects_now"] = double(shown().objectCount());
+    state.counters["on_screen"] = shareOnScreen(shown().area);
 }
 
 // The drawing imported into a new document and drawn, against rsvg-convert
 // rendering it, in turns; beside it the longest an event posted to the
 // window waited meanwhile (from the import's start until the window has
 // drawn the whole drawing), and the time until the first frame after the
-// import was shown.
+// import was shown. The second argument picks the drawing: 0 the one users
+// make, all of it on screen; 1 the grid, most of it off the canvas.
 void BM_ImportAndDraw(benchmark::State& state)
 {
     ShownMainWindow& w = shown();
@@ -273,7 +284,8 @@ void BM_ImportAndDraw(benchmark::State& state)
         state.SkipWithError("no OpenGL");
         return;
     }
-    const QString file = w.gridFile(int(state.range(0)));
+    const int paths = int(state.range(0));
+    const QString file = state.range(1) ? w.gridFile(paths) : w.drawingFile(paths);
     const QString png = w.dir.path() + "/drawing.png";
     long long objects = 0;
     double actionMs = 0;
@@ -301,7 +313,14 @@ void BM_ImportAndDraw(benchmark::State& state)
     state.counters["canvas_height"] = w.area->height();
     w.newDocument();
 }
-BENCHMARK(BM_ImportAndDraw)->Arg(10000)->Arg(40000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportAndDraw)
+    ->ArgNames({"paths", "grid"})
+    ->Args({10000, 0})
+    ->Args({40000, 0})
+    ->Args({10000, 1})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The first paint of the imported drawing against the rasteriser's own
 // limit: a full redraw of every object (as the first frame after the import
@@ -315,7 +334,7 @@ void BM_FirstPaintAgainstBareFills(benchmark::State& state)
         state.SkipWithError("no OpenGL");
         return;
     }
-    const QString file = w.gridFile(int(state.range(0)));
+    const QString file = w.drawingFile(int(state.range(0)));
     w.newDocument();
     w.importMs(file);
     std::vector<CPainter::SentFill> fills;
@@ -347,10 +366,11 @@ void BM_FirstPaintAgainstBareFills(benchmark::State& state)
                         return ms;
                     });
     state.counters["longest_wait_ms"] = longestWaitMs;
+    state.counters["on_screen"] = shareOnScreen(w.area);
     bare.reset();
     w.newDocument();
 }
-BENCHMARK(BM_FirstPaintAgainstBareFills)->Arg(10000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPaintAgainstBareFills)->Arg(10000)->Arg(40000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The 160,000-path drawing (76 MiB, 2.8 million objects) imported with the
 // memory budget of a machine of 8 GB (4 GiB) in the view a new document
@@ -364,7 +384,7 @@ void BM_ImportOnMachineOf8GB(benchmark::State& state)
         state.SkipWithError("no OpenGL");
         return;
     }
-    const QString file = w.gridFile(160000);
+    const QString file = w.drawingFile(160000);
     const qint64 budget = qint64(4) << 30;
     double rsvgPeak = 0;
     long long objects = 0;
@@ -389,9 +409,9 @@ void BM_ImportOnMachineOf8GB(benchmark::State& state)
 }
 BENCHMARK(BM_ImportOnMachineOf8GB)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The card drawing imported into a new document, then into a document of
-// about 500,000 objects, each import undone after it; the ratio of the
-// medians.
+// The card drawing imported into a new document, then into the
+// 40,000-path document (about 700,000 objects), each import undone after
+// it; the ratio of the medians.
 void BM_ImportIntoLargeDocument(benchmark::State& state)
 {
     ShownMainWindow& w = shown();
@@ -400,7 +420,7 @@ void BM_ImportIntoLargeDocument(benchmark::State& state)
         return;
     }
     const QString cards = w.cardsFile();
-    const QString large = w.gridFile(28600);
+    const QString large = w.drawingFile(40000);
     auto importAndUndo = [&w, &cards](std::vector<double>& times, std::vector<double>& undos) {
         times.push_back(w.importMs(cards));
         QElapsedTimer clock;
@@ -454,7 +474,7 @@ void BM_CancelImport(benchmark::State& state)
         state.SkipWithError("no OpenGL");
         return;
     }
-    const QString file = w.gridFile(160000);
+    const QString file = w.drawingFile(160000);
     const int percent = int(state.range(0));
     double pressedAtBar = 0;
     for (auto _ : state) {
@@ -529,7 +549,7 @@ void BM_ImportOnceInThisProcess(benchmark::State& state)
         state.SkipWithError("no OpenGL");
         return;
     }
-    const QString file = given.isEmpty() ? w.gridFile(20000) : given;
+    const QString file = given.isEmpty() ? w.drawingFile(20000) : given;
     rusage before{};
     rusage after{};
     for (auto _ : state) {
@@ -555,7 +575,7 @@ BENCHMARK(BM_ImportOnceInThisProcess)->Iterations(1)->UseManualTime()->Unit(benc
 // executable (on the same processors): the slowest against the fastest.
 void BM_ImportInNewProcesses(benchmark::State& state)
 {
-    const QString file = shown().gridFile(20000);
+    const QString file = shown().drawingFile(20000);
     std::vector<double> times;
     struct RunDetail
     {
@@ -627,7 +647,7 @@ void BM_OpenLargeDocument(benchmark::State& state)
         state.SkipWithError("no OpenGL");
         return;
     }
-    const QString file = w.gridFile(40000);
+    const QString file = w.drawingFile(40000);
     const QString saved = w.dir.path() + "/drawing-40000.vel";
     const QString png = w.dir.path() + "/drawing.png";
     w.newDocument();

@@ -1,10 +1,11 @@
 // A large drawing on the main window, built and shown maximised on the
 // 1920 x 1080 screen as the program shows it (sized to the screen's
-// available area, as a window manager would), with the detailed generated SVG drawings of
-// the import benchmarks (closed paths of lines, cubic curves and arcs, a
-// quarter with a hole, an id on every path; about 17.5 objects and 480
-// bytes a path) imported through File > Import svg
-// file. Each key is a real key event; each time runs until the window has
+// available area, as a window manager would), with the drawing users make
+// (onScreenDrawing: overlapping blobs of lines, cubic curves and arcs over
+// the new document's 1920 x 1080 page, a quarter with a hole, an id on
+// every path; about 17.5 objects and 480 bytes a path; all of it on the
+// canvas at the view the document opens with) imported through File >
+// Import svg file. Each key is a real key event; each time runs until the window has
 // drawn the result and answers input again (a queued call posted after the
 // paint arrives). Measured in one run:
 // - resident memory after importing and drawing 10,000, 40,000 and
@@ -34,7 +35,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-#include <QWheelEvent>
 
 #include <sys/resource.h>
 
@@ -146,7 +146,7 @@ public:
 
     QString file(int paths)
     {
-        return writtenOnce(dir.path(), "drawing-" + QString::number(paths), [paths] { return gridDrawing(paths, true); });
+        return writtenOnce(dir.path(), "drawing-" + QString::number(paths), [paths] { return onScreenDrawing(paths); });
     }
 
     // Milliseconds until the canvas has painted at least once more than
@@ -165,28 +165,6 @@ public:
         while (!arrived)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         return since ? elapsedMs(*since) : elapsedMs(clock);
-    }
-
-    // Zooms out with the mouse wheel at the page's top left corner until a
-    // drawing of `paths` paths (200 cells of 30 pixels a row) fits on the
-    // canvas, as a user does to see all of it.
-    void zoomOutToShow(int paths)
-    {
-        const QPoint corner(int(area->offsetX) + 1, int(area->offsetY) + 1);
-        QTest::mouseMove(area, corner);
-        const float drawingWidth = 6000;
-        const float drawingHeight = float((paths + 199) / 200 * 30);
-        for (int notch = 0; notch < 60; ++notch) {
-            if (drawingWidth * area->scale <= float(area->width() - corner.x())
-                && drawingHeight * area->scale <= float(area->height() - corner.y()))
-                break;
-            QWheelEvent wheel(QPointF(corner), QPointF(area->mapToGlobal(corner)), QPoint(), QPoint(0, -120),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(area, &wheel);
-        }
-        area->settleView();
-        area->update();
-        answered();
     }
 
     // File > Import svg file, then the window drawing the result.
@@ -284,7 +262,7 @@ void BM_MemoryAfterImportAndDraw(benchmark::State& state)
     const int paths = int(state.range(0));
     const QString file = s.file(paths);
     const double rsvg = rsvgPeakMiB(file, s.dir.path() + "/drawing.png");
-    double before = 0, after = 0, peak = 0, kept = 0;
+    double before = 0, after = 0, peak = 0, kept = 0, onScreen = 0;
     long long objects = 0;
     // The budget of a machine of 8 GB.
     CMemoryBudget::TestBytes = qint64(4) << 30;
@@ -294,7 +272,6 @@ void BM_MemoryAfterImportAndDraw(benchmark::State& state)
             state.SkipWithError("File > New left objects");
             break;
         }
-        s.zoomOutToShow(paths);
         before = statusMiB("VmRSS:");
         QFile reset("/proc/self/clear_refs");
         if (reset.open(QIODevice::WriteOnly))
@@ -305,12 +282,14 @@ void BM_MemoryAfterImportAndDraw(benchmark::State& state)
         peak = statusMiB("VmHWM:");
         kept = s.keptMiB();
         objects = s.objects();
+        onScreen = shareOnScreen(s.area);
     }
     CMemoryBudget::TestBytes = 0;
     s.newDocument();
     state.counters["refused"] = objects == 0 ? 1 : 0;
     state.counters["file_mib"] = double(QFileInfo(file).size()) / (1 << 20);
     state.counters["objects"] = double(objects);
+    state.counters["on_screen"] = onScreen;
     state.counters["rss_before_mib"] = before;
     state.counters["rss_mib"] = after;
     state.counters["peak_rss_mib"] = peak;
@@ -354,7 +333,6 @@ void BM_KeyAfterLargeImport(benchmark::State& state)
     double bareMs = 0, measuredMs = 0, before = 0, after = 0;
     const auto pressAfterImport = [&](const QString& file) {
         s.newDocument();
-        s.zoomOutToShow(paths);
         before = statusMiB("VmRSS:");
         s.importAndDraw(file);
         CObjectReaper::instance().waitUntilIdle();
@@ -405,6 +383,7 @@ void BM_FrameStepsAfterLargeImport(benchmark::State& state)
         double fps = 0;
         long long lastFrame = 0;
         long long objects = 0;
+        double onScreen = 0;
         long long firstFrame = 0;
         double rssImported = 0, rssStepped = 0, rssPlayed = 0;
         // The longest an event posted to the window waited during the
@@ -415,7 +394,6 @@ void BM_FrameStepsAfterLargeImport(benchmark::State& state)
         Steps measured;
         PostedEventWaits waits;
         s.newDocument();
-        s.zoomOutToShow(40000);
         waits.start();
         s.importAndDraw(file);
         measured.importWaitMs = waits.stop();
@@ -427,6 +405,7 @@ void BM_FrameStepsAfterLargeImport(benchmark::State& state)
             s.answered(s.painted.paints);
         CObjectReaper::instance().waitUntilIdle();
         measured.objects = s.objects();
+        measured.onScreen = shareOnScreen(s.area);
         measured.firstFrame = s.area->getDrawn()->currentFrame;
         measured.rssImported = statusMiB("VmRSS:");
         qInfo("frame steps after %lld objects", measured.objects);
@@ -468,6 +447,7 @@ void BM_FrameStepsAfterLargeImport(benchmark::State& state)
     state.counters["ratio_fps"] = measured.fps / bare.fps;
     state.counters["last_frame"] = double(measured.lastFrame);
     state.counters["objects"] = double(measured.objects);
+    state.counters["on_screen"] = measured.onScreen;
     state.counters["rss_imported_mib"] = measured.rssImported;
     state.counters["rss_stepped_mib"] = measured.rssStepped;
     state.counters["rss_played_mib"] = measured.rssPlayed;

@@ -1,7 +1,9 @@
-// SVG import of generated drawings like a user's large file: closed paths of
-// lines, cubic curves and elliptical arcs, a quarter of them with a hole,
-// most stroked, some fills semi-transparent, an id on every path (each id
-// becomes a group). Measured in one run beside rsvg-convert rendering the
+// SVG import of the drawing users make (onScreenDrawing): overlapping closed
+// paths of lines, cubic curves and elliptical arcs over a 1920 x 1080 page,
+// a quarter of them with a hole, most stroked, some fills semi-transparent,
+// an id on every path (each id becomes a group). The canvas here is not
+// shown: these time the import's parts; what the user waits for is timed on
+// the shown window by bench_import_on_screen. Measured in one run beside rsvg-convert rendering the
 // same file to PNG:
 // - parsing alone at growing sizes;
 // - the whole import at 2,500 to 160,000 paths, fitted to a power of the
@@ -122,7 +124,7 @@ public:
 
     QString file(int paths)
     {
-        return made("drawing-" + QString::number(paths), [paths] { return gridDrawing(paths); });
+        return made("drawing-" + QString::number(paths), [paths] { return onScreenDrawing(paths); });
     }
     QString linesFile(int paths) { return made("lines-" + QString::number(paths), [paths] { return lines(paths); }); }
     QString denseFile(int paths)
@@ -189,7 +191,7 @@ Workspace& workspace()
 void BM_SvgParse(benchmark::State& state)
 {
     const int paths = int(state.range(0));
-    const QByteArray text = gridDrawing(paths);
+    const QByteArray text = onScreenDrawing(paths);
     for (auto _ : state) {
         state.PauseTiming();
         QByteArray copy = text;
