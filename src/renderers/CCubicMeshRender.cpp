@@ -15,6 +15,7 @@
 #include "model/CPen.h"
 #include "model/CFrame.h"
 #include "model/CTexture.h"
+#include "renderers/CEraserMeshRender.h"
 #include "renderers/CPainter.h"
 #include "renderers/CPainterRecording.h"
 #include "renderers/CStrokeCurve.h"
@@ -481,41 +482,8 @@ bool CCubicMeshRender::drawStroke(C2DMesh* mesh, CPainter* painter, bool seedNoi
         const QRectF box = polygon.boundingRect();
         if (!exporting && !meetsRect(integerBounds(box), backRight, backBottom))
             return false;
-        CPainter* target = painter;
-        CPainter* secondary = mesh->containEraser() ? renderArea->getSecondaryPainter() : nullptr;
-        const bool switched = secondary && secondary->isValid() && secondary != painter;
-        QRect region;
-        if (switched) {
-            const int boundW = exporting ? INT_MAX : renderArea->renderBackSize.width();
-            const int boundH = exporting ? INT_MAX : renderArea->renderBackSize.height();
-            const int x0 = int(std::max(0.0, box.left()));
-            const int y0 = int(std::max(0.0, box.top()));
-            const int w = int(std::min(box.right(), double(boundW - x0)));
-            const int h = int(std::min(box.bottom(), double(boundH - y0)));
-            region = QRect(QPoint(x0 - 5, y0 - 5), QPoint(x0 + w + 9, y0 + h + 9));
-            painter->end(false, QRect());
-            // The composite below reads the region and the pixel beyond it.
-            secondary->beginClearedInside(region.adjusted(-4, -4, 4, 4));
-            target = secondary;
-        }
-        target->beginWindingClip(polygon, mesh->isOpaque ? mesh->fillColor() : QColor(0, 0, 0, 0),
-                                 mesh->containOpaqueBrush());
-        for (C2DMesh* child : mesh->brushes())
-            if (child && child->renderer)
-                C2DMeshRender::of(child)->renderBrush(child, nullptr, target, mesh);
-        target->endClip();
-
-        if (switched) {
-            secondary->end(true, region);
-            painter->begin(false, false);
-            if (!exporting) {
-                region.setLeft(std::max(region.left(), 0));
-                region.setTop(std::max(region.top(), 0));
-                region.setRight(std::min(region.right(), renderArea->width()));
-                region.setBottom(std::min(region.bottom(), renderArea->height()));
-            }
-            secondary->drawTo(region);
-        }
+        if (!drawCutsInPlace(mesh, polygon, painter))
+            drawBrushesInside(mesh, polygon, box, painter);
     } else if (mesh->isOpaque) {
         QPolygonF polygon;
         buildPolygon(polygon);
@@ -527,6 +495,92 @@ bool CCubicMeshRender::drawStroke(C2DMesh* mesh, CPainter* painter, bool seedNoi
     if (hasOutline)
         strokeOutline(mesh, curve, segments, painter, seedNoise);
     return hasOutline;
+}
+
+void CCubicMeshRender::drawBrushesInside(C2DMesh* mesh, const QPolygonF& polygon, const QRectF& box,
+                                         CPainter* painter)
+{
+    const bool exporting = renderArea->isExporting;
+    CPainter* target = painter;
+    CPainter* secondary = mesh->containEraser() ? renderArea->getSecondaryPainter() : nullptr;
+    const bool switched = secondary && secondary->isValid() && secondary != painter;
+    QRect region;
+    if (switched) {
+        const int boundW = exporting ? INT_MAX : renderArea->renderBackSize.width();
+        const int boundH = exporting ? INT_MAX : renderArea->renderBackSize.height();
+        const int x0 = int(std::max(0.0, box.left()));
+        const int y0 = int(std::max(0.0, box.top()));
+        const int w = int(std::min(box.right(), double(boundW - x0)));
+        const int h = int(std::min(box.bottom(), double(boundH - y0)));
+        region = QRect(QPoint(x0 - 5, y0 - 5), QPoint(x0 + w + 9, y0 + h + 9));
+        painter->end(false, QRect());
+        // The composite below reads the region and the pixel beyond it.
+        secondary->beginClearedInside(region.adjusted(-4, -4, 4, 4));
+        target = secondary;
+    }
+    target->beginWindingClip(polygon, mesh->isOpaque ? mesh->fillColor() : QColor(0, 0, 0, 0),
+                             mesh->containOpaqueBrush());
+    for (C2DMesh* child : mesh->brushes())
+        if (child && child->renderer)
+            C2DMeshRender::of(child)->renderBrush(child, nullptr, target, mesh);
+    target->endClip();
+
+    if (switched) {
+        secondary->end(true, region);
+        painter->begin(false, false);
+        if (!exporting) {
+            region.setLeft(std::max(region.left(), 0));
+            region.setTop(std::max(region.top(), 0));
+            region.setRight(std::min(region.right(), renderArea->width()));
+            region.setBottom(std::min(region.bottom(), renderArea->height()));
+        }
+        secondary->drawTo(region);
+    }
+}
+
+bool CCubicMeshRender::drawCutsInPlace(C2DMesh* mesh, const QPolygonF& polygon, CPainter* painter)
+{
+    // Erasers that only cut whole outlines, all before the other brushes:
+    // the fill less the cuts is drawn here at once, then the other brushes
+    // inside the object's outline, as on the secondary layer. Several cuts
+    // must each erase all (where two overlap, the layer's colour is erased
+    // twice). Drawn on the secondary layer, each such object changed
+    // framebuffer twice, which costs the software rasteriser a pass each.
+    CPainter* secondary = renderArea->getSecondaryPainter();
+    if (!mesh->isOpaque || painter->getRecording() || !secondary || !secondary->isValid() || secondary == painter)
+        return false;
+    std::vector<QPolygonF> cuts;
+    std::vector<C2DMesh*> others;
+    qreal erased = -1;
+    bool mixedAlphas = false;
+    for (C2DMesh* child : mesh->brushes()) {
+        if (!child || !child->renderer)
+            continue;
+        if (child->renderer->kind != KindEraser) {
+            others.push_back(child);
+            continue;
+        }
+        if (!others.empty())
+            return false;
+        QPolygonF cut = static_cast<CEraserMeshRender*>(C2DMeshRender::of(child))->cutOutline(child);
+        if (cut.isEmpty())
+            return false;
+        const qreal alpha = child->fillColor().alphaF();
+        mixedAlphas |= erased >= 0 && alpha != erased;
+        erased = alpha;
+        cuts.push_back(std::move(cut));
+    }
+    if (cuts.empty() || (mixedAlphas || (cuts.size() > 1 && erased < 1)))
+        return false;
+    painter->drawCutWindingPolygon(polygon, cuts, mesh->fillColor(), 1 - erased);
+    if (others.empty())
+        return true;
+    // After a cut the eraser puts the outline's clip back with depth.
+    painter->beginWindingClip(polygon, QColor(0, 0, 0, 0), true);
+    for (C2DMesh* child : others)
+        C2DMeshRender::of(child)->renderBrush(child, nullptr, painter, mesh);
+    painter->endClip();
+    return true;
 }
 
 void CCubicMeshRender::strokeOutline(C2DMesh* mesh, CStrokeCurve& curve, int segments, CPainter* painter,

@@ -76,6 +76,14 @@ private:
     // true when it drew the outline.
     bool drawStroke(C2DMesh* mesh, CPainter* painter, bool seedNoise);
     void strokeOutline(C2DMesh* mesh, CStrokeCurve& curve, int segments, CPainter* painter, bool seedNoise);
+    // The fill and brushes of an object that has brushes attached: the
+    // brushes drawn inside its outline, on the secondary layer laid over
+    // the picture when it has an eraser (which then cuts this object alone).
+    void drawBrushesInside(C2DMesh* mesh, const QPolygonF& polygon, const QRectF& box, CPainter* painter);
+    // The same at once on `painter` for an object whose erasers only cut
+    // holes in its fill, before its other brushes; false (nothing drawn)
+    // for any other.
+    bool drawCutsInPlace(C2DMesh* mesh, const QPolygonF& polygon, CPainter* painter);
 
     unsigned int lineTextureId = 0;
     CStrokeGeometryCache geometryCache;

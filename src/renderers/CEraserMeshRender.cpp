@@ -273,6 +273,23 @@ void CEraserMeshRender::renderBrush(C2DMesh* eraser, QImage*, CPainter* painter,
     }
 }
 
+QPolygonF CEraserMeshRender::cutOutline(C2DMesh* eraser)
+{
+    if (!eraser || !renderArea || isPaintingBackground || !eraser->isOpaque || eraser->getCount() < 2
+        || !usableTexture(eraser->get(0)->pen))
+        return QPolygonF();
+    for (const C2DVertex* v : eraser->vertices)
+        if (!v->pen || v->pen->width > 0)
+            return QPolygonF();
+    beginRendering(eraser);
+    const bool closed = eraser->isClosed && !eraser->hasEditableControlPoints;
+    CStrokeSampler sampler(this, eraser, closed, documentToScreen(eraser->get(0)->x, eraser->get(0)->y), 20);
+    // Without width no step is walked: no stamp, no random number.
+    sampler.sample([](const CStrokeStep&) { return true; }, [](CStrokeStep&) {}, [](C2DVertex*) {});
+    srand(120);
+    return sampler.fill();
+}
+
 // ---------------------------------------------------------------------------
 // Edit overlay and hints
 

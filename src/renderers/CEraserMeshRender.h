@@ -18,6 +18,10 @@ public:
 
     void render(C2DMesh* mesh) override;
     void renderBrush(C2DMesh* eraser, QImage* image, CPainter* painter, C2DMesh* parent) override;
+    // The outline an eraser that only cuts (filled, every pen of width 0,
+    // so that it lays no stamp) takes out of the object it is attached to,
+    // as renderBrush cuts it; empty for any other eraser.
+    QPolygonF cutOutline(C2DMesh* eraser);
     void renderSelection(C2DMesh* mesh) override;
     void drawPaintingInstructions(int x, int y) override;
     void mouseDown(int x, int y, int button) override;

@@ -785,6 +785,81 @@ void CPainter::drawEraserWindingPolygon(QPolygonF polygon, QColor color, bool)
     windingFill(polygon, color, false, true);
 }
 
+void CPainter::drawCutWindingPolygon(const QPolygonF& polygon, const std::vector<QPolygonF>& cuts,
+                                     const QColor& color, qreal cutAlpha)
+{
+    if (!valid)
+        return;
+    breakBatch();
+    // The stencil's top bit marks what a cut covers, its low bits count the
+    // polygon's winding (modulo 128; a wrap of the low bits leaves the top
+    // bit as it is). Everything goes through the polygon's box.
+    constexpr GLuint CutBit = 0x80;
+    constexpr GLuint WindingBits = 0x7F;
+    const QRectF bounds = grownBounds(polygon);
+    glEnable(GL_STENCIL_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    if (highProfile) {
+        glEnable(GL_POLYGON_SMOOTH);
+        glEnable(GL_MULTISAMPLE);
+    }
+    standardBlending();
+    glEnable(GL_SCISSOR_TEST);
+    setScissor(bounds);
+    zeroStencilUnder(bounds);
+    if (fillSink) {
+        // The bare baseline draws each of the fans as a fill of its own.
+        fillSink->push_back({fillPointSink->size(), size_t(polygon.size()), color, sentCornerCount()});
+        fillPointSink->insert(fillPointSink->end(), polygon.begin(), polygon.end());
+        for (const QPolygonF& cut : cuts) {
+            fillSink->push_back({fillPointSink->size(), size_t(cut.size()), QColor(0, 0, 0, 0), sentCornerCount()});
+            fillPointSink->insert(fillPointSink->end(), cut.begin(), cut.end());
+        }
+    }
+    glColor4f(0, 0, 0, 0);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    auto windingOf = [this](const QPolygonF& fanned) {
+        glStencilFunc(GL_ALWAYS, 0, 0xFF);
+        glStencilMask(WindingBits);
+        glFunctions->glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_INCR_WRAP, GL_INCR_WRAP);
+        glFunctions->glStencilOpSeparate(GL_BACK, GL_KEEP, GL_DECR_WRAP, GL_DECR_WRAP);
+        fan(fanned, sent);
+    };
+    for (const QPolygonF& cut : cuts) {
+        windingOf(cut);
+        // Where the cut's winding is not zero, the top bit alone.
+        glStencilMask(0xFF);
+        glStencilFunc(GL_NOTEQUAL, GLint(CutBit), WindingBits);
+        glStencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
+        colorQuad(bounds, color);
+    }
+    windingOf(polygon);
+    // Each pass paints where its test passes and puts zero back there, so
+    // that the stencil is left as it was found.
+    glStencilMask(0xFF);
+    glStencilOp(GL_KEEP, GL_ZERO, GL_ZERO);
+    auto paint = [this, &bounds](const QColor& c) {
+        const bool visible = c.alpha() > 0;
+        glColorMask(visible, visible, visible, visible);
+        colorQuad(bounds, c);
+    };
+    // Inside the polygon and a cut: both the top bit and winding bits.
+    glStencilFunc(GL_LESS, GLint(CutBit), 0xFF);
+    QColor cutColour = color;
+    cutColour.setAlphaF(std::clamp(color.alphaF() * cutAlpha, 0.0, 1.0));
+    paint(cutColour);
+    // Inside the polygon only.
+    glStencilFunc(GL_NOTEQUAL, 0, WindingBits);
+    paint(color);
+    // Inside a cut only.
+    glStencilFunc(GL_NOTEQUAL, 0, 0xFF);
+    paint(QColor(0, 0, 0, 0));
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    endStencilFill();
+}
+
 void CPainter::beginWindingClip(QPolygonF polygon, QColor color, bool useDepth)
 {
     if (!valid)

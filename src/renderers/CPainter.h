@@ -116,6 +116,14 @@ public:
     void drawFilledPolygon(QPolygonF polygon, QColor color);
     void drawFilledWindingPolygon(QPolygonF& polygon, QColor color, bool winding);
     void drawEraserWindingPolygon(QPolygonF polygon, QColor color, bool unused);
+    // The polygon filled (non-zero winding) with `color` less what the
+    // `cuts` cover (each by its own non-zero winding), where the colour is
+    // kept at `cutAlpha` of its alpha: what filling it on a cleared layer,
+    // erasing each cut with an eraser of alpha 1 - cutAlpha and laying the
+    // layer over this painter's picture gives, drawn here at once. Only the
+    // polygon's box is painted.
+    void drawCutWindingPolygon(const QPolygonF& polygon, const std::vector<QPolygonF>& cuts, const QColor& color,
+                               qreal cutAlpha);
 
     QPolygonF* getClipPolygon() { return &clipPolygon; }
     QGLFramebufferObject* getTexture_fbo() const { return texture_fbo; }

@@ -248,6 +248,45 @@ INSTANTIATE_TEST_SUITE_P(EachKind, ImportOnScreen,
                                            ImportCase{"DocumentCancelled", true, true}),
                          [](const ::testing::TestParamInfo<ImportCase>& info) { return info.param.name; });
 
+// Holes of an imported drawing are cut through their own shape alone: the
+// object below shows through an opaque shape's hole, and a translucent
+// shape keeps the part of its colour the eraser leaves (half of half here)
+// over it. The outline of the hole is drawn over the cut.
+TEST_F(ShownDrawing, ImportedHolesCutTheirShapeAlone)
+{
+    const QString file = dir.filePath("holes.svg");
+    {
+        QFile svg(file);
+        ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+        svg.write("<svg xmlns='http://www.w3.org/2000/svg' width='1920' height='1080'>"
+                  "<rect x='600' y='400' width='400' height='240' fill='#2040c0'/>"
+                  "<path fill='#20c040' fill-rule='evenodd' stroke='#000000' stroke-width='4' "
+                  "d='M620 420 H780 V620 H620 Z M660 480 H740 V560 H660 Z'/>"
+                  "<path fill='#20c040' fill-opacity='0.5' fill-rule='evenodd' "
+                  "d='M820 420 H980 V620 H820 Z M860 480 H940 V560 H860 Z'/>"
+                  "</svg>");
+    }
+    ASSERT_NO_FATAL_FAILURE(import(file));
+    const QImage shown = fullRedraw();
+    auto at = [&](float x, float y) {
+        const C2DVertex p = canvas->wtos(x, y);
+        return shown.pixelColor(int(p.x), int(p.y));
+    };
+    auto expectNear = [](const QColor& seen, const QColor& expected, const char* where) {
+        EXPECT_NEAR(seen.red(), expected.red(), 8) << where;
+        EXPECT_NEAR(seen.green(), expected.green(), 8) << where;
+        EXPECT_NEAR(seen.blue(), expected.blue(), 8) << where;
+    };
+    const QColor blue(0x20, 0x40, 0xc0);
+    const QColor green(0x20, 0xc0, 0x40);
+    expectNear(at(640, 440), green, "opaque shape");
+    expectNear(at(700, 520), blue, "its hole");
+    expectNear(at(840, 440), QColor(32, 128, 128), "translucent shape");
+    expectNear(at(900, 520), QColor(32, 96, 160), "its hole");
+    const QColor edge = at(660, 520);
+    EXPECT_LT(edge.red() + edge.green() + edge.blue(), 200) << "the hole's outline";
+}
+
 // Right and Left step through the frames of a still drawing: the frozen layer
 // holding the bottom stroke is reused, so its new colour does not show. Once
 // the stroke moves at a frame, stepping there draws it again.
