@@ -542,10 +542,11 @@ bool CCubicMeshRender::drawCutsInPlace(C2DMesh* mesh, const QPolygonF& polygon, 
 {
     // Erasers that only cut whole outlines, all before the other brushes:
     // the fill less the cuts is drawn here at once, then the other brushes
-    // inside the object's outline, as on the secondary layer. Several cuts
-    // must each erase all (where two overlap, the layer's colour is erased
-    // twice). Drawn on the secondary layer, each such object changed
-    // framebuffer twice, which costs the software rasteriser a pass each.
+    // inside the object's outline, as on the secondary layer. Cuts that
+    // leave some of the colour go one to an object: where two overlap, the
+    // secondary layer would take it away twice. Drawn on the secondary
+    // layer, each such object changes framebuffer twice, which costs the
+    // software rasteriser a pass each.
     CPainter* secondary = renderArea->getSecondaryPainter();
     if (!mesh->isOpaque || painter->getRecording() || !secondary || !secondary->isValid() || secondary == painter)
         return false;

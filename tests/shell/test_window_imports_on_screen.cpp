@@ -248,11 +248,22 @@ INSTANTIATE_TEST_SUITE_P(EachKind, ImportOnScreen,
                                            ImportCase{"DocumentCancelled", true, true}),
                          [](const ::testing::TestParamInfo<ImportCase>& info) { return info.param.name; });
 
+namespace {
+
+// In either rendering profile.
+class HolesOnScreen : public ShownDrawing, public ::testing::WithParamInterface<bool>
+{
+public:
+    HolesOnScreen() { highProfile = GetParam(); }
+};
+
+} // namespace
+
 // Holes of an imported drawing are cut through their own shape alone: the
 // object below shows through an opaque shape's hole, and a translucent
 // shape keeps the part of its colour the eraser leaves (half of half here)
 // over it. The outline of the hole is drawn over the cut.
-TEST_F(ShownDrawing, ImportedHolesCutTheirShapeAlone)
+TEST_P(HolesOnScreen, CutTheirShapeAlone)
 {
     const QString file = dir.filePath("holes.svg");
     {
@@ -286,6 +297,9 @@ TEST_F(ShownDrawing, ImportedHolesCutTheirShapeAlone)
     const QColor edge = at(660, 520);
     EXPECT_LT(edge.red() + edge.green() + edge.blue(), 200) << "the hole's outline";
 }
+
+INSTANTIATE_TEST_SUITE_P(BothProfiles, HolesOnScreen, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "High" : "Low"; });
 
 // Right and Left step through the frames of a still drawing: the frozen layer
 // holding the bottom stroke is reused, so its new colour does not show. Once
