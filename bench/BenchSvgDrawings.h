@@ -21,6 +21,18 @@ inline QByteArray svgNumber(double value, int decimals = 2)
     return QByteArray::number(value, 'f', decimals);
 }
 
+// The start of the element of path i of a generated drawing: its id (each
+// id becomes a group) and its fill, a fifth of them semi-transparent.
+inline QByteArray filledPathStart(int i)
+{
+    const unsigned colour = 0x204060u + (unsigned(i) * 2654435761u) % 0x9f9f9fu;
+    QByteArray start = "  <path id=\"shape-" + QByteArray::number(i) + "\" fill=\"#" +
+                       QByteArray::number(colour, 16).rightJustified(6, '0') + "\"";
+    if (i % 5 == 1)
+        start += " fill-opacity=\"0.55\"";
+    return start;
+}
+
 // A number of 0 .. 1 drawn from (seed, k): the same for the same pair on
 // every machine, so that a drawing's path i is the same whatever its size.
 inline double unitHash(unsigned seed, unsigned k)
@@ -108,11 +120,7 @@ inline QByteArray onScreenDrawing(int paths)
                      "\">\n";
     svg.reserve(paths * 520);
     for (int i = 0; i < paths; ++i) {
-        const unsigned colour = 0x204060u + (unsigned(i) * 2654435761u) % 0x9f9f9fu;
-        svg += "  <path id=\"shape-" + QByteArray::number(i) + "\" fill=\"#" +
-               QByteArray::number(colour, 16).rightJustified(6, '0') + "\"";
-        if (i % 5 == 1)
-            svg += " fill-opacity=\"0.55\"";
+        svg += filledPathStart(i);
         if (i % 4 == 0)
             svg += " fill-rule=\"evenodd\"";
         if (i % 8 != 7)
@@ -167,11 +175,7 @@ inline QByteArray gridDrawing(int paths)
 {
     QByteArray svg = gridOpening(paths, true);
     for (int i = 0; i < paths; ++i) {
-        const unsigned colour = 0x204060u + (unsigned(i) * 2654435761u) % 0x9f9f9fu;
-        svg += "  <path id=\"shape-" + QByteArray::number(i) + "\" fill=\"#" +
-               QByteArray::number(colour, 16).rightJustified(6, '0') + "\"";
-        if (i % 5 == 1)
-            svg += " fill-opacity=\"0.55\"";
+        svg += filledPathStart(i);
         if (i % 8 != 7)
             svg += " stroke=\"#1b2b3b\" stroke-width=\"1.25\" stroke-linejoin=\"round\"";
         svg += " d=\"" + gridPathData(i) + "\"/>\n";

@@ -47,6 +47,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 
@@ -305,6 +306,18 @@ void BM_ImportAndDraw(benchmark::State& state)
                         return ms;
                     });
     reportMemory(state, file);
+    // What stays once the window has been idle for a while: the heap kept
+    // for the layer's turns is given back 1.5 s after the last one, and the
+    // freeing thread is done. Beside it, the bytes the program's heap holds
+    // in use, what the code allocates.
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < 2500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    CObjectReaper::instance().waitUntilIdle();
+    state.counters["rss_idle_mib"] = statusMiB("VmRSS:");
+    const struct mallinfo2 heap = mallinfo2();
+    state.counters["heap_used_mib"] = double(heap.uordblks + heap.hblkhd) / (1 << 20);
     state.counters["objects"] = double(objects);
     state.counters["action_ms"] = actionMs / double(state.iterations());
     state.counters["first_shown_ms"] = firstShownMs / double(state.iterations());

@@ -172,14 +172,14 @@ public:
     {
         QAction* import = menuAction("Import &svg file");
         answers.chosenFile = path;
-        const int before = painted.paints;
-        const long long objectsBefore = objects();
         QElapsedTimer clock;
         clock.start();
         import->trigger();
-        // A refused drawing changes nothing, and nothing asks for a paint.
-        if (objects() == objectsBefore)
-            area->update();
+        // The repaints while the import ran showed the frame from before;
+        // the result is drawn by a paint after it (a refused drawing asks
+        // for none).
+        const int before = painted.paints;
+        area->update();
         return answered(before, &clock);
     }
 
