@@ -738,6 +738,49 @@ private:
     void resumeFillAfterPaint();
     bool layerFillStillValid() const;
     void renderObject(C2DMesh* object);
+
+    // The stages of draw(), in their order.
+    // While the player runs, freed memory stays in the heap for the next
+    // frame; otherwise it goes once heapReleaseTimer has ended.
+    void holdFreedMemoryWhilePlaying();
+    // Before the canvas is ready, or without a document: the empty grey.
+    void drawEmptyCanvas();
+    // An export's tile: every object (or the list asked for) on the export's
+    // clear colour, at the view set for the export.
+    void drawExportFrame();
+    // Shows the picture the last repaint kept when nothing it was drawn from
+    // has changed; otherwise forgets it and answers false.
+    bool showKeptPicture();
+    // Whether the frame about to be drawn may be kept for the repaints
+    // after it (its key is taken once it is drawn).
+    bool keepsPictureDrawnNow();
+    // What lies in the scene below the live objects, and the index the live
+    // objects start from: the moved picture of an interim view, the frozen
+    // layer (rebuilt when its index or the view changed, drawn in turns when
+    // large), the page alone for a played frame, or nothing when frames
+    // draw every object.
+    struct SceneBelow
+    {
+        long long liveFrom = 0;
+        bool interim = false;
+    };
+    SceneBelow drawSceneBelowLiveObjects(const std::vector<C2DMesh*>& objects, long long count);
+    void drawPlayedFrameBase();
+    // The frozen layer drawn anew for the objects below `index`, or only the
+    // objects an import appended over it as it stands; the first turn now.
+    void rebuildFrozenLayer(const std::vector<C2DMesh*>& objects, long long count, long long index);
+    void startFrozenLayerFill(const std::vector<C2DMesh*>& objects, long long from, long long end,
+                              long long count);
+    // objects[from, count) over the scene, or the objects of
+    // offScreenRenderList alone when it holds any.
+    void drawLiveObjects(const std::vector<C2DMesh*>& objects, long long from, long long count);
+    // What the next interim picture may be made from: this frame, unless it
+    // was one itself or its frozen layer is not whole yet.
+    void noteInterimSource(const SceneBelow& below, long long count);
+    // Ends the scene, composes it with the page onto the screen, draws the
+    // texts and swaps; with `keep`, the picture is kept for repaints.
+    void showScene(bool keep);
+
     void drawOverlays();
     void composeToScreen();
     // Draws the screen's background and page now, ahead of the objects,

@@ -42,6 +42,13 @@ constexpr int FillResumeWithoutPaintMs = 100;
 // one pixel (a damaged file) would otherwise stall the frame.
 constexpr int MaxGridLinesPerAxis = 20000;
 
+// The objects of a frame; none without one.
+const std::vector<C2DMesh*>& objectsOf(const CFrame* frame)
+{
+    static const std::vector<C2DMesh*> none;
+    return frame ? frame->meshes : none;
+}
+
 bool effectsOn(const CDrawnPostEffects& effects)
 {
     return effects.getIsSaturate() || effects.getIsExposure();
@@ -510,163 +517,215 @@ long long CRenderArea::frozenLayerIndex()
     return index;
 }
 
+// A frame goes through these stages in order; each says what it decides.
 void CRenderArea::draw()
 {
-    CFrame* frame = getKeyFrame();
     // Before the first show there is no context to draw with.
     if (!glStarted || !isValid())
         return;
     makeCurrent();
-    if (!isOffScreenRendering) {
-        if (isPlayingBack())
-            holdFreedMemory();
-        else if (!heapReleaseTimer.isActive())
-            heldHeap.reset();
-    }
+    if (!isOffScreenRendering)
+        holdFreedMemoryWhilePlaying();
     if (!renderingReady || !drawn) {
-        glClearColor(0.24f, 0.24f, 0.24f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        doneCurrent();
-        if (!isOffScreenRendering && isVisible())
-            swapBuffers();
+        drawEmptyCanvas();
         return;
     }
-    // A repaint with nothing changed shows the picture the last one kept.
-    bool keep = false;
-    if (!isOffScreenRendering) {
-        const bool instructions = paintingInstructionsRequested;
-        keep = describeShownPicture(shownPictureKey);
-        if (keep && keptPicture.matches(shownPictureKey, deviceSize())) {
-            keptPicture.show(size());
-            swapBuffers();
-            keptPictureShown = true;
-            return;
-        }
-        keptPicture.forget();
-        keptPictureShown = false;
-        // Frames that draw more than their key describes are not kept;
-        // one whose frozen layer is rebuilt now is kept with the key it
-        // has once drawn. The first frame at a new size is not: the
-        // window system may not have resized the window's buffers yet.
-        keep = !instructions && !interimView.active && deviceSize() == lastDrawnSize;
-        lastDrawnSize = deviceSize();
-    }
-
-    const std::vector<C2DMesh*> noObjects;
-    const std::vector<C2DMesh*>& objects = frame ? frame->meshes : noObjects;
-    const long long count = shownObjectCount(objects);
-
-    long long startIndex = 0;
-    bool interimFrame = false;
     if (isOffScreenRendering) {
-        // An export draws the true objects, and the view it leaves behind is
-        // drawn anew.
-        settleView();
-        interimSource = InterimSource();
-        currentPainter->begin(false, false);
-        const QColor clear = renderBackgroundColor.isValid() ? renderBackgroundColor : QColor(0, 0, 0, 255);
-        glClearColor(float(clear.redF()), float(clear.greenF()), float(clear.blueF()), float(clear.alphaF()));
-        glClear(GL_COLOR_BUFFER_BIT);
-    } else {
-        currentPainter = scenePainter;
-        const bool autoFreeze = !CVeluminaSettings::Instance || CVeluminaSettings::Instance->getUseAutoFreezeRendering();
-        if (interimView.active && !interimSourceUsable())
-            settleView();
-        if (interimView.active) {
-            interimFrame = true;
-            scenePainter->begin(true, true);
-            startIndex = drawInterimPicture();
-        } else if (!autoFreeze) {
-            scenePainter->begin(true, true);
-        } else {
-            long long index = frozenLayerIndex();
-            FrozenLayerCache& cache = frozenLayerCache;
-            const bool valid = index == cache.lastAutoFreezeIndex && scale == cache.lastScale
-                               && offsetX == cache.lastSx && offsetY == cache.lastSy;
-            if (!valid && isPlayingBack()) {
-                // A played frame draws every object live: the page goes
-                // straight into the scene instead of through a frozen layer
-                // holding nothing else, which stays to be built when the
-                // player stops. A layer built before the player started is
-                // reused while the frames played change nothing in it.
-                index = 0;
-                cache.lastAutoFreezeIndex = index;
-                cache.lastScale = scale + 0.001f;
-                ++frozenLayerDraws;
-                layerFill.active = false;
-                drawScreenBaseFirst();
-                scenePainter->begin(true, true);
-                if (drawn->backgroundColor.alphaF() == 1.0)
-                    drawDrawnBase(true);
-            } else {
-                currentPainter = frozenLayerPainter;
-                if (!valid) {
-                    // Objects an import appended are drawn over the layer
-                    // as it stands, which is kept for their undo first.
-                    const long long from = frozenLayerStart(objects, index);
-                    layerBeforeAppendPicture.forget();
-                    if (from > 0 && layerBeforeAppendPicture.keep(frozenLayerPainter))
-                        layerBeforeAppend = {frame, cache, 0};
-                    cache.lastAutoFreezeIndex = index;
-                    cache.lastScale = scale;
-                    cache.lastSx = offsetX;
-                    cache.lastSy = offsetY;
-                    frozenLayerPainter->begin(from == 0, true);
-                    if (from == 0 && drawn->backgroundColor.alphaF() == 1.0)
-                        drawDrawnBase(true);
-                    layerBeforeAppend.drawsAfter = ++frozenLayerDraws;
-                    const long long end = std::max(from, std::min(index, count));
-                    LayerFill& fill = layerFill;
-                    fill = LayerFill();
-                    fill.active = true;
-                    fill.frame = frame;
-                    fill.next = from;
-                    fill.startedAt = from;
-                    fill.end = end;
-                    fill.count = count;
-                    fill.draws = frozenLayerDraws;
-                    fill.first = end > 0 ? objects[0] : nullptr;
-                    fill.last = end > 0 ? objects[size_t(end - 1)] : nullptr;
-                    fill.sinceShown.start();
-                    fillFrozenLayer(objects);
-                    if (fill.active)
-                        resumeFillAfterPaint();
-                }
-                // The frozen layer covers the whole scene: its copy replaces
-                // what the scene held, with no clear before it.
-                currentPainter = scenePainter;
-                scenePainter->begin(false, true);
-                frozenLayerPainter->drawTo(layerCopyRect(), true);
-            }
-            startIndex = index < 0 ? 0 : index;
-        }
+        drawExportFrame();
+        return;
     }
+    if (showKeptPicture())
+        return;
+    const bool keep = keepsPictureDrawnNow();
+    const std::vector<C2DMesh*>& objects = objectsOf(getKeyFrame());
+    const long long count = shownObjectCount(objects);
+    const SceneBelow below = drawSceneBelowLiveObjects(objects, count);
+    drawLiveObjects(objects, below.liveFrom, count);
+    noteInterimSource(below, count);
+    drawOverlays();
+    showScene(keep);
+}
 
-    if (!offScreenRenderList.empty()) {
-        for (C2DMesh* object : offScreenRenderList)
-            if (object && !object->isInvalid && object->renderer)
-                C2DMeshRender::of(object)->render(object);
-    } else {
-        drawObjects(objects, startIndex, count);
-    }
-    // A layer not yet whole is no picture to move.
-    if (!isOffScreenRendering && !interimFrame && !layerFill.active)
-        rememberInterimSource(startIndex, count);
-    else if (!isOffScreenRendering && !interimFrame)
-        interimSource = InterimSource();
-    if (!isOffScreenRendering)
-        interimPictureShown = interimFrame;
+void CRenderArea::holdFreedMemoryWhilePlaying()
+{
+    if (isPlayingBack())
+        holdFreedMemory();
+    else if (!heapReleaseTimer.isActive())
+        heldHeap.reset();
+}
 
-    if (!isOffScreenRendering)
-        drawOverlays();
+void CRenderArea::drawEmptyCanvas()
+{
+    glClearColor(0.24f, 0.24f, 0.24f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    doneCurrent();
+    if (!isOffScreenRendering && isVisible())
+        swapBuffers();
+}
 
+void CRenderArea::drawExportFrame()
+{
+    // An export draws the true objects, and the view it leaves behind is
+    // drawn anew.
+    settleView();
+    interimSource = InterimSource();
+    currentPainter->begin(false, false);
+    const QColor clear = renderBackgroundColor.isValid() ? renderBackgroundColor : QColor(0, 0, 0, 255);
+    glClearColor(float(clear.redF()), float(clear.greenF()), float(clear.blueF()), float(clear.alphaF()));
+    glClear(GL_COLOR_BUFFER_BIT);
+    const std::vector<C2DMesh*>& objects = objectsOf(getKeyFrame());
+    drawLiveObjects(objects, 0, shownObjectCount(objects));
     currentPainter->end(true, QRect());
-    if (!isOffScreenRendering) {
-        currentPainter = screenPainter;
-        composeToScreen();
-        drawDrawnTop();
-        glBindTexture(GL_TEXTURE_2D, 0);
+    doneCurrent();
+}
+
+bool CRenderArea::showKeptPicture()
+{
+    // A repaint with nothing changed shows the picture the last one kept.
+    if (describeShownPicture(shownPictureKey) && keptPicture.matches(shownPictureKey, deviceSize())) {
+        keptPicture.show(size());
+        swapBuffers();
+        keptPictureShown = true;
+        return true;
     }
+    keptPicture.forget();
+    keptPictureShown = false;
+    return false;
+}
+
+bool CRenderArea::keepsPictureDrawnNow()
+{
+    // Frames that draw more than their key describes are not kept; one
+    // whose frozen layer is rebuilt now is kept with the key it has once
+    // drawn. The first frame at a new size is not: the window system may
+    // not have resized the window's buffers yet.
+    const bool keep = !paintingInstructionsRequested && !interimView.active && deviceSize() == lastDrawnSize;
+    lastDrawnSize = deviceSize();
+    return keep;
+}
+
+CRenderArea::SceneBelow CRenderArea::drawSceneBelowLiveObjects(const std::vector<C2DMesh*>& objects,
+                                                               long long count)
+{
+    currentPainter = scenePainter;
+    if (interimView.active && !interimSourceUsable())
+        settleView();
+    if (interimView.active) {
+        scenePainter->begin(true, true);
+        return {drawInterimPicture(), true};
+    }
+    if (CVeluminaSettings::Instance && !CVeluminaSettings::Instance->getUseAutoFreezeRendering()) {
+        scenePainter->begin(true, true);
+        return {0, false};
+    }
+    const long long index = frozenLayerIndex();
+    const FrozenLayerCache& cache = frozenLayerCache;
+    const bool valid = index == cache.lastAutoFreezeIndex && scale == cache.lastScale && offsetX == cache.lastSx
+                       && offsetY == cache.lastSy;
+    if (!valid && isPlayingBack()) {
+        drawPlayedFrameBase();
+        return {0, false};
+    }
+    if (!valid)
+        rebuildFrozenLayer(objects, count, index);
+    // The frozen layer covers the whole scene: its copy replaces what the
+    // scene held, with no clear before it.
+    scenePainter->begin(false, true);
+    frozenLayerPainter->drawTo(layerCopyRect(), true);
+    return {std::max(index, 0LL), false};
+}
+
+void CRenderArea::drawPlayedFrameBase()
+{
+    // A played frame draws every object live: the page goes straight into
+    // the scene instead of through a frozen layer holding nothing else,
+    // which stays to be built when the player stops. A layer built before
+    // the player started is reused while the frames played change nothing
+    // in it.
+    FrozenLayerCache& cache = frozenLayerCache;
+    cache.lastAutoFreezeIndex = 0;
+    cache.lastScale = scale + 0.001f;
+    ++frozenLayerDraws;
+    layerFill.active = false;
+    drawScreenBaseFirst();
+    scenePainter->begin(true, true);
+    if (drawn->backgroundColor.alphaF() == 1.0)
+        drawDrawnBase(true);
+}
+
+void CRenderArea::rebuildFrozenLayer(const std::vector<C2DMesh*>& objects, long long count, long long index)
+{
+    currentPainter = frozenLayerPainter;
+    // Objects an import appended are drawn over the layer as it stands,
+    // which is kept for their undo first.
+    const long long from = frozenLayerStart(objects, index);
+    FrozenLayerCache& cache = frozenLayerCache;
+    layerBeforeAppendPicture.forget();
+    if (from > 0 && layerBeforeAppendPicture.keep(frozenLayerPainter))
+        layerBeforeAppend = {getKeyFrame(), cache, 0};
+    cache.lastAutoFreezeIndex = index;
+    cache.lastScale = scale;
+    cache.lastSx = offsetX;
+    cache.lastSy = offsetY;
+    frozenLayerPainter->begin(from == 0, true);
+    if (from == 0 && drawn->backgroundColor.alphaF() == 1.0)
+        drawDrawnBase(true);
+    layerBeforeAppend.drawsAfter = ++frozenLayerDraws;
+    startFrozenLayerFill(objects, from, std::max(from, std::min(index, count)), count);
+    currentPainter = scenePainter;
+}
+
+void CRenderArea::startFrozenLayerFill(const std::vector<C2DMesh*>& objects, long long from, long long end,
+                                       long long count)
+{
+    LayerFill& fill = layerFill;
+    fill = LayerFill();
+    fill.active = true;
+    fill.frame = getKeyFrame();
+    fill.next = from;
+    fill.startedAt = from;
+    fill.end = end;
+    fill.count = count;
+    fill.draws = frozenLayerDraws;
+    fill.first = end > 0 ? objects[0] : nullptr;
+    fill.last = end > 0 ? objects[size_t(end - 1)] : nullptr;
+    fill.sinceShown.start();
+    fillFrozenLayer(objects);
+    if (fill.active)
+        resumeFillAfterPaint();
+}
+
+void CRenderArea::drawLiveObjects(const std::vector<C2DMesh*>& objects, long long from, long long count)
+{
+    // A pen sample or another rendering of chosen objects draws those alone.
+    if (offScreenRenderList.empty()) {
+        drawObjects(objects, from, count);
+        return;
+    }
+    for (C2DMesh* object : offScreenRenderList)
+        if (object && !object->isInvalid && object->renderer)
+            C2DMeshRender::of(object)->render(object);
+}
+
+void CRenderArea::noteInterimSource(const SceneBelow& below, long long count)
+{
+    interimPictureShown = below.interim;
+    if (below.interim)
+        return;
+    // A layer not yet whole is no picture to move.
+    if (layerFill.active)
+        interimSource = InterimSource();
+    else
+        rememberInterimSource(below.liveFrom, count);
+}
+
+void CRenderArea::showScene(bool keep)
+{
+    currentPainter->end(true, QRect());
+    currentPainter = screenPainter;
+    composeToScreen();
+    drawDrawnTop();
+    glBindTexture(GL_TEXTURE_2D, 0);
     renderTextPass(keep);
 }
 
@@ -721,8 +780,7 @@ bool CRenderArea::describeShownPicture(std::vector<quint32>& key)
 
     CFrame* frame = getKeyFrame();
     w.pointer(frame);
-    const std::vector<C2DMesh*> noObjects;
-    const std::vector<C2DMesh*>& objects = frame ? frame->meshes : noObjects;
+    const std::vector<C2DMesh*>& objects = objectsOf(frame);
     const long long count = shownObjectCount(objects);
     w.wide(quint64(count));
 
@@ -781,8 +839,7 @@ void CRenderArea::drawIcon(CTexture* texture, float x, float y, int w, int h, fl
 void CRenderArea::drawOverlays()
 {
     CFrame* frame = getKeyFrame();
-    const std::vector<C2DMesh*> noObjects;
-    const std::vector<C2DMesh*>& objects = frame ? frame->meshes : noObjects;
+    const std::vector<C2DMesh*>& objects = objectsOf(frame);
     const bool onlyBones = CVeluminaSettings::Instance && CVeluminaSettings::Instance->getSpotlightOnlyBones();
 
     if (editMode) {
