@@ -17,6 +17,7 @@
 #include "ModelFixture.h"
 #include "document/CDrawn.h"
 #include "model/CFrame.h"
+#include "model/CObjectReaper.h"
 #include "model/CPen.h"
 #include "platform/CPlatform.h"
 #include "support/SmallVisitParts.h"
@@ -232,6 +233,10 @@ TEST_F(FrameVisits, StepsOverFramesHeldAlreadyWriteNoKeyframe)
             }
         };
         stepThrough({1, 2, 3, 0});
+        // The count is the whole program's, and the reaper's thread counts
+        // the arrays it frees: what earlier tests left goes first, or it may
+        // go in the middle of the steps on a loaded machine.
+        CObjectReaper::instance().waitUntilIdle();
         const quint64 before = C2DVertexKeyFrameArray::writes();
         stepThrough({1, 2, 3, 2, 1, 0});
         EXPECT_EQ(C2DVertexKeyFrameArray::writes(), before) << (inParts ? "in parts" : "in order");
