@@ -570,8 +570,11 @@ void CRenderArea::drawExportFrame()
     settleView();
     interimSource = InterimSource();
     currentPainter->begin(false, false);
+    // The framebuffers hold premultiplied colours, and are read back as
+    // such: a background that is partly transparent goes in times its alpha.
     const QColor clear = renderBackgroundColor.isValid() ? renderBackgroundColor : QColor(0, 0, 0, 255);
-    glClearColor(float(clear.redF()), float(clear.greenF()), float(clear.blueF()), float(clear.alphaF()));
+    const float alpha = float(clear.alphaF());
+    glClearColor(float(clear.redF()) * alpha, float(clear.greenF()) * alpha, float(clear.blueF()) * alpha, alpha);
     glClear(GL_COLOR_BUFFER_BIT);
     const std::vector<C2DMesh*>& objects = objectsOf(getKeyFrame());
     drawLiveObjects(objects, 0, shownObjectCount(objects));

@@ -145,6 +145,27 @@ protected:
 
 namespace {
 
+// Strips of the page that nothing is drawn on, away from the shape, the
+// stroke and the stamps.
+const QRect BarePage[] = {QRect(56, 0, 28, 9), QRect(108, 0, 12, 30), QRect(0, 55, 120, 5)};
+
+// Every pixel of the bare strips has the colour `want`; a picture without
+// alpha (a video's frame) is compared on the colour alone.
+void expectBarePage(const QImage& picture, QColor want, bool withAlpha, int tolerance)
+{
+    const QRgb expected = withAlpha ? want.rgba() : want.rgb();
+    int wrong = 0;
+    QRgb first = 0;
+    for (const QRect& strip : BarePage)
+        for (int y = strip.top(); y <= strip.bottom(); ++y)
+            for (int x = strip.left(); x <= strip.right(); ++x) {
+                const QRgb got = withAlpha ? picture.pixel(x, y) : picture.pixel(x, y) | 0xff000000u;
+                if (!colorNear(got, expected, tolerance) && wrong++ == 0)
+                    first = got;
+            }
+    EXPECT_EQ(wrong, 0) << "pixels of the bare page are not " << std::hex << expected << ", the first " << first;
+}
+
 // What the eraser shows, read at a few points of one picture: over an
 // opaque background the stamps and the stroke paint that background, over
 // the shape as over the bare page; otherwise an export erases them.
@@ -167,7 +188,10 @@ void expectEraserShows(const QImage& shown, QColor background)
         }
         return;
     }
+    // The bare page is the background as it was chosen, colour and alpha.
     EXPECT_NEAR(qAlpha(at(OnPage)), background.alpha(), 2) << "the bare page";
+    if (background.alpha() > 0)
+        expectBarePage(picture, background, true, 3);
     for (QPoint p : onPage)
         EXPECT_LT(qAlpha(at(p)), std::max(40, background.alpha() / 4)) << p.x() << "," << p.y();
     for (QPoint p : onShape)
@@ -202,20 +226,25 @@ TEST_P(EraserPictures, TheCanvasTheStillAndEveryAnimationExportShowTheSameFrame)
     EXPECT_LE(differingPixels(fineStill, sheet, 40), fewPixels);
     EXPECT_LE(differingPixels(still, fineSequence, 40), 5 * fewPixels);
 
-    // The canvas paints any background that is not wholly transparent; the
-    // video has no alpha to show an erased picture.
-    if (!opaque)
-        return;
-    {
-        SCOPED_TRACE("canvas");
-        expectEraserShows(canvasPage(), background);
-    }
+    // The canvas shows a background that is not opaque as a checkerboard
+    // under the page, and the video has no alpha to show an erased picture:
+    // its bare page has the background's colour, the shape its own.
     for (const bool supersampling : {false, true}) {
         SCOPED_TRACE(supersampling ? "supersampled video" : "video");
         const QImage frame = videoFrame(supersampling);
-        expectEraserShows(frame, background);
-        // Its colours are subsampled.
-        EXPECT_LE(differingPixels(supersampling ? fineStill : still, frame, 40), 3 * fewPixels);
+        ASSERT_EQ(frame.size(), Page);
+        if (opaque) {
+            expectEraserShows(frame, background);
+            // Its colours are subsampled.
+            EXPECT_LE(differingPixels(supersampling ? fineStill : still, frame, 40), 3 * fewPixels);
+        } else {
+            EXPECT_TRUE(colorNear(frame.pixel(OnShape), Green.rgb(), 6));
+            expectBarePage(frame, background.alpha() > 0 ? background : QColor(Qt::black), false, 10);
+        }
+    }
+    if (opaque) {
+        SCOPED_TRACE("canvas");
+        expectEraserShows(canvasPage(), background);
     }
 }
 
@@ -225,6 +254,10 @@ INSTANTIATE_TEST_SUITE_P(Backgrounds, EraserPictures,
                                            EraserCase{"YellowLowProfile", false, QColor(250, 240, 10)},
                                            EraserCase{"HalfWhiteLowProfile", false, QColor(255, 255, 255, 128)},
                                            EraserCase{"HalfWhiteHighProfile", true, QColor(255, 255, 255, 128)},
+                                           EraserCase{"HalfYellowLowProfile", false, QColor(250, 240, 10, 128)},
+                                           EraserCase{"HalfYellowHighProfile", true, QColor(250, 240, 10, 128)},
+                                           EraserCase{"HalfBlueLowProfile", false, QColor(100, 150, 200, 128)},
+                                           EraserCase{"HalfBlueHighProfile", true, QColor(100, 150, 200, 128)},
                                            EraserCase{"TransparentLowProfile", false, QColor(0, 0, 0, 0)},
                                            EraserCase{"TransparentHighProfile", true, QColor(0, 0, 0, 0)}),
                          [](const ::testing::TestParamInfo<EraserCase>& info) { return info.param.name; });
