@@ -260,6 +260,9 @@ void CRenderArea::loadDrawn(QString filename)
         renderWindow->update();
         renderWindow->setStatusMessage(tr("Done :)"), 0, false);
     }
+    const QString unreadPictures = drawn->unreadTexturePicturesText();
+    if (!unreadPictures.isEmpty())
+        showMessage(this, QMessageBox::Warning, tr("Texture pictures"), unreadPictures, QMessageBox::Ok);
 
     if (!drawn->audioError())
         return;

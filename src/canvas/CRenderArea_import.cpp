@@ -340,6 +340,9 @@ void CRenderArea::importDrawn(QString path, bool merge, long long frame, bool in
     // A merge changes what was there; appending only adds objects above it.
     if (!merge)
         appending.keepFrozenLayer();
+    const QString unreadPictures = drawn->unreadTexturePicturesText();
+    if (!unreadPictures.isEmpty())
+        CPromptService::instance().showMessage(this, QMessageBox::Warning, tr("Texture pictures"), unreadPictures);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,9 +1,7 @@
 #include "document/CDrawn.h"
 
-#include <QBuffer>
 #include <QDebug>
 #include <QHash>
-#include <QImageReader>
 #include <QImage>
 #include <QMutex>
 #include <QMutexLocker>
@@ -12,10 +10,8 @@
 #include <QSignalBlocker>
 #include <QSet>
 #include <QStandardPaths>
-#include <QtEndian>
 
 #include <algorithm>
-#include <climits>
 #include <unordered_map>
 
 #include "audio/CAudioDevice.h"
@@ -877,84 +873,6 @@ void CDrawn::addHalfCircle()
 
 // ---------------------------------------------------------------------------
 // Reader helpers
-
-namespace {
-
-// The value of a hexadecimal digit; -1 for any other character.
-int hexDigit(QChar c)
-{
-    const ushort u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
-// The bytes of a texture text: two hexadecimal digits a byte and nothing
-// else. A text with any other character gives none: a decoder that skipped
-// it would pair the digits after it otherwise, and read a header other
-// than the one weighed from the text's start.
-QByteArray textureTextBytes(const QString& hexText)
-{
-    if (hexText.size() % 2 != 0)
-        return QByteArray();
-    QByteArray bytes(hexText.size() / 2, Qt::Uninitialized);
-    const QChar* digits = hexText.constData();
-    for (int i = 0; i < bytes.size(); ++i) {
-        const int high = hexDigit(digits[2 * i]), low = hexDigit(digits[2 * i + 1]);
-        if (high < 0 || low < 0)
-            return QByteArray();
-        bytes[i] = char(high << 4 | low);
-    }
-    return bytes;
-}
-
-} // namespace
-
-QImage CDrawn::DecodeTextureText(const QString& hexText)
-{
-    QByteArray bytes = textureTextBytes(hexText);
-    if (bytes.isEmpty()) {
-        if (!hexText.isEmpty())
-            qDebug("CDrawn: texture text refused: not two hexadecimal digits a byte");
-        return QImage();
-    }
-    // A header claiming a size no brush or picture has would make the decoder
-    // allocate it before finding the data short.
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
-    QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > CTexture::MaxTexturePixels) {
-        qDebug("CDrawn: texture image refused [%dx%d]", size.width(), size.height());
-        return QImage();
-    }
-    return reader.read();
-}
-
-QSize CDrawn::TextureTextSize(const QString& hexText)
-{
-    // The signature, then the header chunk's length, type, width and height:
-    // 24 bytes, from the text's first 48 characters (the binary reader's
-    // walk hands only those, of a text it found of an even length). The
-    // rest of the text is checked by the decoder, which gives nothing
-    // (never more) for a text these do not describe.
-    if (hexText.size() % 2 != 0)
-        return QSize();
-    const QByteArray png = textureTextBytes(hexText.left(48));
-    if (png.size() < 24 || !png.startsWith("\x89PNG\r\n\x1a\n") || png.mid(12, 4) != "IHDR")
-        return QSize();
-    auto number = [&png](int at) {
-        return qint64(qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(png.constData() + at)));
-    };
-    const qint64 width = number(16), height = number(20);
-    if (width <= 0 || height <= 0 || width > INT_MAX || height > INT_MAX || width * height > CTexture::MaxTexturePixels)
-        return QSize();
-    return QSize(int(width), int(height));
-}
 
 void CDrawn::linkBrushIndexes(C2DMesh* object, const std::vector<int>& indexes)
 {

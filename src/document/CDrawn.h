@@ -198,6 +198,9 @@ public:
     void clearChanges();
     // Why the last load or save failed (empty after a success).
     QString getLastError() const { return lastError; }
+    // What the user is told of the textures the last load brought without
+    // their pictures, naming them; empty when every picture was read.
+    QString unreadTexturePicturesText() const;
 
     // The binary document format
     bool saveBinary();
@@ -218,17 +221,12 @@ public:
     QString getContentAsText();
 
     // Helpers of both readers: brush links from stored object positions
-    // (brush-nature targets only), handle objects tied to the vertices their
-    // stored links name (from the given object position on), and the PNG
-    // image of a texture from its hexadecimal text.
+    // (brush-nature targets only) and handle objects tied to the vertices
+    // their stored links name (from the given object position on).
     void linkBrushIndexes(C2DMesh* object, const std::vector<int>& indexes);
     // `going` is asked at every object (it keeps its own pace); false stops
     // the tying (a cancelled read), which then answers false.
     bool tieHandleObjects(int fromIndex, const std::function<bool()>& going = {});
-    static QImage DecodeTextureText(const QString& hexText);
-    // The size DecodeTextureText would give, read from the picture's header
-    // alone; empty where it would give none.
-    static QSize TextureTextSize(const QString& hexText);
 
     // The groups tree as it should be stored: the groups panel's current
     // tree when there is one, else the tree kept with the document.
@@ -291,6 +289,9 @@ public:
     // from that one (the content it already holds counts when the file is
     // added to it).
     CMemoryBudget readBudget = CMemoryBudget(nullptr);
+    // The textures the last load brought whose pictures could not be read:
+    // they came without them. The readers name them as they go.
+    QStringList unreadTexturePictures;
 
     // The groups tree kept with the document while no groups panel shows it.
     QVector<CGroupTreeListItem> groupsTree;

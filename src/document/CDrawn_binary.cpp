@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QSet>
 #include <QTextStream>
+#include <QVector>
 
 #include <algorithm>
 #include <cctype>
@@ -30,6 +31,7 @@
 #include "document/CKeyFrameRecord.h"
 #include "document/CSaveFileSet.h"
 #include "document/CMemoryBudget.h"
+#include "document/CTextureText.h"
 #include "document/CWriteBehind.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
@@ -248,10 +250,11 @@ bool skipBytes(QDataStream& s, qint64 count)
     return count >= 0 && count <= INT_MAX && s.skipRawData(int(count)) == int(count);
 }
 
-// Reads past a texture's picture as the stream stores it (a string of the
-// PNG file's bytes in hexadecimal) and gives the size its header declares,
-// as the decoder would find it (an empty size when there is no picture the
-// decoder would take), and the text's number of characters.
+// Reads through a texture's picture as the stream stores it (a string of
+// the PNG file's bytes in hexadecimal) and gives the size its header
+// declares, as the decoder will find it in the text's digits wherever they
+// stand (an empty size when the decoder will take no picture), and the
+// text's number of characters.
 bool skipTexturePicture(QDataStream& s, QSize& size, qint64& characters)
 {
     size = QSize();
@@ -262,23 +265,28 @@ bool skipTexturePicture(QDataStream& s, QSize& size, qint64& characters)
         return false;
     if (length == 0xffffffffu)
         return true;
+    // The reader refuses a string of an odd number of bytes.
+    if (length % 2 != 0)
+        return skipBytes(s, length);
     characters = length / 2;
-    // The signature and the header chunk up to the height: 24 bytes, 48
-    // characters of two bytes each.
-    const int headBytes = int(std::min<quint32>(length, 96));
-    QByteArray head(headBytes, '\0');
-    if (s.readRawData(head.data(), headBytes) != headBytes)
-        return false;
     const bool bigEndian = s.byteOrder() == QDataStream::BigEndian;
-    QString hex;
-    for (int i = 0; i + 1 < headBytes; i += 2) {
-        const ushort first = uchar(head[i]), second = uchar(head[i + 1]);
-        hex += QChar(bigEndian ? ushort(first << 8 | second) : ushort(second << 8 | first));
+    CTextureText text;
+    constexpr int PieceCharacters = 32768;
+    QByteArray piece(2 * PieceCharacters, '\0');
+    QVector<QChar> characterPiece(PieceCharacters);
+    for (qint64 left = characters; left > 0;) {
+        const int count = int(std::min<qint64>(left, PieceCharacters));
+        if (s.readRawData(piece.data(), 2 * count) != 2 * count)
+            return false;
+        for (int i = 0; i < count; ++i) {
+            const ushort first = uchar(piece[2 * i]), second = uchar(piece[2 * i + 1]);
+            characterPiece[i] = QChar(bigEndian ? ushort(first << 8 | second) : ushort(second << 8 | first));
+        }
+        text.add(characterPiece.constData(), count);
+        left -= count;
     }
-    // A text of an odd number of characters holds no picture.
-    if ((length / 2) % 2 == 0)
-        size = CDrawn::TextureTextSize(hex);
-    return skipBytes(s, qint64(length) - headBytes);
+    size = text.size();
+    return true;
 }
 
 } // namespace
@@ -432,7 +440,9 @@ bool BinaryReader::readTextures()
         if (texturesByName.contains(name))
             continue;
         auto* texture = new CTexture(name);
-        texture->setImage(CDrawn::DecodeTextureText(image));
+        texture->setImage(CTextureText::Picture(image));
+        if (texture->isNull() && !image.isEmpty())
+            drawn.unreadTexturePictures << name;
         texture->setPreviewRegularColor(regularColor);
         CDocumentReading::AddNewTexture(drawn, texture);
         texturesByName.insert(name, texture);

@@ -136,6 +136,7 @@ void CDrawn::newDrawn(const CResolution& resolution, QColor color)
 bool CDrawn::load(QString path, bool replacing, const std::function<bool(double)>& reading)
 {
     lastError.clear();
+    unreadTexturePictures.clear();
     if (!path.toLower().endsWith(".vel")) {
         lastError = tr("Only Velumina documents (.vel) can be opened.");
         return false;
@@ -176,6 +177,7 @@ bool CDrawn::loadBinary(QFile& file, QString path, bool replacing, const std::fu
     }
     file.close();
     lastError = parsed->lastError;
+    unreadTexturePictures = ok ? parsed->unreadTexturePictures : QStringList();
     if (!ok && parked) {
         // What was read goes first, leaving room for the keyframes.
         parsed.reset();
@@ -198,6 +200,20 @@ bool CDrawn::loadBinary(QFile& file, QString path, bool replacing, const std::fu
     if (renderArea && renderArea->lastSavedProjects)
         renderArea->lastSavedProjects->addProjectPath(path);
     return ok;
+}
+
+QString CDrawn::unreadTexturePicturesText() const
+{
+    if (unreadTexturePictures.isEmpty())
+        return QString();
+    if (unreadTexturePictures.size() == 1)
+        return tr("The picture of the texture \"%1\" could not be read. The texture opens without a picture.")
+            .arg(unreadTexturePictures.front());
+    QStringList names;
+    for (const QString& name : unreadTexturePictures)
+        names << QString("\"%1\"").arg(name);
+    return tr("The pictures of the textures %1 could not be read. These textures open without pictures.")
+        .arg(names.join(", "));
 }
 
 void CDrawn::takeContentFrom(CDrawn& source)

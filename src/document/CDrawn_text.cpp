@@ -17,6 +17,7 @@
 
 #include "canvas/CRenderArea.h"
 #include "document/CDocumentReading.h"
+#include "document/CTextureText.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
@@ -224,7 +225,7 @@ bool TextReader::weigh()
             continue;
         names.insert(name);
         const QString data = stringOf(record, "data");
-        const QSize size = CDrawn::TextureTextSize(data);
+        const QSize size = CTextureText::Size(data);
         bytes += CDocumentReading::TextureRecordBytes(1) + CMemoryBudget::TextureBytes(size.width(), size.height());
         longestPictureText = std::max(longestPictureText, qint64(data.size()));
     }
@@ -286,7 +287,10 @@ bool TextReader::readTextures()
             continue;
         }
         auto* texture = new CTexture(name);
-        texture->setImage(CDrawn::DecodeTextureText(stringOf(record, "data")));
+        const QString picture = stringOf(record, "data");
+        texture->setImage(CTextureText::Picture(picture));
+        if (texture->isNull() && !picture.isEmpty())
+            drawn.unreadTexturePictures << name;
         texture->setPreviewRegularColor(boolOf(record, "regularColor", false));
         CDocumentReading::AddNewTexture(drawn, texture);
         texturesByName.insert(name, texture);

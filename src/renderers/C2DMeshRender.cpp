@@ -1200,9 +1200,14 @@ void C2DMeshRender::resetTexture()
         pen->texture = nullptr;
         return;
     }
-    auto* texture = new CTexture(QStringLiteral("brush"));
-    texture->setImage(QImage(QStringLiteral(":images/brush.png")));
-    CTexture* stored = renderArea->drawn->replaceOrAddTexture(texture);
+    // The document's own "brush" stays as it is (an opened file's picture
+    // included); the program's brush comes in where the document has none.
+    CTexture* stored = renderArea->drawn->getTextureByName(QStringLiteral("brush"));
+    if (!stored) {
+        auto* texture = new CTexture(QStringLiteral("brush"));
+        texture->setImage(QImage(QStringLiteral(":images/brush.png")));
+        stored = renderArea->drawn->replaceOrAddTexture(texture);
+    }
     currentTexture = stored;
     pen->texture = stored;
     if (stored)

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the small hand-made documents of older format versions that the
-document tests open (doc_v1.vel ... doc_v21.vel). Every file holds the same
+document tests open (doc_v1.vel ... doc_v22.vel). Every file holds the same
 drawing, written with the fields its version has:
 
   texture "brush" (2 x 2 PNG)
@@ -271,6 +271,6 @@ if __name__ == '__main__':
     for version in (101, 102):
         with open('legacy_v%d.vel' % version, 'wb') as f:
             f.write(legacy(version))
-    for version in (1, 8, 10, 11, 13, 18, 19, 21):
+    for version in (1, 8, 10, 11, 13, 14, 18, 19, 21, 22):
         with open('doc_v%d.vel' % version, 'wb') as f:
             f.write(document(version))

@@ -709,30 +709,40 @@ TEST_P(CraftedFiles, StayWithinTheBudgetOfTheMachine)
 INSTANTIATE_TEST_SUITE_P(
     Documents, CraftedFiles,
     ::testing::Values(
-        // Texture texts: the weigh-in reads the header from the text's start,
-        // so the decoder takes nothing but digits, two a byte.
+        // Texture texts: the decoder skips what is not a hexadecimal digit,
+        // and the weigh-in reads the header from the digits it takes,
+        // wherever they stand in the text.
         CraftedFile{"ten 8192-px pictures whose texts start with 48 spaces", 2048,
                     [](const QByteArray& empty) {
                         return withTextureTexts(empty, prefixed(QString(48, ' '), tenLargePictures()));
                     },
-                    0},
+                    -1},
         CraftedFile{"the same in the text form", 2048,
                     [](const QByteArray&) { return textWithTextureTexts(prefixed(QString(48, ' '), tenLargePictures())); },
-                    0},
+                    -1},
         CraftedFile{"ten 8192-px pictures whose texts start with one letter that is no digit", 2048,
                     [](const QByteArray& empty) { return withTextureTexts(empty, prefixed("g", tenLargePictures())); },
-                    0},
+                    -1},
         CraftedFile{"the same with a line break, in the text form", 2048,
-                    [](const QByteArray&) { return textWithTextureTexts(prefixed("\n", tenLargePictures())); }, 0},
+                    [](const QByteArray&) { return textWithTextureTexts(prefixed("\n", tenLargePictures())); }, -1},
         CraftedFile{"ten 8192-px pictures whose texts start with characters beyond Latin-1", 2048,
                     [](const QByteArray& empty) {
                         return withTextureTexts(empty, prefixed(QString(48, QChar(0x0130)), tenLargePictures()));
                     },
-                    0},
+                    -1},
         CraftedFile{"an 8192-px picture with two spaces in the middle of its text", 2048,
                     [](const QByteArray& empty) {
                         QString text = hexTexts({zeroPng(8192, 8192)}).first();
                         return withTextureTexts(empty, {text.insert(text.size() / 2, "  ")});
+                    },
+                    -1},
+        CraftedFile{"an 8192-px picture with a space between each of its bytes", 2048,
+                    [](const QByteArray& empty) {
+                        const QString text = hexTexts({zeroPng(8192, 8192)}).first();
+                        QString spaced;
+                        for (int i = 0; i < text.size(); i += 2)
+                            spaced += text.mid(i, 2) + ' ';
+                        return withTextureTexts(empty, {spaced});
                     },
                     -1},
         CraftedFile{"a 64-px picture with a space in the middle of its text", 2048,
@@ -740,6 +750,11 @@ INSTANTIATE_TEST_SUITE_P(
                         QString text = hexTexts({zeroPng(64, 64)}).first();
                         return textWithTextureTexts({text.insert(text.size() / 2, ' ')});
                     },
+                    64},
+        // With an odd count the first digit is a byte of its own, and the
+        // digits after it spell no picture.
+        CraftedFile{"ten 8192-px pictures whose texts have an odd number of digits", 2048,
+                    [](const QByteArray& empty) { return withTextureTexts(empty, prefixed("0", tenLargePictures())); },
                     0},
         CraftedFile{"a 64-px picture whose text has an odd number of digits", 2048,
                     [](const QByteArray& empty) { return withTextureTexts(empty, prefixed("0", {zeroPng(64, 64)})); },
