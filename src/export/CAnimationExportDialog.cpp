@@ -20,6 +20,7 @@
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
 #include "document/CVeluminaSettings.h"
+#include "export/CSpriteSheetLayout.h"
 #include "export/CSpriteSheetPreviewer.h"
 #include "prompt/CPromptService.h"
 
@@ -274,6 +275,13 @@ bool CAnimationExportDialog::validateExportSettings()
             return refuse(tr("Path it's wrong"), tr("A target path must exists on disk"), ui.spriteSheetPath);
         if (!ui.spriteSheetPath->text().toLower().endsWith(".png"))
             ui.spriteSheetPath->setText(ui.spriteSheetPath->text() + ".png");
+        // A sheet too large to make is refused before anything starts: the
+        // dialog stays as it is, for another column count or range.
+        const CDrawn* drawn = canvas ? canvas->getDrawn() : nullptr;
+        const QString tooLarge =
+            drawn ? CSpriteSheetLayout(*drawn, ui.spriteSheetColumnCountSpinbox->value()).refusal(*drawn) : QString();
+        if (!tooLarge.isEmpty())
+            return refuse(tr("Sprite sheet too large"), tooLarge, ui.spriteSheetColumnCountSpinbox);
     }
     return true;
 }
@@ -283,7 +291,9 @@ void CAnimationExportDialog::doExport()
     if (!validateExportSettings() || !canvas)
         return;
     canvas->commitDrawn();
+    // While the export runs, its Cancel is the only button.
     ui.tabWidget->setEnabled(false);
+    enableUI(false);
     ui.cancelButton2->show();
 
     QWidget* tab = ui.tabWidget->currentWidget();

@@ -10,6 +10,7 @@
 
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
+#include "export/CPictureWork.h"
 #include "renderers/CPainter.h"
 #include "renderers/CShaderEffect.h"
 
@@ -316,7 +317,10 @@ QImage CExportRendering::renderFrame(const Options& options, QString* error)
         }
         y += h;
     }
-    if (options.format != out.format())
-        out.convertTo(options.format);
-    return out;
+    if (options.format == out.format())
+        return out;
+    return CPictureWork::run([picture = std::move(out), format = options.format]() mutable {
+        picture.convertTo(format);
+        return std::move(picture);
+    });
 }

@@ -60,3 +60,14 @@ bool CImageExporter::exportImage(QImage* image, QString path, QProgressBar* bar,
     file.add(path, [&bytes](QIODevice& device) { return device.write(bytes) == bytes.size(); });
     return file.save() || fail(error, file.errorString());
 }
+
+bool CImageExporter::writeImage(const QImage& image, const QString& path, QString* error)
+{
+    if (image.isNull())
+        return fail(error, tr("There is no picture to write."));
+    if (path.isEmpty())
+        return fail(error, tr("No file name was given."));
+    CSaveFileSet file;
+    file.add(path, [&image](QIODevice& device) { return QImageWriter(&device, "PNG").write(image); });
+    return file.save() || fail(error, file.errorString());
+}

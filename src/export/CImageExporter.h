@@ -20,4 +20,8 @@ public:
     // The PNG encoding of exportImage alone, into bytes. False, with the
     // reason in `error` (when given), when the image could not be encoded.
     static bool encodePng(QImage* image, QByteArray& bytes, QProgressBar* bar, QString* error = nullptr);
+    // Encodes the image as PNG straight into the temporary file beside
+    // `path`, for a picture too large to be held twice (the sprite sheet);
+    // otherwise as exportImage.
+    static bool writeImage(const QImage& image, const QString& path, QString* error = nullptr);
 };

@@ -11,16 +11,12 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QtDebug>
-#include <QThread>
 #include <algorithm>
 #include <climits>
-#include <deque>
-#include <future>
 #include <cmath>
 
 #include "audio/CAudioSample.h"
@@ -29,9 +25,10 @@
 #include "export/CAnimationExportDialog.h"
 #include "export/CExportRendering.h"
 #include "export/CImageExporter.h"
+#include "export/CPictureQueue.h"
+#include "export/CSpriteSheetLayout.h"
 #include "export/CVideoWriter.h"
 #include "prompt/CPromptService.h"
-#include "renderers/CImageFilters.h"
 #include "shell/CRenderWindow.h"
 #include "timeline/CTimelinePanel.h"
 #include "timeline/CTimelineWidget.h"
@@ -40,23 +37,15 @@ namespace {
 
 constexpr float SupersamplingFactor = 4.0f;
 
-// The rendered frame in straight alpha, scaled down by the supersampling
-// factor.
-QImage scaledDown(QImage& image, float factor)
+// The rendered frame (premultiplied, as the framebuffers hold it) scaled
+// down by the supersampling factor, in straight alpha: work for the pool.
+QImage scaledDown(const QImage& frame, float factor)
 {
-    if (image.format() != QImage::Format_ARGB32)
-        image.convertTo(QImage::Format_ARGB32);
-    if (factor <= 1.0f)
-        return image;
-    return CImageFilters::applySSAA(&image, int(float(image.width()) / factor), int(float(image.height()) / factor),
-                                    false, nullptr);
-}
-
-// How many frames may be in the workers' hands while the next one renders:
-// one per core beside the rendering thread.
-size_t exportWorkerCount()
-{
-    return size_t(qMax(1, QThread::idealThreadCount() - 1));
+    const QImage scaled = factor <= 1.0f ? frame
+                                         : frame.scaled(int(float(frame.width()) / factor),
+                                                        int(float(frame.height()) / factor), Qt::IgnoreAspectRatio,
+                                                        Qt::SmoothTransformation);
+    return scaled.convertToFormat(QImage::Format_ARGB32);
 }
 
 // Frame numbers as runs: "0 to 7", "0 to 7 and 9", "2, 4 and 6 to 8".
@@ -123,8 +112,8 @@ bool CRenderArea::exportAnimationFrames(CAnimationExportDialog* dialog, float fa
         CExportRendering::Options options;
         options.factor = factor;
         options.clearColor = drawn->backgroundColor;
-        // Frames come as the framebuffers hold them; each output converts
-        // them to straight alpha, the PNG and video outputs on their workers.
+        // Frames come as the framebuffers hold them; each output scales
+        // and converts them to straight alpha in the pool.
         options.format = QImage::Format_ARGB32_Premultiplied;
         for (qint64 n = start; n <= end; ++n) {
             if (dialog && dialog->getShouldCancelExporting())
@@ -162,24 +151,20 @@ bool CRenderArea::exportAnimationToPgnSequence(QString prefix, QString folder, C
         return false;
     const float factor = dialog && dialog->ui.SSAACheckBox->isChecked() ? SupersamplingFactor : 1.0f;
 
-    // Frames are scaled, encoded and written on worker threads while the
-    // next frames render; a few at a time keep the memory bounded.
+    // Frames are scaled, encoded and written in the pool while the next
+    // frames render; a few at a time keep the memory bounded.
     struct Written
     {
         qint64 frame = 0;
         bool ok = false;
         QString error;
     };
-    std::deque<std::future<Written>> pending;
-    const size_t workers = exportWorkerCount();
     QString error;
     // The frames on disk, in order, and the first that failed (-1: none).
     std::vector<qint64> written;
     qint64 failedFrame = -1;
     qint64 nextFrame = drawn->frameStart;
-    auto collectOldest = [&]() {
-        const Written done = pending.front().get();
-        pending.pop_front();
+    CPictureQueue<Written> queue([&](Written& done) {
         if (done.ok) {
             written.push_back(done.frame);
         } else if (failedFrame < 0) {
@@ -187,14 +172,14 @@ bool CRenderArea::exportAnimationToPgnSequence(QString prefix, QString folder, C
             error = done.error;
         }
         return done.ok;
-    };
+    });
 
     bool ok = exportAnimationFrames(
         dialog, factor, true,
         [&](QImage& image, qint64 n) {
             const QString name = QDir(folder).filePath(prefix + QString::asprintf("%06lld", n) + ".png");
             nextFrame = n + 1;
-            pending.push_back(std::async(std::launch::async, [image, name, factor, n]() mutable {
+            return queue.push([image, name, factor, n]() {
                 Written result;
                 result.frame = n;
                 QImage picture = scaledDown(image, factor);
@@ -203,16 +188,10 @@ bool CRenderArea::exportAnimationToPgnSequence(QString prefix, QString folder, C
                 else
                     result.ok = CImageExporter::exportImage(&picture, name, nullptr, &result.error);
                 return result;
-            }));
-            while (pending.size() > workers) {
-                if (!collectOldest())
-                    return false;
-            }
-            return true;
+            });
         },
         &error);
-    while (!pending.empty())
-        ok = collectOldest() && ok;
+    ok = queue.finish() && ok;
     // A frame that could not be rendered stopped the loop before its write.
     if (!ok && failedFrame < 0)
         failedFrame = nextFrame;
@@ -238,49 +217,46 @@ bool CRenderArea::exportAnimationToSpriteSheet(int columns, QString path, CAnima
 {
     if (!drawn)
         return false;
-    columns = qMax(1, columns);
-    const qint64 frames = qMax<qint64>(1, drawn->frameEnd - drawn->frameStart + 1);
-    const qint64 rows = (frames + columns - 1) / columns;
-    const int cellWidth = drawn->width;
-    const int cellHeight = drawn->height;
-    const qint64 sheetWidth = qint64(cellWidth) * columns;
-    const qint64 sheetHeight = qint64(cellHeight) * rows;
+    const CSpriteSheetLayout layout(*drawn, columns);
+    const QString refusal = layout.refusal(*drawn);
+    if (!refusal.isEmpty()) {
+        reportAnimationExportFailure(dialog, refusal);
+        return false;
+    }
     QImage sheet;
-    if (sheetWidth > 0 && sheetHeight > 0 && sheetWidth <= 32767 && sheetHeight <= 32767)
-        sheet = QImage(int(sheetWidth), int(sheetHeight), QImage::Format_ARGB32);
+    if (layout.width() > 0 && layout.height() > 0 && layout.width() <= INT_MAX && layout.height() <= INT_MAX)
+        sheet = QImage(int(layout.width()), int(layout.height()), QImage::Format_ARGB32);
     if (sheet.isNull()) {
-        reportAnimationExportFailure(dialog, tr("The sprite sheet of %1 x %2 pixels is too large to make.")
-                                                 .arg(sheetWidth)
-                                                 .arg(sheetHeight));
+        reportAnimationExportFailure(dialog, tr("The sprite sheet of %1 x %2 pixels could not be made: there is not "
+                                                "enough memory for it.")
+                                                 .arg(layout.width())
+                                                 .arg(layout.height()));
         return false;
     }
     sheet.fill(Qt::transparent);
 
+    // Each frame is scaled to its cell in the pool while the next renders,
+    // and placed in the sheet here, in order.
+    qint64 cell = 0;
+    CPictureQueue<QImage> cells([&](QImage& picture) {
+        layout.place(sheet, cell++, picture);
+        return true;
+    });
     QString error;
-    int column = 0;
-    int row = 0;
-    bool ok = false;
-    {
-        QPainter painter(&sheet);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        ok = exportAnimationFrames(
-            dialog, SupersamplingFactor, true,
-            [&](QImage& image, qint64) {
-                image.convertTo(QImage::Format_ARGB32);
-                const QImage cell = image.scaled(cellWidth, cellHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-                painter.drawImage(cellWidth * column, cellHeight * row, cell);
-                if (++column == columns) {
-                    column = 0;
-                    ++row;
-                }
-                return true;
-            },
-            &error);
-    }
-    // What was rendered is written, also after a cancel.
-    const bool written = CImageExporter::exportImage(&sheet, path, nullptr, &error);
+    bool ok = exportAnimationFrames(
+        dialog, CSpriteSheetLayout::Supersampling, true,
+        [&](QImage& image, qint64) {
+            return cells.push([image]() { return scaledDown(image, CSpriteSheetLayout::Supersampling); });
+        },
+        &error);
+    ok = cells.finish() && ok;
+
+    // What was rendered is written, also after a cancel; the encoding runs
+    // in the pool while the window goes on drawing.
+    const bool written = CPictureWork::awaitDrawing(
+        CPictureWork::start([&sheet, &path, &error]() { return CImageExporter::writeImage(sheet, path, &error); }));
     drawn->spriteSheetPath = path;
-    drawn->spriteSheetColumnCount = columns;
+    drawn->spriteSheetColumnCount = layout.columns;
     drawn->lastAnimationExportKind = 1;
     if (!ok || !written)
         reportAnimationExportFailure(dialog, tr("The sprite sheet could not be exported.\n\n%1").arg(error));
@@ -362,52 +338,34 @@ bool CRenderArea::exportAnimationToVideo(QString path, CAnimationExportDialog* d
     QByteArray audio = animationAudioForExport(rate, bits);
     qint64 audioRead = 0;
 
-    // Frames are scaled down and converted on worker threads while the next
-    // frames render, and written in order here, each followed by at most
-    // one audio chunk; a few frames at a time keep the memory bounded.
+    // Frames are scaled down and converted in the pool while the next frames
+    // render, and written in order here, each followed by at most one audio
+    // chunk; a few frames at a time keep the memory bounded. After a failure
+    // the rest are only waited for.
     QString error;
-    std::deque<std::future<QByteArray>> pending;
-    auto writeOldest = [&]() {
-        const QByteArray bytes = pending.front().get();
-        pending.pop_front();
-        if (!writer.addEncodedFrame(bytes)) {
-            error = writer.errorString();
+    bool failed = false;
+    CPictureQueue<QByteArray> queue([&](QByteArray& bytes) {
+        if (failed)
             return false;
-        }
+        failed = !writer.addEncodedFrame(bytes);
         const int chunk = writer.getAudioChunkSize();
-        if (chunk > 0 && audio.size() - audioRead >= chunk) {
-            if (!writer.addAudio(reinterpret_cast<const unsigned char*>(audio.constData()) + audioRead, chunk)) {
-                error = writer.errorString();
-                return false;
-            }
+        if (!failed && chunk > 0 && audio.size() - audioRead >= chunk) {
+            failed = !writer.addAudio(reinterpret_cast<const unsigned char*>(audio.constData()) + audioRead, chunk);
             audioRead += chunk;
         }
-        return true;
-    };
+        if (failed)
+            error = writer.errorString();
+        return !failed;
+    });
+    const CVideoWriter* encoder = &writer;
     bool ok = exportAnimationFrames(
         dialog, factor, false,
         [&](QImage& image, qint64) {
-            const CVideoWriter* encoder = &writer;
-            pending.push_back(std::async(std::launch::async, [encoder, image, factor]() mutable {
-                return encoder->encodeFrame(scaledDown(image, factor));
-            }));
-            while (pending.size() > exportWorkerCount()) {
-                if (!writeOldest())
-                    return false;
-            }
-            return true;
+            return queue.push([encoder, image, factor]() { return encoder->encodeFrame(scaledDown(image, factor)); });
         },
         &error);
-    // The frames rendered before a cancel are still written; after a
-    // failure the rest are only waited for.
-    while (!pending.empty()) {
-        if (ok) {
-            ok = writeOldest();
-        } else {
-            pending.front().wait();
-            pending.pop_front();
-        }
-    }
+    // The frames rendered before a cancel are still written.
+    ok = queue.finish() && ok;
     if (!ok) {
         writer.abandon();
         reportAnimationExportFailure(dialog, tr("The video could not be exported.\n\n%1").arg(error));

@@ -15,6 +15,7 @@
 #include "export/CDrawnExporterDialog.h"
 #include "export/CExportRendering.h"
 #include "export/CImageExporter.h"
+#include "export/CPictureWork.h"
 #include "prompt/CPromptService.h"
 #include "renderers/CImageFilters.h"
 #include "shell/CRenderWindow.h"
@@ -87,17 +88,25 @@ bool CRenderArea::exportDrawnToFile(QString path, CDrawnExporterDialog* dialog)
 
     bool written = false;
     if (!image.isNull()) {
-        if (onlySelection)
-            image = CWidgetUtils::CropImage(image);
-        if (supersampling) {
+        if (supersampling)
             showDialogProgress(dialog, tr("Applying Anti-Aliasing filters..."));
-            // A crop narrower than the factor still keeps one pixel.
-            image = CImageFilters::applySSAA(&image, qMax(1, int(float(image.width()) / factor)),
-                                             qMax(1, int(float(image.height()) / factor)), softenAlpha, bar);
-            if (image.isNull())
-                error = tr("The picture could not be scaled down.");
-        }
-        if (!image.isNull()) {
+        // Cropped, scaled down and made straight alpha in the pool, while the
+        // dialog goes on drawing with its bar busy.
+        bar->setRange(0, 0);
+        image = CPictureWork::awaitDrawing(
+            CPictureWork::start([rendered = std::move(image), onlySelection, supersampling, factor, softenAlpha]() {
+                QImage picture = onlySelection ? CWidgetUtils::CropImage(rendered) : rendered;
+                // A crop narrower than the factor still keeps one pixel.
+                if (supersampling)
+                    picture = CImageFilters::applySSAA(&picture, qMax(1, int(float(picture.width()) / factor)),
+                                                       qMax(1, int(float(picture.height()) / factor)), softenAlpha,
+                                                       nullptr);
+                return picture.convertToFormat(QImage::Format_ARGB32);
+            }));
+        bar->setRange(0, 100);
+        if (supersampling && image.isNull()) {
+            error = tr("The picture could not be scaled down.");
+        } else {
             showDialogProgress(dialog, tr("Saving to file..."));
             written = CImageExporter::exportImage(&image, path, bar, &error);
         }

@@ -216,12 +216,16 @@ TEST_F(AnimationExport, SpriteSheetFillsRowsFromTheTopLeft)
     EXPECT_EQ(drawn()->spriteSheetColumnCount, 2);
     EXPECT_EQ(drawn()->lastAnimationExportKind, 1);
 
-    // A sheet too large to hold is reported, and nothing is written.
+    // A sheet that would take more memory than the document may is
+    // refused with the reason, and nothing is written.
     drawn()->width = 30000;
+    drawn()->height = 30000;
     const QString large = dir.filePath("large.png");
     EXPECT_FALSE(area->exportAnimationToSpriteSheet(4, large, nullptr));
     EXPECT_FALSE(QFile::exists(large));
     ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.startsWith("The sprite sheet of 120000 x 60000 pixels would need about"))
+        << qPrintable(messages[0].text);
 }
 
 TEST_F(AnimationExport, VideoCarriesTheFramesAndTheAudioOfTheRange)
