@@ -728,9 +728,9 @@ private:
     // since (AppendingObjects::keepFrozenLayer). Consumes that note.
     long long frozenLayerStart(const std::vector<C2DMesh*>& objects, long long index);
     // The frozen layer's painter is begun: draws objects[layerFill.next,
-    // layerFill.end) for about a turn's time and ends the painter. The
-    // fill ends once the last is drawn.
-    void fillFrozenLayer(const std::vector<C2DMesh*>& objects);
+    // layerFill.end) for about `turnMs` and ends the painter. The fill ends
+    // once the last is drawn.
+    void fillFrozenLayer(const std::vector<C2DMesh*>& objects, double turnMs);
     // The next turn of the fill, posted after each; a fill whose objects
     // or layer changed since stops, and the next frame draws the layer
     // anew.

@@ -199,9 +199,12 @@ namespace {
 // picture shows how far the fill has got.
 double sliceMs = 60;
 constexpr qint64 ShowFillEveryMs = 500;
-// Objects a turn draws at least, and in one run of the stroke threads
-// before it looks at the time while the pace is not known yet.
+// Objects a turn draws at least.
 constexpr long long LeastSliceObjects = 256;
+// Objects a run of the stroke threads draws at least, and the first run of
+// a layer, whose pace is not known yet: its objects make their kept
+// geometry, and the threads their heaps.
+constexpr long long LeastRunObjects = 64;
 // A layer of fewer objects than this is drawn in one turn whatever it
 // takes: what reads the frame back at once (tests, pickers) finds it whole.
 constexpr long long LeastSlicedLayer = 4096;
@@ -313,7 +316,7 @@ void CRenderArea::setLayerFillSliceMs(double ms)
     sliceMs = std::max(0.0, ms);
 }
 
-void CRenderArea::fillFrozenLayer(const std::vector<C2DMesh*>& objects)
+void CRenderArea::fillFrozenLayer(const std::vector<C2DMesh*>& objects, double turnMs)
 {
     LayerFill& fill = layerFill;
     CPainter* previous = currentPainter;
@@ -329,8 +332,11 @@ void CRenderArea::fillFrozenLayer(const std::vector<C2DMesh*>& objects)
     // time looked at counts the rasteriser's share, most of a turn's cost.
     // The next run takes the objects a quarter of a turn allows at the pace
     // of the last, and at most twice as many: objects differ by far (those
-    // off the view cost nothing), and a run must not overrun the turn.
-    fill.run = std::max(LeastSliceObjects, fill.run);
+    // off the view cost nothing), and a run must not overrun the turn. The
+    // layer's first turn (in the frame that starts it) may end after its
+    // first run.
+    fill.run = std::max(LeastRunObjects, fill.run);
+    const long long least = first == fill.startedAt ? LeastRunObjects : LeastSliceObjects;
     while (fill.next < fill.end) {
         const double runStart = elapsedMs(clock);
         const long long from = fill.next;
@@ -343,8 +349,8 @@ void CRenderArea::fillFrozenLayer(const std::vector<C2DMesh*>& objects)
         glFinish();
         const double runMs = std::max(0.01, elapsedMs(clock) - runStart);
         const double fits = sliceMs / 4 / (runMs / double(stop - from));
-        fill.run = std::max(LeastSliceObjects, std::min(2 * fill.run, (long long)fits));
-        if (fill.next - first >= LeastSliceObjects && elapsedMs(clock) >= sliceMs)
+        fill.run = std::max(LeastRunObjects, std::min(2 * fill.run, (long long)fits));
+        if (fill.next - first >= least && elapsedMs(clock) >= turnMs)
             break;
     }
     if (fill.next < fill.end) {
@@ -385,7 +391,7 @@ void CRenderArea::continueFrozenLayerFill()
     }
     frozenLayerPainter->begin(false, true);
     putBackTurnState(layerFill.leftState);
-    fillFrozenLayer(getKeyFrame()->meshes);
+    fillFrozenLayer(getKeyFrame()->meshes, sliceMs);
     doneCurrent();
     if (!layerFill.active || layerFill.sinceShown.elapsed() >= ShowFillEveryMs) {
         layerFill.sinceShown.restart();
@@ -693,7 +699,9 @@ void CRenderArea::startFrozenLayerFill(const std::vector<C2DMesh*>& objects, lon
     fill.first = end > 0 ? objects[0] : nullptr;
     fill.last = end > 0 ? objects[size_t(end - 1)] : nullptr;
     fill.sinceShown.start();
-    fillFrozenLayer(objects);
+    // The frame that starts the fill composes and shows it after its turn:
+    // the turn takes half the time of those between frames.
+    fillFrozenLayer(objects, sliceMs / 2);
     if (fill.active)
         resumeFillAfterPaint();
 }

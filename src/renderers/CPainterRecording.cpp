@@ -15,7 +15,7 @@ void CPainterRecording::clear()
 {
     ops.clear();
     colours.clear();
-    polygons.clear();
+    points.clear();
     stepEnds.clear();
     openStep = 0;
     smallestJointLine = -1;
@@ -29,19 +29,14 @@ void CPainterRecording::squeeze()
 {
     ops.shrink_to_fit();
     colours.shrink_to_fit();
-    polygons.shrink_to_fit();
-    for (QPolygonF& polygon : polygons)
-        polygon.squeeze();
+    points.shrink_to_fit();
     stepEnds.shrink_to_fit();
 }
 
 size_t CPainterRecording::heldBytes() const
 {
-    size_t bytes = ops.capacity() * sizeof(Op) + colours.capacity() * sizeof(QColor)
-                   + polygons.capacity() * sizeof(QPolygonF) + stepEnds.capacity() * sizeof(double);
-    for (const QPolygonF& polygon : polygons)
-        bytes += sizeof(QArrayData) + size_t(polygon.capacity()) * sizeof(QPointF);
-    return bytes;
+    return ops.capacity() * sizeof(Op) + colours.capacity() * sizeof(QColor) + points.capacity() * sizeof(float)
+           + stepEnds.capacity() * sizeof(double);
 }
 
 quint32 CPainterRecording::placeOf(const QColor& color)
@@ -76,10 +71,79 @@ void CPainterRecording::beginStep(double x1, double y1, double x2, double y2)
 
 void CPainterRecording::endStep()
 {
+    if (openStep >= ops.size() || ops[openStep].kind != Kind::Step || joinStepToStrip())
+        return;
     // The step knows how many operations it holds, so a replay can leave
     // them all out at once.
-    if (openStep < ops.size() && ops[openStep].kind == Kind::Step)
-        ops[openStep].v[1] = float(ops.size() - openStep - 1);
+    ops[openStep].v[1] = float(ops.size() - openStep - 1);
+}
+
+void CPainterRecording::setSpan(Op& op, quint32 first, quint32 count)
+{
+    std::memcpy(&op.v[1], &first, sizeof first);
+    std::memcpy(&op.v[2], &count, sizeof count);
+}
+
+quint32 CPainterRecording::spanFirst(const Op& op)
+{
+    quint32 first = 0;
+    std::memcpy(&first, &op.v[1], sizeof first);
+    return first;
+}
+
+quint32 CPainterRecording::spanCount(const Op& op)
+{
+    quint32 count = 0;
+    std::memcpy(&count, &op.v[2], sizeof count);
+    return count;
+}
+
+bool CPainterRecording::joinStepToStrip()
+{
+    const size_t inner = ops.size() - openStep - 1;
+    const double* ends = &stepEnds[stepEnds.size() - 4];
+    // A step that drew nothing is left out.
+    if (inner == 0) {
+        ops.resize(openStep);
+        stepEnds.resize(stepEnds.size() - 4);
+        return true;
+    }
+    const Op& line = ops.back();
+    const float x1 = float(ends[0]), y1 = float(ends[1]), x2 = float(ends[2]), y2 = float(ends[3]);
+    if (inner > 2 || line.kind != Kind::Line || line.v[0] != x1 || line.v[1] != y1 || line.v[2] != x2
+        || line.v[3] != y2)
+        return false;
+    const float width = line.v[4];
+    const quint32 colour = line.colour;
+    const bool joint = inner == 2;
+    if (joint) {
+        const Op& disc = ops[openStep + 1];
+        if (disc.kind != Kind::Joint || disc.v[0] != x1 || disc.v[1] != y1 || disc.v[2] != width
+            || disc.colour != colour)
+            return false;
+    }
+    ops.resize(openStep);
+    stepEnds.resize(stepEnds.size() - 4);
+    // The line goes on the strip before it when it starts where that ends.
+    if (!ops.empty()) {
+        Op& last = ops.back();
+        const size_t end = 2 * size_t(spanFirst(last) + spanCount(last));
+        if (last.kind == Kind::Strip && last.flagA == joint && last.colour == colour && last.v[0] == width
+            && end == points.size() && points[end - 2] == x1 && points[end - 1] == y1) {
+            points.insert(points.end(), {x2, y2});
+            setSpan(last, spanFirst(last), spanCount(last) + 1);
+            return true;
+        }
+    }
+    ops.emplace_back();
+    Op& strip = ops.back();
+    strip.kind = Kind::Strip;
+    strip.flagA = joint;
+    strip.colour = colour;
+    strip.v[0] = width;
+    setSpan(strip, quint32(points.size() / 2), 2);
+    points.insert(points.end(), {x1, y1, x2, y2});
+    return true;
 }
 
 void CPainterRecording::beginBatch()
@@ -153,8 +217,14 @@ void CPainterRecording::endTexture()
 
 void CPainterRecording::drawFilledWindingPolygon(const QPolygonF& polygon, const QColor& color, bool winding)
 {
-    add(Kind::Fill, {float(polygons.size())}, color).flagA = winding;
-    polygons.push_back(polygon);
+    Op& fill = add(Kind::Fill, {}, color);
+    fill.flagA = winding;
+    setSpan(fill, quint32(points.size() / 2), quint32(polygon.size()));
+    points.reserve(points.size() + 2 * size_t(polygon.size()));
+    for (const QPointF& p : polygon) {
+        points.push_back(float(p.x()));
+        points.push_back(float(p.y()));
+    }
 }
 
 bool CPainterRecording::keepsPiecesUnder(const Mapping& mapping) const
@@ -176,6 +246,9 @@ void CPainterRecording::replay(CPainter* painter, const Mapping& mapping, const 
     auto mx = [&](float x) { return identity ? x : x * k + mapping.dx; };
     auto my = [&](float y) { return identity ? y : y * k + mapping.dy; };
     auto ms = [&](float size) { return identity ? size : size * k; };
+    const auto mapX = [&](double x) { return identity ? x : x * k + mapping.dx; };
+    const auto mapY = [&](double y) { return identity ? y : y * k + mapping.dy; };
+    QPolygonF polygon;
 
     const size_t count = ops.size();
     for (size_t i = 0; i < count; ++i) {
@@ -184,8 +257,6 @@ void CPainterRecording::replay(CPainter* painter, const Mapping& mapping, const 
         case Kind::Step:
             if (skipStep) {
                 const double* ends = &stepEnds[size_t(op.v[0]) * 4];
-                const auto mapX = [&](double x) { return identity ? x : x * k + mapping.dx; };
-                const auto mapY = [&](double y) { return identity ? y : y * k + mapping.dy; };
                 if (skipStep(mapX(ends[0]), mapY(ends[1]), mapX(ends[2]), mapY(ends[3])))
                     i += size_t(op.v[1]);
             }
@@ -228,12 +299,29 @@ void CPainterRecording::replay(CPainter* painter, const Mapping& mapping, const 
             painter->endTexture();
             break;
         case Kind::Fill: {
-            QPolygonF polygon = polygons[size_t(op.v[0])];
-            if (!identity)
-                for (QPointF& p : polygon)
-                    p = QPointF(p.x() * k + mapping.dx, p.y() * k + mapping.dy);
+            const float* p = &points[2 * size_t(spanFirst(op))];
+            polygon.resize(int(spanCount(op)));
+            for (QPointF& corner : polygon) {
+                corner = QPointF(mapX(p[0]), mapY(p[1]));
+                p += 2;
+            }
             if (!skipFill || !skipFill(polygon))
                 painter->drawFilledWindingPolygon(polygon, colours[op.colour], op.flagA);
+            break;
+        }
+        case Kind::Strip: {
+            // Each line as its step drew it, left out where the step is.
+            const float* p = &points[2 * size_t(spanFirst(op))];
+            const float* last = p + 2 * (size_t(spanCount(op)) - 1);
+            const QColor& colour = colours[op.colour];
+            const float width = ms(op.v[0]);
+            for (; p < last; p += 2) {
+                if (skipStep && skipStep(mapX(p[0]), mapY(p[1]), mapX(p[2]), mapY(p[3])))
+                    continue;
+                if (op.flagA)
+                    painter->drawRoundJoint(mx(p[0]), my(p[1]), width, colour);
+                painter->drawLine(mx(p[0]), my(p[1]), mx(p[2]), my(p[3]), width, colour);
+            }
             break;
         }
         }

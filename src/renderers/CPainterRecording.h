@@ -18,6 +18,12 @@ class CPainter;
 // its two ends, so that a replay can leave out the steps that lie off the
 // canvas at the view it draws for, as the renderers do when they draw
 // directly.
+//
+// A large drawing keeps a recording for each of its strokes, so they are
+// kept small: a run of steps that each draw one line (with its round joint
+// or without) from the end of the one before, in one width and colour, is
+// kept as one strip of points, and fills as polygons of floats (what the
+// painter sends of them).
 class CPainterRecording
 {
 public:
@@ -89,7 +95,11 @@ private:
         TextureBegin,
         Stamp,
         TextureEnd,
-        Fill
+        Fill,
+        // Lines through points[first, first + count), each step's one line,
+        // with a round joint at its start when flagA is set; v[0] is the
+        // width.
+        Strip
     };
     // An operation names its colour by its place in `colours`: a stroke
     // draws in a few colours, and a colour takes four times the bytes of
@@ -104,11 +114,20 @@ private:
     // Appends an operation with its first values (at most five) and colour.
     Op& add(Kind kind, std::initializer_list<float> values = {}, const QColor& color = QColor());
     quint32 placeOf(const QColor& color);
+    // A Strip's or Fill's first point and point count, kept in v[1] and v[2]
+    // as their bits.
+    static void setSpan(Op& op, quint32 first, quint32 count);
+    static quint32 spanFirst(const Op& op);
+    static quint32 spanCount(const Op& op);
+    // Keeps the step just ended as a point of a strip, when it drew just
+    // one line from its own ends (and its joint).
+    bool joinStepToStrip();
 
     std::vector<Op> ops;
     std::vector<QColor> colours;
-    std::vector<QPolygonF> polygons;
-    // The ends of each step, as the renderer computed them.
+    // The points of the strips and fills, x and y in turn.
+    std::vector<float> points;
+    // The ends of each step not in a strip, as the renderer computed them.
     std::vector<double> stepEnds;
     size_t openStep = 0;
     float smallestJointLine = -1;   // narrowest line of four pixels or more

@@ -215,8 +215,13 @@ CStrokeGeometryCache::Entry* CStrokeGeometryCache::entryFor(const C2DMesh* mesh)
     const qint64 estimate = entries.empty() ? qint64(FirstEstimate) : heldTotal / qint64(entries.size());
     if (full || heldTotal + estimate > ByteBudget()) {
         dropUnused();
-        if (full || heldTotal + estimate > ByteBudget())
+        // Refused once, none is made until some make room: the estimate
+        // falls as small entries come in, and each repaint would make one
+        // more, drawing those after it from another start.
+        if (full || heldTotal + estimate > ByteBudget()) {
+            full = true;
             return nullptr;
+        }
     }
     auto made = std::make_unique<Entry>();
     made->bytes = size_t(estimate);
@@ -286,6 +291,7 @@ void CStrokeGeometryCache::remove(const C2DMesh* mesh)
     heldTotal -= qint64(it->second->bytes);
     retired.push_back(std::move(it->second));
     entries.erase(it);
+    full = false;
     if (retired.size() >= RetiredBatch)
         handOverRetired();
 }

@@ -153,8 +153,8 @@ private:
     qint64 heldTotal = 0;
     long long pass = 1;
     bool droppedThisPass = false;
-    // An entry went for outgrowing the budget: none is made until some
-    // make room.
+    // An entry was refused, or went for outgrowing the budget: none is
+    // made until some make room.
     bool full = false;
     static std::atomic<long long> freedInPlace;
 };
