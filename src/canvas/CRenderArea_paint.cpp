@@ -196,9 +196,11 @@ void CRenderArea::drawObjects(const std::vector<C2DMesh*>& objects, long long be
 namespace {
 
 // How long one turn of a frozen layer's fill draws, and how often the
-// picture shows how far the fill has got.
+// picture shows how far the fill has got: each such frame costs 50 to 130 ms
+// on a large canvas (mostly the swap), a tenth to a quarter of the fill at
+// twice a second.
 double sliceMs = 60;
-constexpr qint64 ShowFillEveryMs = 500;
+constexpr qint64 ShowFillEveryMs = 1000;
 // Objects a turn draws at least.
 constexpr long long LeastSliceObjects = 256;
 // Objects a run of the stroke threads draws at least, and the first run of
