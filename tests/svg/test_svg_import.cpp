@@ -325,9 +325,10 @@ TEST_F(SvgImport, GroupsHoldEachVertexOfTheirObjectsOnce)
                         continue;
                     for (C2DVertex* v : object->vertices) {
                         EXPECT_TRUE(group->contains(v));
-                        if (v->dummy)
+                        if (v->dummy) {
                             for (C2DVertex* handle : v->dummy->vertices)
                                 EXPECT_TRUE(group->contains(handle));
+                        }
                     }
                 }
             }
