@@ -7,8 +7,11 @@
 #include <QCursor>
 #include <QFile>
 #include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -17,7 +20,9 @@
 #include <vector>
 
 #include "canvas/CRenderArea.h"
+#include "model/C2DVertex.h"
 #include "shell/CGlobalDefinitions.h"
+#include "shell/CNewProjectDialog.h"
 #include "shell/CRenderWindow.h"
 #include "shell/CSplashForm.h"
 #include "support/FakePromptService.h"
@@ -81,6 +86,23 @@ protected:
     std::unique_ptr<CRenderWindow> window;
 };
 
+// Answers the page dialog of New (FakePromptService::exec) as a user does:
+// a click on Ok once it is up and active takes the page it opens with.
+// Other dialogs are rejected.
+inline int okOnTheNewPageDialog(QDialog* dialog)
+{
+    auto* pages = qobject_cast<CNewProjectDialog*>(dialog);
+    if (!pages)
+        return int(QDialog::Rejected);
+    auto* user = new QTimer(pages);
+    QObject::connect(user, &QTimer::timeout, pages, [pages] {
+        if (QApplication::activeModalWidget() == pages && pages->isActiveWindow())
+            QTest::mouseClick(pages->getOkButton(), Qt::LeftButton);
+    });
+    user->start(20);
+    return pages->exec();
+}
+
 // The canvas counts two presses closer together than this as a double
 // press; separate clicks and drags wait at least this long, as a person's
 // do.
@@ -101,6 +123,9 @@ protected:
         previousStyleSheet = qApp->styleSheet();
         qApp->setStyleSheet(styleSheet);
         window->applyStyleSheet(styleSheet);
+        // The menu bar in its strip above the tool bar, as the window sets
+        // it up.
+        CGlobalDefinitions::instance->setMenuBarHeight(window->getMenuBar()->sizeHint().height());
         window->show();
         window->getRenderArea()->centerDrawn();
         window->getRenderArea()->setFocus(Qt::OtherFocusReason);
@@ -145,6 +170,54 @@ protected:
                  Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         QTest::mouseRelease(handle(), b, mods, inWindow(w, p));
+    }
+
+    // A click and a double-click at a point of a widget of the window, the
+    // pointer moved there first, apart in time from the click before as a
+    // person's are.
+    void click(QWidget* w, QPoint p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::qWait(BetweenClicksMs);
+        QTest::mouseMove(handle(), inWindow(w, p));
+        press(w, p, b, mods);
+        release(w, p, b, mods);
+    }
+    void doubleClick(QWidget* w, QPoint p)
+    {
+        QTest::qWait(BetweenClicksMs);
+        QTest::mouseMove(handle(), inWindow(w, p));
+        QTest::mouseDClick(handle(), Qt::LeftButton, Qt::NoModifier, inWindow(w, p));
+    }
+
+    // Where a document point is shown on the canvas.
+    QPoint onCanvas(const C2DVertex* v) const
+    {
+        const C2DVertex s = canvas->wtos(v->x, v->y);
+        return QPoint(qRound(s.x), qRound(s.y));
+    }
+
+    // Opens a menu of the menu bar with a click on its title and clicks one
+    // of its items, as a user does (the texts without their '&' marks).
+    void chooseFromMenu(const QString& title, const QString& item)
+    {
+        const auto plain = [](QString text) { return text.remove('&'); };
+        QMenuBar* bar = window->getMenuBar();
+        QMenu* menu = nullptr;
+        for (QAction* entry : bar->actions())
+            if (plain(entry->text()) == title) {
+                click(bar, bar->actionGeometry(entry).center());
+                menu = entry->menu();
+            }
+        ASSERT_TRUE(menu) << qPrintable(title);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu)) << qPrintable(title);
+        for (QAction* entry : menu->actions())
+            if (plain(entry->text()) == item) {
+                QTest::mouseMove(menu, menu->actionGeometry(entry).center());
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
+                return;
+            }
+        menu->close();
+        FAIL() << "no item " << qPrintable(item) << " in " << qPrintable(title);
     }
 
     // Presses at the first point, moves in steps through the others and

@@ -78,29 +78,8 @@ protected:
     std::vector<C2DMesh*> objects() const { return frame() ? frame()->meshes : std::vector<C2DMesh*>(); }
     std::vector<C2DVertex*> selection() const { return canvas->selectionStore->vertices; }
 
-    // Where a document point is shown on the canvas.
-    QPoint onCanvas(const C2DVertex* v) const
-    {
-        const C2DVertex s = canvas->wtos(v->x, v->y);
-        return QPoint(qRound(s.x), qRound(s.y));
-    }
-
     void holdKey(Qt::Key k) { QTest::keyPress(handle(), k); }
     void releaseKey(Qt::Key k) { QTest::keyRelease(handle(), k); }
-
-    void click(QWidget* w, QPoint p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QTest::qWait(BetweenClicksMs);
-        QTest::mouseMove(handle(), inWindow(w, p));
-        press(w, p, b, mods);
-        release(w, p, b, mods);
-    }
-    void doubleClick(QWidget* w, QPoint p)
-    {
-        QTest::qWait(BetweenClicksMs);
-        QTest::mouseMove(handle(), inWindow(w, p));
-        QTest::mouseDClick(handle(), Qt::LeftButton, Qt::NoModifier, inWindow(w, p));
-    }
     // Answers the next modal dialog of type T that the program opens, as
     // a user does, with `answer`; a dialog that stays open after it, or
     // that never came, fails the step.
