@@ -124,9 +124,9 @@ CVeluminaSettings::~CVeluminaSettings()
         Instance = nullptr;
 }
 
-QString CVeluminaSettings::getChosenAudioFolder() const
+QString CVeluminaSettings::getExistingAudioFolder() const
 {
-    return QDir::cleanPath(lastAudioFolder) == QDir::cleanPath(defaultAudioFolder()) ? QString() : lastAudioFolder;
+    return !lastAudioFolder.isEmpty() && QFileInfo(lastAudioFolder).isDir() ? lastAudioFolder : QString();
 }
 
 CVeluminaSettings* CVeluminaSettings::LoadMainInstance()

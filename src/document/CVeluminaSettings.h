@@ -136,9 +136,10 @@ public:
     void setLastDocumentFolder(const QString& value) { lastDocumentFolder = value; }
     QString getLastAudioFolder() const { return lastAudioFolder; }
     void setLastAudioFolder(const QString& value) { lastAudioFolder = value; }
-    // The folder an audio file was last chosen in; empty while the setting
-    // holds its default, the user's Music folder, which nobody chose.
-    QString getChosenAudioFolder() const;
+    // Where the audio chooser opens: the folder an audio file was last
+    // chosen in (the user's Music folder until one is) while that folder
+    // exists; empty when it does not, which the chooser takes for Documents.
+    QString getExistingAudioFolder() const;
     QString getShapesFolder() const { return shapesFolder; }
     void setShapesFolder(const QString& value) { shapesFolder = value; }
     int getInitialRenderTool() const { return initialRenderTool; }

@@ -63,7 +63,7 @@ void CRenderWindow::onImportAudioFile()
     if (!renderArea)
         return;
     const QString path = CPromptService::instance().askOpenFile(
-        this, tr("Import Audio File"), rememberedFolder(&CVeluminaSettings::getChosenAudioFolder),
+        this, tr("Import Audio File"), rememberedFolder(&CVeluminaSettings::getExistingAudioFolder),
         tr("Audio files (*.wav *.mp3 *.flac)"));
     if (!QFile::exists(path))
         return;

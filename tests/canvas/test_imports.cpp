@@ -482,10 +482,9 @@ TEST_F(WindowImports, ImportAudioAsksInTheChosenFolderAndKeepsTheTrackOnFailure)
     EXPECT_TRUE(rowItems.at(0)->isEnabled());
     EXPECT_TRUE(rowItems.at(1)->isEnabled());
 
-    // No audio file was chosen yet: the chooser starts in Documents, not in
-    // the Music folder the setting names by default.
-    const QString start = CPromptService::userFolder(settings->getChosenAudioFolder());
-    EXPECT_EQ(start, CPromptService::userFolder(QString()));
+    // No audio file was chosen yet: the chooser starts in the Music folder,
+    // or in Documents where there is none.
+    const QString start = CPromptService::userFolder(settings->getExistingAudioFolder());
     answer = path("tone.wav");
     ASSERT_TRUE(writeToneWav(answer, 48000, 1, 0.3));
     run("onImportAudioFile");

@@ -165,10 +165,15 @@ TEST_F(WindowKeys, ControlShiftSSavesAsAndControlSSaves)
     EXPECT_EQ(savedAs.count(), 1);
 }
 
-// On a fresh account the image and the audio import open their choosers in
-// Documents, whether or not the account has a Music folder; once a file was
-// imported they open where it was.
-TEST_F(WindowKeys, ImportChoosersStartInDocumentsThenWhereTheLastFileWas)
+// On a fresh account the image import opens its chooser in Documents, the
+// audio import in the Music folder, or in Documents when the account has
+// none; once a file was imported each opens where it was, the Music folder
+// included.
+class ImportChoosers : public ProgramWindowTest
+{
+};
+
+TEST_F(ImportChoosers, StartWhereTheUserKeepsFilesThenWhereTheLastFileWas)
 {
     CVeluminaSettings* settings = CVeluminaSettings::Instance;
     ASSERT_TRUE(settings);
@@ -182,41 +187,49 @@ TEST_F(WindowKeys, ImportChoosersStartInDocumentsThenWhereTheLastFileWas)
     const QString tone = kept.filePath("tone.wav");
     ASSERT_TRUE(writeToneWav(tone, 48000, 2, 0.2));
 
-    struct Import
-    {
-        const char* caption;
-        std::function<void()> ask;
-        QString file;
+    // A fresh account: no settings file yet.
+    const auto freshAccount = [settings] {
+        QFile::remove(CVeluminaSettings::GetApplicationSettingsFileName());
+        settings->loadFromFile();
     };
-    const std::vector<Import> imports = {
-        {"Import image", [this] { QTest::keyClick(canvas, Qt::Key_F8, Qt::ControlModifier | Qt::ShiftModifier); },
-         picture},
-        {"Import Audio File", [this] { menuAction(window.get(), "Import audio sample")->trigger(); }, tone},
+    // The folders the questions start in, each answered in turn (an empty
+    // answer cancels).
+    const auto startsOf = [this](const QString& caption, const std::function<void()>& ask, QStringList answers) {
+        QStringList starts;
+        prompts.openFile = [&](const QString& asked, const QString& start) {
+            EXPECT_EQ(asked, caption);
+            starts << start;
+            return answers.takeFirst();
+        };
+        while (!answers.isEmpty())
+            ask();
+        prompts.openFile = nullptr;
+        return starts;
     };
-    for (const bool hasMusicFolder : {false, true}) {
-        if (hasMusicFolder)
-            ASSERT_TRUE(QDir().mkpath(music));
-        else
-            QDir(music).removeRecursively();
-        for (const Import& import : imports) {
-            SCOPED_TRACE(std::string(import.caption) + (hasMusicFolder ? " with a Music folder" : ""));
-            // A fresh account: no settings file yet.
-            QFile::remove(CVeluminaSettings::GetApplicationSettingsFileName());
-            settings->loadFromFile();
-            QStringList starts;
-            QString answer = import.file;
-            prompts.openFile = [&](const QString& caption, const QString& start) {
-                EXPECT_EQ(caption, import.caption);
-                starts << start;
-                return std::exchange(answer, QString());
-            };
-            import.ask();
-            // The second question is cancelled.
-            import.ask();
-            EXPECT_EQ(starts, (QStringList{documents, kept.path()}));
-        }
-    }
-    prompts.openFile = nullptr;
+    const auto askImage = [this] { key(Qt::Key_F8, Qt::ControlModifier | Qt::ShiftModifier); };
+    const auto askAudio = [this] { chooseFromMenu("File", "Import audio sample"); };
+
+    QDir(music).removeRecursively();
+    freshAccount();
+    EXPECT_EQ(startsOf("Import image", askImage, {picture, ""}), (QStringList{documents, kept.path()}));
+    EXPECT_EQ(startsOf("Import Audio File", askAudio, {tone, ""}), (QStringList{documents, kept.path()}));
+
+    ASSERT_TRUE(QDir().mkpath(music));
+    freshAccount();
+    EXPECT_EQ(startsOf("Import image", askImage, {picture, ""}), (QStringList{documents, kept.path()}));
+    EXPECT_EQ(startsOf("Import Audio File", askAudio, {tone, ""}), (QStringList{music, kept.path()}));
+    // A file chosen in the Music folder itself: the next question starts
+    // there again, after a restart too.
+    const QString toneInMusic = music + "/tone.wav";
+    ASSERT_TRUE(writeToneWav(toneInMusic, 48000, 2, 0.2));
+    EXPECT_EQ(startsOf("Import Audio File", askAudio, {toneInMusic, ""}), (QStringList{kept.path(), music}));
+    settings->loadFromFile();
+    EXPECT_EQ(startsOf("Import Audio File", askAudio, {""}), QStringList{music});
+    // A folder chosen once and gone since: Documents.
+    EXPECT_EQ(startsOf("Import Audio File", askAudio, {tone}), QStringList{music});
+    kept.remove();
+    EXPECT_EQ(startsOf("Import Audio File", askAudio, {""}), QStringList{documents});
+    QDir(music).removeRecursively();
 }
 
 TEST_F(WindowKeys, ShiftControlF8AsksForAnImageWhereTheUserKeepsFiles)
