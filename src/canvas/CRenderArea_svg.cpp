@@ -450,6 +450,20 @@ public:
         }
     }
 
+    // A finished import leaves the tools' pens as it last set them, unless
+    // that draws nothing (a shape without a stroke sets no width and no
+    // colour): such a pen gets back the width and colour it had before.
+    void keepPensVisible() const
+    {
+        for (const Saved& s : saved) {
+            CPen* pen = s.tool->pen;
+            if (pen->width > 0 && pen->color.alpha() > 0)
+                continue;
+            pen->width = s.pen->width;
+            pen->color = s.pen->color;
+        }
+    }
+
 private:
     struct Saved
     {
@@ -585,6 +599,7 @@ bool CRenderArea::importSvgFile(QString path, bool& hasGradient, QString* error)
         if (currentMeshRender && currentMeshRender->settingsPanel)
             currentMeshRender->settingsPanel->update();
     }
+    tools.keepPensVisible();
     hasGradient = importer.hasGradient;
     drawn->commit(step.release());
     appending.keepFrozenLayer();

@@ -5,9 +5,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "canvas/CanvasFixture.h"
+#include "model/C2DVertex.h"
+#include "renderers/CCubicMeshRender.h"
+#include "shell/ShellFixture.h"
 #include "document/CMemoryBudget.h"
 #include "support/DebugCapture.h"
 #include "svg/SvgImport.h"
@@ -233,3 +238,133 @@ TEST_F(SvgImportCommand, ADrawingIsWeighedWithWhatTheDocumentHolds)
         << qPrintable(shown[0].text);
     EXPECT_TRUE(shown[0].text.contains("of which the open document already takes")) << qPrintable(shown[0].text);
 }
+
+namespace {
+
+// The main window as the program shows it; New takes the page its dialog
+// opens with.
+class SvgImportThenDraw : public ProgramWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgramWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (!canvas->isValid() || !canvas->isRenderingReady())
+            GTEST_SKIP() << "no OpenGL framebuffers";
+        ASSERT_TRUE(dir.isValid());
+        prompts.exec = okOnTheNewPageDialog;
+    }
+
+    // Pixels of the canvas that are not the page's white, in the band
+    // between two points of the canvas.
+    int inkBetween(QPoint a, QPoint b)
+    {
+        QTest::mouseMove(handle(), inWindow(canvas, QPoint(-20, -20)));
+        canvas->update();
+        QCoreApplication::processEvents();
+        const QImage shown = canvas->grabFrameBuffer();
+        int ink = 0;
+        for (int i = 8; i <= 92; ++i) {
+            const QPoint p = a + (b - a) * i / 100;
+            for (int dy = -3; dy <= 3; ++dy)
+                ink += qGray(shown.pixel(p.x(), p.y() + dy)) < 200 ? 1 : 0;
+        }
+        return ink;
+    }
+
+    // The objects of the frame, handle objects left out.
+    std::vector<C2DMesh*> objects() const
+    {
+        std::vector<C2DMesh*> found;
+        for (C2DMesh* object : canvas->getKeyFrame()->meshes)
+            if (object->kind != C2DMeshRender::KindHandle)
+                found.push_back(object);
+        return found;
+    }
+
+    QTemporaryDir dir;
+};
+
+struct PensCase
+{
+    const char* name;
+    // The paint of the drawing's last shape, a ring, whose outline and hole
+    // set the pen's and the brush's stroke last.
+    const char* lastPaint;
+    // Whether the pens keep what that shape set, or what they had before.
+    bool keptAsImported;
+};
+
+class SvgImportPens : public SvgImportThenDraw, public ::testing::WithParamInterface<PensCase>
+{
+};
+
+} // namespace
+
+// After an import the pen and the brush keep the stroke the import set last,
+// unless it draws nothing (no width or no colour): then they keep what they
+// had before. The strokes drawn after the import, its undo and a new
+// document show.
+TEST_P(SvgImportPens, KeepTheLastStrokeThatDraws)
+{
+    key(Qt::Key_1, Qt::ControlModifier);
+    C2DMeshRender* pen = canvas->getCurrentMeshRender();
+    ASSERT_EQ(pen, static_cast<C2DMeshRender*>(canvas->cubicMeshRender));
+    const float width = pen->pen->width;
+    const QColor colour = pen->pen->color;
+    const float brushWidth = canvas->brushMeshRender->pen->width;
+    ASSERT_GT(width, 0.0f);
+    ASSERT_GT(colour.alpha(), 0);
+
+    const QString path = dir.filePath("drawing.svg");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("<svg width='100' height='100'><rect width='10' height='10' fill='red' "
+                              "stroke='#0000ff' stroke-width='2'/><path d='M50 50 L90 50 L90 90 L50 90 Z "
+                              "M60 60 L80 60 L80 80 L60 80 Z' ") +
+                   GetParam().lastPaint + "/></svg>");
+    }
+    prompts.openFile = [path](const QString&, const QString&) { return path; };
+    chooseFromMenu("File", "Import svg file");
+    // The square, and the ring: its outline, the hole and the hole's outline.
+    ASSERT_EQ(objects().size(), 4u);
+    if (GetParam().keptAsImported) {
+        EXPECT_EQ(pen->pen->width, 3.0f);
+        EXPECT_EQ(pen->pen->color, QColor(0, 128, 0));
+        EXPECT_NEAR(canvas->brushMeshRender->pen->width,
+                    3.0f / canvas->brushMeshRender->getCorrectionScale() * 1.4f, 1e-5);
+        EXPECT_EQ(canvas->brushMeshRender->pen->color, QColor(0, 128, 0));
+        return;
+    }
+    EXPECT_EQ(pen->pen->width, width);
+    EXPECT_EQ(pen->pen->color, colour);
+    EXPECT_EQ(canvas->brushMeshRender->pen->width, brushWidth);
+
+    key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(objects().empty());
+    key(Qt::Key_N, Qt::ControlModifier);
+    key(Qt::Key_1, Qt::ControlModifier);
+    const QPoint c = canvas->rect().center();
+    const QPoint from = c + QPoint(-150, 0), to = c + QPoint(150, 0);
+    click(canvas, from);
+    click(canvas, to);
+    click(canvas, to, Qt::RightButton);
+    ASSERT_EQ(objects().size(), 1u);
+    for (C2DVertex* v : objects().front()->vertices) {
+        EXPECT_GT(v->pen->width, 0.0f);
+        EXPECT_GT(v->color.alpha(), 0);
+    }
+    EXPECT_GT(inkBetween(from, to), 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LastShapes, SvgImportPens,
+    ::testing::Values(PensCase{"WithoutStroke", "fill='blue'", false},
+                      PensCase{"WithAStrokeOfNoOpacity", "fill='blue' stroke='#00ff00' stroke-opacity='0' stroke-width='3'",
+                               false},
+                      PensCase{"WithAStrokeOfNoWidth", "fill='blue' stroke='#00ff00' stroke-width='0'", false},
+                      PensCase{"WithAStroke", "fill='blue' stroke='#008000' stroke-width='3'", true}),
+    [](const ::testing::TestParamInfo<PensCase>& info) { return std::string(info.param.name); });
