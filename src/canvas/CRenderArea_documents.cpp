@@ -167,6 +167,8 @@ void CRenderArea::newDrawn(CResolution resolution, QColor background)
         CEffectsWidget::instance->reloadEffectSettings();
     if (renderWindow) {
         renderWindow->resetAnimationUI();
+        // The current-frame box shows the new document's frame.
+        renderWindow->updateAnimationUI();
         // The pointer label drops the old document's grid part at once.
         renderWindow->updateMouseSatusBar(mousePos.x(), mousePos.y());
     }

@@ -29,6 +29,8 @@
 #include "support/ColorDialogSupport.h"
 #include "shell/CMainToolBar.h"
 #include "shell/CResolutionsComboBox.h"
+#include "shell/CSpinBox.h"
+#include "timeline/CTimelinePanel.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -606,4 +608,43 @@ TEST_F(MainWindowTest, CancellingTheOpenWhileItReadsKeepsTheDocument)
     EXPECT_EQ(canvas->getDrawn()->filePath, example);
     EXPECT_GT(canvas->getDrawn()->getFrame()->getCount(), 0);
     EXPECT_EQ(window->getStatusMessage(), "Done :)");
+}
+
+namespace {
+
+// The main window as the program shows it; New asks for the page and takes
+// the one its dialog opens with, clicked as the user does.
+class NewDocument : public ProgramWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgramWindowTest::SetUp();
+        prompts.exec = okOnTheNewPageDialog;
+    }
+};
+
+} // namespace
+
+// Ctrl+N after working at a later frame: the new document starts at frame
+// 0, and the frame box under the timeline shows it.
+TEST_F(NewDocument, TheFrameBoxShowsTheNewDocumentsFrame)
+{
+    CSpinBox* box = window->getTimelinePanel()->getCurrentFrameSpinBox();
+    for (int i = 0; i < 12; ++i)
+        key(Qt::Key_Right);
+    ASSERT_EQ(canvas->getDrawn()->currentFrame, 12);
+    ASSERT_EQ(box->value(), 12);
+
+    key(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(canvas->getDrawn()->currentFrame, 0);
+    EXPECT_EQ(box->value(), 0);
+    // The arrows go on from there, box and document together. (A window
+    // manager gives the focus back to the window the dialog was over; the
+    // virtual display has none.)
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    key(Qt::Key_Right);
+    EXPECT_EQ(canvas->getDrawn()->currentFrame, 1);
+    EXPECT_EQ(box->value(), 1);
 }
