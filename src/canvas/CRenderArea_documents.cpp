@@ -428,8 +428,10 @@ bool CRenderArea::rollbackDrawn()
         }
     }
 
+    // Everything is drawn anew, the frozen layer too: the objects below the
+    // live ones may be those the step changed (a skin its bone turned).
     if (!layerRestored)
-        setMeshForcedRenderingIndex(0);
+        refresh(true);
     update();
     setFocus(Qt::OtherFocusReason);
     return restored;

@@ -1,13 +1,17 @@
 // Skeletons as the user sees them in the main window: built with the bones
-// tool's presses, shown while being built, in edit mode and in spotlight.
+// tool's presses, shown while being built, in edit mode and in spotlight;
+// a bone turned and the turn undone.
 #include "ShellFixture.h"
 
 #include <QDialog>
+#include <QLineF>
 #include <QTest>
 #include <algorithm>
 #include <utility>
 
 #include "canvas/CRenderArea.h"
+#include "canvas/PictureDifference.h"
+#include "document/CDrawn.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
@@ -144,4 +148,102 @@ TEST_F(WindowBones, SpotlightDrawsOnlyTheBonesBetweenJointsItLeavesFree)
     image = shown();
     for (const auto& bone : {ab, bc, cd})
         EXPECT_GT(bonePixels(image, bone.first, bone.second), 0);
+}
+
+namespace {
+
+// The main window as the program shows it, driven with the keys and clicks
+// of the README's tour; the new-skeleton dialog takes the name it offers.
+class BoneTurnUndo : public ProgramWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgramWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (!canvas->isValid() || !canvas->isRenderingReady())
+            GTEST_SKIP() << "no OpenGL framebuffers";
+        prompts.exec = [](QDialog* dialog) {
+            dialog->accept();
+            return int(QDialog::Accepted);
+        };
+    }
+
+    // What the canvas shows of the page in drawing mode once drawn whole,
+    // the pointer off it; edit mode comes back after.
+    QImage shownWhenDrawing()
+    {
+        key(Qt::Key_Tab);
+        EXPECT_FALSE(canvas->isInEditMode());
+        QTest::mouseMove(handle(), inWindow(canvas, QPoint(-20, -20)));
+        canvas->update();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !canvas->isFillingFrozenLayer(); }));
+        canvas->repaint();
+        const C2DVertex topLeft = canvas->wtos(0, 0);
+        const C2DVertex bottomRight = canvas->wtos(float(canvas->getDrawn()->width), float(canvas->getDrawn()->height));
+        const QImage shown = canvas->grabFrameBuffer().copy(
+            QRect(QPoint(qRound(topLeft.x), qRound(topLeft.y)), QPoint(qRound(bottomRight.x), qRound(bottomRight.y))));
+        key(Qt::Key_Tab);
+        EXPECT_TRUE(canvas->isInEditMode());
+        return shown;
+    }
+};
+
+} // namespace
+
+// A bone turned with its end joint carries its skin; Ctrl+Z puts both back,
+// and the canvas shows the skin where it is again, after Tab and frame
+// steps too.
+TEST_F(BoneTurnUndo, TheCanvasShowsTheSkinWhereTheUndoPutsIt)
+{
+    // A closed, filled shape drawn with the point-click pen.
+    const QPoint c = canvas->rect().center();
+    key(Qt::Key_1, Qt::ControlModifier);
+    for (const QPoint& p : {c + QPoint(-100, -80), c + QPoint(0, -120), c + QPoint(100, -80), c})
+        click(canvas, p);
+    click(canvas, c, Qt::RightButton);
+    key(Qt::Key_Tab);
+    C2DMesh* shape = canvas->getKeyFrame()->meshes.front();
+    doubleClick(canvas, onCanvas(shape->vertices[1]));
+    key(Qt::Key_E, Qt::ControlModifier);
+    key(Qt::Key_T, Qt::ControlModifier);
+    key(Qt::Key_Tab);
+
+    // A bone below it, and the shape skinned to it.
+    key(Qt::Key_3, Qt::ControlModifier);
+    const QPoint rootAt = c + QPoint(-150, 160);
+    const QPoint endAt = c + QPoint(150, 160);
+    click(canvas, rootAt);
+    click(canvas, endAt);
+    click(canvas, endAt, Qt::RightButton);
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(canvas->isInEditMode());
+    shape = canvas->getKeyFrame()->meshes.front();
+    doubleClick(canvas, onCanvas(shape->vertices[1]));
+    QTest::keyPress(handle(), Qt::Key_Control);
+    click(canvas, endAt, Qt::LeftButton, Qt::ControlModifier);
+    QTest::keyRelease(handle(), Qt::Key_Control);
+    key(Qt::Key_B, Qt::ControlModifier);
+    key(Qt::Key_Escape);
+    std::vector<QPointF> skin;
+    for (const C2DVertex* v : shape->vertices)
+        skin.emplace_back(v->x, v->y);
+    const QImage before = shownWhenDrawing();
+
+    // The end joint dragged up turns the bone and the skin with it.
+    drag(canvas, {endAt, rootAt + QPoint(212, -212), rootAt + QPoint(0, -300)});
+    shape = canvas->getKeyFrame()->meshes.front();
+    ASSERT_GT(QLineF(QPointF(shape->vertices[0]->x, shape->vertices[0]->y), skin[0]).length(), 100);
+    EXPECT_GT(differingPixels(before, shownWhenDrawing(), 40), 10000);
+
+    key(Qt::Key_Z, Qt::ControlModifier);
+    shape = canvas->getKeyFrame()->meshes.front();
+    for (size_t i = 0; i < skin.size(); ++i)
+        EXPECT_EQ(QPointF(shape->vertices[i]->x, shape->vertices[i]->y), skin[i]) << i;
+    EXPECT_EQ(differingPixels(before, shownWhenDrawing(), 40), 0);
+    key(Qt::Key_Right);
+    key(Qt::Key_Left);
+    EXPECT_EQ(differingPixels(before, shownWhenDrawing(), 40), 0);
 }
