@@ -213,14 +213,15 @@ void CRenderArea::loadDrawn(QString filename)
     // The document reads the file into a separate document and takes it
     // over only when the whole file was read: a failure or a cancel leaves
     // it as it was. The window goes on drawing while a large file is read,
-    // and a bar with Cancel shows when it takes long.
+    // and a bar with Cancel shows when it takes long; it is full once the
+    // window shows the document.
     QWidget* parent = renderWindow ? static_cast<QWidget*>(renderWindow) : static_cast<QWidget*>(this);
     auto progress = std::make_unique<CImportProgress>(parent, tr("Open drawn"),
                                                       tr("Reading %1...").arg(QFileInfo(filename).fileName()));
-    const bool loaded = drawn->load(filename, true, [&progress](double fraction) { return progress->reading(fraction); });
+    const bool loaded = drawn->load(filename, true, [&progress](double fraction) { return progress->opening(fraction); });
     const bool cancelled = progress->cancelled();
-    progress.reset();
     if (!loaded) {
+        progress.reset();
         if (cancelled) {
             if (renderWindow)
                 renderWindow->setStatusMessage(QString(), 0, false);
@@ -262,6 +263,8 @@ void CRenderArea::loadDrawn(QString filename)
         renderWindow->update();
         renderWindow->setStatusMessage(tr("Done :)"), 0, false);
     }
+    progress->done();
+    progress.reset();
     const QString unreadPictures = drawn->unreadTexturePicturesText();
     if (!unreadPictures.isEmpty())
         showMessage(this, QMessageBox::Warning, tr("Texture pictures"), unreadPictures, QMessageBox::Ok);

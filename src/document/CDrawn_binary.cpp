@@ -113,18 +113,24 @@ private:
         return false;
     }
     // Between the stages that work on what was read: the reader's progress
-    // is told, and its events handled; false once it was told to stop.
-    bool tell() { return !watched || watched->tell(); }
+    // is told, the work done so far beside the bytes read, and its events
+    // handled; false once it was told to stop.
+    bool tell() { return !watched || watched->tellWork(stepsDone * StepBytes); }
     // The same once every few thousand steps of a stage's work (an object,
-    // a handle, a group member): a step costs far less than a report.
+    // a handle, a group member, a vertex of the shown frame): a step costs
+    // far less than a report.
     bool tellSometimes(unsigned steps = 1)
     {
+        stepsDone += steps;
         stepsSinceTold += steps;
         if (stepsSinceTold < 4096)
             return true;
         stepsSinceTold = 0;
         return tell();
     }
+    // A step of that work takes about as long as reading this many bytes of
+    // the file (measured on a document of many small grouped objects).
+    static constexpr qint64 StepBytes = 2;
     // A group costs as much as this many members: its object, its name and
     // its entries in the index.
     static constexpr unsigned GroupSteps = 16;
@@ -170,6 +176,8 @@ private:
     // Walks the file for what it declares, then goes back to where it
     // started; keyFrames is -1 when the device cannot go back.
     Declared declared();
+    // The steps of the work on what was read, for what the file declares.
+    static qint64 workSteps(const Declared& content);
     bool readTextures();
     bool readObjects();
     bool readVertex(C2DMesh* object);
@@ -193,6 +201,7 @@ private:
     CDrawn& drawn;
     CReadProgressDevice* watched;
     unsigned stepsSinceTold = 0;
+    qint64 stepsDone = 0;
     // A file is read through large chunks, not field by field.
     std::unique_ptr<CChunkedReader> chunked;
     QIODevice& device;
@@ -217,7 +226,13 @@ bool BinaryReader::read()
 
     // A file is measured against the budget before anything of it is
     // unpacked, so a refused file costs little more than its own size.
+    if (watched)
+        watched->setQuiet(true);
     const Declared content = declared();
+    if (watched) {
+        watched->setQuiet(false);
+        watched->expectWork(workSteps(content) * StepBytes);
+    }
     if (content.keyFrames > keyFrameBudget)
         return fail(CDrawn::KeyFrameBudgetMessage(keyFrameBudget));
     if (!drawn.readBudget.fits(content.bytes()))
@@ -290,6 +305,14 @@ bool skipTexturePicture(QDataStream& s, QSize& size, qint64& characters)
 }
 
 } // namespace
+
+qint64 BinaryReader::workSteps(const Declared& content)
+{
+    // Linking the brushes and the handles visits every object; the groups
+    // add each member and the group itself; the shown frame loads every
+    // vertex.
+    return 2 * content.objects + content.members + GroupSteps * content.groups + content.vertices;
+}
 
 qint64 BinaryReader::Declared::bytes() const
 {
@@ -682,7 +705,7 @@ bool BinaryReader::loadShownFrame()
 {
     for (C2DMesh* object : drawn.getFrame()->meshes) {
         object->loadKeyFrame(drawn.currentFrame, false);
-        if (!tellSometimes())
+        if (!tellSometimes(unsigned(object->getCount())))
             return false;
     }
     return true;

@@ -33,7 +33,15 @@ qint64 CReadProgressDevice::readData(char* data, qint64 maxSize)
 
 bool CReadProgressDevice::tell()
 {
-    if (!stop && progress && total > 0 && !progress(double(source.pos()) / double(total)))
+    const qint64 whole = total + workTotal;
+    if (!stop && !quiet && progress && whole > 0 &&
+        !progress(double(std::min(source.pos(), total) + std::min(workDone, workTotal)) / double(whole)))
         stop = true;
     return !stop;
+}
+
+bool CReadProgressDevice::tellWork(qint64 bytesWorth)
+{
+    workDone = bytesWorth;
+    return tell();
 }

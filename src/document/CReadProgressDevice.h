@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QIODevice>
+#include <algorithm>
 #include <functional>
 
 // Reads another device (open for reading, at its start) and tells, as the
-// reading goes, how much of it is read (0 to 1). Once told to stop, every
-// read fails: the reader on top ends as on a damaged file, and stopped()
-// says why.
+// reading goes, how far the read is (0 to 1): the bytes read and, beside
+// them, the work on what was read that the reader expects (linking,
+// groups, the shown frame), in as many bytes' worth as it takes time. Once
+// told to stop, every read fails: the reader on top ends as on a damaged
+// file, and stopped() says why.
 class CReadProgressDevice : public QIODevice
 {
 public:
@@ -16,9 +19,16 @@ public:
     qint64 size() const override { return source.size(); }
     bool seek(qint64 pos) override;
     bool stopped() const { return stop; }
-    // Tells how much is read as it stands, between reads that the work on
-    // what was read keeps apart; false once told to stop.
+    // Tells how far the read is as it stands, between reads that the work
+    // on what was read keeps apart; false once told to stop.
     bool tell();
+    // The work that the reader will do beside the reads, in bytes' worth;
+    // and how much of it is done, told at once.
+    void expectWork(qint64 bytesWorth) { workTotal = std::max<qint64>(0, bytesWorth); }
+    bool tellWork(qint64 bytesWorth);
+    // While quiet, reads are not told: a first look through the file that
+    // goes back to its start is no progress of the read.
+    void setQuiet(bool on) { quiet = on; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;
@@ -29,5 +39,8 @@ private:
     std::function<bool(double)> progress;
     // The source's size, asked once (a file asks the system each time).
     const qint64 total;
+    qint64 workTotal = 0;
+    qint64 workDone = 0;
+    bool quiet = false;
     bool stop = false;
 };

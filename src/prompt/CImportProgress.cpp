@@ -4,25 +4,45 @@
 
 #include "prompt/CPromptService.h"
 
+namespace {
+
+double clamped(double fraction)
+{
+    return std::min(std::max(fraction, 0.0), 1.0);
+}
+
+} // namespace
+
 CImportProgress::CImportProgress(QWidget* parent, const QString& title, const QString& text, bool finishes)
-    : prompt(CPromptService::instance().showProgress(parent, title, text, 2 * HalfBar)),
+    : prompt(CPromptService::instance().showProgress(parent, title, text, FullBar)),
       finishingSteps(finishes ? FinishingBar : 0)
 {
 }
 
 bool CImportProgress::reading(double fraction)
 {
-    return report(int(std::min(std::max(fraction, 0.0), 1.0) * HalfBar));
+    return report(int(clamped(fraction) * HalfBar));
 }
 
 bool CImportProgress::making(long long done, long long total)
 {
-    return reportStep(done, total, HalfBar, 2 * HalfBar - finishingSteps);
+    return reportStep(done, total, HalfBar, FullBar - finishingSteps);
 }
 
 bool CImportProgress::finishing(long long done, long long total)
 {
-    return reportStep(done, total, 2 * HalfBar - finishingSteps, 2 * HalfBar);
+    return reportStep(done, total, FullBar - finishingSteps, FullBar);
+}
+
+bool CImportProgress::opening(double fraction)
+{
+    return report(int(clamped(fraction) * (FullBar - ShowingBar)));
+}
+
+void CImportProgress::done()
+{
+    shown = FullBar;
+    prompt->advance(FullBar);
 }
 
 void CImportProgress::setText(const QString& text)
@@ -39,6 +59,9 @@ bool CImportProgress::reportStep(long long done, long long total, int from, int 
 
 bool CImportProgress::report(int value)
 {
-    stopped = stopped || !prompt->advance(value);
+    // A stage that weighed its work too little leaves the bar where the
+    // next one finds it.
+    shown = std::max(shown, value);
+    stopped = stopped || !prompt->advance(shown);
     return !stopped;
 }

@@ -42,7 +42,9 @@ public:
     bool advance(int value) override
     {
         // The bar's clock starts at 0, and would start again at another 0.
-        if (value > 0 && !dialog.wasCanceled() && sinceReported.elapsed() >= 40) {
+        // The end of the task is shown however soon it comes.
+        const bool end = value >= dialog.maximum();
+        if (value > 0 && !dialog.wasCanceled() && (end || sinceReported.elapsed() >= 40)) {
             sinceReported.restart();
             // Shows the bar once a second has gone, and lets Cancel through.
             const int shown = qMin(value, dialog.maximum());

@@ -288,8 +288,10 @@ TEST_F(DocumentCommands, AFailedOpenKeepsTheDocumentAndSaysWhy)
     }
 }
 
-// Open reports its progress as it reads; a cancel at any report, the last
-// included, leaves the open document as it was, with no message.
+// Open reports its progress as it reads; a cancel at any report while the
+// file is read, the last of them included, leaves the open document as it
+// was, with no message. The full bar comes once the document is open, and
+// a cancel then has nothing left to stop.
 TEST_F(DocumentCommands, ACancelledOpenKeepsTheDocumentWithoutAMessage)
 {
     saveNames = {path("other")};
@@ -302,9 +304,10 @@ TEST_F(DocumentCommands, ACancelledOpenKeepsTheDocumentWithoutAMessage)
     const QByteArray before = documentBytes();
 
     std::vector<int> reports;
-    prompts.recordProgress(reports, 2 * CImportProgress::HalfBar, [](int, int) { return false; });
+    prompts.recordProgress(reports, CImportProgress::FullBar, [](int, int) { return false; });
     area->loadDrawn(path("other.vel"));
-    ASSERT_FALSE(reports.empty());
+    ASSERT_GE(reports.size(), 2u);
+    ASSERT_EQ(reports.back(), CImportProgress::FullBar);
     ASSERT_EQ(frame()->getCount(), 1);
     ASSERT_EQ(frame()->get(0)->getCount(), 3);
     const size_t count = reports.size();
@@ -313,13 +316,14 @@ TEST_F(DocumentCommands, ACancelledOpenKeepsTheDocumentWithoutAMessage)
         ASSERT_EQ(documentBytes(), before);
         messages.clear();
         size_t seen = 0;
-        prompts.recordProgress(reports, 2 * CImportProgress::HalfBar,
+        prompts.recordProgress(reports, CImportProgress::FullBar,
                                [&seen, cancelAt](int, int) { return seen++ == cancelAt; });
         area->loadDrawn(path("other.vel"));
         EXPECT_TRUE(messages.empty()) << cancelAt;
-        EXPECT_EQ(documentBytes(), before) << cancelAt;
-        EXPECT_EQ(drawn()->filePath, path("current.vel")) << cancelAt;
-        prompts.recordProgress(reports, 2 * CImportProgress::HalfBar, [](int, int) { return false; });
+        const bool opened = cancelAt == count - 1;
+        EXPECT_EQ(documentBytes() == before, !opened) << cancelAt;
+        EXPECT_EQ(drawn()->filePath, path(opened ? "other.vel" : "current.vel")) << cancelAt;
+        prompts.recordProgress(reports, CImportProgress::FullBar, [](int, int) { return false; });
     }
 }
 

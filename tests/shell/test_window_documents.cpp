@@ -23,8 +23,11 @@
 #include "document/CResolution.h"
 #include "help/CContinueLessonWidget.h"
 #include "help/CLessonsWidget.h"
+#include "model/C2DMesh.h"
 #include "model/CFrame.h"
+#include "model/CPen.h"
 #include "prompt/CImportProgress.h"
+#include "renderers/C2DMeshRender.h"
 #include "colour/CSimpleColorSelector.h"
 #include "support/ColorDialogSupport.h"
 #include "shell/CMainToolBar.h"
@@ -593,7 +596,7 @@ TEST_F(MainWindowTest, CancellingTheOpenWhileItReadsKeepsTheDocument)
     prompts.openFile = [&example](const QString&, const QString&) { return example; };
 
     std::vector<int> reports;
-    prompts.recordProgress(reports, 2 * CImportProgress::HalfBar, [](int, int) { return true; });
+    prompts.recordProgress(reports, CImportProgress::FullBar, [](int, int) { return true; });
     QTest::keyClick(canvas, Qt::Key_O, Qt::ControlModifier);
     EXPECT_FALSE(reports.empty());
     EXPECT_TRUE(told.isEmpty()) << qPrintable(told.join(", "));
@@ -601,7 +604,7 @@ TEST_F(MainWindowTest, CancellingTheOpenWhileItReadsKeepsTheDocument)
     EXPECT_EQ(canvas->getDrawn()->getFrame()->getCount(), objects);
 
     reports.clear();
-    prompts.recordProgress(reports, 2 * CImportProgress::HalfBar, [](int, int) { return false; });
+    prompts.recordProgress(reports, CImportProgress::FullBar, [](int, int) { return false; });
     QTest::keyClick(canvas, Qt::Key_O, Qt::ControlModifier);
     EXPECT_FALSE(reports.empty());
     EXPECT_TRUE(told.isEmpty()) << qPrintable(told.join(", "));
@@ -647,4 +650,66 @@ TEST_F(NewDocument, TheFrameBoxShowsTheNewDocumentsFrame)
     key(Qt::Key_Right);
     EXPECT_EQ(canvas->getDrawn()->currentFrame, 1);
     EXPECT_EQ(box->value(), 1);
+}
+
+// Ctrl+O of a document large enough to report from every stage of its
+// open (the file's bytes, linking the objects, the groups, the shown
+// frame, the window): the bar starts near its start, never goes back,
+// moves on in small steps and is full once the window shows the document.
+TEST_F(NewDocument, OpensBarRunsOverEveryStageToItsEnd)
+{
+    constexpr int Objects = 12000, Vertices = 8, ObjectsAGroup = 10;
+    CDrawn* drawn = canvas->getDrawn();
+    C2DMeshRender* pen = canvas->getMeshRenderByKind(C2DMeshRender::KindPen);
+    ASSERT_TRUE(pen);
+    CPen stroke;
+    for (int first = 0; first < Objects; first += ObjectsAGroup) {
+        auto* group = new C2DMesh(nullptr);
+        group->setName(QString("Group %1").arg(first));
+        for (int o = first; o < first + ObjectsAGroup; ++o) {
+            C2DMesh* object = pen->createMesh();
+            drawn->getFrame()->add(object);
+            for (int v = 0; v < Vertices; ++v)
+                group->addPoint(object->addPoint(float(o % 100) * 19 + float(v), float(o / 100) * 10 + float(v % 3),
+                                                 &stroke, -1));
+        }
+        drawn->addGroup(group);
+    }
+    QTemporaryDir dir;
+    const QString large = dir.path() + "/large.vel";
+    drawn->filePath = large;
+    ASSERT_TRUE(drawn->save());
+    key(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(canvas->getDrawn()->getFrame()->getCount(), 0);
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    struct Report
+    {
+        int value;
+        bool shown;
+    };
+    std::vector<Report> reports;
+    prompts.openFile = [&large](const QString&, const QString&) { return large; };
+    prompts.progress = [&](const QString&, int value, int maximum) {
+        EXPECT_EQ(maximum, CImportProgress::FullBar);
+        const bool shown = canvas->getDrawn()->getFrame()->getCount() == Objects &&
+                           window->getStatusMessage() == "Done :)";
+        reports.push_back({value, shown});
+        return true;
+    };
+    key(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(canvas->getDrawn()->getFrame()->getCount(), Objects);
+    ASSERT_EQ(canvas->getDrawn()->groups.size(), size_t(Objects / ObjectsAGroup));
+
+    ASSERT_GT(reports.size(), 10u);
+    EXPECT_LE(reports.front().value, CImportProgress::FullBar / 10);
+    for (size_t i = 1; i < reports.size(); ++i) {
+        EXPECT_GE(reports[i].value, reports[i - 1].value) << i;
+        EXPECT_LE(reports[i].value - reports[i - 1].value, CImportProgress::FullBar / 10) << i;
+    }
+    EXPECT_EQ(reports.back().value, CImportProgress::FullBar);
+    EXPECT_TRUE(reports.back().shown);
+    for (size_t i = 0; i + 1 < reports.size(); ++i)
+        EXPECT_LT(reports[i].value, CImportProgress::FullBar) << i;
 }
