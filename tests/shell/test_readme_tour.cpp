@@ -299,6 +299,19 @@ TEST_F(ReadmeTour, FromTheFirstStrokeToTheExports)
     EXPECT_EQ(canvas->getSelector()->getSelectionMode(), CSelectionMeshRender::SelectionModePointer);
     expectDocumentInvariants(drawn());
 
+    // Ctrl+S saves, and saving ends the undo history: Ctrl+Z right after it
+    // says "Nothing to undo" and changes nothing.
+    const QString saved = out.filePath("tour.vel");
+    prompts.saveFile = [&saved](const QString&, const QString&) { return saved; };
+    key(Qt::Key_S, Qt::ControlModifier);
+    prompts.saveFile = nullptr;
+    EXPECT_TRUE(QFile::exists(saved));
+    EXPECT_FALSE(canvas->hasUnsavedChanges());
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window->getStatusMessage(), "Nothing to undo");
+    ASSERT_EQ(objects(), std::vector<C2DMesh*>{drawing});
+    EXPECT_EQ(drawing->getCount(), long(shape.size()));
+
     // "A first animation": at frame 0, with the drawing selected, Ctrl+F2
     // sets a marker.
     ASSERT_EQ(drawn()->currentFrame, 0);
