@@ -9,7 +9,9 @@
 
 #include <unistd.h>
 
+#include "HeapPeak.h"
 #include "canvas/CRenderArea.h"
+#include "document/CDocumentReading.h"
 #include "document/CDrawn.h"
 #include "model/CObjectReaper.h"
 #include "platform/CPlatform.h"
@@ -85,7 +87,9 @@ bool readBinaryDocumentInput(const QByteArray& data)
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         CDrawn parsed(canvas());
+        HeapPeak::start();
         read = parsed.readDocument(buffer, "/nonexistent/fuzz.vel");
+        HeapPeak::check("the binary document reader", CDocumentReading::LastWeighIn());
     }
     waitForFreedObjects();
     return read;
@@ -96,7 +100,10 @@ bool readTextDocumentInput(const QByteArray& data)
     bool read;
     {
         CDrawn parsed(canvas());
-        read = parsed.setContentAsText(QString::fromUtf8(data), true);
+        QString text = QString::fromUtf8(data);
+        HeapPeak::start();
+        read = parsed.setContentAsText(std::move(text), true);
+        HeapPeak::check("the text document reader", CDocumentReading::LastWeighIn());
     }
     waitForFreedObjects();
     return read;

@@ -16,12 +16,23 @@
 #include "svg/SvgImport.h"
 #include "svg/SvgPrescan.h"
 
+// What the parse may hold: far more than an input of a few megabytes
+// needs, far less than the fuzzer lets a target take.
+constexpr long long SvgParseBudget = 256LL << 20;
+
 // True when the input parsed (an empty image counts); why says otherwise.
-inline bool exerciseSvgInput(const QByteArray& data, QString* why = nullptr)
+// The parse is watched by the two calls, when given: the second gets what
+// the parse weighed its records at (the budget when it refused them).
+inline bool exerciseSvgInput(const QByteArray& data, QString* why = nullptr, void (*parsing)() = nullptr,
+                             void (*parsed)(long long weighed) = nullptr)
 {
     const SvgImportSize least = svgPrescan(data.constData(), size_t(data.size()));
     QByteArray text = data;
-    SvgImage* image = svgParse(text.data(), "px", 96.0f, why);
+    if (parsing)
+        parsing();
+    SvgImage* image = svgParse(text.data(), "px", 96.0f, why, {}, SvgParseBudget);
+    if (parsed)
+        parsed(image ? image->weighedBytes : SvgParseBudget);
     if (!image)
         return false;
     SvgClipPathIndex clips(image->shapes);

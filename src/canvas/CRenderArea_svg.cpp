@@ -30,6 +30,7 @@
 #include "model/CPen.h"
 #include "model/CTexture.h"
 #include "panels/CBrushTextureSelector.h"
+#include "platform/CLogRepeats.h"
 #include "panels/CRendererSettingsPanel.h"
 #include "renderers/C2DMeshRender.h"
 #include "renderers/CCubicMeshRender.h"
@@ -478,6 +479,7 @@ private:
 
 bool CRenderArea::importSvgFile(QString path, bool& hasGradient, QString* error)
 {
+    const CLogRepeats::Read logged;
     hasGradient = false;
     auto refuse = [error](const QString& why) {
         if (error)
@@ -517,7 +519,10 @@ bool CRenderArea::importSvgFile(QString path, bool& hasGradient, QString* error)
                                          .arg(least.objects),
                                      least.bytes()));
 
-    SvgImage* image = svgParse(text, "px", 96.0f, &why, reading(PrescanShare, 1));
+    // The parse holds its records beside the text: together they keep
+    // within the room left.
+    SvgImage* image = svgParse(text, "px", 96.0f, &why, reading(PrescanShare, 1),
+                               std::max<qint64>(0, budget.room() - qint64(text.length)));
     text = SvgFileText();
     if (!image)
         return refuse(progress.cancelled() ? QString() : why);

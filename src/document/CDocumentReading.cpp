@@ -3,49 +3,43 @@
 #include <QOpenGLContext>
 
 #include "document/CDrawn.h"
-#include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
 #include "model/CTexture.h"
+#include "platform/CMemoryWeights.h"
 
 namespace {
 
-// A texture without its picture: the texture, its name and its pictures'
-// empty headers, and its entry in the document's list (about 200 bytes
-// measured).
-constexpr qint64 TextureRecordOverhead = 256;
-
-// What a group costs beside its object record: its name, its entries in
-// the document's group list, the index of groups by name and the groups
-// tree, and its member list's block (an empty group takes about 110 bytes
-// in all, measured).
-constexpr qint64 GroupListsOverhead = 64;
-
-// The parse holds the text in this many forms, about this many bytes for
-// every value, key, array or object of it, and this many more for an array
-// or object that holds something (an empty one takes no block of its own).
-constexpr qint64 TextCopies = 4;
-constexpr qint64 JsonBytesPerValue = 32;
-constexpr qint64 JsonBytesPerFilledContainer = 96;
+thread_local qint64 lastWeighIn = 0;
 
 } // namespace
 
 namespace CDocumentReading {
 
-qint64 TextureRecordBytes(qint64 textures)
+qint64 Declared::bytes() const
 {
-    return textures * TextureRecordOverhead;
+    using namespace CMemoryWeights;
+    return of(Object, objects) + of(HandleJoin, handleJoins) + of(VertexWithPen, vertices) +
+           of(VertexWithoutPen, bareVertices) + of(KeyFrame, keyFrames) +
+           of(FrozenStampCount, frozenStampCounts) + of(BrushIndex, brushIndexes) +
+           of(BrushLink, brushLinks) +
+           of(Texture, textures) + textureBytes + of(Group, groups) + of(GroupMember, members) +
+           of(NameCharacter, nameCharacters);
+}
+
+qint64 LastWeighIn()
+{
+    return lastWeighIn;
+}
+
+void SetLastWeighIn(qint64 bytes)
+{
+    lastWeighIn = bytes;
 }
 
 qint64 TextureTextBytes(qint64 characters)
 {
     // Two bytes a character, and a byte for every two.
     return characters * 2 + characters / 2;
-}
-
-qint64 GroupBytes(qint64 groups, qint64 members)
-{
-    return groups * (qint64(C2DMesh::recordPool().blockSize()) + GroupListsOverhead) +
-           members * qint64(sizeof(C2DVertex*));
 }
 
 void TextParseWeight::add(const char* bytes, qint64 size)
@@ -99,7 +93,13 @@ void TextParseWeight::add(const char* bytes, qint64 size)
 
 qint64 TextParseWeight::bytes() const
 {
-    return textBytes * TextCopies + values * JsonBytesPerValue + filledContainers * JsonBytesPerFilledContainer;
+    using namespace CMemoryWeights;
+    return of(JsonTextByte, textBytes) + of(JsonValue, values) + of(JsonFilledContainer, filledContainers);
+}
+
+void SizeKeyFrames(C2DVertex* vertex, int count)
+{
+    vertex->keyframes = QVector<C2DVertexKeyFrame>(count);
 }
 
 void PrepareTexture(CTexture* texture)

@@ -40,16 +40,14 @@
 #include "model/CPen.h"
 #include "model/CTexture.h"
 #include "platform/CHeapPrefault.h"
+#include "platform/CLogRepeats.h"
+#include "platform/CMemoryWeights.h"
 #include "renderers/C2DMeshRender.h"
 
 
 namespace {
 
 constexpr int MaxTreeDepth = 256;
-// The records after the groups grow at most this much once read: a track
-// of 12 bytes is a list entry with its name and marker list, an item of
-// the groups tree of 13 bytes an entry that is copied once checked.
-constexpr qint64 TailBytesPerFileByte = 4;
 // Files from this size on hold models worth growing the heap for in large
 // steps.
 constexpr qint64 LargeFileBytes = 8 << 20;
@@ -148,27 +146,12 @@ private:
     qint64 bytesLeft() const { return deviceSize >= 0 ? deviceSize - device.pos() : device.bytesAvailable(); }
 
     // What the file declares, counted without unpacking any of it.
-    struct Declared
+    struct Declared : CDocumentReading::Declared
     {
-        qint64 keyFrames = 0;
-        qint64 objects = 0;
-        qint64 vertices = 0;
-        qint64 textures = 0;
-        // Bytes the textures' pictures take once decoded, weighed from their
-        // headers.
-        qint64 textureBytes = 0;
         // The characters of the longest picture text.
         qint64 longestPictureText = 0;
-        // Groups and the members they list (whether or not these name a
-        // vertex: each takes a place in the list until it is checked).
-        qint64 groups = 0;
-        qint64 members = 0;
-        // The names of textures, pens' textures and groups, as many bytes in
-        // memory as in the file.
-        qint64 stringBytes = 0;
         // What follows the groups: the groups tree, the page, the markers
-        // and tracks. They are not walked; a record of them takes up to
-        // TailBytesPerFileByte times its bytes once read.
+        // and tracks. They are not walked; they are weighed by their bytes.
         qint64 tailBytes = 0;
 
         qint64 bytes() const;
@@ -233,6 +216,7 @@ bool BinaryReader::read()
         watched->setQuiet(false);
         watched->expectWork(workSteps(content) * StepBytes);
     }
+    CDocumentReading::SetLastWeighIn(content.bytes());
     if (content.keyFrames > keyFrameBudget)
         return fail(CDrawn::KeyFrameBudgetMessage(keyFrameBudget));
     if (!drawn.readBudget.fits(content.bytes()))
@@ -247,8 +231,9 @@ bool BinaryReader::read()
 namespace {
 
 // Skips a string as a data stream stores it: its byte count (all ones for a
-// null string), then the bytes, which are added to `bytes`.
-bool skipString(QDataStream& s, qint64& bytes)
+// null string), then the characters, two bytes each, which are added to
+// `characters`.
+bool skipString(QDataStream& s, qint64& characters)
 {
     quint32 length = 0;
     s >> length;
@@ -256,7 +241,7 @@ bool skipString(QDataStream& s, qint64& bytes)
         return false;
     if (length == 0xffffffffu)
         return true;
-    bytes += length;
+    characters += length / 2;
     return s.skipRawData(int(std::min<quint32>(length, INT_MAX))) == int(length);
 }
 
@@ -316,9 +301,8 @@ qint64 BinaryReader::workSteps(const Declared& content)
 
 qint64 BinaryReader::Declared::bytes() const
 {
-    return CMemoryBudget::KeyFrameBytes(keyFrames) + CMemoryBudget::DeclaredBytes(objects, vertices) +
-           CDocumentReading::TextureRecordBytes(textures) + textureBytes + CDocumentReading::GroupBytes(groups, members) +
-           CDocumentReading::TextureTextBytes(longestPictureText) + stringBytes + tailBytes * TailBytesPerFileByte;
+    return CDocumentReading::Declared::bytes() + CDocumentReading::TextureTextBytes(longestPictureText) +
+           CMemoryWeights::of(CMemoryWeights::TailFileByte, tailBytes);
 }
 
 // Walks the textures, objects and groups as readTextures(), readObjects()
@@ -353,7 +337,7 @@ BinaryReader::Declared BinaryReader::declared()
         QSize size;
         qint64 characters = 0;
         s >> name;
-        declared.stringBytes += 2 * qint64(name.size());
+        declared.nameCharacters += qint64(name.size());
         ok = s.status() == QDataStream::Ok && skipTexturePicture(s, size, characters) && skipBytes(s, 1);
         declared.longestPictureText = std::max(declared.longestPictureText, characters);
         if (ok && !names.contains(name)) {
@@ -378,13 +362,16 @@ BinaryReader::Declared BinaryReader::declared()
         declared.objects++;
         ok = skipBytes(s, 4 + 4 + 3 + 32 + (version >= 10 ? 4 : 0));
         s >> isHandle;
-        if (isHandle)
-            ok = ok && skipBytes(s, 8);
+        if (isHandle) {
+            qint32 parentObject = -1, parentVertex = -1;
+            s >> parentObject >> parentVertex;
+            // Weighed whatever its kind: the read may find it is a handle.
+            if (parentObject >= 0 && parentVertex >= 0)
+                declared.handleJoins++;
+        }
         qint64 vertices = 0;
         s >> vertices;
         ok = ok && fits(vertices, minVertexBytes);
-        if (ok)
-            declared.vertices += vertices;
         for (qint64 v = 0; ok && v < vertices; ++v) {
             bool editable = false, hasPen = false;
             ok = skipBytes(s, 2 * valueBytes + 1 + 16);
@@ -392,16 +379,19 @@ BinaryReader::Declared BinaryReader::declared()
             if (editable)
                 ok = ok && skipBytes(s, 4 * valueBytes);
             s >> hasPen;
+            (hasPen ? declared.vertices : declared.bareVertices)++;
             // A pen: width, colour, texture name, angle, colour switch,
             // spacing, noise, position noise, and from format 8 the flips.
             if (ok && hasPen)
-                ok = skipBytes(s, valueBytes + 16) && skipString(s, declared.stringBytes) &&
+                ok = skipBytes(s, valueBytes + 16) && skipString(s, declared.nameCharacters) &&
                      skipBytes(s, 4 * valueBytes + 1 + (version >= 8 ? 2 : 0));
             if (ok && version >= 12) {
                 qint32 stamps = 0;
                 ok = skipBytes(s, 1);
                 s >> stamps;
                 ok = ok && fits(stamps, 4) && skipBytes(s, 4 * qint64(stamps));
+                if (ok)
+                    declared.frozenStampCounts += stamps;
             }
             qint64 keyFrames = 0;
             s >> keyFrames;
@@ -420,7 +410,15 @@ BinaryReader::Declared BinaryReader::declared()
         qint64 brushes = 0;
         if (ok)
             s >> brushes;
-        ok = ok && fits(brushes, 4) && skipBytes(s, 4 * brushes);
+        ok = ok && fits(brushes, 4);
+        for (qint64 b = 0; ok && b < brushes; ++b) {
+            qint32 index = -1;
+            s >> index;
+            ok = s.status() == QDataStream::Ok;
+            declared.brushIndexes++;
+            if (index >= 0)
+                declared.brushLinks++;
+        }
     }
 
     // Each group: its name, its lock, its members as vertex and object
@@ -431,7 +429,7 @@ BinaryReader::Declared BinaryReader::declared()
     ok = ok && fits(groups, 13);
     for (qint64 i = 0; ok && i < groups; ++i) {
         qint64 members = 0;
-        ok = skipString(s, declared.stringBytes) && skipBytes(s, 1);
+        ok = skipString(s, declared.nameCharacters) && skipBytes(s, 1);
         s >> members;
         ok = ok && fits(members, 8) && skipBytes(s, 8 * members);
         if (ok) {
@@ -646,7 +644,7 @@ bool BinaryReader::readCompressedKeyFrames(C2DVertex* v, qint64 count, int recor
         return fail(QObject::tr("The file is truncated or damaged."));
     // The keyframes are allocated here, on the reading thread's heap, which
     // grows in large steps backed at once; a worker inflates into them.
-    v->keyframes.resize(int(count));
+    CDocumentReading::SizeKeyFrames(v, int(count));
     heap.grew();
     blocks.submit(v->keyframes.data(), int(count));
     return true;
@@ -658,7 +656,7 @@ bool BinaryReader::readKeyFrames(C2DVertex* v, qint64 count, QDataStream& in)
     // (a new pen's values for a vertex without one).
     CPen defaultPen;
     const CPen& pen = v->pen ? *v->pen : defaultPen;
-    v->keyframes.resize(int(count));
+    CDocumentReading::SizeKeyFrames(v, int(count));
     C2DVertexKeyFrame* records = v->keyframes.data();
     for (qint64 i = 0; i < count; ++i) {
         C2DVertexKeyFrame& k = records[i];
@@ -1204,7 +1202,10 @@ qint64 textParseBytes(QIODevice& device)
 
 bool CDrawn::readDocumentContent(QIODevice& device, const QString& path)
 {
+    // A damaged file's repeated complaints are counted, not written.
+    const CLogRepeats::Read logged;
     lastError.clear();
+    CDocumentReading::SetLastWeighIn(0);
     filePath = path;
     isAudioError = false;
     hasPendingAudio = false;

@@ -23,6 +23,7 @@
 #include "model/CFrame.h"
 #include "model/CPen.h"
 #include "model/CTexture.h"
+#include "platform/CLogRepeats.h"
 #include "renderers/C2DMeshRender.h"
 #include "renderers/CDummyMeshRender.h"
 
@@ -202,17 +203,18 @@ void TextReader::weighParse(const QByteArray& utf8, qint64 known)
 {
     if (known >= 0) {
         parseBytes = known;
-        return;
+    } else {
+        CDocumentReading::TextParseWeight parse;
+        parse.add(utf8.constData(), utf8.size());
+        parseBytes = parse.bytes();
     }
-    CDocumentReading::TextParseWeight parse;
-    parse.add(utf8.constData(), utf8.size());
-    parseBytes = parse.bytes();
+    CDocumentReading::SetLastWeighIn(parseBytes);
 }
 
 bool TextReader::weigh()
 {
     // Each texture of a new name, with its picture.
-    qint64 bytes = parseBytes;
+    CDocumentReading::Declared declared;
     qint64 longestPictureText = 0;
     QSet<QString> names;
     if (!opening)
@@ -226,10 +228,11 @@ bool TextReader::weigh()
         names.insert(name);
         const QString data = stringOf(record, "data");
         const QSize size = CTextureText::Size(data);
-        bytes += CDocumentReading::TextureRecordBytes(1) + CMemoryBudget::TextureBytes(size.width(), size.height());
+        declared.textures++;
+        declared.nameCharacters += name.size();
+        declared.textureBytes += CMemoryBudget::TextureBytes(size.width(), size.height());
         longestPictureText = std::max(longestPictureText, qint64(data.size()));
     }
-    bytes += CDocumentReading::TextureTextBytes(longestPictureText);
 
     // Every entry of a known kind is an object, every point of it a vertex
     // with a pen, whatever the entry holds, and a point with editable
@@ -238,35 +241,43 @@ bool TextReader::weigh()
     const QJsonArray frames = arrayOf(root, "frames_data");
     const QJsonArray entries = frames.isEmpty() ? QJsonArray() : arrayOf(frames.first().toObject(), "objs_data");
     const bool pointHandles = version <= 101 && handleRenderer;
-    qint64 objects = 0, vertices = 0, keyFrames = 0;
     for (const QJsonValue& entry : entries) {
         const QJsonObject record = entry.toObject();
-        if (!rendererOf(intOf(record, "obj_kind", 0)))
+        C2DMeshRender* renderer = rendererOf(intOf(record, "obj_kind", 0));
+        if (!renderer)
             continue;
-        objects++;
+        declared.objects++;
+        if (version == 102 && renderer->hasDummyNature())
+            declared.handleJoins++;
+        for (const QJsonValue& brush : arrayOf(record, "obj_brushes")) {
+            declared.brushIndexes++;
+            if (intOf(brush.toObject(), "brush_index", -1) >= 0)
+                declared.brushLinks++;
+        }
         const QJsonArray points = arrayOf(record, "obj_points");
-        vertices += points.size();
+        declared.vertices += points.size();
         for (const QJsonValue& pointValue : points) {
             const QJsonObject point = pointValue.toObject();
+            declared.nameCharacters += stringOf(point, "pen_t").size();
             const qint64 keys = arrayOf(point, "keyframes").size();
             if (keys > 1)
-                keyFrames += keys;
+                declared.keyFrames += keys;
             if (pointHandles && boolOf(point, "isControlPointsEditables", false)) {
-                objects++;
-                vertices += 2;
+                declared.objects++;
+                declared.bareVertices += 2;
             }
         }
     }
-    bytes += CMemoryBudget::DeclaredBytes(objects, vertices) + CMemoryBudget::KeyFrameBytes(keyFrames);
 
     // Every group, with every member it lists.
-    qint64 groups = 0, members = 0;
     for (const QJsonValue& entry : arrayOf(root, "groups_data")) {
-        groups++;
-        members += arrayOf(entry.toObject(), "data").size();
+        declared.groups++;
+        declared.members += arrayOf(entry.toObject(), "data").size();
+        declared.nameCharacters += stringOf(entry.toObject(), "name").size();
     }
-    bytes += CDocumentReading::GroupBytes(groups, members);
 
+    const qint64 bytes = parseBytes + declared.bytes() + CDocumentReading::TextureTextBytes(longestPictureText);
+    CDocumentReading::SetLastWeighIn(bytes);
     if (drawn.readBudget.fits(bytes))
         return true;
     error = drawn.readBudget.refusal(CDrawn::tr("The document"), bytes);
@@ -409,8 +420,7 @@ bool TextReader::readKeyFrames(const QJsonArray& keys, C2DVertex* v)
         return false;
     }
     keyFramesRead += keys.size();
-    v->keyframes.clear();
-    v->keyframes.resize(keys.size());
+    CDocumentReading::SizeKeyFrames(v, keys.size());
     C2DVertexKeyFrame* records = v->keyframes.data();
     for (int i = 0; i < keys.size(); ++i) {
         QJsonObject key = keys.at(i).toObject();
@@ -510,6 +520,7 @@ void TextReader::readFrameRange()
 
 bool CDrawn::setContentAsText(QString text, bool opening, qint64 parseBytes)
 {
+    const CLogRepeats::Read logged;
     TextReader reader(*this, opening);
     const auto failed = [&] {
         if (!reader.error.isEmpty())

@@ -4,12 +4,14 @@
 
 #include "document/CDrawn.h"
 #include "model/C2DMesh.h"
+#include "model/C2DMeshAttributes.h"
 #include "model/C2DMeshLinks.h"
 #include "model/C2DVertex.h"
 #include "model/C2DVertexKeyFrame.h"
 #include "model/CFrame.h"
 #include "model/CPen.h"
 #include "model/CTexture.h"
+#include "platform/CMemoryWeights.h"
 #include "platform/CPlatform.h"
 
 namespace {
@@ -27,12 +29,6 @@ qint64 recordBytes()
 {
     return qint64(Record::recordPool().blockSize());
 }
-
-// A texture pixel: 4 bytes of the picture, 4 of its inverted copy, 4 of the
-// copy turned for the upload and 4 and a third of each of the two uploaded
-// textures with their mipmaps (the software driver keeps them in the
-// process), and the decoder's and the eraser outline's passing copies.
-constexpr qint64 TextureBytesPerPixel = 28;
 
 } // namespace
 
@@ -77,6 +73,12 @@ qint64 CMemoryBudget::ObjectBytes(const std::vector<C2DMesh*>& objects, const st
         if (!object)
             continue;
         bytes += recordBytes<C2DMesh>() + blockBytes(size_t(pointerList) * object->vertices.capacity());
+        // Its settings block: objects of the renderers and the readers
+        // take their own colours.
+        bytes += recordBytes<C2DMeshAttributes>();
+        // A handle object's join properties, or any others.
+        if (!object->properties().isEmpty())
+            bytes += CMemoryWeights::of(CMemoryWeights::HandleJoin, (object->properties().size() + 1) / 2);
         // Handles and brushes live in the object's links block, made only
         // for objects that have some.
         const std::vector<C2DMesh*>& handles = object->dummies();
@@ -99,19 +101,17 @@ qint64 CMemoryBudget::ObjectBytes(const std::vector<C2DMesh*>& objects, const st
     return bytes;
 }
 
+static_assert(CMemoryWeights::bytes(CMemoryWeights::KeyFrame) >= qint64(sizeof(C2DVertexKeyFrame)),
+              "a keyframe in a block weighs at least its record");
+
 qint64 CMemoryBudget::KeyFrameBytes(qint64 keyFrames)
 {
-    return keyFrames * qint64(sizeof(C2DVertexKeyFrame));
+    return CMemoryWeights::of(CMemoryWeights::KeyFrame, keyFrames);
 }
 
 qint64 CMemoryBudget::TextureBytes(qint64 width, qint64 height)
 {
-    return width > 0 && height > 0 ? width * height * TextureBytesPerPixel : 0;
-}
-
-qint64 CMemoryBudget::DeclaredBytes(qint64 objects, qint64 vertices)
-{
-    return objects * (recordBytes<C2DMesh>() + blockBytes(0)) + vertices * (recordBytes<C2DVertex>() + recordBytes<CPen>());
+    return width > 0 && height > 0 ? CMemoryWeights::of(CMemoryWeights::TexturePixel, width * height) : 0;
 }
 
 qint64 CMemoryBudget::ObjectsWithKeyFramesBytes(const std::vector<C2DMesh*>& objects,
@@ -143,18 +143,26 @@ CMemoryBudget::CMemoryBudget(const CDrawn* drawn, bool replacing)
 
 QString CMemoryBudget::refusal(const QString& what, qint64 bytes) const
 {
+    // The figures add up: what the budget holds is what is kept for the
+    // undo history and the screen, what the open document takes (rounded
+    // up) and what is left.
     const qint64 mib = qint64(1) << 20;
     const qint64 needed = (bytes + mib - 1) / mib;
+    const qint64 total = budget / mib;
+    const qint64 kept = (budget - ContentShare(budget)) / mib;
+    const qint64 taken = std::min((heldBytes + mib - 1) / mib, total - kept);
+    const qint64 left = total - kept - taken;
     QString why = QCoreApplication::translate("CMemoryBudget",
                                               "%1 would need about %L2 MB of memory; this computer's memory holds "
-                                              "%L3 MB for one document")
+                                              "%L3 MB for one document, of which ")
                       .arg(what)
                       .arg(needed)
-                      .arg(budget / mib);
+                      .arg(total);
     if (heldBytes > 0)
-        why += QCoreApplication::translate("CMemoryBudget", ", of which the open document already takes %L1 MB")
-                   .arg(heldBytes / mib);
-    why += QCoreApplication::translate("CMemoryBudget",
-                                       " (with room kept for the undo history and for drawing it on screen).");
+        why += QCoreApplication::translate("CMemoryBudget", "the open document already takes %L1 MB and ").arg(taken);
+    why += QCoreApplication::translate("CMemoryBudget", "%L1 MB are kept for the undo history and for drawing it on "
+                                                        "screen: %L2 MB are left for it.")
+               .arg(kept)
+               .arg(left);
     return why;
 }

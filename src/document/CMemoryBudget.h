@@ -55,9 +55,6 @@ public:
     // A texture of this size: its picture, its inverted and eraser copies
     // and what the OpenGL driver keeps of its mipmapped uploads.
     static qint64 TextureBytes(qint64 width, qint64 height);
-    // Objects of these counts as a file holds them (an object, a vertex
-    // with its pen).
-    static qint64 DeclaredBytes(qint64 objects, qint64 vertices);
     // Objects with their keyframes, as ObjectBytes and KeyFrameBytes count
     // them.
     static qint64 ObjectsWithKeyFramesBytes(const std::vector<C2DMesh*>& objects,

@@ -6,16 +6,43 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTextStream>
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
 #include "document/CVeluminaSettings.h"
+#include "platform/CLogRepeats.h"
 #include "platform/CPlatform.h"
 
 namespace {
 
 QFile logFile;
+// What this run wrote to the log file so far.
+qint64 logBytes = 0;
+
+// Keeps the newest part of the log once it passes its cap: the older
+// lines go, a line says so, and appending goes on.
+void trimLog()
+{
+    const QString path = logFile.fileName();
+    logFile.close();
+    QFile old(path);
+    QByteArray kept;
+    if (old.open(QIODevice::ReadOnly)) {
+        old.seek(std::max<qint64>(0, old.size() - CStartUp::LogKeptBytes));
+        kept = old.readAll();
+        old.close();
+        // From the first whole line on.
+        kept.remove(0, kept.indexOf('\n') + 1);
+    }
+    kept.prepend("\u2026 older lines of this run left out\n");
+    QFile fresh(path);
+    if (fresh.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        fresh.write(kept);
+    fresh.close();
+    logBytes = kept.size();
+    logFile.open(QIODevice::Append | QIODevice::Text);
+}
 
 } // namespace
 
@@ -75,6 +102,8 @@ bool CStartUp::OpenLog(const QString& path)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile::remove(path);
     logFile.setFileName(path);
+    logBytes = 0;
+    CLogRepeats::takeLeftOut(); // what an earlier log left out is not this one's
     if (!logFile.open(QIODevice::Append | QIODevice::Text)) {
         qDebug("Não foi possível abrir o arquivo de log: %s", path.toLocal8Bit().constData());
         return false;
@@ -84,18 +113,31 @@ bool CStartUp::OpenLog(const QString& path)
 
 void CStartUp::CloseLog()
 {
-    if (logFile.isOpen())
-        logFile.close();
+    if (!logFile.isOpen())
+        return;
+    // What the last repeats left out.
+    for (const QString& line : CLogRepeats::takeLeftOut())
+        LogMessage(QtDebugMsg, QMessageLogContext(), line);
+    logFile.close();
 }
 
 void CStartUp::LogMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
+    // Lines repeated by the thousand (a damaged file names the same missing
+    // brush in every record) are counted, not written; a fatal one always
+    // goes out.
+    if (type != QtFatalMsg && !CLogRepeats::admit(message))
+        return;
     // The terminal gets what a user may need to act on; the debug trail
     // goes to the log only.
     if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
         std::cerr << message.toStdString() << std::endl;
     if (logFile.isOpen()) {
-        QTextStream stream(&logFile);
-        stream << message << "\n";
+        const QByteArray line = message.toUtf8() + '\n';
+        logFile.write(line);
+        logFile.flush();
+        logBytes += line.size();
+        if (logBytes > MaxLogBytes)
+            trimLog();
     }
 }

@@ -32,12 +32,18 @@ public:
 
     // "Velumina_log.txt" in the user's Documents folder.
     static QString LogFilePath();
+    // The log of one run grows to at most this size; past it the newest
+    // LogKeptBytes are kept and the older lines go.
+    static constexpr qint64 MaxLogBytes = qint64(4) << 20;
+    static constexpr qint64 LogKeptBytes = qint64(2) << 20;
     // Deletes the log and opens it anew for appending, making its folder
     // first when missing. False when it cannot be opened (messages then go to
     // standard output only).
     static bool OpenLog(const QString& path);
+    // Writes what repeated lines were left out, and closes the log.
     static void CloseLog();
     // The message handler: every message, bare on one line, to the open
-    // log; warnings and errors also to standard error.
+    // log; warnings and errors also to standard error. Of lines repeated
+    // many times only the first few are written (CLogRepeats).
     static void LogMessage(QtMsgType type, const QMessageLogContext& context, const QString& message);
 };

@@ -35,15 +35,20 @@ struct SvgGradientStop
     float offset;
 };
 
-// A resolved gradient, owned by the shape paint that points at it; the
-// stops follow the record in the same allocation.
+// The stops of one gradient definition, held once however many fills and
+// strokes use them: each resolved gradient holds a reference.
+struct SvgGradientStops;
+
+// A resolved gradient, owned by the shape paint that points at it; its
+// stops are its definition's, shared with every other paint of it.
 struct SvgGradient
 {
     float xform[6];
     char spread;
     float fx, fy; // radial focus, in units of the radius
     int nstops;
-    SvgGradientStop stops[1];
+    const SvgGradientStop* stops;
+    SvgGradientStops* shared;
 };
 
 struct SvgPaint
@@ -96,6 +101,9 @@ struct SvgImage
     float width;
     float height;
     SvgShape* shapes; // document order
+    // What the parse weighed its records at (CMemoryWeights): at least
+    // what it held at its peak, beside the text.
+    long long weighedBytes;
 };
 
 // Resource bounds of one parse, whatever the machine: a file beyond them is
@@ -137,13 +145,14 @@ SvgImage* svgParseFromFile(const char* path, const char* units, float dpi, QStri
 
 // Parses a NUL-terminated, writable text in place. Any text that is not SVG
 // gives an image without shapes. Null only when memory runs out, the
-// drawing goes beyond SvgLimits or progress stops it; `error` (when given)
-// then says why.
+// drawing goes beyond SvgLimits or memoryBudget (the bytes its records may
+// hold, weighed before each is made; -1 for no bound but SvgLimits) or
+// progress stops it; `error` (when given) then says why.
 SvgImage* svgParse(char* text, const char* units, float dpi, QString* error = nullptr,
-                   const SvgParseProgress& progress = {});
+                   const SvgParseProgress& progress = {}, long long memoryBudget = -1);
 // The same for a file's text read by svgReadFile, parsed in place.
 SvgImage* svgParse(SvgFileText& text, const char* units, float dpi, QString* error = nullptr,
-                   const SvgParseProgress& progress = {});
+                   const SvgParseProgress& progress = {}, long long memoryBudget = -1);
 
 // Frees the image with every shape, path and gradient; null is ignored.
 void svgDelete(SvgImage* image);

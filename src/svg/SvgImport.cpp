@@ -9,9 +9,14 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/CMemoryWeights.h"
 #include "svg/SvgHoles.h"
 
 namespace {
+
+// A vertex an import makes, once drawn.
+constexpr long long DrawnVertexBytes =
+    CMemoryWeights::bytes(CMemoryWeights::SvgImportVertex) + CMemoryWeights::bytes(CMemoryWeights::SvgImportDrawnVertex);
 
 // The id of a "url(#id)" reference; a null string for anything else.
 QString clipPathId(const QString& reference)
@@ -160,8 +165,7 @@ int svgPathVertexCount(const SvgPath* path)
 
 long long SvgImportSize::bytes() const
 {
-    return vertices * (SvgImportLimits::BytesPerVertex + SvgImportLimits::DrawnBytesPerVertex)
-           + objects * SvgImportLimits::BytesPerObject;
+    return vertices * DrawnVertexBytes + CMemoryWeights::of(CMemoryWeights::SvgImportObject, objects);
 }
 
 SvgImportSize& SvgImportSize::operator+=(const SvgImportSize& other)
@@ -173,7 +177,7 @@ SvgImportSize& SvgImportSize::operator+=(const SvgImportSize& other)
 
 long long svgVertexBudget(long long memoryBudget)
 {
-    return std::max(0LL, memoryBudget / (SvgImportLimits::BytesPerVertex + SvgImportLimits::DrawnBytesPerVertex));
+    return std::max(0LL, memoryBudget / DrawnVertexBytes);
 }
 
 SvgImportSize svgImportSize(SvgImage* image, const SvgClipPathIndex& clips)

@@ -40,24 +40,6 @@ QColor svgPaintColor(const SvgPaint& paint, bool* gradient);
 namespace SvgImportLimits {
 // Vertices of one path.
 constexpr int MaxVerticesPerPath = 20000;
-// What an import takes while it runs and then in the document, measured
-// on generated drawings, an id on every path, each imported alone into a
-// new document: 40,000 curved paths of seven points, a quarter with a hole
-// (320,000 vertices in 60,000 objects), 100,000 two-point lines (200,000
-// vertices in 100,000 objects) and 200,000 closed paths of 24 points, a
-// quarter with a hole (5.2 million vertices in 300,000 objects). The
-// figures keep at least 5 % over each.
-// A vertex: the vertex with its pen and keyframe, and the handle object
-// (two vertices of its own) that makes its curve editable.
-constexpr long long BytesPerVertex = 690;
-// An object beside its vertices: the object with its settings and links,
-// its group (an id on every path) with the group's row and index entries,
-// and their shares of the document's lists.
-constexpr long long BytesPerObject = 1480;
-// What drawing a vertex adds once the drawing is shown: the stretch of its
-// object's outline that the hit tests read, up to 41 points of 8 bytes for
-// a long curve, with the run that names the vertex.
-constexpr long long DrawnBytesPerVertex = 350;
 // Coordinates and stroke widths beyond this many pixels from the origin
 // are refused.
 constexpr float MaxCoordinate = 1000000.0f;
@@ -71,7 +53,8 @@ QSet<const SvgShape*> svgClipTargets(SvgImage* image, const SvgClipPathIndex& cl
 void svgPlaceClipPaths(SvgImage* image, const SvgClipPathIndex& clips);
 
 // The vertices and objects an import makes (hole outlines and clip copies
-// included), and the memory they take.
+// included), and the memory they take once made and drawn (their weights
+// in CMemoryWeights).
 struct SvgImportSize
 {
     long long vertices = 0;

@@ -24,6 +24,20 @@ void SvgParser::fail(const QString& why)
     qDebug("SVG parse refused: %s", qPrintable(why));
 }
 
+bool SvgParser::hold(long long bytes)
+{
+    heldBytes += bytes;
+    if (memoryBudget >= 0 && heldBytes > memoryBudget) {
+        const long long mib = 1 << 20;
+        fail(QCoreApplication::translate("SvgParser",
+                                         "Reading the drawing would need more than %L1 MB of memory; this "
+                                         "computer's memory holds %L2 MB more in this document.")
+                 .arg(heldBytes / mib)
+                 .arg(memoryBudget / mib));
+    }
+    return !failed;
+}
+
 // ---------------------------------------------------------------------------
 // Tokenizer
 
@@ -463,7 +477,7 @@ void deletePaths(SvgPath* path)
 void deletePaint(SvgPaint* paint)
 {
     if (paint->type == SvgPaintLinearGradient || paint->type == SvgPaintRadialGradient)
-        std::free(paint->gradient);
+        svgDeleteGradient(paint->gradient);
 }
 
 void setRootAttributes(SvgParser* p)
@@ -506,7 +520,7 @@ namespace {
 
 // svgParse of a text whose first NUL is at `length`.
 SvgImage* parseText(char* text, std::size_t length, const char* units, float dpi, QString* error,
-                    const SvgParseProgress& progress)
+                    const SvgParseProgress& progress, long long memoryBudget)
 {
     // Default-initialised: the attribute stack is filled as it is pushed
     // (setRootAttributes, then a copy of the parent), not zeroed whole.
@@ -522,6 +536,7 @@ SvgImage* parseText(char* text, std::size_t length, const char* units, float dpi
     p->image = image;
     setRootAttributes(p);
     p->dpi = dpi;
+    p->memoryBudget = memoryBudget;
 
     std::function<bool(size_t)> keepGoing;
     if (progress) {
@@ -541,11 +556,18 @@ SvgImage* parseText(char* text, std::size_t length, const char* units, float dpi
         return nullptr;
     }
 
-    for (SvgShape* shape = p->image->shapes; shape; shape = shape->next) {
+    for (SvgShape* shape = p->image->shapes; shape && !p->failed; shape = shape->next) {
         resolvePaint(p, shape, shape->fill, shape->fillGradient);
         resolvePaint(p, shape, shape->stroke, shape->strokeGradient);
     }
+    if (p->failed) {
+        if (error)
+            *error = p->error;
+        deleteParser(p);
+        return nullptr;
+    }
     scaleToViewbox(p, units);
+    p->image->weighedBytes = p->heldBytes;
 
     SvgImage* result = p->image;
     p->image = nullptr;
@@ -558,19 +580,21 @@ constexpr std::size_t ReadPiece = std::size_t(1) << 20;
 
 } // namespace
 
-SvgImage* svgParse(char* text, const char* units, float dpi, QString* error, const SvgParseProgress& progress)
+SvgImage* svgParse(char* text, const char* units, float dpi, QString* error, const SvgParseProgress& progress,
+                   long long memoryBudget)
 {
     // The length only serves the progress.
-    return parseText(text, progress ? std::strlen(text) : 0, units, dpi, error, progress);
+    return parseText(text, progress ? std::strlen(text) : 0, units, dpi, error, progress, memoryBudget);
 }
 
-SvgImage* svgParse(SvgFileText& text, const char* units, float dpi, QString* error, const SvgParseProgress& progress)
+SvgImage* svgParse(SvgFileText& text, const char* units, float dpi, QString* error, const SvgParseProgress& progress,
+                   long long memoryBudget)
 {
     if (!text.text) {
         static char empty[] = "";
-        return parseText(empty, 0, units, dpi, error, progress);
+        return parseText(empty, 0, units, dpi, error, progress, memoryBudget);
     }
-    return parseText(text.text.get(), text.length, units, dpi, error, progress);
+    return parseText(text.text.get(), text.length, units, dpi, error, progress, memoryBudget);
 }
 
 bool svgReadFile(const char* path, SvgFileText& out, QString* error, const SvgParseProgress& progress)

@@ -68,6 +68,9 @@ struct SvgGradientData
     float xform[6];
     int nstops;
     SvgGradientStop* stops;
+    // The stops as the resolved gradients share them, made when a paint
+    // first uses them.
+    SvgGradientStops* shared;
     SvgGradientData* next;
 };
 
@@ -131,11 +134,18 @@ struct SvgParser
     long long stopCount = 0;
     bool failed = false;
     QString error;
+    // What the parse may hold (-1: no bound of its own) and what it holds
+    // by the weights of its records, counted before each is made.
+    long long memoryBudget = -1;
+    long long heldBytes = 0;
     // The newest definition of every gradient id.
     std::unordered_map<std::string, SvgGradientData*> gradientsById;
 
     // Refuses the rest of the drawing, keeping the first reason.
     void fail(const QString& why);
+    // Counts `bytes` more held; refuses the drawing once they pass the
+    // budget. False when the parse has failed.
+    bool hold(long long bytes);
 };
 
 // ---- Document level (SvgParser.cpp) ---------------------------------------
@@ -225,3 +235,5 @@ SvgGradient* svgCreateGradient(SvgParser* p, const char* id, const float* localB
                                signed char* paintType);
 void svgGetLocalBounds(float* bounds, SvgShape* shape, const float* xform);
 void svgDeleteGradientData(SvgGradientData* grad);
+// Frees a resolved gradient and its share of the stops; null is ignored.
+void svgDeleteGradient(SvgGradient* grad);

@@ -6,11 +6,34 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
+
+#include "platform/CMemoryWeights.h"
+
+struct SvgGradientStops
+{
+    std::atomic<int> references{1};
+    std::vector<SvgGradientStop> stops;
+};
 
 namespace {
+
+SvgGradientStops* shareStops(SvgGradientStops* shared)
+{
+    shared->references.fetch_add(1, std::memory_order_relaxed);
+    return shared;
+}
+
+void releaseStops(SvgGradientStops* shared)
+{
+    if (shared && shared->references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete shared;
+}
 
 SvgGradientData* findGradientData(SvgParser* p, const char* id)
 {
@@ -32,6 +55,8 @@ void svgParseGradient(SvgParser* p, const char** attr, signed char type)
                     .arg(SvgLimits::MaxGradients));
         return;
     }
+    if (!p->hold(CMemoryWeights::bytes(CMemoryWeights::SvgGradientDefinition)))
+        return;
     auto* grad = static_cast<SvgGradientData*>(std::calloc(1, sizeof(SvgGradientData)));
     if (!grad) {
         p->fail(QCoreApplication::translate("SvgParser", "There is not enough memory to read the file."));
@@ -126,6 +151,8 @@ void svgParseGradientStop(SvgParser* p, const char** attr)
                     .arg(SvgLimits::MaxStops));
         return;
     }
+    if (!p->hold(CMemoryWeights::bytes(CMemoryWeights::SvgGradientStop)))
+        return;
     auto* stops = static_cast<SvgGradientStop*>(
         std::realloc(grad->stops, sizeof(SvgGradientStop) * size_t(grad->nstops + 1)));
     if (!stops) {
@@ -160,14 +187,12 @@ SvgGradient* svgCreateGradient(SvgParser* p, const char* id, const float* localB
 
     // The first definition along the reference chain that has stops
     // supplies them; a chain that loops or runs long ends the walk.
-    SvgGradientStop* stops = nullptr;
-    int nstops = 0;
+    SvgGradientData* withStops = nullptr;
     SvgGradientData* ref = data;
     int refIter = 0;
     while (ref) {
         if (ref->stops && ref->nstops > 0) {
-            stops = ref->stops;
-            nstops = ref->nstops;
+            withStops = ref;
             break;
         }
         SvgGradientData* nextRef = findGradientData(p, ref->ref);
@@ -177,11 +202,23 @@ SvgGradient* svgCreateGradient(SvgParser* p, const char* id, const float* localB
         if (++refIter > 32)
             break;
     }
-    if (!stops)
+    if (!withStops)
         return nullptr;
+    // A paint is its own transform and a share of the definition's stops,
+    // held once however many shapes use them (a gradient of a thousand
+    // stops may fill a hundred thousand shapes).
+    if (!p->hold(CMemoryWeights::bytes(CMemoryWeights::SvgGradientPaint)))
+        return nullptr;
+    if (!withStops->shared) {
+        if (!p->hold(CMemoryWeights::of(CMemoryWeights::SvgGradientStop, withStops->nstops)))
+            return nullptr;
+        withStops->shared = new (std::nothrow) SvgGradientStops;
+        if (!withStops->shared)
+            return nullptr;
+        withStops->shared->stops.assign(withStops->stops, withStops->stops + withStops->nstops);
+    }
 
-    auto* grad = static_cast<SvgGradient*>(
-        std::malloc(sizeof(SvgGradient) + sizeof(SvgGradientStop) * size_t(nstops - 1)));
+    auto* grad = static_cast<SvgGradient*>(std::malloc(sizeof(SvgGradient)));
     if (!grad)
         return nullptr;
 
@@ -233,8 +270,9 @@ SvgGradient* svgCreateGradient(SvgParser* p, const char* id, const float* localB
     svgXformMultiply(grad->xform, xform);
 
     grad->spread = data->spread;
-    std::memcpy(grad->stops, stops, size_t(nstops) * sizeof(SvgGradientStop));
-    grad->nstops = nstops;
+    grad->shared = shareStops(withStops->shared);
+    grad->stops = grad->shared->stops.data();
+    grad->nstops = int(grad->shared->stops.size());
     *paintType = data->type;
     return grad;
 }
@@ -268,7 +306,16 @@ void svgDeleteGradientData(SvgGradientData* grad)
     while (grad) {
         SvgGradientData* next = grad->next;
         std::free(grad->stops);
+        releaseStops(grad->shared);
         std::free(grad);
         grad = next;
     }
+}
+
+void svgDeleteGradient(SvgGradient* grad)
+{
+    if (!grad)
+        return;
+    releaseStops(grad->shared);
+    std::free(grad);
 }

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/CMemoryWeights.h"
+
 namespace {
 
 float sqr(float x)
@@ -49,6 +51,9 @@ bool addPoint(SvgParser* p, float x, float y)
             return false;
         }
         const int cpts = p->cpts ? p->cpts * 2 : 8;
+        // The buffer of the path being built, by its largest size.
+        if (!p->hold(CMemoryWeights::of(CMemoryWeights::SvgPoint, cpts - p->cpts)))
+            return false;
         auto* pts = static_cast<float*>(std::realloc(p->pts, size_t(cpts) * 2 * sizeof(float)));
         if (!pts) {
             p->fail(QCoreApplication::translate("SvgParser", "There is not enough memory to read the file."));
@@ -517,6 +522,8 @@ void svgAddPath(SvgParser* p, char closed)
         return;
     }
 
+    if (!p->hold(CMemoryWeights::bytes(CMemoryWeights::SvgPath) + CMemoryWeights::of(CMemoryWeights::SvgPoint, p->npts)))
+        return;
     const SvgAttrib* attr = svgGetAttr(p);
     auto* path = static_cast<SvgPath*>(std::calloc(1, sizeof(SvgPath)));
     float* pts = static_cast<float*>(std::malloc(size_t(p->npts) * 2 * sizeof(float)));
@@ -557,6 +564,8 @@ void svgAddShape(SvgParser* p)
                     .arg(SvgLimits::MaxShapes));
         return;
     }
+    if (!p->hold(CMemoryWeights::bytes(CMemoryWeights::SvgShape)))
+        return;
     auto* shape = static_cast<SvgShape*>(std::calloc(1, sizeof(SvgShape)));
     if (!shape) {
         p->fail(QCoreApplication::translate("SvgParser", "There is not enough memory to read the file."));

@@ -1,10 +1,12 @@
 // Files that would cost more memory than there is: they are refused before
 // anything large is allocated, or fail to open when memory runs out, and the
 // open document stays as it was. Saving reports why a write failed.
+#include "CraftedRecords.h"
 #include "DocumentFixture.h"
 
 #include <QDataStream>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <malloc.h>
@@ -22,29 +24,20 @@
 #include "model/CFrame.h"
 #include "model/CTexture.h"
 #include "platform/GlibcHeap.h"
+#include "renderers/C2DMeshRender.h"
 #include "support/FileSizeLimit.h"
 #include "support/MachineMemory.h"
+#include "support/PeakGrowth.h"
+#include "support/ProgramLog.h"
 #include "support/TestPaths.h"
 #include "support/ZeroPng.h"
 
 namespace {
 
-// A figure of /proc/self/status ("VmSize:", "VmHWM:"), in bytes.
-qint64 statusBytes(const char* key)
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return 0;
-}
-
 // Address space the process uses now, in bytes.
 qint64 addressSpaceInUse()
 {
-    return statusBytes("VmSize:");
+    return processStatusBytes("VmSize:");
 }
 
 // Lets the process grow by only `headroom` bytes while it lives, as a
@@ -116,34 +109,6 @@ QByteArray withAnimatedObject(const QByteArray& emptyDocument, int vertices, qin
     s << qint64(0);
     return emptyDocument.left(int(objectsAt)) + objects + emptyDocument.mid(int(tailAt));
 }
-
-// The most memory the process has held, in bytes.
-qint64 peakResident()
-{
-    return statusBytes("VmHWM:");
-}
-
-// Measures how far the peak of resident memory rises above what the process
-// holds when it is made. Memory the heap holds free is handed back first, so
-// that what follows cannot hide in it, and the system's record of the peak
-// is reset.
-class PeakGrowth
-{
-public:
-    PeakGrowth()
-    {
-        malloc_trim(0);
-        QFile reset("/proc/self/clear_refs");
-        applied = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
-        reset.close();
-        base = peakResident();
-    }
-    qint64 bytes() const { return peakResident() - base; }
-    bool applied = false;
-
-private:
-    qint64 base = 0;
-};
 
 bool writeFile(const QString& file, const QByteArray& bytes)
 {
@@ -791,6 +756,24 @@ INSTANTIATE_TEST_SUITE_P(
                         return textWithPoints(repeated(R"({"isControlPointsEditables":true})", 1 << 19), 100);
                     },
                     -1},
+        // Handle objects that name a parent: each holds its two join
+        // properties (a settings block and a table of two entries), some
+        // 600 bytes for 73 of file.
+        CraftedFile{"a binary document of 300,000 handle objects without vertices", 256,
+                    [](const QByteArray& empty) {
+                        CraftedRecords records;
+                        records.object(C2DMeshRender::KindPen, false, 3);
+                        for (int i = 0; i < 300000; ++i)
+                            records.object(C2DMeshRender::KindHandle, true);
+                        return records.in(empty);
+                    },
+                    -1},
+        CraftedFile{"text of 200,000 handle objects", 256,
+                    [](const QByteArray&) {
+                        return R"({"drawn_version": 102, "frames_data": [{"objs_data": [)" +
+                               repeated(R"({"obj_kind":1001})", 200000) + "]}]}";
+                    },
+                    -1},
         CraftedFile{"a document of a million empty groups", 256,
                     [](const QByteArray& empty) { return withEmptyGroups(empty, 1000000); }, -1},
         // Within the budget, many textures and many pens naming the last
@@ -805,3 +788,89 @@ INSTANTIATE_TEST_SUITE_P(
                         return text.replace(R"("frames_data")", R"("texture_data": [)" + entries + R"(], "frames_data")");
                     },
                     0}));
+
+// ---------------------------------------------------------------------------
+// Damaged files that complain of every record: the log says so a few times
+// and counts the rest, so it stays small, and the file still opens.
+
+namespace {
+
+struct DamagedFile
+{
+    const char* what;
+    std::function<QByteArray(const QByteArray& emptyDocument)> make;
+    // A line the log says it left out more of.
+    const char* counted;
+};
+
+void PrintTo(const DamagedFile& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+} // namespace
+
+class DamagedFiles : public MemoryLimits, public ::testing::WithParamInterface<DamagedFile>
+{
+};
+
+TEST_P(DamagedFiles, WriteAFewLinesOfLogAndOpen)
+{
+    const DamagedFile& c = GetParam();
+    ASSERT_TRUE(writeFile(path("damaged.vel"), c.make(emptyDocument)));
+    const QString log = path("Velumina_log.txt");
+    {
+        ProgramLog logging(log);
+        ASSERT_TRUE(logging.opened);
+        EXPECT_TRUE(drawn->load(path("damaged.vel"), true)) << qPrintable(drawn->getLastError());
+    }
+    EXPECT_LT(QFileInfo(log).size(), 64 << 10);
+    QFile written(log);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(written.readAll());
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.counted))) << qPrintable(text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, DamagedFiles,
+    ::testing::Values(
+        DamagedFile{"a million brush indexes that name nothing",
+                    [](const QByteArray& empty) {
+                        CraftedRecords records;
+                        records.object(C2DMeshRender::KindPen, false, 3, std::vector<qint32>(1000000, -1));
+                        return records.in(empty);
+                    },
+                    "Failing loading brush -1 / 1 \u2026and 999,990 more"},
+        DamagedFile{"text of a million brush entries that name nothing",
+                    [](const QByteArray&) {
+                        return R"({"drawn_version": 102, "frames_data": [{"objs_data": [{"obj_kind":100,"obj_brushes":[)" +
+                               repeated("{}", 1000000) + "]}]}]}";
+                    },
+                    "Failing loading brush -1 / 1 \u2026and 999,990 more"},
+        DamagedFile{"text of 100,000 textures of one name",
+                    [](const QByteArray&) {
+                        return R"({"drawn_version": 102, "texture_data": [)" + repeated(R"({"name":"a"})", 100000) +
+                               R"(], "frames_data": [{"objs_data": [{"obj_kind":100}]}]})";
+                    },
+                    "texture already exists [a] \u2026and 99,989 more"}));
+
+// The refusal adds up: what the budget holds is what is kept for the undo
+// history and the screen, what the open document takes and what is left.
+TEST_F(MemoryLimits, ARefusalGivesItsSum)
+{
+    const MachineMemory machine(qint64(8) << 30);
+    EXPECT_EQ(CMemoryBudget(nullptr).refusal("The drawing (at least 3,200,000 points in 160,000 objects)",
+                                             qint64(2443) << 20),
+              "The drawing (at least 3,200,000 points in 160,000 objects) would need about 2,443 MB of memory; this "
+              "computer's memory holds 4,096 MB for one document, of which 1,792 MB are kept for the undo history and "
+              "for drawing it on screen: 2,304 MB are left for it.");
+
+    const MachineMemory small(qint64(2) << 30);
+    const CMemoryBudget budget(drawn);
+    ASSERT_GT(budget.held(), 0);
+    const QString why = budget.refusal("The drawing", qint64(600) << 20);
+    EXPECT_TRUE(why.startsWith("The drawing would need about 600 MB of memory; this computer's memory holds 1,024 MB "
+                               "for one document, of which the open document already takes 1 MB and 448 MB are kept "
+                               "for the undo history and for drawing it on screen: 575 MB are left for it."))
+        << qPrintable(why);
+}

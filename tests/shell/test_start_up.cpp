@@ -14,8 +14,10 @@
 #include <unistd.h>
 
 #include "online/CCrashHandler.h"
+#include "platform/CLogRepeats.h"
 #include "platform/CPlatform.h"
 #include "shell/CStartUp.h"
+#include "support/ProgramLog.h"
 
 namespace {
 
@@ -212,3 +214,81 @@ TEST(LogFile, IsWrittenWhenItsFolderDoesNotExistYet)
     EXPECT_FALSE(CStartUp::OpenLog(dir.filePath("blocker/Documents/Velumina_log.txt")));
 }
 
+
+namespace {
+
+QStringList logLines(const QString& path)
+{
+    QFile log(path);
+    EXPECT_TRUE(log.open(QIODevice::ReadOnly | QIODevice::Text));
+    return QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+TEST(LogFile, RepeatedLinesOfAReadAreWrittenAFewTimesThenCounted)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Velumina_log.txt");
+    {
+        ProgramLog log(path);
+        ASSERT_TRUE(log.opened);
+        {
+            const CLogRepeats::Read read;
+            for (int i = 0; i < 100000; ++i) {
+                qDebug("C2DMesh::loadBrush() : Failing loading brush %d / %d", -1, 5);
+                qDebug("C2DMesh::loadBrush() : Failing loading brush(InvalidNature) %p brushIndex %d kind %d",
+                       reinterpret_cast<void*>(quintptr(0x10000 + 16 * i)), i, 101);
+                if (i % 1000 == 0)
+                    qDebug("CDrawn::setContentAsText() - texture already exists [%s]", i % 2000 ? "a" : "b");
+            }
+            qDebug("a line of its own");
+        }
+        // Outside a read nothing is counted.
+        for (int i = 0; i < 2 * CLogRepeats::WrittenOfAKind; ++i)
+            qDebug("the program's own line %d", i);
+        // A new read writes its own first lines.
+        const CLogRepeats::Read next;
+        qDebug("C2DMesh::loadBrush() : Failing loading brush %d / %d", 7, 5);
+    }
+    const QStringList lines = logLines(path);
+    EXPECT_LT(lines.size(), 50 + 2 * CLogRepeats::WrittenOfAKind);
+    EXPECT_EQ(lines.filter("Failing loading brush -1 / 5").size(), CLogRepeats::WrittenOfAKind + 1);
+    EXPECT_EQ(lines.filter("(InvalidNature)").size(), CLogRepeats::WrittenOfAKind + 1);
+    EXPECT_TRUE(lines.contains("C2DMesh::loadBrush() : Failing loading brush -1 / 5 \u2026and 99,990 more"))
+        << qPrintable(lines.join('\n'));
+    EXPECT_TRUE(lines.filter("(InvalidNature)").last().endsWith("brushIndex 99999 kind 101 \u2026and 99,990 more"));
+    // The names in brackets are values, not kinds; fewer than the few
+    // written need no count.
+    EXPECT_EQ(lines.filter("texture already exists").size(), CLogRepeats::WrittenOfAKind + 1);
+    EXPECT_TRUE(lines.contains("a line of its own"));
+    EXPECT_EQ(lines.filter("the program's own line").size(), 2 * CLogRepeats::WrittenOfAKind);
+    EXPECT_EQ(lines.last(), "C2DMesh::loadBrush() : Failing loading brush 7 / 5");
+}
+
+TEST(LogFile, KeepsItsNewestPartPastItsCap)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Velumina_log.txt");
+    auto line = [](int i) {
+        QString name;
+        for (int n = i; name.size() < 5; n /= 26)
+            name += QChar('a' + n % 26);
+        return QString("line %1 of the log, long enough to fill it in a while").arg(name);
+    };
+    const int count = int(3 * CStartUp::MaxLogBytes / line(0).size());
+    ASSERT_TRUE(CStartUp::OpenLog(path));
+    const QMessageLogContext context;
+    for (int i = 0; i < count; ++i)
+        CStartUp::LogMessage(QtDebugMsg, context, line(i));
+    CStartUp::CloseLog();
+
+    EXPECT_LE(QFileInfo(path).size(), CStartUp::MaxLogBytes);
+    const QStringList lines = logLines(path);
+    EXPECT_EQ(lines.first(), "\u2026 older lines of this run left out");
+    EXPECT_EQ(lines.last(), line(count - 1));
+    EXPECT_FALSE(lines.contains(line(0)));
+    // Whole lines only, the newest in order.
+    EXPECT_EQ(lines.at(lines.size() - 2), line(count - 2));
+    EXPECT_TRUE(lines.at(1).startsWith("line ")) << qPrintable(lines.at(1));
+}

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include "support/PeakGrowth.h"
+
 namespace {
 
 unsigned rgba(unsigned r, unsigned g, unsigned b, unsigned a = 255)
@@ -416,6 +418,40 @@ TEST(SvgGradients, StopsSortByOffsetKeepingDocumentOrder)
     EXPECT_FLOAT_EQ(g->stops[0].offset, 0.2f);
     EXPECT_EQ(g->stops[1].color, rgba(255, 0, 0));
     EXPECT_EQ(g->stops[2].color, rgba(0, 0, 255));
+}
+
+// One gradient of 1,024 stops filling and stroking many shapes: every
+// paint shares the definition's stops, and the parse's peak stays with the
+// shapes (a copy of the stops for each paint took 16 KB a shape).
+TEST(SvgGradients, AGradientUsedByManyShapesHoldsItsStopsOnce)
+{
+    QByteArray body = "<linearGradient id='g'><stop offset='0' stop-color='rgb(10,200,30)'/>";
+    for (int i = 1; i < SvgLimits::MaxStopsPerGradient; ++i)
+        body += "<stop offset='" + QByteArray::number(i / 1024.0) + "' stop-color='blue'/>";
+    body += "</linearGradient>";
+    for (int i = 0; i < 20000; ++i)
+        body += "<rect x='" + QByteArray::number(i % 100) + "' width='5' height='5' fill='url(#g)' stroke='url(#g)'/>";
+    SvgImagePtr image;
+    {
+        PeakGrowth peak;
+        ASSERT_TRUE(peak.applied);
+        image = parseBody(body.toStdString());
+        EXPECT_LT(peak.bytes(), qint64(64) << 20);
+    }
+    const auto shapes = shapesOf(image.get());
+    ASSERT_EQ(shapes.size(), 20000u);
+    const SvgGradientStop* stops = shapes[0]->fill.gradient->stops;
+    for (const SvgShape* s : shapes) {
+        ASSERT_EQ(s->fill.type, SvgPaintLinearGradient);
+        ASSERT_EQ(s->stroke.type, SvgPaintLinearGradient);
+        EXPECT_EQ(s->fill.gradient->stops, stops);
+        EXPECT_EQ(s->stroke.gradient->stops, stops);
+        EXPECT_EQ(s->fill.gradient->nstops, SvgLimits::MaxStopsPerGradient);
+    }
+    EXPECT_EQ(stops[0].color, rgba(10, 200, 30));
+    // Each paint keeps its own transform.
+    EXPECT_NE(shapes[0]->fill.gradient, shapes[1]->fill.gradient);
+    EXPECT_NE(shapes[0]->fill.gradient, shapes[0]->stroke.gradient);
 }
 
 TEST(SvgGradients, ReferencesLoopsAndRedefinitions)

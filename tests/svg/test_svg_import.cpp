@@ -18,6 +18,7 @@
 #include "model/CTexture.h"
 #include "panels/CBrushTextureSelector.h"
 #include "panels/CRendererSettingsPanel.h"
+#include "platform/CMemoryWeights.h"
 #include "prompt/CImportProgress.h"
 #include "renderers/CCubicMeshRender.h"
 #include "selection/CGroupTreeItem.h"
@@ -394,27 +395,27 @@ TEST_F(SvgImport, RefusedFilesChangeNothing)
 }
 
 // What a drawing may add follows the memory budget documents are opened
-// with, its drawing on the canvas counted: 2 million points in 80,000
+// with, its drawing on the canvas counted: 1.6 million points in 80,000
 // paths (an id on each, a quarter with a hole) fit the share for content of
 // a machine with 8 GB, and a drawing over the budget is refused with the
 // reason.
 TEST(SvgImportBudget, PointsFollowTheMemoryBudget)
 {
     const long long eightGigabyteContent = CMemoryBudget::ContentShare(qint64(4) << 30);
-    // 1.92 million points, the outlines of 20,000 holes of four points, and
+    // 1.52 million points, the outlines of 20,000 holes of four points, and
     // an object for each path and hole outline.
     SvgImportSize large;
-    large.vertices = 80000 * 24 + 20000 * 4;
+    large.vertices = 80000 * 19 + 20000 * 4;
     large.objects = 80000 + 2 * 20000;
     EXPECT_LE(large.bytes(), eightGigabyteContent);
-    EXPECT_GE(svgVertexBudget(eightGigabyteContent), 2000000);
+    EXPECT_GE(svgVertexBudget(eightGigabyteContent), 1800000);
     EXPECT_EQ(svgVertexBudget(0), 0);
     QByteArray text = "<svg><path d='M0 0 L10 0 L10 10 Z'/><path d='M20 0 L30 0 L30 10 Z'/></svg>";
     SvgImage* image = svgParse(text.data(), "px", 96);
     ASSERT_TRUE(image);
     const SvgClipPathIndex clips(image->shapes);
-    const long long bytes = 6 * (SvgImportLimits::BytesPerVertex + SvgImportLimits::DrawnBytesPerVertex)
-                            + 2 * SvgImportLimits::BytesPerObject;
+    using namespace CMemoryWeights;
+    const long long bytes = of(SvgImportVertex, 6) + of(SvgImportDrawnVertex, 6) + of(SvgImportObject, 2);
     QString why;
     EXPECT_TRUE(svgIsImportable(image, clips, bytes, &why)) << qPrintable(why);
     EXPECT_FALSE(svgIsImportable(image, clips, bytes - 1, &why));

@@ -15,6 +15,8 @@
 #include "shell/ShellFixture.h"
 #include "document/CMemoryBudget.h"
 #include "support/DebugCapture.h"
+#include "support/MachineMemory.h"
+#include "support/PeakGrowth.h"
 #include "svg/SvgImport.h"
 
 namespace {
@@ -368,3 +370,32 @@ INSTANTIATE_TEST_SUITE_P(
                       PensCase{"WithAStrokeOfNoWidth", "fill='blue' stroke='#00ff00' stroke-width='0'", false},
                       PensCase{"WithAStroke", "fill='blue' stroke='#008000' stroke-width='3'", true}),
     [](const ::testing::TestParamInfo<PensCase>& info) { return std::string(info.param.name); });
+
+// Near the line: shapes by the hundred thousand, then a path of millions of
+// points, none of which a first look at path data counts. The parse weighs
+// its records as it makes them and stops once they and the text pass the
+// room left, so the process stays within the budget it states.
+TEST_F(SvgImportCommand, AParseThatWouldPassTheBudgetStopsWithinIt)
+{
+    QByteArray body = "<svg width='1000' height='1000'>";
+    for (int i = 0; i < 120000; ++i)
+        body += "<rect width='5' height='5'/>";
+    body += "<polyline points='";
+    for (int i = 0; i < 2000000; ++i)
+        body += QByteArray::number(i % 997) + "," + QByteArray::number(i % 991) + " ";
+    body += "'/></svg>";
+    answer = write("near.svg", body);
+    body.clear();
+
+    const MachineMemory machine(qint64(256) << 20);
+    const qint64 budget = CMemoryBudget::Bytes();
+    {
+        PeakGrowth peak;
+        ASSERT_TRUE(peak.applied);
+        QMetaObject::invokeMethod(window.get(), "onImportSvgFile");
+        EXPECT_LT(peak.bytes(), budget);
+    }
+    EXPECT_EQ(objectCount(), 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.contains("Reading the drawing would need more than")) << qPrintable(shown[0].text);
+}
