@@ -40,7 +40,6 @@
 #include "selection/CGroupTreeItem.h"
 #include "selection/CGroupsTree.h"
 #include "selection/CGroupsWidget.h"
-#include "shell/CNewProjectDialog.h"
 #include "timeline/CTimelinePanel.h"
 #include "timeline/CTimelineWidget.h"
 #include "support/MainWindowCanvas.h"
@@ -85,19 +84,7 @@ protected:
         prompts.openFile = [this](const QString&, const QString&) { return chosen; };
         prompts.message = [](int, const QString&, const QString&, int) { return int(QMessageBox::No); };
         // New asks for the page: Ok on the template the dialog opens with.
-        prompts.exec = [](QDialog* dialog) {
-            auto* pages = qobject_cast<CNewProjectDialog*>(dialog);
-            if (!pages)
-                return int(QDialog::Rejected);
-            // Once it is up and active, as the user sees it.
-            auto* user = new QTimer(pages);
-            QObject::connect(user, &QTimer::timeout, pages, [pages] {
-                if (QApplication::activeModalWidget() == pages && pages->isActiveWindow())
-                    pages->getOkButton()->click();
-            });
-            user->start(20);
-            return pages->exec();
-        };
+        prompts.exec = okOnTheNewPageDialog;
 
         // A document of squares to import, saved and taken away again.
         std::vector<C2DMesh*> squares;
