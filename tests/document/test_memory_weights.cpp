@@ -164,9 +164,19 @@ public:
                 area->draw();
                 EXPECT_TRUE(QTest::qWaitFor([this] { return !area->isFillingFrozenLayer(); }, 120000));
                 CStrokeGeometryCache::setEnabled(true);
+                // The driver keeps the triangles of the layer's last turn
+                // until it draws the next frames.
+                area->draw();
+                area->draw();
             }
             const qint64 held = heldBytes() - before;
             drawn->load(path("empty.vel"), true);
+            if (c.reader == WeightCase::DrawnSvgImport) {
+                // The canvas lets go of the drawing at its next paint: the
+                // next reading starts from an empty canvas.
+                area->draw();
+                EXPECT_TRUE(QTest::qWaitFor([this] { return !area->isFillingFrozenLayer(); }, 120000));
+            }
             return held;
         }
         if (c.reader == WeightCase::Json) {
