@@ -731,6 +731,9 @@ private:
     // layerFill.end) for about `turnMs` and ends the painter. The fill ends
     // once the last is drawn.
     void fillFrozenLayer(const std::vector<C2DMesh*>& objects, double turnMs);
+    // One turn of the fill; false when its objects or view changed since
+    // (the next frame draws the layer anew).
+    bool drawFrozenLayerTurn();
     // The next turn of the fill, posted after each; a fill whose objects
     // or layer changed since stops, and the next frame draws the layer
     // anew.

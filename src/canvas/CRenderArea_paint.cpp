@@ -16,11 +16,13 @@
 #include "model/C2DMesh.h"
 #include "model/CFrame.h"
 #include "model/CFrameArray.h"
+#include "model/CListedVertices.h"
 #include "model/CTexture.h"
 #include "platform/CHeapReuse.h"
 #include "platform/CLaunchClock.h"
 #include "renderers/C2DMeshRender.h"
 #include "renderers/CCubicMeshRender.h"
+#include "renderers/CEditHandles.h"
 #include "renderers/CPainter.h"
 #include "renderers/CParallelStrokes.h"
 #include "renderers/CShaderEffect.h"
@@ -380,20 +382,28 @@ bool CRenderArea::layerFillStillValid() const
     return fill.end == 0 || (objects[0] == fill.first && objects[size_t(fill.end - 1)] == fill.last);
 }
 
-void CRenderArea::continueFrozenLayerFill()
+bool CRenderArea::drawFrozenLayerTurn()
 {
-    if (!layerFill.active)
-        return;
     // An export draws through the framebuffers now; the layer is drawn anew
     // after it.
     if (isOffScreenRendering || !layerFillStillValid() || !makeLaterResourcesCurrent()) {
         invalidateFrozenLayer();
-        update();
-        return;
+        return false;
     }
     frozenLayerPainter->begin(false, true);
     putBackTurnState(layerFill.leftState);
     fillFrozenLayer(getKeyFrame()->meshes, sliceMs);
+    return true;
+}
+
+void CRenderArea::continueFrozenLayerFill()
+{
+    if (!layerFill.active)
+        return;
+    if (!drawFrozenLayerTurn()) {
+        update();
+        return;
+    }
     doneCurrent();
     if (!layerFill.active || layerFill.sinceShown.elapsed() >= ShowFillEveryMs) {
         layerFill.sinceShown.restart();
@@ -859,18 +869,19 @@ void CRenderArea::drawOverlays()
         CSelectionMeshRender* selector = getSelector();
         if (selector)
             selector->selectedVerticesDrawn.clear();
+        // The points and handle lines of every object that fall on the
+        // canvas, gathered and drawn at once.
+        CListedVertices selected(selectionStore->vertices);
+        CEditHandles handles(currentPainter, selected, selector ? &selector->selectedVerticesDrawn : nullptr);
         const long long shown = shownObjectCount(objects);
         for (long long i = 0; i < shown; ++i) {
             C2DMesh* object = objects[size_t(i)];
             if (!object || object->isInvalid || !object->renderer)
                 continue;
-            if (onlyBones) {
-                if (object->renderer == bonesMeshRender)
-                    bonesMeshRender->renderSelection(object);
-            } else {
-                C2DMeshRender::of(object)->renderSelection(object);
-            }
+            if (!onlyBones || object->renderer == bonesMeshRender)
+                C2DMeshRender::of(object)->queueSelection(object, handles);
         }
+        handles.draw();
         if (selector)
             selector->render(selectionStore);
     }
@@ -1167,10 +1178,17 @@ QColor CRenderArea::getPixelColorAt(int x, int y)
 {
     if (!scenePainter || !scenePainter->getTexture_fbo())
         return QColor();
-    // Colours are picked from the true frame, not from a moved picture.
-    if (interimPictureShown) {
+    // Colours are picked from the true frame whole: not from a moved
+    // picture, nor from a frozen layer whose turns are not all drawn (its
+    // turns are drawn now; a layer the frame begins anew is finished too).
+    if (interimPictureShown || layerFill.active) {
         settleView();
         draw();
+        for (int frames = 0; frames < 3 && layerFill.active; ++frames) {
+            while (layerFill.active && drawFrozenLayerTurn()) {
+            }
+            draw();
+        }
     }
     makeCurrent();
     const QImage image = scenePainter->getTexture_fbo()->toImage();

@@ -11,6 +11,7 @@
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
 #include "model/CFrameArray.h"
+#include "model/CListedVertices.h"
 #include "renderers/C2DMeshRender.h"
 #include "selection/CBonesMeshRender.h"
 #include "selection/CSelectionMeshRender.h"
@@ -177,26 +178,9 @@ std::vector<C2DMesh*> CRenderArea::getSelectedObjects(bool allVertices, bool ski
     if (!allVertices && selectionStore->vertices.size() < frameObjects(drawn).size())
         return objectsTouchedBy(selectionStore->vertices, frameObjects(drawn), skipHandles);
     std::vector<C2DMesh*> result;
-    // A whole drawing may be selected. Selecting everything lists the
-    // vertices in frame order, so the walk below meets them in the order of
-    // the selection and compares with the next one listed; a vertex out of
-    // that order is looked up in a sorted copy, made when first needed (a
-    // sorted list needs no node per vertex).
-    const std::vector<C2DVertex*>& listed = selectionStore->vertices;
-    size_t next = 0;
-    std::vector<const C2DVertex*> sorted;
-    auto selected = [&](const C2DVertex* v) {
-        if (next < listed.size() && listed[next] == v) {
-            ++next;
-            return true;
-        }
-        if (sorted.empty() && !listed.empty()) {
-            sorted.assign(listed.begin(), listed.end());
-            std::sort(sorted.begin(), sorted.end());
-            sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-        }
-        return std::binary_search(sorted.begin(), sorted.end(), v);
-    };
+    // A whole drawing may be selected: the walk meets its vertices in the
+    // order they are listed.
+    CListedVertices selected(selectionStore->vertices);
     for (C2DMesh* object : frameObjects(drawn)) {
         if (!object)
             continue;
@@ -204,12 +188,12 @@ std::vector<C2DMesh*> CRenderArea::getSelectedObjects(bool allVertices, bool ski
         if (allVertices) {
             long found = 0;
             for (C2DVertex* v : object->vertices)
-                if (selected(v))
+                if (selected.contains(v))
                     ++found;
             taken = found == object->getCount();
         } else {
             for (C2DVertex* v : object->vertices)
-                if (selected(v)) {
+                if (selected.contains(v)) {
                     taken = true;
                     break;
                 }

@@ -14,9 +14,11 @@
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
+#include "model/CListedVertices.h"
 #include "model/CPen.h"
 #include "model/CTexture.h"
 #include "panels/CRendererSettingsPanel.h"
+#include "renderers/CEditHandles.h"
 #include "renderers/CLiveShapeManager.h"
 #include "renderers/CPainter.h"
 #include "selection/CSelectionMeshRender.h"
@@ -553,78 +555,34 @@ void C2DMeshRender::stopShapeManager()
 
 void C2DMeshRender::renderSelection(C2DMesh* mesh)
 {
-    if (!mesh || mesh->getCount() == 0 || !renderArea)
+    if (!mesh || mesh->getCount() == 0 || !renderArea || !renderArea->currentPainter)
         return;
-    CPainter* painter = renderArea->currentPainter;
-    if (!painter)
-        return;
-    mesh->isSelected = false;
+    static const std::vector<C2DVertex*> none;
+    CListedVertices selected(renderArea->selectionStore ? renderArea->selectionStore->vertices : none);
+    CSelectionMeshRender* selector = renderArea->getSelector();
+    CEditHandles handles(renderArea->currentPainter, selected, selector ? &selector->selectedVerticesDrawn : nullptr);
+    addSelectionHandles(mesh, handles);
+    handles.draw();
+}
 
+void C2DMeshRender::queueSelection(C2DMesh* mesh, CEditHandles& handles)
+{
+    if (!drawsOwnSelection()) {
+        addSelectionHandles(mesh, handles);
+        return;
+    }
+    handles.draw();
+    renderSelection(mesh);
+}
+
+void C2DMeshRender::addSelectionHandles(C2DMesh* mesh, CEditHandles& handles)
+{
     if (miniIcon == 0 && miniIconWanted)
         generateMiniIcon();
     if (frozenIcon == 0 && !pendingFrozenIcon.isNull())
         setFrozenIconImage(pendingFrozenIcon);
-
-    struct Segment { float x1, y1, x2, y2; };
-    std::vector<Segment> dashes;
-    std::vector<QPointF> miniQueue;
-    std::vector<QPointF> frozenQueue;
-    CSelectionMeshRender* selector = renderArea->getSelector();
-    const float s = getScale();
-    const float ox = renderArea->offsetX;
-    const float oy = renderArea->offsetY;
-    auto toScreen = [&](float x, float y) { return QPointF(int(x * s + ox), int(y * s + oy)); };
-    auto queueDashes = [&](C2DVertex* v) {
-        const QPointF p = toScreen(v->x, v->y);
-        const QPointF c1 = toScreen(v->cp1x, v->cp1y);
-        const QPointF c2 = toScreen(v->cp2x, v->cp2y);
-        dashes.push_back({float(c1.x()), float(c1.y()), float(p.x()), float(p.y())});
-        dashes.push_back({float(c2.x()), float(c2.y()), float(p.x()), float(p.y())});
-    };
-
-    const bool penKind = mesh->kind == KindPen;
-    painter->beginDrawPoints(6, true);
-    for (C2DVertex* v : mesh->vertices) {
-        const bool selected = renderArea->selectionStore && renderArea->selectionStore->contains(v);
-        if (!selected) {
-            if (v->isLocked)
-                continue;
-            if (v->isControlPointsEditables)
-                queueDashes(v);
-            if (penKind)
-                glColor4f(0, 0, 1, 1);
-            else
-                glColor4f(1, 0, 0, 1);
-            const QPointF p = toScreen(v->x, v->y);
-            glVertex2f(float(p.x()), float(p.y()));
-            continue;
-        }
-        mesh->isSelected = true;
-        const QPointF p = toScreen(v->x, v->y);
-        if (frozenIcon != 0 && v->isTextureFrozen)
-            frozenQueue.push_back(p);
-        else if (miniIcon != 0)
-            miniQueue.push_back(p);
-        if (v->isControlPointsEditables)
-            queueDashes(v);
-        if (selector)
-            selector->selectedVerticesDrawn.push_back(v);
-    }
-    glEnd();
-
-    auto drawIcons = [&](unsigned int id, const std::vector<QPointF>& queue) {
-        if (id == 0 || queue.empty())
-            return;
-        painter->beginTexture(id, 28, 28);
-        for (const QPointF& p : queue)
-            painter->continueTexture(float(p.x()), float(p.y() - 18), QColor(0, 0, 0, 255), 1.0f, 0, false, false);
-        painter->endTexture();
-    };
-    drawIcons(miniIcon, miniQueue);
-    drawIcons(frozenIcon, frozenQueue);
-
-    for (const Segment& d : dashes)
-        painter->drawDashLine(d.x1, d.y1, d.x2, d.y2, 1.0f, QColor(0, 0, 0, 255));
+    handles.add(mesh, getScale(), renderArea->offsetX, renderArea->offsetY, mesh->kind == KindPen, miniIcon,
+                frozenIcon);
 }
 
 void C2DMeshRender::drawLiveControlPoints()

@@ -26,6 +26,7 @@ class CPen;
 class CRenderArea;
 class CRendererSettingsPanel;
 class CShapeManagerSelectionDialog;
+class CEditHandles;
 class CTexture;
 class QJsonObject;
 class QPainter;
@@ -83,7 +84,16 @@ public:
     virtual void keyDown(int key);
     virtual void keyUp(int) {}
     virtual void render(C2DMesh*) {}
+    // The editing overlay of the object, drawn now.
     virtual void renderSelection(C2DMesh* mesh);
+    // Whether renderSelection() draws more than the points and handle lines
+    // of the object's vertices.
+    virtual bool drawsOwnSelection() const { return false; }
+    // The editing overlay of the object among those of a frame: its points
+    // and handle lines are added to `handles`, which the canvas draws once
+    // for all the objects; an overlay of the renderer's own is drawn now,
+    // after what `handles` holds.
+    virtual void queueSelection(C2DMesh* mesh, CEditHandles& handles);
     virtual void renderBrush(C2DMesh* stroke, QImage* image, CPainter* painter, C2DMesh* owner);
     virtual void renderText(C2DMesh*, QPainter*) {}
     virtual void reset();
@@ -328,6 +338,9 @@ protected:
     void drawCloseShapeHint(CPainter* painter, int x, int y);
 
 private:
+    // The points and handle lines of the object's vertices, added to
+    // `handles`.
+    void addSelectionHandles(C2DMesh* mesh, CEditHandles& handles);
     // A further press of a point-click stroke; true when it closed the
     // stroke.
     bool pointClickPress(int x, int y);

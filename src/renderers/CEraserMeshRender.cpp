@@ -15,6 +15,7 @@
 #include "model/CMathCommon.h"
 #include "model/CPen.h"
 #include "model/CTexture.h"
+#include "renderers/CEditHandles.h"
 #include "renderers/CPainter.h"
 #include "renderers/CStrokeSampler.h"
 
@@ -298,6 +299,21 @@ void CEraserMeshRender::renderSelection(C2DMesh* mesh)
     if (!mesh || mesh->getCount() == 0 || !renderArea)
         return;
     C2DMeshRender::renderSelection(mesh);
+    drawSelectedContours(mesh);
+}
+
+void CEraserMeshRender::queueSelection(C2DMesh* mesh, CEditHandles& handles)
+{
+    C2DMeshRender::queueSelection(mesh, handles);
+    // The contours go over the object's points: those are drawn first.
+    if (!mesh || !mesh->isSelected)
+        return;
+    handles.draw();
+    drawSelectedContours(mesh);
+}
+
+void CEraserMeshRender::drawSelectedContours(C2DMesh* mesh)
+{
     CPainter* painter = renderArea->currentPainter;
     if (!renderArea->isEditMode || !painter || !renderArea->selectionStore)
         return;

@@ -23,6 +23,7 @@ public:
     // as renderBrush cuts it; empty for any other eraser.
     QPolygonF cutOutline(C2DMesh* eraser);
     void renderSelection(C2DMesh* mesh) override;
+    void queueSelection(C2DMesh* mesh, CEditHandles& handles) override;
     void drawPaintingInstructions(int x, int y) override;
     void mouseDown(int x, int y, int button) override;
     void mouseMove(int x, int y, int button) override;
@@ -43,4 +44,8 @@ public:
 
     QColor backgroundPaintColor;
     bool isPaintingBackground = false;
+
+private:
+    // The outline stamps on the selected vertices, over the eraser's points.
+    void drawSelectedContours(C2DMesh* mesh);
 };

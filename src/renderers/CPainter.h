@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QLineF>
 #include <QPointF>
 #include <QPolygonF>
 #include <QRect>
@@ -199,6 +200,9 @@ public:
     void beginDrawPoints(float size, bool multisample);
     void drawEmptyCircle(float x, float y, float radius, float lineWidth, QColor color, int segments);
     void drawDashLine(float x1, float y1, float x2, float y2, float lineWidth, QColor color);
+    // Many dashed lines in one draw, each dashed from its first end as
+    // drawDashLine() dashes it.
+    void drawDashLines(const std::vector<QLineF>& lines, float lineWidth, QColor color);
     void drawDashQuad(float x1, float y1, float x2, float y2, float lineWidth, QColor color);
     void drawGradientQuad(float x, float y, float w, float h, QColor bottom, QColor top);
     // The checkerboard behind transparent pictures, tiled from a texture of

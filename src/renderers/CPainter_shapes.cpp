@@ -180,8 +180,11 @@ void setColor(const QColor& color)
     glColor4f(float(color.redF()), float(color.greenF()), float(color.blueF()), float(color.alphaF()));
 }
 
-// A dashed, untextured line through the points, in painter pixels.
-void dashedStrip(const QColor& color, float lineWidth, std::initializer_list<QPointF> points)
+// Dashed, untextured lines in painter pixels: `mode` of GL's lines through
+// the points sent by `send`. The dashes start anew at each line's start (GL
+// begins the stipple again with each separate line).
+template <typename Send>
+void dashed(const QColor& color, float lineWidth, GLenum mode, Send send)
 {
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
@@ -191,11 +194,19 @@ void dashedStrip(const QColor& color, float lineWidth, std::initializer_list<QPo
     setColor(color);
     glLineStipple(5, 0xAAAA);
     glLineWidth(lineWidth);
-    glBegin(GL_LINE_STRIP);
-    for (const QPointF& p : points)
-        glVertex2f(float(p.x()), float(p.y()));
+    glBegin(mode);
+    send();
     glEnd();
     glDisable(GL_LINE_STIPPLE);
+}
+
+// A dashed line through the points.
+void dashedStrip(const QColor& color, float lineWidth, std::initializer_list<QPointF> points)
+{
+    dashed(color, lineWidth, GL_LINE_STRIP, [&points] {
+        for (const QPointF& p : points)
+            glVertex2f(float(p.x()), float(p.y()));
+    });
 }
 
 // Stamps and images add the texture to the current colour.
@@ -305,6 +316,19 @@ void CPainter::drawDashLine(float x1, float y1, float x2, float y2, float lineWi
         return;
     breakBatch();
     dashedStrip(color, lineWidth, {{x1, y1}, {x2, y2}});
+}
+
+void CPainter::drawDashLines(const std::vector<QLineF>& lines, float lineWidth, QColor color)
+{
+    if (!valid || lines.empty())
+        return;
+    breakBatch();
+    dashed(color, lineWidth, GL_LINES, [&lines] {
+        for (const QLineF& line : lines) {
+            glVertex2f(float(line.x1()), float(line.y1()));
+            glVertex2f(float(line.x2()), float(line.y2()));
+        }
+    });
 }
 
 void CPainter::drawDashQuad(float x1, float y1, float x2, float y2, float lineWidth, QColor color)

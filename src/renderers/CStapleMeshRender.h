@@ -22,6 +22,7 @@ public:
     QImage* getIcon() override { return icon; }
     void mouseDown(int x, int y, int button) override;
     void renderSelection(C2DMesh* mesh) override;
+    bool drawsOwnSelection() const override { return true; }
     void renderText(C2DMesh* mesh, QPainter* painter) override;
     CRendererSettingsPanel* getSettingsPanel() override;
     QString getDescription() override;

@@ -52,6 +52,7 @@ public:
     void afterSelectorMouseUp(int, int, int) override {}
     void render(C2DMesh* object) override;
     void renderSelection(C2DMesh* object) override;
+    bool drawsOwnSelection() const override { return true; }
     void renderText(C2DMesh* object, QPainter* painter) override;
     CRendererSettingsPanel* getSettingsPanel() override { return nullptr; }
     QString getDescription() override;
