@@ -93,7 +93,11 @@ class CanvasInitialTool : public ::testing::TestWithParam<InitialToolCase> {};
 
 TEST_P(CanvasInitialTool, FollowsTheSetting)
 {
-    CVeluminaSettings settings;
+    // The window reads the settings the program holds: these, or those a
+    // window before them made.
+    CVeluminaSettings own;
+    CVeluminaSettings& settings = *CVeluminaSettings::Instance;
+    const int saved = settings.getInitialRenderTool();
     settings.setInitialRenderTool(GetParam().setting);
     CRenderWindow window;
     closeStartScreen();
@@ -106,6 +110,7 @@ TEST_P(CanvasInitialTool, FollowsTheSetting)
     EXPECT_EQ(area->previousMeshRender, area->workMeshRenders[0]);
     area->loadInitialMeshRender();
     EXPECT_EQ(area->getCurrentMeshRender(), expected);
+    settings.setInitialRenderTool(saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CanvasInitialTool,
