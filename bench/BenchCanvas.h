@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QScreen>
+#include <QTest>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -17,6 +20,34 @@
 #include "model/C2DMesh.h"
 #include "model/CFrame.h"
 #include "renderers/C2DMeshRender.h"
+
+// Shows the window as main.cpp shows it, maximised on the screen (sized to
+// the screen's available area, as a window manager would; the virtual
+// display has none, and the window would stay at its first size), and waits
+// until its canvas can draw and has drawn its warm-up, as it has by the time
+// the user has chosen a file. Prints the window's and the canvas's sizes.
+inline void showMaximisedAndWarm(CRenderWindow* window)
+{
+    CRenderArea* area = window->getRenderArea();
+    window->show();
+    area->centerDrawn();
+    area->setFocus(Qt::OtherFocusReason);
+    window->showMaximized();
+    window->setGeometry(window->screen()->availableGeometry());
+    area->centerDrawn();
+    area->setFocus(Qt::OtherFocusReason);
+    area->warmUpDrawingSoon();
+    QApplication::setActiveWindow(window);
+    if (!QTest::qWaitForWindowExposed(window))
+        qWarning("the main window was not shown");
+    QElapsedTimer wait;
+    wait.start();
+    while ((!area->isRenderingReady() || !area->hasWarmedUpDrawing()) && wait.elapsed() < 15000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    qInfo("window %dx%d, canvas %dx%d", window->width(), window->height(), area->width(), area->height());
+}
 
 // Lets a freshly shown canvas set up its GL resources, for five seconds at
 // the most; callers check isRenderingReady() themselves.

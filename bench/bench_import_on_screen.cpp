@@ -124,29 +124,12 @@ public:
         qApp->setStyleSheet(styleSheet);
         window = std::make_unique<CRenderWindow>(false, QString(), nullptr);
         window->applyStyleSheet(styleSheet);
-        area = window->getRenderArea();
-        window->show();
-        area->centerDrawn();
-        area->setFocus(Qt::OtherFocusReason);
-        window->showMaximized();
-        // What a window manager does with a maximised window; the virtual
-        // display has none, and the window would stay at its first size.
-        window->setGeometry(window->screen()->availableGeometry());
-        area->centerDrawn();
-        area->setFocus(Qt::OtherFocusReason);
-        area->warmUpDrawingSoon();
         if (QPointer<CSplashForm> splash = CSplashForm::instance)
             splash->close();
-        QElapsedTimer wait;
-        wait.start();
-        while (!(window->windowHandle() && window->windowHandle()->isExposed()) && wait.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        waitForRenderingReady(area);
-        qInfo("window %dx%d, canvas %dx%d", window->width(), window->height(), area->width(), area->height());
+        area = window->getRenderArea();
         // The user opens the import's file chooser and picks a file: the
         // window is idle for that long, and draws its warm-up meanwhile.
-        while (!area->hasWarmedUpDrawing() && wait.elapsed() < 15000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        showMaximisedAndWarm(window.get());
         area->installEventFilter(&paints);
         settle();
     }

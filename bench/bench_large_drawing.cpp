@@ -109,31 +109,9 @@ public:
         if (QPointer<CSplashForm> splash = CSplashForm::instance)
             splash->close();
         area = window->getRenderArea();
-        window->show();
-        area->centerDrawn();
-        area->setFocus(Qt::OtherFocusReason);
-        window->showMaximized();
-        // What a window manager does with a maximised window; the virtual
-        // display has none, and the window would stay at its first size.
-        window->setGeometry(window->screen()->availableGeometry());
-        area->centerDrawn();
-        area->setFocus(Qt::OtherFocusReason);
-        area->warmUpDrawingSoon();
-        QApplication::setActiveWindow(window.get());
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            qWarning("the main window was not shown");
-        QElapsedTimer wait;
-        wait.start();
-        // Until the window can draw and has drawn its warm-up, as it has by
-        // the time the user has chosen a file.
-        while ((!area->isRenderingReady() || !area->hasWarmedUpDrawing()) && wait.elapsed() < 15000) {
-            QCoreApplication::processEvents();
-            QThread::msleep(5);
-        }
-        qInfo("window %dx%d, canvas %dx%d", window->width(), window->height(), area->width(), area->height());
+        showMaximisedAndWarm(window.get());
         area->installEventFilter(&painted);
         answered();
-        qInfo("window %dx%d, canvas %dx%d", window->width(), window->height(), area->width(), area->height());
         startMiB = statusMiB("VmRSS:");
     }
     ~MainWindowOnScreen()

@@ -26,16 +26,14 @@ constexpr int LargeObjectCount = 5000;
 
 const QColor Ink(40, 140, 40);
 
-class EditingOnScreen : public ProgramWindowTest
+class EditingOnScreen : public DrawingWindowTest
 {
 protected:
     void SetUp() override
     {
-        ProgramWindowTest::SetUp();
-        if (HasFatalFailure())
+        DrawingWindowTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
             return;
-        if (!canvas->isValid() || !canvas->isRenderingReady())
-            GTEST_SKIP() << "no OpenGL framebuffers";
         qInfo("canvas %dx%d", canvas->width(), canvas->height());
     }
 

@@ -240,6 +240,21 @@ protected:
     QString previousStyleSheet;
 };
 
+// The program's window, shown as ProgramWindowTest shows it, for tests that
+// draw: skipped where the display gives no OpenGL framebuffers.
+class DrawingWindowTest : public ProgramWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgramWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (!canvas->isValid() || !canvas->isRenderingReady())
+            GTEST_SKIP() << "no OpenGL framebuffers";
+    }
+};
+
 // Answers the message boxes that the next modal calls open, in order, with
 // the given buttons, and records each box's title and text. File dialogs
 // are cancelled (and recorded with their title).

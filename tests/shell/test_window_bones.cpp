@@ -154,16 +154,14 @@ namespace {
 
 // The main window as the program shows it, driven with the keys and clicks
 // of the README's tour; the new-skeleton dialog takes the name it offers.
-class BoneTurnUndo : public ProgramWindowTest
+class BoneTurnUndo : public DrawingWindowTest
 {
 protected:
     void SetUp() override
     {
-        ProgramWindowTest::SetUp();
-        if (HasFatalFailure())
+        DrawingWindowTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
             return;
-        if (!canvas->isValid() || !canvas->isRenderingReady())
-            GTEST_SKIP() << "no OpenGL framebuffers";
         prompts.exec = [](QDialog* dialog) {
             dialog->accept();
             return int(QDialog::Accepted);

@@ -245,16 +245,14 @@ namespace {
 
 // The main window as the program shows it; New takes the page its dialog
 // opens with.
-class SvgImportThenDraw : public ProgramWindowTest
+class SvgImportThenDraw : public DrawingWindowTest
 {
 protected:
     void SetUp() override
     {
-        ProgramWindowTest::SetUp();
-        if (HasFatalFailure())
+        DrawingWindowTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
             return;
-        if (!canvas->isValid() || !canvas->isRenderingReady())
-            GTEST_SKIP() << "no OpenGL framebuffers";
         ASSERT_TRUE(dir.isValid());
         prompts.exec = okOnTheNewPageDialog;
     }
