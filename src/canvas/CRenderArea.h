@@ -614,7 +614,10 @@ public:
         long long run = 0;
         // The next turn waits for the frame asked for.
         bool afterPaint = false;
+        // Since the last frame that showed the fill's progress ended, and
+        // what that frame took to draw.
         QElapsedTimer sinceShown;
+        qint64 lastFrameMs = 0;
         // The GL state the last turn's objects left, in which the next
         // turn's begin as the next object would have in one pass.
         std::vector<double> leftState;
@@ -731,6 +734,9 @@ private:
     // layerFill.end) for about `turnMs` and ends the painter. The fill ends
     // once the last is drawn.
     void fillFrozenLayer(const std::vector<C2DMesh*>& objects, double turnMs);
+    // Times the next frame that shows a fill's progress from the end of
+    // this one, which took `ms` to draw.
+    void noteFrameDuringFill(qint64 ms);
     // One turn of the fill; false when its objects or view changed since
     // (the next frame draws the layer anew).
     bool drawFrozenLayerTurn();

@@ -405,7 +405,11 @@ void CRenderArea::continueFrozenLayerFill()
         return;
     }
     doneCurrent();
-    if (!layerFill.active || layerFill.sinceShown.elapsed() >= ShowFillEveryMs) {
+    // A frame that shows the progress draws the objects above the layer
+    // too (all those above a selection in the middle of a large drawing):
+    // the fill gets at least twice the time the last such frame took.
+    const qint64 showEveryMs = std::max(ShowFillEveryMs, 2 * layerFill.lastFrameMs);
+    if (!layerFill.active || layerFill.sinceShown.elapsed() >= showEveryMs) {
         layerFill.sinceShown.restart();
         update();
         // The frame that shows the progress goes first, then what came
@@ -554,6 +558,8 @@ void CRenderArea::draw()
     }
     if (showKeptPicture())
         return;
+    QElapsedTimer frameClock;
+    frameClock.start();
     const bool keep = keepsPictureDrawnNow();
     const std::vector<C2DMesh*>& objects = objectsOf(getKeyFrame());
     const long long count = shownObjectCount(objects);
@@ -562,6 +568,15 @@ void CRenderArea::draw()
     noteInterimSource(below, count);
     drawOverlays();
     showScene(keep);
+    noteFrameDuringFill(frameClock.elapsed());
+}
+
+void CRenderArea::noteFrameDuringFill(qint64 ms)
+{
+    if (!layerFill.active)
+        return;
+    layerFill.sinceShown.restart();
+    layerFill.lastFrameMs = ms;
 }
 
 void CRenderArea::holdFreedMemoryWhilePlaying()
