@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QEventLoop>
 #include <QTimer>
 #include <QGLFormat>
@@ -16,7 +17,9 @@
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
 #include "document/CVeluminaSettings.h"
+#include "shell/CGlobalDefinitions.h"
 #include "shell/CRenderWindow.h"
+#include "shell/CSplashForm.h"
 #include "model/C2DMesh.h"
 #include "model/CFrame.h"
 #include "renderers/C2DMeshRender.h"
@@ -47,6 +50,18 @@ inline void showMaximisedAndWarm(CRenderWindow* window)
         QThread::msleep(5);
     }
     qInfo("window %dx%d, canvas %dx%d", window->width(), window->height(), area->width(), area->height());
+}
+
+// The main window as main.cpp makes it (its splash closed), shown by
+// showMaximisedAndWarm().
+inline std::unique_ptr<CRenderWindow> shownMainWindow()
+{
+    CGlobalDefinitions::createInstance();
+    auto window = std::make_unique<CRenderWindow>(false, QString(), nullptr);
+    if (QPointer<CSplashForm> splash = CSplashForm::instance)
+        splash->close();
+    showMaximisedAndWarm(window.get());
+    return window;
 }
 
 // Lets a freshly shown canvas set up its GL resources, for five seconds at

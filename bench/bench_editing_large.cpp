@@ -31,6 +31,7 @@
 #include "BenchCanvas.h"
 #include "BenchEventWaits.h"
 #include "BenchMemory.h"
+#include "BenchPrompts.h"
 #include "BenchSvgDrawings.h"
 #include "BenchTiming.h"
 #include "canvas/CRenderArea.h"
@@ -46,33 +47,6 @@
 #include "shell/CSplashForm.h"
 
 namespace {
-
-// The file chooser gives the drawing set beforehand; questions are answered
-// No.
-class ChosenFile : public CPromptService
-{
-public:
-    ChosenFile()
-        : previous(CPromptService::install(this))
-    {
-    }
-    ~ChosenFile() override { CPromptService::install(previous); }
-
-    QString askOpenFile(QWidget*, const QString&, const QString&, const QString&, QFileDialog::Options) override
-    {
-        return file;
-    }
-    int showMessage(QWidget*, QMessageBox::Icon, const QString&, const QString&, QMessageBox::StandardButtons,
-                    QMessageBox::StandardButton) override
-    {
-        return QMessageBox::No;
-    }
-
-    QString file;
-
-private:
-    CPromptService* previous;
-};
 
 // What one action cost: until the window had drawn it whole and answered,
 // and the longest an event posted meanwhile waited.
@@ -103,12 +77,8 @@ class EditingWindow
 public:
     EditingWindow()
     {
-        CGlobalDefinitions::createInstance();
-        window = std::make_unique<CRenderWindow>(false, QString(), nullptr);
-        if (QPointer<CSplashForm> splash = CSplashForm::instance)
-            splash->close();
+        window = shownMainWindow();
         area = window->getRenderArea();
-        showMaximisedAndWarm(window.get());
         area->installEventFilter(&painted);
         answered(-1);
     }
@@ -170,7 +140,7 @@ public:
                 for (QAction* row : menu->menu()->actions())
                     if (row->text() == "Import &svg file")
                         import = row;
-        chooser.file = path;
+        chooser.chosenFile = path;
         return timed([import] { import->trigger(); }).ms;
     }
 
@@ -237,7 +207,7 @@ public:
 
     static constexpr int BetweenClicksMs = 400;
 
-    ChosenFile chooser;
+    BenchPrompts chooser;
     PaintCounter painted;
     QTemporaryDir dir;
     std::unique_ptr<CRenderWindow> window;

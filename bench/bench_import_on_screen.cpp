@@ -59,6 +59,7 @@
 #include "BenchCanvas.h"
 #include "BenchEventWaits.h"
 #include "BenchMemory.h"
+#include "BenchPrompts.h"
 #include "BenchSentFills.h"
 #include "BenchSvgDrawings.h"
 #include "BenchTiming.h"
@@ -75,34 +76,6 @@
 #include "shell/CSplashForm.h"
 
 namespace {
-
-// The program's questions, answered as a user would: the file chooser
-// gives the file set beforehand, a question to save is answered No. The
-// progress bar is the program's own, which Cancel may be pressed on.
-class BenchPrompts : public CPromptService
-{
-public:
-    BenchPrompts()
-        : previous(CPromptService::install(this))
-    {
-    }
-    ~BenchPrompts() override { CPromptService::install(previous); }
-
-    QString askOpenFile(QWidget*, const QString&, const QString&, const QString&, QFileDialog::Options) override
-    {
-        return nextFile;
-    }
-    int showMessage(QWidget*, QMessageBox::Icon, const QString&, const QString&, QMessageBox::StandardButtons,
-                    QMessageBox::StandardButton) override
-    {
-        return QMessageBox::No;
-    }
-
-    QString nextFile;
-
-private:
-    CPromptService* previous;
-};
 
 // The main window as main.cpp builds and shows it (maximised on the
 // 1920 x 1080 screen), with settings and standard folders kept in a
@@ -208,7 +181,7 @@ public:
     // has drawn the result and answers.
     double importMs(const QString& file)
     {
-        prompts.nextFile = file;
+        prompts.chosenFile = file;
         QElapsedTimer clock;
         clock.start();
         fileAction("Import &svg file")->trigger();
@@ -488,7 +461,7 @@ void BM_CancelImport(benchmark::State& state)
             bar->cancel();
         });
         watch.start();
-        w.prompts.nextFile = file;
+        w.prompts.chosenFile = file;
         w.fileAction("Import &svg file")->trigger();
         watch.stop();
         if (!sincePress.isValid()) {
@@ -659,7 +632,7 @@ void BM_OpenLargeDocument(benchmark::State& state)
                     [&] {
                         w.newDocument();
                         ShownMainWindow::resetPeakMemory();
-                        w.prompts.nextFile = saved;
+                        w.prompts.chosenFile = saved;
                         waits.start();
                         QElapsedTimer clock;
                         clock.start();

@@ -45,6 +45,7 @@
 #include "BenchCanvas.h"
 #include "BenchEventWaits.h"
 #include "BenchMemory.h"
+#include "BenchPrompts.h"
 #include "BenchSvgDrawings.h"
 #include "BenchTiming.h"
 #include "canvas/CRenderArea.h"
@@ -66,21 +67,9 @@ namespace {
 // Answers the window's questions as the user would: the SVG file to import,
 // the first template of File > New's dialog, and no to saving (in a message
 // box or in the question asked before New).
-class UserAnswers : public CPromptService
+class UserAnswers : public BenchPrompts
 {
 public:
-    UserAnswers() : previous(CPromptService::install(this)) { }
-    ~UserAnswers() override { CPromptService::install(previous); }
-
-    QString askOpenFile(QWidget*, const QString&, const QString&, const QString&, QFileDialog::Options) override
-    {
-        return chosenFile;
-    }
-    int showMessage(QWidget*, QMessageBox::Icon, const QString&, const QString&, QMessageBox::StandardButtons,
-                    QMessageBox::StandardButton) override
-    {
-        return QMessageBox::No;
-    }
     int run(QDialog* dialog) override
     {
         if (auto* newProject = qobject_cast<CNewProjectDialog*>(dialog))
@@ -90,11 +79,6 @@ public:
             return QMessageBox::No;
         return QDialog::Accepted;
     }
-
-    QString chosenFile;
-
-private:
-    CPromptService* previous;
 };
 
 // The main window as main.cpp shows it, maximised on the 1920 x 1080
@@ -104,12 +88,8 @@ class MainWindowOnScreen
 public:
     MainWindowOnScreen()
     {
-        CGlobalDefinitions::createInstance();
-        window = std::make_unique<CRenderWindow>(false, QString(), nullptr);
-        if (QPointer<CSplashForm> splash = CSplashForm::instance)
-            splash->close();
+        window = shownMainWindow();
         area = window->getRenderArea();
-        showMaximisedAndWarm(window.get());
         area->installEventFilter(&painted);
         answered();
         startMiB = statusMiB("VmRSS:");
