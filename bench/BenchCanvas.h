@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QCoreApplication>
 #include <QScreen>
 #include <QTest>
@@ -234,6 +237,33 @@ inline void waitForWholeLayer(CRenderArea* area, const PaintCounter& paints)
         while (paints.paints == before)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
+}
+
+// Handles events until the canvas has painted after `paintsBefore` (for ten
+// minutes at the most), every turn of its frozen layer is drawn and a call
+// posted after that has arrived: the window has drawn and answers input.
+inline void waitUntilAnswered(CRenderArea* area, const PaintCounter& paints, int paintsBefore)
+{
+    QElapsedTimer wait;
+    wait.start();
+    while (paints.paints <= paintsBefore && wait.elapsed() < 600000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    waitForWholeLayer(area, paints);
+    bool arrived = false;
+    QMetaObject::invokeMethod(qApp, [&arrived] { arrived = true; }, Qt::QueuedConnection);
+    while (!arrived)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
+// The row of the window's menus with the given text, or null.
+inline QAction* menuAction(CRenderWindow* window, const QString& text)
+{
+    for (QAction* menu : window->getMenuBar()->actions())
+        if (menu->menu())
+            for (QAction* row : menu->menu()->actions())
+                if (row->text() == text)
+                    return row;
+    return nullptr;
 }
 
 // Plays the canvas's document from frame 0 through the real play timer for

@@ -90,19 +90,7 @@ public:
 
     bool ready() const { return area->isValid() && area->isRenderingReady(); }
 
-    // Handles events until the canvas has painted after `paintsBefore`,
-    // every turn of its layers is drawn and a call posted after that has
-    // arrived.
-    void answered(int paintsBefore)
-    {
-        while (painted.paints <= paintsBefore)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        waitForWholeLayer(area, painted);
-        bool arrived = false;
-        QMetaObject::invokeMethod(qApp, [&arrived] { arrived = true; }, Qt::QueuedConnection);
-        while (!arrived)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
+    void answered(int paintsBefore) { waitUntilAnswered(area, painted, paintsBefore); }
 
     // `act` timed until the window has drawn its result whole and answers.
     template <typename Act>
@@ -134,12 +122,7 @@ public:
 
     double importDrawing(const QString& path)
     {
-        QAction* import = nullptr;
-        for (QAction* menu : window->getMenuBar()->actions())
-            if (menu->menu())
-                for (QAction* row : menu->menu()->actions())
-                    if (row->text() == "Import &svg file")
-                        import = row;
+        QAction* import = menuAction(window.get(), "Import &svg file");
         chooser.chosenFile = path;
         return timed([import] { import->trigger(); }).ms;
     }

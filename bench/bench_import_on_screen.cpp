@@ -115,14 +115,7 @@ public:
 
     bool ready() const { return area->isValid() && area->isRenderingReady(); }
 
-    QAction* fileAction(const QString& text) const
-    {
-        QMenu* file = window->getMenuBar()->actions().at(0)->menu();
-        for (QAction* action : file->actions())
-            if (action->text() == text)
-                return action;
-        return nullptr;
-    }
+    QAction* fileAction(const QString& text) const { return menuAction(window.get(), text); }
 
     QString made(const QString& name, const std::function<QByteArray()>& make)
     {

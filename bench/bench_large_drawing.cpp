@@ -113,15 +113,7 @@ public:
     {
         QElapsedTimer clock;
         clock.start();
-        QElapsedTimer wait;
-        wait.start();
-        while (painted.paints <= paintsBefore && wait.elapsed() < 600000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        waitForWholeLayer(area, painted);
-        bool arrived = false;
-        QMetaObject::invokeMethod(qApp, [&arrived] { arrived = true; }, Qt::QueuedConnection);
-        while (!arrived)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        waitUntilAnswered(area, painted, paintsBefore);
         return since ? elapsedMs(*since) : elapsedMs(clock);
     }
 
@@ -167,15 +159,7 @@ public:
         return ms;
     }
 
-    QAction* menuAction(const QString& text)
-    {
-        for (QAction* menu : window->getMenuBar()->actions())
-            if (menu->menu())
-                for (QAction* row : menu->menu()->actions())
-                    if (row->text() == text)
-                        return row;
-        return nullptr;
-    }
+    QAction* menuAction(const QString& text) const { return ::menuAction(window.get(), text); }
 
     long long objects() const { return area->getDrawn()->getFrame()->getCount(); }
     double keptMiB() const
