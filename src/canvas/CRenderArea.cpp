@@ -194,7 +194,7 @@ void CRenderArea::deleteGLResources()
         *shader = nullptr;
     }
     for (CPainter** painter : {&screenPainter, &secondaryPainter, &brightPassPainter, &effectsPainter, &blurPainter,
-                               &frozenLayerPainter, &scenePainter}) {
+                               &frozenLayerPainter, &upperLayerPainter, &overlayLayerPainter, &scenePainter}) {
         delete *painter;
         *painter = nullptr;
     }
@@ -377,7 +377,7 @@ bool CRenderArea::resizeFramebuffers(QSize size)
     struct Made { CPainter* painter; QGLFramebufferObject* draw; QGLFramebufferObject* texture; };
     std::vector<Made> made;
     for (CPainter* painter : {screenPainter, secondaryPainter, brightPassPainter, effectsPainter, blurPainter,
-                              frozenLayerPainter, scenePainter}) {
+                              frozenLayerPainter, upperLayerPainter, overlayLayerPainter, scenePainter}) {
         if (!painter || !painter->getDraw_fbo())
             continue;
         Made m{painter, nullptr, nullptr};

@@ -386,10 +386,21 @@ public:
     // the last turn shows it whole, with the same pixels a single pass
     // draws. True while turns are left.
     bool isFillingFrozenLayer() const { return layerFill.active; }
+    // The last frame composed the objects above the selection from their
+    // own layer.
+    bool isComposingUpperLayer() const { return upperLayerComposed; }
+    // The last frame composed the editing overlay of the objects the
+    // selection does not touch from its own layer.
+    bool isComposingOverlayLayer() const { return overlayLayerComposed; }
     // The milliseconds a turn draws for (tests make it short to see many
     // turns of a small drawing).
     static double layerFillSliceMs();
     static void setLayerFillSliceMs(double ms);
+    // A selection with at least this many objects above it draws them into
+    // a layer of their own, and the editing overlay of a drawing of as many
+    // objects goes into one (tests set it).
+    static long long leastEditingLayerObjects();
+    static void setLeastEditingLayerObjects(long long objects);
 
     // ---- Interim picture while the view moves (CRenderArea_interim.cpp) --
     // A wheel notch or a pan step moves the view at once and shows the
@@ -521,6 +532,12 @@ public:
     CPainter* effectsPainter = nullptr;
     CPainter* blurPainter = nullptr;
     CPainter* frozenLayerPainter = nullptr;
+    // The objects above the last selected one while it is edited; made the
+    // first time a selection has many objects above it.
+    CPainter* upperLayerPainter = nullptr;
+    // The editing overlay of a large drawing but for what the selection
+    // touches; made the first time it is needed.
+    CPainter* overlayLayerPainter = nullptr;
     CPainter* scenePainter = nullptr;
     QGLFramebufferObject* exportFramebuffer = nullptr;
     // The first frame draws with the screen, frozen-layer and scene painters
@@ -612,6 +629,13 @@ public:
         const C2DMesh* first = nullptr;
         const C2DMesh* last = nullptr;
         long long run = 0;
+        // The layer the turns draw into: the frozen layer, or the upper
+        // or overlay layer once the ones before are whole; the overlay
+        // layer's turns draw the objects' editing overlay.
+        CPainter* painter = nullptr;
+        bool overlay = false;
+        // The layer's first turn clears it first.
+        bool clearFirst = false;
         // The next turn waits for the frame asked for.
         bool afterPaint = false;
         // Since the last frame that showed the fill's progress ended, and
@@ -624,6 +648,56 @@ public:
     };
     LayerFill layerFill;
     QTimer layerFillTimer;
+    // A layer of objects on transparent black, built for this frame, view
+    // and frozen layer (its frozenLayerDraws): the upper layer holds the
+    // objects from `from` to the frame's end; the overlay layer the editing
+    // overlay of every object but the `live` ones (those the selection
+    // touches, whose overlay follows the edit). Each is filled in turns
+    // after the frozen layer and the one before it (`queued` until its
+    // turns start, `started` once its painter holds them, `whole` after the
+    // last); the scene composes it.
+    struct ObjectLayer
+    {
+        const CFrame* frame = nullptr;
+        long long from = -1;
+        long long count = 0;
+        unsigned long long draws = 0;
+        float scale = 0;
+        float sx = 0;
+        float sy = 0;
+        std::vector<const C2DMesh*> live;
+        bool queued = false;
+        bool started = false;
+        bool whole = false;
+
+        bool sameAs(const ObjectLayer& o) const
+        {
+            return frame == o.frame && from == o.from && count == o.count && draws == o.draws && scale == o.scale
+                   && sx == o.sx && sy == o.sy && live == o.live;
+        }
+    };
+    ObjectLayer upperLayer;
+    ObjectLayer overlayLayer;
+    // This frame draws the overlay of the `overlayLive` objects and takes
+    // the rest from the overlay layer.
+    bool overlayWanted = false;
+    std::vector<const C2DMesh*> overlayLive;
+    bool upperLayerComposed = false;
+    bool overlayLayerComposed = false;
+    // The last selected object's index, as frozenLayerIndex() found it; -1
+    // when there is no selection or the index was forced.
+    long long lastSelectedIndex = -1;
+    // Whether objects[from, count) may be drawn into the upper layer, for
+    // the frame, span and frozen layer it was found for.
+    struct LayerableSpan
+    {
+        const CFrame* frame = nullptr;
+        long long from = -1;
+        long long count = 0;
+        unsigned long long draws = 0;
+        bool layerable = false;
+    };
+    LayerableSpan layerableSpan;
 
 public slots:
     void onBoneAsParentTimerTimeout();
@@ -772,6 +846,8 @@ private:
     {
         long long liveFrom = 0;
         bool interim = false;
+        // The live objects end here; those above are in the upper layer.
+        long long liveEnd = 0;
     };
     SceneBelow drawSceneBelowLiveObjects(const std::vector<C2DMesh*>& objects, long long count);
     void drawPlayedFrameBase();
@@ -783,6 +859,42 @@ private:
     // objects[from, count) over the scene, or the objects of
     // offScreenRenderList alone when it holds any.
     void drawLiveObjects(const std::vector<C2DMesh*>& objects, long long from, long long count);
+    // Where the upper layer starts for a frozen layer up to `index`: past
+    // the last selected object when many objects lie above it and all are
+    // drawn by plain blending (so that the layer composed over the scene
+    // gives what drawing them there gives); `count` when every object from
+    // the index is drawn live.
+    long long upperLayerFrom(const std::vector<C2DMesh*>& objects, long long index, long long count);
+    bool spanLayerable(const std::vector<C2DMesh*>& objects, long long from, long long count);
+    // Makes sure the upper layer from `from` is built or being built: its
+    // first turn now when the frozen layer is whole, otherwise after it.
+    // False when the layer's painter cannot be made.
+    bool prepareUpperLayer(const std::vector<C2DMesh*>& objects, long long from, long long count);
+    // As prepareUpperLayer, for the overlay layer of a drawing in edit mode.
+    bool prepareOverlayLayer(const std::vector<C2DMesh*>& objects, long long count);
+    // The layer as `wanted`, its painter made if need be; queued after the
+    // turns being drawn, or begun now with a first turn.
+    bool prepareObjectLayer(const std::vector<C2DMesh*>& objects, ObjectLayer& layer, const ObjectLayer& wanted,
+                            CPainter*& painter);
+    // The fill of an upper or overlay layer: `chained` right after the last
+    // turn of the layer before (its next turn begins it), otherwise in a
+    // frame with a first turn now.
+    void startObjectLayerFill(const std::vector<C2DMesh*>& objects, ObjectLayer& layer, bool chained);
+    // The objects whose editing overlay follows the selection: the owners of
+    // selected vertices, the objects whose control points a selected handle
+    // moves, and the handles of those objects' vertices; sorted.
+    std::vector<const C2DMesh*> overlayLiveObjects(const std::vector<C2DMesh*>& objects, long long count) const;
+    bool overlayLayerWanted(long long count) const;
+    // The editing overlay of objects[from, end) but the live ones, into the
+    // current painter: their points (and overlays of a renderer's own), or
+    // their handle lines.
+    void queueOverlays(const std::vector<C2DMesh*>& objects, long long from, long long end,
+                       const std::vector<const C2DMesh*>& live, bool lines);
+    // Composes a layer over the scene.
+    void composeLayer(CPainter* layer);
+    // Composes the upper layer over the scene, as far as its turns have
+    // drawn it.
+    void drawUpperLayer(const SceneBelow& below, long long count);
     // What the next interim picture may be made from: this frame, unless it
     // was one itself or its frozen layer is not whole yet.
     void noteInterimSource(const SceneBelow& below, long long count);

@@ -324,13 +324,14 @@ void CRenderArea::fillFrozenLayer(const std::vector<C2DMesh*>& objects, double t
 {
     LayerFill& fill = layerFill;
     CPainter* previous = currentPainter;
-    currentPainter = frozenLayerPainter;
+    CPainter* layer = fill.painter;
+    currentPainter = layer;
     QElapsedTimer clock;
     clock.start();
     const long long first = fill.next;
     // The high profile's multisampled layer is drawn in one turn: drawn in
     // turns it came out a few edge pixels apart from one pass.
-    const bool sliced = !frozenLayerPainter->isHighProfile()
+    const bool sliced = !layer->isHighProfile()
                         && (fill.end - fill.next >= LeastSlicedLayer || first > fill.startedAt);
     // Each run is waited for until the rasteriser has drawn it, so that the
     // time looked at counts the rasteriser's share, most of a turn's cost.
@@ -344,12 +345,23 @@ void CRenderArea::fillFrozenLayer(const std::vector<C2DMesh*>& objects, double t
     while (fill.next < fill.end) {
         const double runStart = elapsedMs(clock);
         const long long from = fill.next;
-        const long long stop = sliced ? std::min(fill.end, fill.next + fill.run) : fill.end;
-        drawObjects(objects, fill.next, stop);
+        long long stop = sliced ? std::min(fill.end, fill.next + fill.run) : fill.end;
+        if (fill.overlay) {
+            // The overlay goes over the objects twice: their points, then
+            // their handle lines.
+            const long long n = fill.count;
+            const bool lines = fill.next >= n;
+            if (!lines)
+                stop = std::min(stop, n);
+            const long long shift = lines ? n : 0;
+            queueOverlays(objects, fill.next - shift, stop - shift, overlayLayer.live, lines);
+        } else {
+            drawObjects(objects, fill.next, stop);
+        }
         fill.next = stop;
         if (!sliced)
             continue;
-        frozenLayerPainter->flush();
+        layer->flush();
         glFinish();
         const double runMs = std::max(0.01, elapsedMs(clock) - runStart);
         const double fits = sliceMs / 4 / (runMs / double(stop - from));
@@ -357,15 +369,32 @@ void CRenderArea::fillFrozenLayer(const std::vector<C2DMesh*>& objects, double t
         if (fill.next - first >= least && elapsedMs(clock) >= turnMs)
             break;
     }
-    if (fill.next < fill.end) {
+    // The layer waiting for this one goes on from the state this one's last
+    // object left, as in one pass: the upper layer after the frozen one, the
+    // overlay layer after either.
+    ObjectLayer* next = nullptr;
+    if (fill.next >= fill.end) {
+        if (layer == frozenLayerPainter && upperLayer.queued)
+            next = &upperLayer;
+        else if ((layer == frozenLayerPainter || layer == upperLayerPainter) && overlayLayer.queued)
+            next = &overlayLayer;
+    }
+    if (fill.next < fill.end || next) {
         // What the painter holds back is drawn before the state is read.
-        frozenLayerPainter->flush();
+        layer->flush();
         keepTurnState(fill.leftState);
     }
-    frozenLayerPainter->end(true, QRect());
+    layer->end(true, QRect());
     currentPainter = previous;
-    if (fill.next >= fill.end)
-        fill.active = false;
+    if (fill.next < fill.end)
+        return;
+    fill.active = false;
+    if (layer == upperLayerPainter)
+        upperLayer.whole = true;
+    else if (layer == overlayLayerPainter)
+        overlayLayer.whole = true;
+    if (next)
+        startObjectLayerFill(objects, *next, true);
 }
 
 bool CRenderArea::layerFillStillValid() const
@@ -377,9 +406,11 @@ bool CRenderArea::layerFillStillValid() const
         || cache.lastScale != scale || cache.lastSx != offsetX || cache.lastSy != offsetY)
         return false;
     const std::vector<C2DMesh*>& objects = frame->meshes;
-    if (shownObjectCount(objects) != fill.count || fill.end > fill.count)
+    // The overlay layer's turns go over the objects twice.
+    const long long end = fill.overlay ? fill.end / 2 : fill.end;
+    if (shownObjectCount(objects) != fill.count || end > fill.count)
         return false;
-    return fill.end == 0 || (objects[0] == fill.first && objects[size_t(fill.end - 1)] == fill.last);
+    return end == 0 || (objects[0] == fill.first && objects[size_t(end - 1)] == fill.last);
 }
 
 bool CRenderArea::drawFrozenLayerTurn()
@@ -390,7 +421,8 @@ bool CRenderArea::drawFrozenLayerTurn()
         invalidateFrozenLayer();
         return false;
     }
-    frozenLayerPainter->begin(false, true);
+    layerFill.painter->begin(layerFill.clearFirst, true);
+    layerFill.clearFirst = false;
     putBackTurnState(layerFill.leftState);
     fillFrozenLayer(getKeyFrame()->meshes, sliceMs);
     return true;
@@ -515,6 +547,7 @@ bool CRenderArea::restoreLayerBeforeAppend(size_t count, unsigned long long draw
 
 long long CRenderArea::frozenLayerIndex()
 {
+    lastSelectedIndex = -1;
     if (meshForcedRenderingIndex >= 0) {
         const long long index = meshForcedRenderingIndex;
         meshForcedRenderingIndex = -1;
@@ -533,6 +566,7 @@ long long CRenderArea::frozenLayerIndex()
         const long long i = object->getRenderingIndex();
         if (index < 0 || i < index)
             index = i;
+        lastSelectedIndex = std::max(lastSelectedIndex, i);
     }
     if (index < 0)
         index = count - 1;
@@ -563,8 +597,12 @@ void CRenderArea::draw()
     const bool keep = keepsPictureDrawnNow();
     const std::vector<C2DMesh*>& objects = objectsOf(getKeyFrame());
     const long long count = shownObjectCount(objects);
+    // In edit mode the overlay of what the selection touches follows it.
+    overlayWanted = overlayLayerWanted(count) && !isPlayingBack() && offScreenRenderList.empty();
+    overlayLive = overlayWanted ? overlayLiveObjects(objects, count) : std::vector<const C2DMesh*>();
     const SceneBelow below = drawSceneBelowLiveObjects(objects, count);
-    drawLiveObjects(objects, below.liveFrom, count);
+    drawLiveObjects(objects, below.liveFrom, below.liveEnd);
+    drawUpperLayer(below, count);
     noteInterimSource(below, count);
     drawOverlays();
     showScene(keep);
@@ -648,11 +686,11 @@ CRenderArea::SceneBelow CRenderArea::drawSceneBelowLiveObjects(const std::vector
         settleView();
     if (interimView.active) {
         scenePainter->begin(true, true);
-        return {drawInterimPicture(), true};
+        return {drawInterimPicture(), true, count};
     }
     if (CVeluminaSettings::Instance && !CVeluminaSettings::Instance->getUseAutoFreezeRendering()) {
         scenePainter->begin(true, true);
-        return {0, false};
+        return {0, false, count};
     }
     const long long index = frozenLayerIndex();
     const FrozenLayerCache& cache = frozenLayerCache;
@@ -660,15 +698,257 @@ CRenderArea::SceneBelow CRenderArea::drawSceneBelowLiveObjects(const std::vector
                        && offsetY == cache.lastSy;
     if (!valid && isPlayingBack()) {
         drawPlayedFrameBase();
-        return {0, false};
+        return {0, false, count};
     }
     if (!valid)
         rebuildFrozenLayer(objects, count, index);
+    long long above = upperLayerFrom(objects, index, count);
+    if (above < count && !prepareUpperLayer(objects, above, count))
+        above = count;
+    if (overlayWanted && !prepareOverlayLayer(objects, count))
+        overlayWanted = false;
     // The frozen layer covers the whole scene: its copy replaces what the
     // scene held, with no clear before it.
     scenePainter->begin(false, true);
     frozenLayerPainter->drawTo(layerCopyRect(), true);
-    return {std::max(index, 0LL), false};
+    return {std::max(index, 0LL), false, above};
+}
+
+namespace {
+
+// Objects above the last selected one that go into the upper layer at
+// least, and objects of a drawing whose editing overlay goes into the
+// overlay layer; fewer are drawn live in every frame.
+long long leastEditingLayer = 4096;
+
+} // namespace
+
+long long CRenderArea::leastEditingLayerObjects()
+{
+    return leastEditingLayer;
+}
+
+void CRenderArea::setLeastEditingLayerObjects(long long objects)
+{
+    leastEditingLayer = std::max(1LL, objects);
+}
+
+long long CRenderArea::upperLayerFrom(const std::vector<C2DMesh*>& objects, long long index, long long count)
+{
+    if (lastSelectedIndex < 0 || lastSelectedIndex < index || isPlayingBack() || !offScreenRenderList.empty()
+        || interimView.active)
+        return count;
+    const long long from = lastSelectedIndex + 1;
+    if (count - from < leastEditingLayer || !spanLayerable(objects, from, count))
+        return count;
+    return from;
+}
+
+bool CRenderArea::spanLayerable(const std::vector<C2DMesh*>& objects, long long from, long long count)
+{
+    LayerableSpan& span = layerableSpan;
+    const CFrame* frame = getKeyFrame();
+    if (span.frame == frame && span.from == from && span.count == count && span.draws == frozenLayerDraws)
+        return span.layerable;
+    // Curves and strokes blend their colour over what lies below and take
+    // as much of the alpha left as they cover, and the holes an eraser cuts
+    // in a shape's own fill leave what its layer shows: a layer of them
+    // composed over the scene gives what they give drawn there one by one.
+    // Brushes, stamped strokes and pictures treat the alpha below otherwise.
+    bool layerable = true;
+    for (long long i = from; i < count && layerable; ++i) {
+        const C2DMesh* object = objects[size_t(i)];
+        // Handles draw nothing, nor do brushes and erasers attached to
+        // objects (they are drawn with those).
+        if (!object || object->isInvalid || !object->renderer || object->hasDummyNature())
+            continue;
+        const int kind = object->renderer->kind;
+        if ((kind == C2DMeshRenderBase::KindEraser || kind == C2DMeshRenderBase::KindBrush)
+            && !object->surfaces().empty())
+            continue;
+        layerable = object->renderer == static_cast<C2DMeshRenderBase*>(cubicMeshRender)
+                    && cubicMeshRender->blendsPlainly(object);
+    }
+    span = {frame, from, count, frozenLayerDraws, layerable};
+    return layerable;
+}
+
+bool CRenderArea::prepareUpperLayer(const std::vector<C2DMesh*>& objects, long long from, long long count)
+{
+    ObjectLayer wanted;
+    wanted.frame = getKeyFrame();
+    wanted.from = from;
+    wanted.count = count;
+    wanted.draws = frozenLayerDraws;
+    wanted.scale = scale;
+    wanted.sx = offsetX;
+    wanted.sy = offsetY;
+    return prepareObjectLayer(objects, upperLayer, wanted, upperLayerPainter);
+}
+
+bool CRenderArea::prepareOverlayLayer(const std::vector<C2DMesh*>& objects, long long count)
+{
+    ObjectLayer wanted;
+    wanted.frame = getKeyFrame();
+    wanted.from = 0;
+    wanted.count = count;
+    wanted.draws = frozenLayerDraws;
+    wanted.scale = scale;
+    wanted.sx = offsetX;
+    wanted.sy = offsetY;
+    wanted.live = overlayLive;
+    return prepareObjectLayer(objects, overlayLayer, wanted, overlayLayerPainter);
+}
+
+bool CRenderArea::prepareObjectLayer(const std::vector<C2DMesh*>& objects, ObjectLayer& layer,
+                                     const ObjectLayer& wanted, CPainter*& painter)
+{
+    const bool filling = layerFill.active && painter && layerFill.painter == painter;
+    if (layer.sameAs(wanted) && (layer.whole || layer.queued || filling))
+        return true;
+    if (!painter && makeLaterResourcesCurrent()) {
+        painter = createPainter();
+        if (painter) {
+            painter->setDrawToTextureFilter(GL_NEAREST);
+            painter->setLayerOfItsOwn(true);
+        }
+    }
+    if (!painter)
+        return false;
+    layer = wanted;
+    layer.queued = true;
+    // The frozen layer's turns go first, then the upper layer's, then the
+    // overlay layer's.
+    if (layerFill.active
+        && (layerFill.painter == frozenLayerPainter
+            || (&layer == &overlayLayer && layerFill.painter == upperLayerPainter)))
+        return true;
+    startObjectLayerFill(objects, layer, false);
+    return true;
+}
+
+void CRenderArea::startObjectLayerFill(const std::vector<C2DMesh*>& objects, ObjectLayer& layer, bool chained)
+{
+    layer.queued = false;
+    layer.started = true;
+    layer.whole = false;
+    const bool overlay = &layer == &overlayLayer;
+    CPainter* painter = overlay ? overlayLayerPainter : upperLayerPainter;
+    LayerFill& fill = layerFill;
+    std::vector<double> state;
+    if (chained)
+        state = std::move(fill.leftState);
+    fill = LayerFill();
+    fill.active = true;
+    fill.frame = layer.frame;
+    fill.next = layer.from;
+    fill.startedAt = layer.from;
+    fill.end = overlay ? 2 * layer.count : layer.count;
+    fill.count = layer.count;
+    fill.draws = layer.draws;
+    fill.painter = painter;
+    fill.overlay = overlay;
+    fill.first = objects[0];
+    fill.last = objects[size_t(layer.count - 1)];
+    fill.sinceShown.start();
+    fill.leftState = std::move(state);
+    if (chained) {
+        // Following the last turn of the layer before: the next turn begins
+        // it.
+        fill.clearFirst = true;
+        return;
+    }
+    // In a frame, before the scene: the first turn now, half of one between
+    // frames.
+    painter->begin(true, true);
+    fillFrozenLayer(objects, sliceMs / 2);
+    if (fill.active)
+        resumeFillAfterPaint();
+}
+
+void CRenderArea::drawUpperLayer(const SceneBelow& below, long long count)
+{
+    upperLayerComposed = below.liveEnd < count && upperLayer.started && upperLayer.from == below.liveEnd;
+    if (upperLayerComposed)
+        composeLayer(upperLayerPainter);
+}
+
+void CRenderArea::composeLayer(CPainter* layer)
+{
+    // What the scene's painter holds back lies below the layer.
+    scenePainter->flush();
+    layer->drawOver(layerCopyRect());
+    // What comes after draws untextured, as after the objects.
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+}
+
+namespace {
+
+// A selection of more vertices than this draws every overlay in each frame.
+constexpr size_t MostVerticesWithOverlayLayer = 100000;
+
+} // namespace
+
+bool CRenderArea::overlayLayerWanted(long long count) const
+{
+    return editMode && count >= leastEditingLayer && selectionStore
+           && selectionStore->vertices.size() <= MostVerticesWithOverlayLayer;
+}
+
+std::vector<const C2DMesh*> CRenderArea::overlayLiveObjects(const std::vector<C2DMesh*>& objects,
+                                                            long long count) const
+{
+    std::vector<const C2DMesh*> owners;
+    for (const C2DVertex* v : selectionStore->vertices) {
+        if (!v || !v->owner)
+            continue;
+        owners.push_back(v->owner);
+        const C2DVertex* moved = v->owner->hasDummyNature() ? v->owner->getVertexFollowingMe() : nullptr;
+        if (moved && moved->owner)
+            owners.push_back(moved->owner);
+    }
+    std::sort(owners.begin(), owners.end());
+    owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
+    auto owned = [&owners](const C2DMesh* object) {
+        return std::binary_search(owners.begin(), owners.end(), object);
+    };
+    std::vector<const C2DMesh*> live;
+    if (owners.empty())
+        return live;
+    for (long long i = 0; i < count; ++i) {
+        const C2DMesh* object = objects[size_t(i)];
+        if (!object)
+            continue;
+        const C2DVertex* moved = object->renderer && object->hasDummyNature() ? object->getVertexFollowingMe() : nullptr;
+        if (owned(object) || (moved && owned(moved->owner)))
+            live.push_back(object);
+    }
+    return live;
+}
+
+void CRenderArea::queueOverlays(const std::vector<C2DMesh*>& objects, long long from, long long end,
+                                const std::vector<const C2DMesh*>& live, bool lines)
+{
+    const bool onlyBones = CVeluminaSettings::Instance && CVeluminaSettings::Instance->getSpotlightOnlyBones();
+    static const std::vector<C2DVertex*> none;
+    CListedVertices unselected(none);
+    CEditHandles handles(currentPainter, unselected, nullptr);
+    handles.gatherOnly(lines ? CEditHandles::Part::Lines : CEditHandles::Part::Points);
+    std::vector<const C2DMesh*> skipped = live;
+    std::sort(skipped.begin(), skipped.end());
+    for (long long i = from; i < end; ++i) {
+        C2DMesh* object = objects[size_t(i)];
+        if (!object || object->isInvalid || !object->renderer
+            || std::binary_search(skipped.begin(), skipped.end(), object))
+            continue;
+        C2DMeshRender* renderer = C2DMeshRender::of(object);
+        // An overlay of the renderer's own is drawn with the points.
+        if ((!onlyBones || object->renderer == bonesMeshRender)
+            && (!lines || !renderer->drawsOwnSelection()))
+            renderer->queueSelection(object, handles);
+    }
+    handles.draw();
 }
 
 void CRenderArea::drawPlayedFrameBase()
@@ -723,6 +1003,7 @@ void CRenderArea::startFrozenLayerFill(const std::vector<C2DMesh*>& objects, lon
     fill.end = end;
     fill.count = count;
     fill.draws = frozenLayerDraws;
+    fill.painter = frozenLayerPainter;
     fill.first = end > 0 ? objects[0] : nullptr;
     fill.last = end > 0 ? objects[size_t(end - 1)] : nullptr;
     fill.sinceShown.start();
@@ -825,6 +1106,7 @@ bool CRenderArea::describeShownPicture(std::vector<quint32>& key)
     // The objects below the live ones are in the frozen layer, which must
     // be the one built for this view and index.
     long long liveFrom = 0;
+    long long liveEnd = count;
     if (autoFreeze) {
         if (meshForcedRenderingIndex >= 0 || layerFill.active)
             return false;
@@ -834,8 +1116,17 @@ bool CRenderArea::describeShownPicture(std::vector<quint32>& key)
             || offsetY != cache.lastSy)
             return false;
         liveFrom = index < 0 ? 0 : index;
+        // The objects above the selection are the upper layer's, which must
+        // be whole and built for them.
+        liveEnd = upperLayerFrom(objects, index, count);
+        if (liveEnd < count
+            && (!upperLayer.started || upperLayer.from != liveEnd || upperLayer.count != count
+                || upperLayer.draws != frozenLayerDraws || upperLayer.frame != frame || upperLayer.scale != scale
+                || upperLayer.sx != offsetX || upperLayer.sy != offsetY))
+            return false;
     }
     w.wide(quint64(liveFrom));
+    w.wide(quint64(liveEnd));
 
     // The frozen objects are the layer's: every change of them rebuilds it
     // and counts a layer draw, and a frame drawn without the kept picture
@@ -846,7 +1137,7 @@ bool CRenderArea::describeShownPicture(std::vector<quint32>& key)
     // whose description the stroke geometry cache makes.
     std::vector<quint32> description;
     CStrokeGeometryCache::Traits traits;
-    for (long long i = liveFrom; i < count; ++i) {
+    for (long long i = liveFrom; i < liveEnd; ++i) {
         const C2DMesh* object = objects[size_t(i)];
         w.pointer(object);
         if (!object)
@@ -880,6 +1171,7 @@ void CRenderArea::drawOverlays()
     const std::vector<C2DMesh*>& objects = objectsOf(frame);
     const bool onlyBones = CVeluminaSettings::Instance && CVeluminaSettings::Instance->getSpotlightOnlyBones();
 
+    overlayLayerComposed = false;
     if (editMode) {
         CSelectionMeshRender* selector = getSelector();
         if (selector)
@@ -888,13 +1180,27 @@ void CRenderArea::drawOverlays()
         // canvas, gathered and drawn at once.
         CListedVertices selected(selectionStore->vertices);
         CEditHandles handles(currentPainter, selected, selector ? &selector->selectedVerticesDrawn : nullptr);
-        const long long shown = shownObjectCount(objects);
-        for (long long i = 0; i < shown; ++i) {
-            C2DMesh* object = objects[size_t(i)];
-            if (!object || object->isInvalid || !object->renderer)
-                continue;
-            if (!onlyBones || object->renderer == bonesMeshRender)
+        auto queue = [&](C2DMesh* object) {
+            if (object && !object->isInvalid && object->renderer
+                && (!onlyBones || object->renderer == bonesMeshRender))
                 C2DMeshRender::of(object)->queueSelection(object, handles);
+        };
+        const long long shown = shownObjectCount(objects);
+        // A large drawing's overlay comes from its layer as far as its turns
+        // have drawn it (none while the view moves), and that of what the
+        // selection touches over it.
+        overlayLayerComposed = overlayWanted && overlayLayer.started && overlayLayer.count == shown
+                               && overlayLayer.frame == frame && overlayLayer.draws == frozenLayerDraws
+                               && overlayLayer.scale == scale && overlayLayer.sx == offsetX
+                               && overlayLayer.sy == offsetY && overlayLayer.live == overlayLive;
+        if (overlayLayerComposed)
+            composeLayer(overlayLayerPainter);
+        if (overlayWanted) {
+            for (const C2DMesh* object : overlayLive)
+                queue(const_cast<C2DMesh*>(object));
+        } else {
+            for (long long i = 0; i < shown; ++i)
+                queue(objects[size_t(i)]);
         }
         handles.draw();
         if (selector)

@@ -354,6 +354,23 @@ void CCubicMeshRender::renderDirect(C2DMesh* mesh, CPainter* painter)
     endRendering(mesh);
 }
 
+bool CCubicMeshRender::blendsPlainly(const C2DMesh* mesh)
+{
+    for (const C2DMesh* brush : mesh->brushes())
+        if (brush && brush->renderer && brush->renderer->kind != KindEraser && brush->renderer->kind != KindBrush)
+            return false;
+    // An outline whose colours are not all opaque or all clear is drawn as
+    // a chain of soft discs, which take alpha from the layer below.
+    bool opaque = false;
+    bool clear = false;
+    for (const C2DVertex* v : mesh->vertices) {
+        const int alpha = v->color.alpha();
+        opaque |= alpha > 0;
+        clear |= alpha < 255;
+    }
+    return !(opaque && clear);
+}
+
 bool CCubicMeshRender::tessellatesApart(C2DMesh* mesh)
 {
     if (!mesh || !renderArea || renderArea->isExporting || renderArea->isRecordingFrozenTextures
@@ -534,7 +551,7 @@ void CCubicMeshRender::drawBrushesInside(C2DMesh* mesh, const QPolygonF& polygon
             region.setRight(std::min(region.right(), renderArea->width()));
             region.setBottom(std::min(region.bottom(), renderArea->height()));
         }
-        secondary->drawTo(region);
+        secondary->drawTo(region, false, painter->isLayerOfItsOwn());
     }
 }
 

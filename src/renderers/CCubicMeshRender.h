@@ -33,6 +33,10 @@ public:
     bool hasSupportForLiveShape() override { return true; }
     bool rendersThroughPainterOnly() override { return true; }
     bool tessellatesApart(C2DMesh* mesh) override;
+    // The object's drawing blends its colours over what lies below by the
+    // plain rule, alpha included: lines, stamps and fills, and the brushes
+    // and erasers inside its own fill; no soft discs.
+    static bool blendsPlainly(const C2DMesh* mesh);
     bool prepareApart(C2DMesh* mesh, ApartStroke& stroke) override;
     void tessellate(C2DMesh* mesh, CPainter* capturing, ApartStroke& stroke) override;
     void finishApart(C2DMesh* mesh, ApartStroke& stroke) override;

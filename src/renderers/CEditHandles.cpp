@@ -49,10 +49,10 @@ void CEditHandles::add(C2DMesh* mesh, float scale, float offsetX, float offsetY,
         const bool isSelected = !selected.empty() && selected.contains(v);
         if (!isSelected && v->isLocked)
             continue;
-        if (v->isControlPointsEditables)
+        if (v->isControlPointsEditables && gathered != Part::Points)
             addHandleLines(v, scale, offsetX, offsetY, at);
         if (!isSelected) {
-            if (pointArea.contains(at))
+            if (pointArea.contains(at) && gathered != Part::Lines)
                 points.push_back({float(at.x()), float(at.y()), pen});
             continue;
         }

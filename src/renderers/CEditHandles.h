@@ -23,6 +23,12 @@ public:
     // their handles).
     CEditHandles(CPainter* painter, CListedVertices& selected, std::vector<C2DVertex*>* selectedShown);
 
+    // What add() gathers: everything, or of unselected objects drawn in two
+    // passes (all the points, then all the handle lines over them, as one
+    // draw lays them) either part.
+    enum class Part { All, Points, Lines };
+    void gatherOnly(Part part) { gathered = part; }
+
     // The overlay of one object at the view (scale, offset): its unlocked,
     // unselected vertices as points, its selected ones with `icon` (or
     // `frozenIcon` on a vertex whose texture is frozen; 0 for none), and the
@@ -63,4 +69,5 @@ private:
     std::vector<Point> points;
     std::vector<Icon> icons[2];
     std::vector<QLineF> lines;
+    Part gathered = Part::All;
 };

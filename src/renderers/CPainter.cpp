@@ -413,7 +413,22 @@ void CPainter::end(bool resolve, QRect rect)
     QGLFramebufferObject::blitFramebuffer(texture_fbo, rect, draw_fbo, rect, GL_COLOR_BUFFER_BIT, GL_LINEAR);
 }
 
-void CPainter::drawTo(QRect rect, bool replace)
+void CPainter::drawOver(QRect rect)
+{
+    if (!valid)
+        return;
+    breakBatch();
+    setProfileSmoothing();
+    const float l = float(rect.left());
+    const float t = float(rect.top());
+    const float r = float(rect.right()) + 1;
+    const float b = float(rect.bottom()) + 1;
+    drawPremultipliedTexture(texture_fbo->texture(), drawToTextureFilter,
+                             {l, t, r, b, l / fboWidth, 1 - t / fboHeight, r / fboWidth, 1 - b / fboHeight}, true,
+                             true);
+}
+
+void CPainter::drawTo(QRect rect, bool replace, bool overAlpha)
 {
     if (!valid)
         return;
@@ -426,10 +441,11 @@ void CPainter::drawTo(QRect rect, bool replace)
     drawPremultipliedTexture(texture_fbo->texture(), drawToTextureFilter,
                              {l, t, r + 2, b + 2, l / fboWidth, 1 - t / fboHeight, (r + 1) / fboWidth,
                               1 - (b + 1) / fboHeight},
-                             !replace);
+                             !replace, overAlpha);
 }
 
-void CPainter::drawPremultipliedTexture(GLuint texture, GLint filter, const TexturedQuad& quad, bool blend)
+void CPainter::drawPremultipliedTexture(GLuint texture, GLint filter, const TexturedQuad& quad, bool blend,
+                                        bool overAlpha)
 {
     QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
     glDisable(GL_LIGHTING);
@@ -438,7 +454,7 @@ void CPainter::drawPremultipliedTexture(GLuint texture, GLint filter, const Text
     glColor4f(1, 1, 1, 1);
     glEnable(GL_BLEND);
     f->glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
-    f->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
+    f->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, overAlpha ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);

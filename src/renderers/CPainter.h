@@ -86,7 +86,21 @@ public:
     // the target's: what blending gives over a target cleared to
     // transparent black, without clearing it first. The quad covers the
     // rectangle and one more pixel right and below.
-    void drawTo(QRect rect, bool replace = false);
+    // With `overAlpha` the target keeps of its alpha what the copy leaves
+    // uncovered (see drawPremultipliedTexture).
+    void drawTo(QRect rect, bool replace = false, bool overAlpha = false);
+    // The rectangle's pixels as they are, as one more layer over the
+    // target's: a layer of objects drawn on transparent black gives what
+    // they give drawn on the target.
+    void drawOver(QRect rect);
+    // A layer of its own, composed over a scene later: what is drawn into
+    // it through another painter is composed with drawOver, so that its
+    // alpha says what it covers.
+    void setLayerOfItsOwn(bool on) { layerOfItsOwn = on; }
+    bool isLayerOfItsOwn() const { return layerOfItsOwn; }
+    // What a stamp or picture leaves of the alpha below: all of it on a
+    // scene (alphas add), what it does not cover on a layer of its own.
+    GLenum stampAlphaKept() const { return layerOfItsOwn ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE; }
     // A quad on the bound target, from its top-left to its bottom-right
     // corner, and the texture coordinates those two corners take.
     struct TexturedQuad
@@ -98,8 +112,11 @@ public:
     // with `filter`, in the target's current projection (without `blend`
     // its pixels replace the target's); the texture stays bound with that
     // filter and blending is left on. The context must be current.
+    // With `overAlpha` the alpha blends as the colour does (what the target
+    // keeps of its own is what the texture leaves uncovered); otherwise the
+    // alphas add.
     static void drawPremultipliedTexture(GLuint texture, GLint filter, const TexturedQuad& quad,
-                                         bool blend = true);
+                                         bool blend = true, bool overAlpha = false);
     void drawPainter(float x, float y, CPainter* source, bool alphaBlend, bool premultiplied);
     void drawTo(float x, float y, bool clear, float scale, bool premultiplied);
     void runShader(int unused);
@@ -354,6 +371,7 @@ private:
     };
     // Draws what the batch holds and applies a deferred bracket end.
     void flushBatch();
+    bool layerOfItsOwn = false;
     // The same before any operation that sets GL state of its own: what the
     // painter knows of the state and the matrices is forgotten.
     void breakBatch();

@@ -468,7 +468,7 @@ void CPainter::drawTexture(float x, float y, unsigned int textureId, int width, 
         return;
     breakBatch();
     glEnable(GL_BLEND);
-    glFunctions->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
+    glFunctions->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, stampAlphaKept());
     bindAddedTexture(textureId);
     stampWidth = width;
     stampHeight = height;
@@ -510,7 +510,7 @@ void CPainter::drawImage(float x1, float y1, float x2, float y2, float x3, float
         return;
     breakBatch();
     glEnable(GL_BLEND);
-    glFunctions->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
+    glFunctions->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, stampAlphaKept());
     bindAddedTexture(textureId);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();

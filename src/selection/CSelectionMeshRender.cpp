@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "canvas/CRenderArea.h"
+#include "document/CDrawn.h"
 #include "document/CVeluminaSettings.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
@@ -436,7 +437,13 @@ void CSelectionMeshRender::circularDrag(int x, int y)
 
 void CSelectionMeshRender::startMoveFromPress()
 {
-    commit();
+    // On a large drawing the snapshot costs a good part of a second: a
+    // click that selects a point does not pay it.
+    CDrawn* drawn = renderArea ? renderArea->getDrawn() : nullptr;
+    if (drawn && drawn->isSnapToGridEnabled)
+        commit();
+    else
+        moveSnapshotOwed = true;
     setMove(false);
 }
 

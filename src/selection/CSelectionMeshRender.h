@@ -205,8 +205,11 @@ private:
     void notifyVerticesMovedConfirm();
     void notifyVerticesScaledConfirm();
     // A press that starts a move: the undo snapshot comes before the move
-    // snaps anything to the grid.
+    // snaps anything to the grid, or else before its first step (a click
+    // that moves nothing changes nothing to undo).
     void startMoveFromPress();
+    // The undo snapshot a move owes before its first step.
+    bool moveSnapshotOwed = false;
     // The circular press of both circular modes; true when it took or
     // dropped a vertex.
     bool circularPress(int x, int y, bool clearFirst);

@@ -199,6 +199,7 @@ void CSelectionMeshRender::setScale(bool vertically, bool horizontally, bool pen
 
 void CSelectionMeshRender::confirm()
 {
+    moveSnapshotOwed = false;
     if (isMoving) {
         if (renderArea)
             mousePosWhenStopMoving = QPointF(renderArea->mousePos);
@@ -234,6 +235,10 @@ void CSelectionMeshRender::cancel()
 
 void CSelectionMeshRender::moveStep()
 {
+    if (moveSnapshotOwed) {
+        moveSnapshotOwed = false;
+        commit();
+    }
     const bool repaintAllowed = notifyVerticesWillMove();
     CDrawn* drawn = renderArea->getDrawn();
     const C2DVertex anchor = drawn && drawn->isSnapToGridEnabled

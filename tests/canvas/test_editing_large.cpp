@@ -4,13 +4,17 @@
 // drawing shows it, and the colour dropper picks from the finished picture
 // while a large drawing is still being drawn in turns.
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 #include <cmath>
 
 #include "canvas/PictureDifference.h"
 #include "colour/CHSVColorWidget.h"
+#include "document/CDrawn.h"
 #include "document/CVeluminaSettings.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
@@ -40,7 +44,11 @@ protected:
     void TearDown() override
     {
         CRenderArea::setLayerFillSliceMs(savedSliceMs);
+        CRenderArea::setLeastEditingLayerObjects(savedLeastEditing);
         ProgramWindowTest::TearDown();
+        // The canvases of the tests after come up where the pointer was
+        // left.
+        restoreInputAsTheDisplayStartsIt();
     }
 
     CFrame* frame() const { return canvas->getKeyFrame(); }
@@ -92,6 +100,7 @@ protected:
     }
 
     const double savedSliceMs = CRenderArea::layerFillSliceMs();
+    const long long savedLeastEditing = CRenderArea::leastEditingLayerObjects();
 };
 
 // The overlay of a pen object, seen against the same picture without it: a
@@ -179,8 +188,173 @@ TEST_F(EditingOnScreen, AnObjectsPointsAndHandleLinesAreWhereTheyWereInALargeDra
     const QImage largePlain = shownPicture();
     key(Qt::Key_Tab);
     const QImage large = shownPicture();
+    EXPECT_TRUE(canvas->isComposingOverlayLayer());
     expectOverlayOf(large, largePlain, overlay);
     EXPECT_LE(differingPixels(small.copy(around), large.copy(around), 2), 0);
+}
+
+namespace {
+
+// Blobs of lines and cubics over the page, overlapping: every third fill
+// half transparent, most stroked, every fourth with an even-odd hole.
+QByteArray overlappingBlobs(int paths)
+{
+    QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='1920' height='1080'>";
+    for (int i = 0; i < paths; ++i) {
+        const double x = 60 + (i * 211) % 1780;
+        const double y = 60 + (i * 97) % 940;
+        const double r = 20 + (i * 13) % 45;
+        auto at = [&](double dx, double dy) { return QByteArray::number(x + dx * r, 'f', 1) + "," +
+                                                     QByteArray::number(y + dy * r, 'f', 1); };
+        QByteArray d = "M" + at(-1, 0) + " C" + at(-1, -0.8) + " " + at(0.3, -1.2) + " " + at(1, -0.3) + " L" +
+                       at(0.8, 0.7) + " C" + at(0.2, 1.1) + " " + at(-0.6, 0.9) + " " + at(-1, 0) + " Z";
+        if (i % 4 == 0)
+            d += " M" + at(-0.3, -0.2) + " L" + at(0.3, -0.2) + " L" + at(0.2, 0.3) + " L" + at(-0.3, 0.3) + " Z";
+        svg += "<path d='" + d + "' fill='#" + QByteArray::number(0x305070 + (i % 29) * 0x050b03, 16) + "'";
+        if (i % 3 == 0)
+            svg += " fill-opacity='0.5'";
+        if (i % 4 == 0)
+            svg += " fill-rule='evenodd'";
+        if (i % 8 != 7)
+            svg += " stroke='#1b2b3b' stroke-width='" + QByteArray::number(1 + i % 3) + "'";
+        svg += "/>";
+    }
+    return svg + "</svg>";
+}
+
+} // namespace
+
+namespace {
+
+// In either rendering profile, as the program starts in the one its
+// settings file names.
+class UpperLayerOnScreen : public EditingOnScreen, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        savedSettings = CVeluminaSettings::Instance;
+        {
+            QSettings file(CVeluminaSettings::GetApplicationSettingsFileName(), QSettings::IniFormat);
+            file.setValue("useHighProfileRendering", GetParam());
+        }
+        settings = std::make_unique<CVeluminaSettings>();
+        CVeluminaSettings::Instance = settings.get();
+        EditingOnScreen::SetUp();
+    }
+
+    void TearDown() override
+    {
+        EditingOnScreen::TearDown();
+        QFile::remove(CVeluminaSettings::GetApplicationSettingsFileName());
+        settings.reset();
+        CVeluminaSettings::Instance = savedSettings;
+    }
+
+    std::unique_ptr<CVeluminaSettings> settings;
+    CVeluminaSettings* savedSettings = nullptr;
+};
+
+} // namespace
+
+// An object in the middle of a large imported drawing, selected whole and
+// dragged in edit mode: the many objects above it are drawn once into a
+// layer of their own, as is the editing overlay of all the others, and the
+// frames show what drawing them all one by one shows, before and after the
+// drag. The two differ only on edges, where the layer's eight-bit colours
+// round otherwise (mostly by a level or two; the high profile's layer is
+// smoothed over its samples before it is composed, the scene after), and
+// where the selection's points lie on other objects' handle lines (drawn
+// over them, not under).
+TEST_P(UpperLayerOnScreen, ASelectionUnderManyObjectsIsDrawnAsInOnePass)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("blobs.svg");
+    {
+        QFile svg(file);
+        ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+        svg.write(overlappingBlobs(1400));
+    }
+    prompts.openFile = [file](const QString&, const QString&) { return file; };
+    ASSERT_NO_FATAL_FAILURE(chooseFromMenu("File", "Import svg file"));
+    const std::vector<C2DMesh*>& objects = frame()->meshes;
+    ASSERT_GT(objects.size(), 9000u);
+    shownPicture();
+
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(canvas->isEditMode);
+    // A point of an object a third of the way up the order, away from the
+    // canvas's edges.
+    C2DMesh* chosen = nullptr;
+    QPoint at;
+    for (size_t i = objects.size() / 3; i < objects.size() && !chosen; ++i) {
+        C2DMesh* object = objects[i];
+        if (!object || object->isInvalid || object->vertices.empty() || object->hasDummyNature())
+            continue;
+        at = onScreen(object->vertices.front()->x, object->vertices.front()->y);
+        if (canvas->rect().adjusted(60, 60, -60, -60).contains(at))
+            chosen = object;
+    }
+    ASSERT_TRUE(chosen);
+    doubleClick(canvas, at);
+
+    // Without the layers, every frame draws the objects above the selection
+    // over it one by one, and every object's overlay.
+    auto withoutUpperLayer = [&] {
+        CRenderArea::setLeastEditingLayerObjects(1LL << 40);
+        canvas->refresh(true);
+        const QImage picture = shownPicture();
+        EXPECT_FALSE(canvas->isComposingUpperLayer());
+        EXPECT_FALSE(canvas->isComposingOverlayLayer());
+        CRenderArea::setLeastEditingLayerObjects(savedLeastEditing);
+        canvas->refresh(true);
+        return picture;
+    };
+    auto expectAsInOnePass = [&](const char* when) {
+        const QImage layered = shownPicture();
+        EXPECT_TRUE(canvas->isComposingUpperLayer()) << when;
+        EXPECT_TRUE(canvas->isComposingOverlayLayer()) << when;
+        const QImage reference = withoutUpperLayer();
+        const int pixels = layered.width() * layered.height();
+        const int rounded = differingPixels(layered, reference, 2);
+        qInfo("%s: %d of %d pixels differ by more than 2 levels", when, rounded, pixels);
+        EXPECT_LT(rounded, pixels / 200) << when;
+        EXPECT_EQ(differingPixels(layered, reference, 96), 0) << when;
+    };
+    expectAsInOnePass("selected");
+
+    const QPointF before(chosen->vertices.front()->x, chosen->vertices.front()->y);
+    drag(canvas, {at, at + QPoint(30, 24)});
+    ASSERT_GT(chosen->vertices.front()->x, before.x() + 20);
+    expectAsInOnePass("dragged");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothProfiles, UpperLayerOnScreen, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "High" : "Low"; });
+
+// A click on a point selects it and leaves nothing to undo (on a large
+// drawing the undo step alone took half a second); a drag of the point is
+// one step, which Ctrl+Z takes back.
+TEST_F(EditingOnScreen, AClickOnAPointLeavesNothingToUndoAndADragOneStep)
+{
+    addPenStroke(canvas, {{400, 400}, {700, 450}, {1000, 420}}, Ink, 6);
+    const size_t index = frame()->meshes.size() - 1;
+    auto point = [&] { return frame()->meshes[index]->vertices[1]; };
+    CDrawn* document = canvas->getDrawn();
+    document->clearChanges();
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(canvas->isEditMode);
+    const QPoint at = onCanvas(point());
+    click(canvas, at);
+    ASSERT_EQ(canvas->selectionStore->vertices, std::vector<C2DVertex*>{point()});
+    EXPECT_EQ(document->getChanges().size(), 0);
+
+    const QPointF before(point()->x, point()->y);
+    drag(canvas, {at, at + QPoint(40, 30)});
+    EXPECT_GT(point()->x, before.x() + 20);
+    EXPECT_EQ(document->getChanges().size(), 1);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(QPointF(point()->x, point()->y), before);
 }
 
 // The colour dropper while a large drawing is drawn in turns after a wheel
