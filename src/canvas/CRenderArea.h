@@ -868,6 +868,8 @@ private:
     bool spanLayerable(const std::vector<C2DMesh*>& objects, long long from, long long count);
     // Makes sure the upper layer from `from` is built or being built: its
     // first turn now when the frozen layer is whole, otherwise after it.
+    // A layer of objects[from, count) as the frame and view stand now.
+    ObjectLayer objectLayerNow(long long from, long long count) const;
     // False when the layer's painter cannot be made.
     bool prepareUpperLayer(const std::vector<C2DMesh*>& objects, long long from, long long count);
     // As prepareUpperLayer, for the overlay layer of a drawing in edit mode.

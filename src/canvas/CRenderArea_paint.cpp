@@ -773,29 +773,27 @@ bool CRenderArea::spanLayerable(const std::vector<C2DMesh*>& objects, long long 
     return layerable;
 }
 
+CRenderArea::ObjectLayer CRenderArea::objectLayerNow(long long from, long long count) const
+{
+    ObjectLayer layer;
+    layer.frame = getKeyFrame();
+    layer.from = from;
+    layer.count = count;
+    layer.draws = frozenLayerDraws;
+    layer.scale = scale;
+    layer.sx = offsetX;
+    layer.sy = offsetY;
+    return layer;
+}
+
 bool CRenderArea::prepareUpperLayer(const std::vector<C2DMesh*>& objects, long long from, long long count)
 {
-    ObjectLayer wanted;
-    wanted.frame = getKeyFrame();
-    wanted.from = from;
-    wanted.count = count;
-    wanted.draws = frozenLayerDraws;
-    wanted.scale = scale;
-    wanted.sx = offsetX;
-    wanted.sy = offsetY;
-    return prepareObjectLayer(objects, upperLayer, wanted, upperLayerPainter);
+    return prepareObjectLayer(objects, upperLayer, objectLayerNow(from, count), upperLayerPainter);
 }
 
 bool CRenderArea::prepareOverlayLayer(const std::vector<C2DMesh*>& objects, long long count)
 {
-    ObjectLayer wanted;
-    wanted.frame = getKeyFrame();
-    wanted.from = 0;
-    wanted.count = count;
-    wanted.draws = frozenLayerDraws;
-    wanted.scale = scale;
-    wanted.sx = offsetX;
-    wanted.sy = offsetY;
+    ObjectLayer wanted = objectLayerNow(0, count);
     wanted.live = overlayLive;
     return prepareObjectLayer(objects, overlayLayer, wanted, overlayLayerPainter);
 }
@@ -1119,10 +1117,7 @@ bool CRenderArea::describeShownPicture(std::vector<quint32>& key)
         // The objects above the selection are the upper layer's, which must
         // be whole and built for them.
         liveEnd = upperLayerFrom(objects, index, count);
-        if (liveEnd < count
-            && (!upperLayer.started || upperLayer.from != liveEnd || upperLayer.count != count
-                || upperLayer.draws != frozenLayerDraws || upperLayer.frame != frame || upperLayer.scale != scale
-                || upperLayer.sx != offsetX || upperLayer.sy != offsetY))
+        if (liveEnd < count && (!upperLayer.started || !upperLayer.sameAs(objectLayerNow(liveEnd, count))))
             return false;
     }
     w.wide(quint64(liveFrom));
@@ -1189,10 +1184,9 @@ void CRenderArea::drawOverlays()
         // A large drawing's overlay comes from its layer as far as its turns
         // have drawn it (none while the view moves), and that of what the
         // selection touches over it.
-        overlayLayerComposed = overlayWanted && overlayLayer.started && overlayLayer.count == shown
-                               && overlayLayer.frame == frame && overlayLayer.draws == frozenLayerDraws
-                               && overlayLayer.scale == scale && overlayLayer.sx == offsetX
-                               && overlayLayer.sy == offsetY && overlayLayer.live == overlayLive;
+        ObjectLayer now = objectLayerNow(0, shown);
+        now.live = overlayLive;
+        overlayLayerComposed = overlayWanted && overlayLayer.started && overlayLayer.sameAs(now);
         if (overlayLayerComposed)
             composeLayer(overlayLayerPainter);
         if (overlayWanted) {

@@ -415,6 +415,16 @@ void CPainter::end(bool resolve, QRect rect)
 
 void CPainter::drawOver(QRect rect)
 {
+    drawRectOfTexture(rect, 0, true, true);
+}
+
+void CPainter::drawTo(QRect rect, bool replace, bool overAlpha)
+{
+    drawRectOfTexture(rect, 1, !replace, overAlpha);
+}
+
+void CPainter::drawRectOfTexture(QRect rect, float stretch, bool blend, bool overAlpha)
+{
     if (!valid)
         return;
     breakBatch();
@@ -424,24 +434,9 @@ void CPainter::drawOver(QRect rect)
     const float r = float(rect.right()) + 1;
     const float b = float(rect.bottom()) + 1;
     drawPremultipliedTexture(texture_fbo->texture(), drawToTextureFilter,
-                             {l, t, r, b, l / fboWidth, 1 - t / fboHeight, r / fboWidth, 1 - b / fboHeight}, true,
-                             true);
-}
-
-void CPainter::drawTo(QRect rect, bool replace, bool overAlpha)
-{
-    if (!valid)
-        return;
-    breakBatch();
-    setProfileSmoothing();
-    const float l = float(rect.left());
-    const float t = float(rect.top());
-    const float r = float(rect.right());
-    const float b = float(rect.bottom());
-    drawPremultipliedTexture(texture_fbo->texture(), drawToTextureFilter,
-                             {l, t, r + 2, b + 2, l / fboWidth, 1 - t / fboHeight, (r + 1) / fboWidth,
-                              1 - (b + 1) / fboHeight},
-                             !replace, overAlpha);
+                             {l, t, r + stretch, b + stretch, l / fboWidth, 1 - t / fboHeight, r / fboWidth,
+                              1 - b / fboHeight},
+                             blend, overAlpha);
 }
 
 void CPainter::drawPremultipliedTexture(GLuint texture, GLint filter, const TexturedQuad& quad, bool blend,

@@ -372,6 +372,9 @@ private:
     // Draws what the batch holds and applies a deferred bracket end.
     void flushBatch();
     bool layerOfItsOwn = false;
+    // The texture's pixels of the rectangle onto the target, the quad
+    // `stretch` pixels wider and taller.
+    void drawRectOfTexture(QRect rect, float stretch, bool blend, bool overAlpha);
     // The same before any operation that sets GL state of its own: what the
     // painter knows of the state and the matrices is forgotten.
     void breakBatch();
