@@ -856,6 +856,12 @@ private:
     void rebuildFrozenLayer(const std::vector<C2DMesh*>& objects, long long count, long long index);
     void startFrozenLayerFill(const std::vector<C2DMesh*>& objects, long long from, long long end,
                               long long count);
+    // A fill of objects[from, end) anew into `painter`, for the frame as it
+    // stands (its first objectsEnd objects checked between turns).
+    void beginLayerFill(const std::vector<C2DMesh*>& objects, CPainter* painter, long long from, long long end,
+                        long long objectsEnd, long long count);
+    // The fill's turn in the frame that starts it.
+    void drawFirstTurnNow(const std::vector<C2DMesh*>& objects);
     // objects[from, count) over the scene, or the objects of
     // offScreenRenderList alone when it holds any.
     void drawLiveObjects(const std::vector<C2DMesh*>& objects, long long from, long long count);

@@ -836,19 +836,8 @@ void CRenderArea::startObjectLayerFill(const std::vector<C2DMesh*>& objects, Obj
     std::vector<double> state;
     if (chained)
         state = std::move(fill.leftState);
-    fill = LayerFill();
-    fill.active = true;
-    fill.frame = layer.frame;
-    fill.next = layer.from;
-    fill.startedAt = layer.from;
-    fill.end = overlay ? 2 * layer.count : layer.count;
-    fill.count = layer.count;
-    fill.draws = layer.draws;
-    fill.painter = painter;
+    beginLayerFill(objects, painter, layer.from, overlay ? 2 * layer.count : layer.count, layer.count, layer.count);
     fill.overlay = overlay;
-    fill.first = objects[0];
-    fill.last = objects[size_t(layer.count - 1)];
-    fill.sinceShown.start();
     fill.leftState = std::move(state);
     if (chained) {
         // Following the last turn of the layer before: the next turn begins
@@ -856,12 +845,9 @@ void CRenderArea::startObjectLayerFill(const std::vector<C2DMesh*>& objects, Obj
         fill.clearFirst = true;
         return;
     }
-    // In a frame, before the scene: the first turn now, half of one between
-    // frames.
+    // In a frame, before the scene.
     painter->begin(true, true);
-    fillFrozenLayer(objects, sliceMs / 2);
-    if (fill.active)
-        resumeFillAfterPaint();
+    drawFirstTurnNow(objects);
 }
 
 void CRenderArea::drawUpperLayer(const SceneBelow& below, long long count)
@@ -992,6 +978,13 @@ void CRenderArea::rebuildFrozenLayer(const std::vector<C2DMesh*>& objects, long 
 void CRenderArea::startFrozenLayerFill(const std::vector<C2DMesh*>& objects, long long from, long long end,
                                        long long count)
 {
+    beginLayerFill(objects, frozenLayerPainter, from, end, end, count);
+    drawFirstTurnNow(objects);
+}
+
+void CRenderArea::beginLayerFill(const std::vector<C2DMesh*>& objects, CPainter* painter, long long from,
+                                 long long end, long long objectsEnd, long long count)
+{
     LayerFill& fill = layerFill;
     fill = LayerFill();
     fill.active = true;
@@ -1001,14 +994,18 @@ void CRenderArea::startFrozenLayerFill(const std::vector<C2DMesh*>& objects, lon
     fill.end = end;
     fill.count = count;
     fill.draws = frozenLayerDraws;
-    fill.painter = frozenLayerPainter;
-    fill.first = end > 0 ? objects[0] : nullptr;
-    fill.last = end > 0 ? objects[size_t(end - 1)] : nullptr;
+    fill.painter = painter;
+    fill.first = objectsEnd > 0 ? objects[0] : nullptr;
+    fill.last = objectsEnd > 0 ? objects[size_t(objectsEnd - 1)] : nullptr;
     fill.sinceShown.start();
+}
+
+void CRenderArea::drawFirstTurnNow(const std::vector<C2DMesh*>& objects)
+{
     // The frame that starts the fill composes and shows it after its turn:
     // the turn takes half the time of those between frames.
     fillFrozenLayer(objects, sliceMs / 2);
-    if (fill.active)
+    if (layerFill.active)
         resumeFillAfterPaint();
 }
 
