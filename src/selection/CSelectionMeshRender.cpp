@@ -441,7 +441,7 @@ void CSelectionMeshRender::startMoveFromPress()
     // click that selects a point does not pay it.
     CDrawn* drawn = renderArea ? renderArea->getDrawn() : nullptr;
     if (drawn && drawn->isSnapToGridEnabled)
-        commit();
+        commitMove();
     else
         moveSnapshotOwed = true;
     setMove(false);

@@ -208,7 +208,10 @@ private:
     // snaps anything to the grid, or else before its first step (a click
     // that moves nothing changes nothing to undo).
     void startMoveFromPress();
-    // The undo snapshot a move owes before its first step.
+    // The undo step of a move of the selection: the moved objects' vertices
+    // alone, or the whole document when the move poses a skeleton.
+    void commitMove();
+    // The undo step a move owes before its first step.
     bool moveSnapshotOwed = false;
     // The circular press of both circular modes; true when it took or
     // dropped a vertex.

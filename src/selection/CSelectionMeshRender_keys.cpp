@@ -42,7 +42,7 @@ void CSelectionMeshRender::keyDown(int key)
     case Qt::Key_G:
         if (!ctrl) {
             if (!isPlaying())
-                commit();
+                commitMove();
             setMove(true);
             notifyVerticesWillMove();
         }

@@ -9,6 +9,7 @@
 
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
+#include "document/CDrawnVerticesCommit.h"
 #include "document/CVeluminaSettings.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
@@ -233,11 +234,23 @@ void CSelectionMeshRender::cancel()
 // ---------------------------------------------------------------------------
 // Steps
 
+void CSelectionMeshRender::commitMove()
+{
+    CDrawn* drawn = renderArea ? renderArea->getDrawn() : nullptr;
+    if (!drawn)
+        return;
+    const std::vector<C2DVertex*>& moved = renderArea->selectionStore->vertices;
+    if (CDrawnVerticesCommit::MovesOnlyTheirObjects(moved))
+        drawn->commit(new CDrawnVerticesCommit(drawn, moved));
+    else
+        commit();
+}
+
 void CSelectionMeshRender::moveStep()
 {
     if (moveSnapshotOwed) {
         moveSnapshotOwed = false;
-        commit();
+        commitMove();
     }
     const bool repaintAllowed = notifyVerticesWillMove();
     CDrawn* drawn = renderArea->getDrawn();

@@ -15,6 +15,7 @@
 #include "canvas/PictureDifference.h"
 #include "colour/CHSVColorWidget.h"
 #include "document/CDrawn.h"
+#include "document/CDrawnCommit.h"
 #include "document/CVeluminaSettings.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
@@ -334,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(BothProfiles, UpperLayerOnScreen, ::testing::Values(fal
 
 // A click on a point selects it and leaves nothing to undo (on a large
 // drawing the undo step alone took half a second); a drag of the point is
-// one step, which Ctrl+Z takes back.
+// one step, of the moved object alone, which Ctrl+Z takes back.
 TEST_F(EditingOnScreen, AClickOnAPointLeavesNothingToUndoAndADragOneStep)
 {
     addPenStroke(canvas, {{400, 400}, {700, 450}, {1000, 420}}, Ink, 6);
@@ -352,9 +353,11 @@ TEST_F(EditingOnScreen, AClickOnAPointLeavesNothingToUndoAndADragOneStep)
     const QPointF before(point()->x, point()->y);
     drag(canvas, {at, at + QPoint(40, 30)});
     EXPECT_GT(point()->x, before.x() + 20);
-    EXPECT_EQ(document->getChanges().size(), 1);
+    ASSERT_EQ(document->getChanges().size(), 1);
+    EXPECT_TRUE(document->getChanges().last()->objects.empty()) << "the step copies no object";
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(QPointF(point()->x, point()->y), before);
+    EXPECT_EQ(canvas->selectionStore->vertices, std::vector<C2DVertex*>{point()}) << "the point stays selected";
 }
 
 // The colour dropper while a large drawing is drawn in turns after a wheel

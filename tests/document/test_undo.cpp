@@ -4,6 +4,7 @@
 #include "canvas/CRenderArea.h"
 #include "document/CDrawn.h"
 #include "document/CDrawnCommit.h"
+#include "document/CDrawnVerticesCommit.h"
 #include "document/CVeluminaSettings.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
@@ -142,6 +143,107 @@ TEST_P(UndoSnapshotsOfKeyframes, ShareArraysInsteadOfCopyingThem)
 }
 
 INSTANTIATE_TEST_SUITE_P(StillAndAnimated, UndoSnapshotsOfKeyframes, ::testing::Bool());
+
+namespace {
+
+// Where a vertex is, with its control points.
+struct Place
+{
+    float x, y, cp1x, cp1y, cp2x, cp2y;
+    explicit Place(const C2DVertex* v) : x(v->x), y(v->y), cp1x(v->cp1x), cp1y(v->cp1y), cp2x(v->cp2x), cp2y(v->cp2y) {}
+    bool operator==(const Place& o) const
+    {
+        return x == o.x && y == o.y && cp1x == o.cp1x && cp1y == o.cp1y && cp2x == o.cp2x && cp2y == o.cp2y;
+    }
+};
+
+std::vector<Place> placesOf(const C2DMesh* object)
+{
+    std::vector<Place> places;
+    for (const C2DVertex* v : object->vertices)
+        places.emplace_back(v);
+    return places;
+}
+
+// What a drag of the selection does to it, on frame `frame`.
+void moveBy(const std::vector<C2DVertex*>& vertices, float dx, float dy)
+{
+    for (C2DVertex* v : vertices) {
+        v->x += dx;
+        v->y += dy;
+        v->updateFollowingPoints();
+    }
+}
+
+} // namespace
+
+// The undo step of a move notes the moved objects alone (an object, the
+// handle object of its vertex) and writes their vertices back where they
+// stand: undone after a later step of the whole document, whose undo made
+// every object anew and put back one the later command deleted, it finds
+// them by their places; the frame the move was made at comes back with
+// the keyframes as they were.
+TEST_F(UndoSnapshots, AMoveStepPutsTheMovedVerticesBackWhereTheyStand)
+{
+    addPenObject({{0, 0}, {10, 0}, {10, 10}});
+    C2DMesh* moved = addPenObject({{100, 100}, {200, 100}, {200, 200}});
+    C2DMesh* handle = addHandle(moved, 1);
+    ASSERT_TRUE(handle);
+    CFrame* frame = drawn->getFrame();
+    const size_t movedPlace = size_t(moved->getIndex());
+    const size_t handlePlace = size_t(handle->getIndex());
+    window->goToFrame(2, false, true, false, false);
+    moved->saveKeyFrame(2);
+    const std::vector<Place> before = placesOf(moved);
+    const std::vector<Place> handleBefore = placesOf(handle);
+    const int keyframesBefore = moved->get(1)->keyframes.size();
+
+    const std::vector<C2DVertex*> selection{moved->get(1), handle->get(0)};
+    auto* step = new CDrawnVerticesCommit(drawn, selection);
+    EXPECT_EQ(step->notedObjects(), 2u) << "the object and its handle object, nothing else";
+    EXPECT_TRUE(step->objects.empty());
+    drawn->commit(step);
+    moveBy(selection, 40, -30);
+    ASSERT_NE(placesOf(moved), before);
+    // Later: another frame, then a command with a snapshot of the whole
+    // document that deletes the first object.
+    window->goToFrame(5, false, true, false, false);
+    drawn->commit();
+    frame->deleteMesh(frame->get(0));
+
+    drawn->rollback();
+    ASSERT_EQ(drawn->getChanges().size(), 1);
+    ASSERT_NE(drawn->getFrame()->get(0), moved) << "the objects are made anew";
+    drawn->rollback();
+    EXPECT_EQ(drawn->currentFrame, 2);
+    frame = drawn->getFrame();
+    ASSERT_EQ(frame->meshes.size(), 1 + 2u);
+    const C2DMesh* restored = frame->meshes[movedPlace];
+    EXPECT_EQ(placesOf(restored), before);
+    EXPECT_EQ(placesOf(frame->meshes[handlePlace]), handleBefore);
+    EXPECT_EQ(restored->get(1)->keyframes.size(), keyframesBefore);
+    EXPECT_FLOAT_EQ(restored->get(1)->keyframes.at(2).x, before[1].x);
+    expectDocumentInvariants(drawn);
+    EXPECT_FALSE(drawn->hasChanges());
+}
+
+// Should the document hold other objects than the move left (a command
+// that changed it without an undo step of its own), the step writes into
+// none of them.
+TEST_F(UndoSnapshots, AMoveStepWritesIntoNoOtherObjects)
+{
+    C2DMesh* first = addPenObject({{0, 0}, {10, 0}, {10, 10}});
+    C2DMesh* moved = addPenObject({{100, 100}, {200, 100}, {200, 200}});
+    C2DMesh* last = addPenObject({{300, 300}, {400, 300}, {400, 400}});
+    drawn->commit(new CDrawnVerticesCommit(drawn, {last->get(0)}));
+    drawn->getFrame()->deleteMesh(first);
+    const std::vector<Place> movedBefore = placesOf(moved);
+    moveBy({last->get(0)}, 5, 5);
+    const std::vector<Place> lastBefore = placesOf(last);
+    drawn->rollback();
+    EXPECT_EQ(placesOf(moved), movedBefore);
+    EXPECT_EQ(placesOf(last), lastBefore);
+}
 
 struct LimitCase {
     int limit;

@@ -1,0 +1,144 @@
+#include "document/CDrawnVerticesCommit.h"
+
+#include <QDebug>
+#include <unordered_set>
+
+#include "canvas/CRenderArea.h"
+#include "document/CDrawn.h"
+#include "model/C2DMesh.h"
+#include "model/C2DVertex.h"
+#include "model/CFrame.h"
+#include "model/CObjectPlaces.h"
+#include "selection/CBonesMeshRender.h"
+#include "shell/CRenderWindow.h"
+
+namespace {
+
+// The objects a move of `moved` changes, each once, in the order met.
+std::vector<C2DMesh*> objectsMovedBy(const std::vector<C2DVertex*>& moved)
+{
+    std::vector<C2DMesh*> objects;
+    std::unordered_set<const C2DMesh*> met;
+    const auto note = [&](C2DMesh* object) {
+        if (object && met.insert(object).second)
+            objects.push_back(object);
+    };
+    for (const C2DVertex* v : moved) {
+        if (!v)
+            continue;
+        if (v->getFollowed())
+            note(v->getFollowed()->owner);
+        if (!v->owner || met.count(v->owner))
+            continue;
+        note(v->owner);
+        for (C2DMesh* handle : v->owner->dummies())
+            note(handle);
+    }
+    return objects;
+}
+
+qint64 heapBlock(size_t bytes)
+{
+    // What the allocator takes for a block: its header, rounded to 16.
+    return bytes == 0 ? 0 : qint64((bytes + 8 + 15) / 16 * 16);
+}
+
+} // namespace
+
+bool CDrawnVerticesCommit::MovesOnlyTheirObjects(const std::vector<C2DVertex*>& moved)
+{
+    for (const C2DVertex* v : moved)
+        if (v && v->owner && v->owner->kind == CBonesMeshRender::Kind)
+            return false;
+    return true;
+}
+
+CDrawnVerticesCommit::CDrawnVerticesCommit(CDrawn* document, const std::vector<C2DVertex*>& moved)
+    : CDrawnCommit(document, Empty())
+{
+    if (!drawn)
+        return;
+    currentFrame = drawn->currentFrame;
+    CFrame* frame = drawn->getFrame();
+    if (!frame)
+        return;
+    objectCount = frame->meshes.size();
+    const std::vector<C2DMesh*> objects = objectsMovedBy(moved);
+    if (objects.empty())
+        return;
+    const CObjectPlaces places(frame->meshes);
+
+    noted.reserve(objects.size());
+    for (C2DMesh* object : objects) {
+        const long place = places.placeOf(object);
+        if (place < 0)
+            continue;
+        // As a snapshot of the whole document does: what the object shows
+        // is its keyframe at the current frame.
+        object->saveKeyFrame(currentFrame);
+        ObjectState state;
+        state.place = size_t(place);
+        state.vertices.reserve(object->vertices.size());
+        for (const C2DVertex* v : object->vertices) {
+            VertexState s;
+            if (v) {
+                s.x = v->x;
+                s.y = v->y;
+                s.cp1x = v->cp1x;
+                s.cp1y = v->cp1y;
+                s.cp2x = v->cp2x;
+                s.cp2y = v->cp2y;
+                s.keyframes = v->keyframes;
+            }
+            state.vertices.push_back(std::move(s));
+        }
+        bytesHeld += heapBlock(sizeof(VertexState) * state.vertices.capacity());
+        noted.push_back(std::move(state));
+    }
+    bytesHeld += heapBlock(sizeof(ObjectState) * noted.capacity());
+}
+
+void CDrawnVerticesCommit::restoreToArea()
+{
+    if (!drawn)
+        return;
+    CFrame* frame = drawn->getFrame();
+    if (!frame)
+        return;
+    // Back to the frame the move was made at, as any undo does; the visit
+    // stores what the frame left shows first, then the notes are written
+    // over it.
+    if (drawn->currentFrame != currentFrame) {
+        if (CRenderWindow::instance && renderArea && renderArea->getDrawn() == drawn) {
+            CRenderWindow::instance->goToFrame(currentFrame, false, true, true, true);
+        } else {
+            C2DMesh::visitKeyFrame(frame->meshes, drawn->currentFrame, currentFrame);
+            drawn->currentFrame = currentFrame;
+        }
+    }
+    if (frame->meshes.size() != objectCount) {
+        qWarning("CDrawnVerticesCommit::restoreToArea() - the document holds %zu objects where the move left %zu; "
+                 "nothing is moved back",
+                 frame->meshes.size(), objectCount);
+        return;
+    }
+    for (const ObjectState& state : noted) {
+        C2DMesh* object = frame->meshes[state.place];
+        if (!object || object->vertices.size() != state.vertices.size())
+            continue;
+        for (size_t i = 0; i < state.vertices.size(); ++i) {
+            C2DVertex* v = object->vertices[i];
+            if (!v)
+                continue;
+            const VertexState& s = state.vertices[i];
+            v->x = s.x;
+            v->y = s.y;
+            v->cp1x = s.cp1x;
+            v->cp1y = s.cp1y;
+            v->cp2x = s.cp2x;
+            v->cp2y = s.cp2y;
+            v->keyframes = s.keyframes;
+        }
+        object->loadKeyFrame(currentFrame, false);
+    }
+}
