@@ -210,10 +210,10 @@ bool BinaryReader::read()
     // A file is measured against the budget before anything of it is
     // unpacked, so a refused file costs little more than its own size.
     if (watched)
-        watched->setQuiet(true);
+        watched->setFirstLook(true);
     const Declared content = declared();
     if (watched) {
-        watched->setQuiet(false);
+        watched->setFirstLook(false);
         watched->expectWork(workSteps(content) * StepBytes);
     }
     CDocumentReading::SetLastWeighIn(content.bytes());

@@ -33,9 +33,16 @@ qint64 CReadProgressDevice::readData(char* data, qint64 maxSize)
 
 bool CReadProgressDevice::tell()
 {
+    if (stop || !progress)
+        return !stop;
+    const qint64 read = std::min(source.pos(), total);
+    if (firstLook) {
+        if (total > 0 && !progress(LookShare * double(read) / double(total)))
+            stop = true;
+        return !stop;
+    }
     const qint64 whole = total + workTotal;
-    if (!stop && !quiet && progress && whole > 0 &&
-        !progress(double(std::min(source.pos(), total) + std::min(workDone, workTotal)) / double(whole)))
+    if (whole > 0 && !progress(double(read + std::min(workDone, workTotal)) / double(whole)))
         stop = true;
     return !stop;
 }

@@ -26,9 +26,13 @@ public:
     // and how much of it is done, told at once.
     void expectWork(qint64 bytesWorth) { workTotal = std::max<qint64>(0, bytesWorth); }
     bool tellWork(qint64 bytesWorth);
-    // While quiet, reads are not told: a first look through the file that
-    // goes back to its start is no progress of the read.
-    void setQuiet(bool on) { quiet = on; }
+    // A first look through the file that goes back to its start: its
+    // reads are told as the first LookShare of the progress, so that the
+    // window answers and Cancel works while a large file is looked
+    // through; the read after it is told from the start again (a bar that
+    // never goes back stands until the read passes the look).
+    static constexpr double LookShare = 0.02;
+    void setFirstLook(bool on) { firstLook = on; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;
@@ -41,6 +45,6 @@ private:
     const qint64 total;
     qint64 workTotal = 0;
     qint64 workDone = 0;
-    bool quiet = false;
+    bool firstLook = false;
     bool stop = false;
 };
