@@ -4,8 +4,8 @@
 // all over the page, all on the canvas at the opening view, overlapping)
 // imported through File > Import svg file. The user presses Tab (edit mode),
 // clicks a point of an object in the middle of the drawing's order (a
-// selection), drags it, turns the mouse wheel one notch (a zoom) and presses
-// Tab again; each action is a real key, pointer or wheel event, timed until
+// selection), drags it, turns it with R (five pointer moves and a click),
+// turns the mouse wheel one notch (a zoom) and presses Tab again; each action is a real key, pointer or wheel event, timed until
 // the window has drawn the whole result (every turn of its layers) and
 // answers input again, while a thread posts an event every 5 ms and the
 // longest wait of those is kept. The bare baseline is the same actions on a
@@ -61,14 +61,14 @@ struct Editing
 {
     long long objects = 0;
     double importMs = 0;
-    Waited tab, select, drag, zoom, tabOut;
+    Waited tab, select, drag, rotate, zoom, tabOut;
     double residentMiB = 0;
     double shareOnScreen = 0;
 
     double longestWaitMs() const
     {
-        return std::max({tab.longestWaitMs, select.longestWaitMs, drag.longestWaitMs, zoom.longestWaitMs,
-                         tabOut.longestWaitMs});
+        return std::max({tab.longestWaitMs, select.longestWaitMs, drag.longestWaitMs, rotate.longestWaitMs,
+                         zoom.longestWaitMs, tabOut.longestWaitMs});
     }
 };
 
@@ -179,6 +179,17 @@ public:
             }
             QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, to);
         });
+        QTest::qWait(BetweenClicksMs);
+        e.rotate = timed([this, at] {
+            QTest::keyClick(area, Qt::Key_R);
+            QPoint to = at;
+            for (int step = 0; step < 5; ++step) {
+                to += QPoint(2, 0);
+                QTest::mouseMove(area, to);
+                QCoreApplication::processEvents();
+            }
+            QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, to);
+        });
         e.zoom = timed([this, at] {
             wheel(at, 120);
             area->settleView();
@@ -238,6 +249,7 @@ void BM_EditLargeDrawing(benchmark::State& state)
     report(state, "tab", measured.tab, bare.tab);
     report(state, "select", measured.select, bare.select);
     report(state, "drag", measured.drag, bare.drag);
+    report(state, "rotate", measured.rotate, bare.rotate);
     report(state, "zoom", measured.zoom, bare.zoom);
     report(state, "tab_out", measured.tabOut, bare.tabOut);
     state.counters["objects"] = double(measured.objects);

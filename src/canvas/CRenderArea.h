@@ -699,6 +699,10 @@ public:
     };
     LayerableSpan layerableSpan;
 
+    // The undo step of a move, rotation or scale the menu starts; the
+    // selection tool, or null.
+    CSelectionMeshRender* startTransformStep();
+
 public slots:
     void onBoneAsParentTimerTimeout();
 

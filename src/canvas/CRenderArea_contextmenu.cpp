@@ -64,8 +64,7 @@ void CRenderArea::showContextMenu(QPoint pos)
         addItem(contextMenu, tr("Scale &Vertically"), "Y", this, &CRenderArea::onStartScaleVActionTriggered);
         auto scaleKeepingPens = [this](bool vertical, bool horizontal) {
             return [this, vertical, horizontal]() {
-                commitDrawn();
-                if (CSelectionMeshRender* selector = getSelector())
+                if (CSelectionMeshRender* selector = startTransformStep())
                     selector->setScale(vertical, horizontal, false);
             };
         };
@@ -120,38 +119,43 @@ void CRenderArea::showContextMenu(QPoint pos)
 // Item commands. Transformations and layer moves take an undo point first;
 // group, join, turn into line and linefy take their own.
 
+CSelectionMeshRender* CRenderArea::startTransformStep()
+{
+    CSelectionMeshRender* selector = getSelector();
+    if (selector)
+        selector->commitTransform();
+    else
+        commitDrawn();
+    return selector;
+}
+
 void CRenderArea::onStartMoveActionTriggered()
 {
-    commitDrawn();
-    if (CSelectionMeshRender* selector = getSelector())
+    if (CSelectionMeshRender* selector = startTransformStep())
         selector->setMove(false);
 }
 
 void CRenderArea::onStartRotateActionTriggered()
 {
-    commitDrawn();
-    if (CSelectionMeshRender* selector = getSelector())
+    if (CSelectionMeshRender* selector = startTransformStep())
         selector->setRotate();
 }
 
 void CRenderArea::onStartScaleActionTriggered()
 {
-    commitDrawn();
-    if (CSelectionMeshRender* selector = getSelector())
+    if (CSelectionMeshRender* selector = startTransformStep())
         selector->setScale(true, true, true);
 }
 
 void CRenderArea::onStartScaleHActionTriggered()
 {
-    commitDrawn();
-    if (CSelectionMeshRender* selector = getSelector())
+    if (CSelectionMeshRender* selector = startTransformStep())
         selector->setScale(false, true, true);
 }
 
 void CRenderArea::onStartScaleVActionTriggered()
 {
-    commitDrawn();
-    if (CSelectionMeshRender* selector = getSelector())
+    if (CSelectionMeshRender* selector = startTransformStep())
         selector->setScale(true, false, true);
 }
 

@@ -9,6 +9,7 @@
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
 #include "model/CObjectPlaces.h"
+#include "model/CPen.h"
 #include "selection/CBonesMeshRender.h"
 #include "shell/CRenderWindow.h"
 
@@ -88,6 +89,10 @@ CDrawnVerticesCommit::CDrawnVerticesCommit(CDrawn* document, const std::vector<C
                 s.cp1y = v->cp1y;
                 s.cp2x = v->cp2x;
                 s.cp2y = v->cp2y;
+                if (v->pen) {
+                    s.penWidth = v->pen->width;
+                    s.penAngle = v->pen->angle;
+                }
                 s.keyframes = v->keyframes;
             }
             state.vertices.push_back(std::move(s));
@@ -137,6 +142,10 @@ void CDrawnVerticesCommit::restoreToArea()
             v->cp1y = s.cp1y;
             v->cp2x = s.cp2x;
             v->cp2y = s.cp2y;
+            if (v->pen) {
+                v->pen->width = s.penWidth;
+                v->pen->angle = s.penAngle;
+            }
             v->keyframes = s.keyframes;
         }
         object->loadKeyFrame(currentFrame, false);

@@ -9,10 +9,10 @@
 class C2DVertex;
 
 // The undo step of a command that moves vertices and changes nothing else
-// (a drag of the selection, a move started with G): it notes, for every
-// object the move can change, where the object stands and the position,
-// control points and keyframes of each of its vertices, and undoing writes
-// them back into the same places. The keyframe arrays are shared with the
+// (a drag of the selection, a move started with G, a rotation or a scale):
+// it notes, for every object the move can change, where the object stands
+// and the position, control points, pen width and angle and keyframes of
+// each of its vertices, and undoing writes them back into the same places. The keyframe arrays are shared with the
 // document until either side writes, so the step costs what the moved
 // objects hold, where a snapshot of the whole document costs the whole
 // drawing (half a second on a drawing of 175,000 objects).
@@ -51,6 +51,9 @@ private:
         float cp1y = 0;
         float cp2x = 0;
         float cp2y = 0;
+        // A rotation turns pens, a scale widens them.
+        float penWidth = 0;
+        float penAngle = 0;
         C2DVertexKeyFrameArray keyframes;
     };
     struct ObjectState

@@ -441,7 +441,7 @@ void CSelectionMeshRender::startMoveFromPress()
     // click that selects a point does not pay it.
     CDrawn* drawn = renderArea ? renderArea->getDrawn() : nullptr;
     if (drawn && drawn->isSnapToGridEnabled)
-        commitMove();
+        commitTransform();
     else
         moveSnapshotOwed = true;
     setMove(false);
@@ -496,7 +496,7 @@ void CSelectionMeshRender::mouseDown(int x, int y, int button)
     }
 
     if (wasTransforming)
-        commit();
+        commitTransform();
     loadSelectedPointsSettings();
 }
 

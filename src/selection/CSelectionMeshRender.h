@@ -116,6 +116,10 @@ public:
 
     // Transforms of the selection that follow the pointer; each start ends
     // the others, confirm() finishes whichever runs.
+    // The undo step of a move, rotation or scale of the selection: the
+    // changed objects' vertices alone, or the whole document when the
+    // change poses a skeleton.
+    void commitTransform();
     void setMove(bool notify);
     void setRotate();
     void setScale(bool vertically, bool horizontally, bool penWidth);
@@ -208,9 +212,6 @@ private:
     // snaps anything to the grid, or else before its first step (a click
     // that moves nothing changes nothing to undo).
     void startMoveFromPress();
-    // The undo step of a move of the selection: the moved objects' vertices
-    // alone, or the whole document when the move poses a skeleton.
-    void commitMove();
     // The undo step a move owes before its first step.
     bool moveSnapshotOwed = false;
     // The circular press of both circular modes; true when it took or

@@ -42,7 +42,7 @@ void CSelectionMeshRender::keyDown(int key)
     case Qt::Key_G:
         if (!ctrl) {
             if (!isPlaying())
-                commitMove();
+                commitTransform();
             setMove(true);
             notifyVerticesWillMove();
         }
@@ -58,12 +58,12 @@ void CSelectionMeshRender::keyDown(int key)
             canvas->turnSelectionPairsToLine();
         break;
     case Qt::Key_R:
-        commit();
+        commitTransform();
         setRotate();
         break;
     case Qt::Key_S:
         if (!ctrl) {
-            commit();
+            commitTransform();
             setScale(true, true, !shift);
         }
         break;
@@ -79,13 +79,13 @@ void CSelectionMeshRender::keyDown(int key)
         break;
     case Qt::Key_X:
         if (!ctrl) {
-            commit();
+            commitTransform();
             setScale(false, true, !shift);
         }
         break;
     case Qt::Key_Y:
         if (!ctrl) {
-            commit();
+            commitTransform();
             setScale(true, false, !shift);
         }
         break;

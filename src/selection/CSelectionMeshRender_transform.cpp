@@ -234,7 +234,7 @@ void CSelectionMeshRender::cancel()
 // ---------------------------------------------------------------------------
 // Steps
 
-void CSelectionMeshRender::commitMove()
+void CSelectionMeshRender::commitTransform()
 {
     CDrawn* drawn = renderArea ? renderArea->getDrawn() : nullptr;
     if (!drawn)
@@ -250,7 +250,7 @@ void CSelectionMeshRender::moveStep()
 {
     if (moveSnapshotOwed) {
         moveSnapshotOwed = false;
-        commitMove();
+        commitTransform();
     }
     const bool repaintAllowed = notifyVerticesWillMove();
     CDrawn* drawn = renderArea->getDrawn();

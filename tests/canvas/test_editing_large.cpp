@@ -20,6 +20,7 @@
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
+#include "model/CPen.h"
 #include "panels/CRendererSettingsPanel.h"
 #include "renderers/C2DMeshRender.h"
 #include "shell/ShellFixture.h"
@@ -358,6 +359,56 @@ TEST_F(EditingOnScreen, AClickOnAPointLeavesNothingToUndoAndADragOneStep)
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(QPointF(point()->x, point()->y), before);
     EXPECT_EQ(canvas->selectionStore->vertices, std::vector<C2DVertex*>{point()}) << "the point stays selected";
+}
+
+// A rotation (R) and a scale (S) of a stroke's points, each ended with a
+// click, are undone by steps that copy no object: Ctrl+Z puts the points,
+// their control points and the pens' widths back.
+TEST_F(EditingOnScreen, ARotationAndAScaleAreUndoneFromTheChangedObjectAlone)
+{
+    C2DMesh* stroke = addPenStroke(canvas, {{500, 400}, {700, 450}, {900, 420}}, Ink, 6);
+    struct Shown
+    {
+        std::vector<float> values;
+        explicit Shown(const C2DMesh* object)
+        {
+            for (const C2DVertex* v : object->vertices)
+                values.insert(values.end(), {v->x, v->y, v->cp1x, v->cp1y, v->cp2x, v->cp2y,
+                                             v->pen ? v->pen->width : -1, v->pen ? v->pen->angle : -1});
+        }
+    };
+    CDrawn* document = canvas->getDrawn();
+    document->clearChanges();
+    key(Qt::Key_Tab);
+    key(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(canvas->selectionStore->vertices.size(), stroke->vertices.size());
+    const Shown before(stroke);
+
+    // Each transform follows the pointer's travel to the right, 30 pixels,
+    // and ends with a click there.
+    const QPoint from = onCanvas(stroke->vertices[1]) + QPoint(0, 80);
+    const auto transform = [&](Qt::Key k) {
+        QTest::mouseMove(canvas, from);
+        key(k);
+        for (int i = 1; i <= 5; ++i)
+            QTest::mouseMove(canvas, from + QPoint(6 * i, 0));
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, from + QPoint(30, 0));
+    };
+    transform(Qt::Key_R);
+    const Shown turned(stroke);
+    EXPECT_NE(turned.values, before.values);
+    transform(Qt::Key_S);
+    const Shown scaled(stroke);
+
+    EXPECT_NE(scaled.values, turned.values);
+    EXPECT_GT(stroke->vertices[0]->pen->width, 6.0f) << "the scale widens the pens";
+
+    ASSERT_GE(document->getChanges().size(), 2);
+    for (const CDrawnCommit* step : document->getChanges())
+        EXPECT_TRUE(step->objects.empty()) << "a step copies no object";
+    while (document->canUndo())
+        key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Shown(stroke).values, before.values);
 }
 
 // The colour dropper while a large drawing is drawn in turns after a wheel
