@@ -171,23 +171,13 @@ public:
         QTest::qWait(BetweenClicksMs);
         e.drag = timed([this, at] {
             QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, at);
-            QPoint to = at;
-            for (int step = 0; step < 10; ++step) {
-                to += QPoint(4, 3);
-                QTest::mouseMove(area, to);
-                QCoreApplication::processEvents();
-            }
+            const QPoint to = movePointer(at, QPoint(4, 3), 10);
             QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, to);
         });
         QTest::qWait(BetweenClicksMs);
         e.rotate = timed([this, at] {
             QTest::keyClick(area, Qt::Key_R);
-            QPoint to = at;
-            for (int step = 0; step < 5; ++step) {
-                to += QPoint(2, 0);
-                QTest::mouseMove(area, to);
-                QCoreApplication::processEvents();
-            }
+            const QPoint to = movePointer(at, QPoint(2, 0), 5);
             QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, to);
         });
         e.zoom = timed([this, at] {
@@ -197,6 +187,18 @@ public:
         e.tabOut = timed([this] { QTest::keyClick(area, Qt::Key_Tab); });
         e.residentMiB = statusMiB("VmRSS:");
         return e;
+    }
+
+    // Moves the pointer `count` times by `step` from `at`, each move handled
+    // before the next as a user's are; where it ends.
+    QPoint movePointer(QPoint at, QPoint step, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            at += step;
+            QTest::mouseMove(area, at);
+            QCoreApplication::processEvents();
+        }
+        return at;
     }
 
     static constexpr int BetweenClicksMs = 400;
