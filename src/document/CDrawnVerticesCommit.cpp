@@ -9,7 +9,6 @@
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
 #include "model/CObjectPlaces.h"
-#include "model/CPen.h"
 #include "selection/CBonesMeshRender.h"
 #include "shell/CRenderWindow.h"
 
@@ -79,25 +78,10 @@ CDrawnVerticesCommit::CDrawnVerticesCommit(CDrawn* document, const std::vector<C
         object->saveKeyFrame(currentFrame);
         ObjectState state;
         state.place = size_t(place);
-        state.vertices.reserve(object->vertices.size());
-        for (const C2DVertex* v : object->vertices) {
-            VertexState s;
-            if (v) {
-                s.x = v->x;
-                s.y = v->y;
-                s.cp1x = v->cp1x;
-                s.cp1y = v->cp1y;
-                s.cp2x = v->cp2x;
-                s.cp2y = v->cp2y;
-                if (v->pen) {
-                    s.penWidth = v->pen->width;
-                    s.penAngle = v->pen->angle;
-                }
-                s.keyframes = v->keyframes;
-            }
-            state.vertices.push_back(std::move(s));
-        }
-        bytesHeld += heapBlock(sizeof(VertexState) * state.vertices.capacity());
+        state.keyframes.reserve(object->vertices.size());
+        for (const C2DVertex* v : object->vertices)
+            state.keyframes.push_back(v ? v->keyframes : C2DVertexKeyFrameArray());
+        bytesHeld += heapBlock(sizeof(C2DVertexKeyFrameArray) * state.keyframes.capacity());
         noted.push_back(std::move(state));
     }
     bytesHeld += heapBlock(sizeof(ObjectState) * noted.capacity());
@@ -129,25 +113,11 @@ void CDrawnVerticesCommit::restoreToArea()
     }
     for (const ObjectState& state : noted) {
         C2DMesh* object = frame->meshes[state.place];
-        if (!object || object->vertices.size() != state.vertices.size())
+        if (!object || object->vertices.size() != state.keyframes.size())
             continue;
-        for (size_t i = 0; i < state.vertices.size(); ++i) {
-            C2DVertex* v = object->vertices[i];
-            if (!v)
-                continue;
-            const VertexState& s = state.vertices[i];
-            v->x = s.x;
-            v->y = s.y;
-            v->cp1x = s.cp1x;
-            v->cp1y = s.cp1y;
-            v->cp2x = s.cp2x;
-            v->cp2y = s.cp2y;
-            if (v->pen) {
-                v->pen->width = s.penWidth;
-                v->pen->angle = s.penAngle;
-            }
-            v->keyframes = s.keyframes;
-        }
+        for (size_t i = 0; i < state.keyframes.size(); ++i)
+            if (C2DVertex* v = object->vertices[i])
+                v->keyframes = state.keyframes[i];
         object->loadKeyFrame(currentFrame, false);
     }
 }

@@ -10,9 +10,12 @@ class C2DVertex;
 
 // The undo step of a command that moves vertices and changes nothing else
 // (a drag of the selection, a move started with G, a rotation or a scale):
-// it notes, for every object the move can change, where the object stands
-// and the position, control points, pen width and angle and keyframes of
-// each of its vertices, and undoing writes them back into the same places. The keyframe arrays are shared with the
+// it stores the current frame into the keyframes of every object the move
+// can change, as a snapshot of the whole document does, and notes where
+// the object stands and the keyframes of each of its vertices (what the
+// vertex shows, position, control points, pen width and angle, is its
+// keyframe at the current frame); undoing writes them back into the same
+// places and loads the frame. The keyframe arrays are shared with the
 // document until either side writes, so the step costs what the moved
 // objects hold, where a snapshot of the whole document costs the whole
 // drawing (half a second on a drawing of 175,000 objects).
@@ -43,23 +46,11 @@ public:
     size_t notedObjects() const { return noted.size(); }
 
 private:
-    struct VertexState
-    {
-        float x = 0;
-        float y = 0;
-        float cp1x = 0;
-        float cp1y = 0;
-        float cp2x = 0;
-        float cp2y = 0;
-        // A rotation turns pens, a scale widens them.
-        float penWidth = 0;
-        float penAngle = 0;
-        C2DVertexKeyFrameArray keyframes;
-    };
     struct ObjectState
     {
         size_t place = 0;
-        std::vector<VertexState> vertices;
+        // Each vertex's keyframes, in order.
+        std::vector<C2DVertexKeyFrameArray> keyframes;
     };
 
     std::vector<ObjectState> noted;
