@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "CanvasFixture.h"
@@ -260,6 +261,53 @@ TEST_F(GeometryCache, ZoomAndPanReuseTheGeometryOfUnstampedObjects)
     const QImage fresh = freshImage();
     EXPECT_EQ(differingPixels(cached, fresh, 8), 0);
     EXPECT_LT(differingPixels(cached, fresh, 0), cached.width() * cached.height() / 50);
+}
+
+// The outline a stroke leaves for hit tests is held once, by the object
+// and its kept geometry together, and is the outline of drawing it afresh;
+// at another view the object's own outline follows the view.
+TEST_F(GeometryCache, TheObjectAndItsKeptGeometryHoldOneOutline)
+{
+    using Points = std::vector<std::pair<float, float>>;
+    const auto pointsOf = [](const CRenderedPolygon& outline) {
+        Points points;
+        for (int i = 0; i < outline.size(); ++i)
+            points.emplace_back(outline.x(i), outline.y(i));
+        return points;
+    };
+    const auto near = [](const Points& a, const Points& b) {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (std::abs(a[i].first - b[i].first) > 0.01f || std::abs(a[i].second - b[i].second) > 0.01f)
+                return false;
+        return true;
+    };
+    frameImage();
+    for (C2DMesh* object : {wide, thin, soft, filled}) {
+        SCOPED_TRACE(object == wide ? "wide" : object == thin ? "thin" : object == soft ? "soft" : "filled");
+        frameImage();
+        const CStrokeGeometryCache::Entry* entry = cache().find(object);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_FALSE(object->getRenderedPolygon().empty());
+        EXPECT_TRUE(object->getRenderedPolygon().sharesPointsWith(entry->renderedPolygon));
+        const Points kept = pointsOf(object->getRenderedPolygon());
+        freshImage();
+        EXPECT_FALSE(object->getRenderedPolygon().sharesPointsWith(entry->renderedPolygon));
+        EXPECT_EQ(pointsOf(object->getRenderedPolygon()), kept);
+    }
+
+    frameImage();
+    area->offsetX += 23.5f;
+    area->offsetY -= 11.0f;
+    frameImage();
+    const CStrokeGeometryCache::Entry* entry = cache().find(wide);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_FALSE(wide->getRenderedPolygon().sharesPointsWith(entry->renderedPolygon));
+    const Points moved = pointsOf(wide->getRenderedPolygon());
+    EXPECT_NE(moved, pointsOf(entry->renderedPolygon));
+    freshImage();
+    EXPECT_TRUE(near(pointsOf(wide->getRenderedPolygon()), moved));
 }
 
 // A zoom that changes which pieces the pen draws remakes the object: round
