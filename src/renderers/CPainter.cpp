@@ -838,35 +838,44 @@ void CPainter::drawCutWindingPolygon(const QPolygonF& polygon, const std::vector
         glFunctions->glStencilOpSeparate(GL_BACK, GL_KEEP, GL_DECR_WRAP, GL_DECR_WRAP);
         fan(fanned, sent);
     };
+    // The passes that only a cut's pixels can pass go through the cuts'
+    // boxes: a hole is a small part of its shape's box, and the software
+    // rasteriser tests every pixel of a quad.
+    QRectF cutBounds;
     for (const QPolygonF& cut : cuts) {
         windingOf(cut);
+        const QRectF cutBox = grownBounds(cut) & bounds;
+        cutBounds |= cutBox;
         // Where the cut's winding is not zero, the top bit alone.
         glStencilMask(0xFF);
         glStencilFunc(GL_NOTEQUAL, GLint(CutBit), WindingBits);
         glStencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
-        colorQuad(bounds, color);
+        if (!cutBox.isEmpty())
+            colorQuad(cutBox, color);
     }
     windingOf(polygon);
     // Each pass paints where its test passes and puts zero back there, so
     // that the stencil is left as it was found.
     glStencilMask(0xFF);
     glStencilOp(GL_KEEP, GL_ZERO, GL_ZERO);
-    auto paint = [this, &bounds](const QColor& c) {
+    auto paint = [this](const QColor& c, const QRectF& box) {
+        if (box.isEmpty())
+            return;
         const bool visible = c.alpha() > 0;
         glColorMask(visible, visible, visible, visible);
-        colorQuad(bounds, c);
+        colorQuad(box, c);
     };
     // Inside the polygon and a cut: both the top bit and winding bits.
     glStencilFunc(GL_LESS, GLint(CutBit), 0xFF);
     QColor cutColour = color;
     cutColour.setAlphaF(std::clamp(color.alphaF() * cutAlpha, 0.0, 1.0));
-    paint(cutColour);
+    paint(cutColour, cutBounds);
     // Inside the polygon only.
     glStencilFunc(GL_NOTEQUAL, 0, WindingBits);
-    paint(color);
+    paint(color, bounds);
     // Inside a cut only.
     glStencilFunc(GL_NOTEQUAL, 0, 0xFF);
-    paint(QColor(0, 0, 0, 0));
+    paint(QColor(0, 0, 0, 0), cutBounds);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     endStencilFill();
 }

@@ -210,6 +210,54 @@ TEST_P(PainterFill, EraserPolygonScalesPaintByOneMinusItsAlpha)
     }
 }
 
+// A shape with holes cut at once: the shape's colour where no hole is, the
+// part the cut leaves where one is (overlapping holes cut once, a hole
+// reaching past the shape cuts only the shape), nothing outside the shape,
+// and the stencil left as it was found for the next fill.
+TEST_P(PainterFill, CutFillLeavesItsHolesAndTheStencilAsFound)
+{
+    const QColor green(0, 255, 0);
+    const QColor blue(0, 0, 255);
+    const std::vector<QPolygonF> cuts = {rect(8, 8, 20, 20), rect(14, 14, 26, 26), rect(44, 44, 80, 80)};
+    for (const double kept : {0.0, 0.5}) {
+        QPolygonF page = rect(0, 0, kWidth, kHeight);
+        QPolygonF second = rect(10, 10, 58, 58);
+        painter().begin(true, true);
+        painter().drawFilledWindingPolygon(page, blue, false);
+        painter().drawCutWindingPolygon(rect(2, 2, 56, 56), cuts, green, kept);
+        painter().end(true, QRect());
+        const QImage cut = pixels();
+        const int g = int(255 * kept);
+        const auto expect = [&](int x, int y, int green, const char* where) {
+            const QRgb c = cut.pixel(x, y);
+            EXPECT_NEAR(qGreen(c), green, 3) << where << " (" << x << ", " << y << ") kept " << kept;
+            EXPECT_NEAR(qBlue(c), 255 - green, 3) << where << " (" << x << ", " << y << ") kept " << kept;
+        };
+        expect(4, 4, 255, "the shape");
+        expect(40, 10, 255, "the shape");
+        expect(11, 11, g, "a hole");
+        expect(17, 17, g, "two holes over each other");
+        expect(24, 24, g, "the second hole");
+        expect(50, 50, g, "a hole reaching past the shape");
+        expect(60, 60, 0, "that hole past the shape");
+        expect(60, 20, 0, "outside the shape");
+
+        // The next fill in the same pass finds the stencil as it was.
+        painter().begin(true, true);
+        painter().drawFilledWindingPolygon(page, blue, false);
+        painter().drawCutWindingPolygon(rect(2, 2, 56, 56), cuts, green, kept);
+        painter().drawFilledWindingPolygon(second, kRed, false);
+        painter().end(true, QRect());
+        const QImage after = pixels();
+        for (const QPoint p : {QPoint(12, 12), QPoint(30, 30), QPoint(50, 50), QPoint(56, 56)})
+            EXPECT_TRUE(isRed(after.pixel(p))) << p.x() << ", " << p.y() << " kept " << kept;
+        EXPECT_FALSE(isRed(after.pixel(8, 30))) << "kept " << kept;
+        for (const QPoint p : {QPoint(59, 59), QPoint(59, 50)})
+            EXPECT_EQ(after.pixel(p), qRgba(0, 0, 255, 255)) << "outside the second fill at " << p.x() << ", "
+                                                              << p.y() << ", kept " << kept;
+    }
+}
+
 TEST_P(PainterFill, EndResolvesTheWholeFramebufferUpToItsLastRowAndColumn)
 {
     painter().begin(true, true);
