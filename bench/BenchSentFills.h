@@ -17,7 +17,7 @@
 // triangles sent between them (CPainter::setTriangleSink), all in one
 // vertex buffer, drawn in their order into the canvas's frozen layer
 // painter with a loop of plain GL calls: for each fill the winding pass of
-// its fan into the stencil inside its box and the quad that paints where
+// its fan into the stencil alone inside its box and the quad that paints where
 // the winding number is not zero (putting zero back), as the painter does,
 // without the painter's own work around them. What the rasteriser needs to
 // draw the frame, and no more. Made with the canvas's context current.
@@ -117,7 +117,9 @@ public:
             glStencilMask(0xFF);
             f.glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_INCR_WRAP, GL_INCR_WRAP);
             f.glStencilOpSeparate(GL_BACK, GL_KEEP, GL_DECR_WRAP, GL_DECR_WRAP);
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
             glDrawArrays(GL_TRIANGLE_FAN, GLint(fill.first), GLsizei(fill.count));
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
             glStencilFunc(GL_NOTEQUAL, 0, 0xFF);
             glStencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
             glColor4f(float(fill.color.redF()), float(fill.color.greenF()), float(fill.color.blueF()),

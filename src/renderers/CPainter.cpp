@@ -674,8 +674,13 @@ void CPainter::windingFill(const QPolygonF& polygon, const QColor& color, bool i
     if (highProfile)
         glEnable(GL_MULTISAMPLE);
     glColor4f(0, 0, 0, 0);
+    // The winding passes write the stencil alone: a fan blended in clear
+    // colour leaves every pixel as it was, and the rasteriser skips the
+    // colour of a pass whose colour is masked.
     if (inClip) {
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         windingPass(polygon, true);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         stencilWrittenInside(bounds);
         glStencilMask(0xFF);
         passWhereStencilNonZero();
@@ -698,7 +703,9 @@ void CPainter::windingFill(const QPolygonF& polygon, const QColor& color, bool i
         fillSink->push_back({fillPointSink->size(), size_t(polygon.size()), color, sentCornerCount()});
         fillPointSink->insert(fillPointSink->end(), polygon.begin(), polygon.end());
     }
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     windingPass(polygon, false);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     passWhereStencilNonZero();
     glStencilMask(0xFF);
     if (color.alphaF() > 0) {
