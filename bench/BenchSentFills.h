@@ -17,8 +17,8 @@
 // triangles sent between them (CPainter::setTriangleSink), all in one
 // vertex buffer, drawn in their order into the canvas's frozen layer
 // painter with a loop of plain GL calls: for each fill the winding pass of
-// its fan into the stencil alone inside its box and the quad that paints where
-// the winding number is not zero (putting zero back), as the painter does,
+// its fan into the stencil alone inside its box and the quad that paints
+// where the winding number is not zero (putting zero back), as the painter does,
 // without the painter's own work around them. What the rasteriser needs to
 // draw the frame, and no more. Made with the canvas's context current.
 class SentFills : public CanvasVertexBuffer

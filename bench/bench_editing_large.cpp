@@ -5,10 +5,11 @@
 // imported through File > Import svg file. The user presses Tab (edit mode),
 // clicks a point of an object in the middle of the drawing's order (a
 // selection), drags it, turns it with R (five pointer moves and a click),
-// turns the mouse wheel one notch (a zoom) and presses Tab again; each action is a real key, pointer or wheel event, timed until
-// the window has drawn the whole result (every turn of its layers) and
-// answers input again, while a thread posts an event every 5 ms and the
-// longest wait of those is kept. The bare baseline is the same actions on a
+// turns the mouse wheel one notch (a zoom) and presses Tab again; each
+// action is a real key, pointer or wheel event, timed until the window has
+// drawn the whole result (every turn of its layers) and answers input
+// again, while a thread posts an event every 5 ms and the longest wait of
+// those is kept. The bare baseline is the same actions on a
 // drawing of 500 paths, in the same run; the ratio of the longest waits is
 // the result, with resident memory and the share on screen beside it.
 #include <benchmark/benchmark.h>

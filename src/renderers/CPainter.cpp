@@ -590,7 +590,9 @@ void CPainter::setScissor(const QRectF& rect) const
 
 // Leaves each pixel's stencil value equal to the polygon's winding number
 // there (modulo 256). Without `clear` the stencil must already be zero
-// under the polygon.
+// under the polygon. The pass writes the stencil alone, its colour masked
+// (the rasteriser then skips the colour of every pixel the fan covers);
+// the colour is written again after it.
 void CPainter::windingPass(const QPolygonF& polygon, bool clear) const
 {
     glStencilFunc(GL_ALWAYS, 1, 0xFF);
@@ -600,7 +602,9 @@ void CPainter::windingPass(const QPolygonF& polygon, bool clear) const
         glClear(GL_STENCIL_BUFFER_BIT);
     glFunctions->glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_INCR_WRAP, GL_INCR_WRAP);
     glFunctions->glStencilOpSeparate(GL_BACK, GL_KEEP, GL_DECR_WRAP, GL_DECR_WRAP);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     fan(polygon, sent);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 void CPainter::stencilWrittenInside(const QRectF& rect) const
@@ -674,13 +678,8 @@ void CPainter::windingFill(const QPolygonF& polygon, const QColor& color, bool i
     if (highProfile)
         glEnable(GL_MULTISAMPLE);
     glColor4f(0, 0, 0, 0);
-    // The winding passes write the stencil alone: a fan blended in clear
-    // colour leaves every pixel as it was, and the rasteriser skips the
-    // colour of a pass whose colour is masked.
     if (inClip) {
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         windingPass(polygon, true);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         stencilWrittenInside(bounds);
         glStencilMask(0xFF);
         passWhereStencilNonZero();
@@ -703,9 +702,7 @@ void CPainter::windingFill(const QPolygonF& polygon, const QColor& color, bool i
         fillSink->push_back({fillPointSink->size(), size_t(polygon.size()), color, sentCornerCount()});
         fillPointSink->insert(fillPointSink->end(), polygon.begin(), polygon.end());
     }
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     windingPass(polygon, false);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     passWhereStencilNonZero();
     glStencilMask(0xFF);
     if (color.alphaF() > 0) {
@@ -904,7 +901,6 @@ void CPainter::beginWindingClip(QPolygonF polygon, QColor color, bool useDepth)
     setScissor(bounds);
     setSmoothEdges();
 
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     windingPass(polygon, true);
     stencilWrittenInside(bounds);
 
@@ -916,7 +912,6 @@ void CPainter::beginWindingClip(QPolygonF polygon, QColor color, bool useDepth)
     }
     glStencilMask(0xFF);
     passWhereStencilNonZero();
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
     // With depth, the quad at z = 1 writes window depth 0 inside the clip,
     // while the rest of the box keeps 1.0.

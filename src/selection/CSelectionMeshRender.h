@@ -114,12 +114,12 @@ public:
     float getSelectionModeCircularRadius() const { return circularRadius; }
     void setSelectionModeCircularRadius(float radius, bool updatePanel);
 
-    // Transforms of the selection that follow the pointer; each start ends
-    // the others, confirm() finishes whichever runs.
     // The undo step of a move, rotation or scale of the selection: the
     // changed objects' vertices alone, or the whole document when the
     // change poses a skeleton.
     void commitTransform();
+    // Transforms of the selection that follow the pointer; each start ends
+    // the others, confirm() finishes whichever runs.
     void setMove(bool notify);
     void setRotate();
     void setScale(bool vertically, bool horizontally, bool penWidth);

@@ -14,7 +14,9 @@
 #include "PictureDifference.h"
 #include "model/C2DVertex.h"
 #include "model/CPen.h"
+#include "model/CObjectReaper.h"
 #include "model/CTexture.h"
+#include "platform/GlibcHeap.h"
 #include "renderers/CCubicMeshRender.h"
 #include "renderers/CStrokeGeometryCache.h"
 
@@ -308,6 +310,38 @@ TEST_F(GeometryCache, TheObjectAndItsKeptGeometryHoldOneOutline)
     EXPECT_NE(moved, pointsOf(entry->renderedPolygon));
     freshImage();
     EXPECT_TRUE(near(pointsOf(wide->getRenderedPolygon()), moved));
+}
+
+// What the kept geometry counts against its budget is what it holds on the
+// heap, read from the heap itself: freeing the entries and the outlines the
+// objects share with them gives back about the bytes counted.
+TEST_F(GeometryCache, CountsWhatItHoldsOnTheHeap)
+{
+#if defined(VELUMINA_GLIBC_HEAP)
+    addStrokes(96);
+    frameImage();
+    frameImage();
+    std::vector<C2DMesh*> kept;
+    for (C2DMesh* object : frame()->meshes)
+        if (cache().find(object))
+            kept.push_back(object);
+    ASSERT_GT(kept.size(), 90u);
+    const auto heapInUse = [] {
+        CObjectReaper::instance().waitUntilIdle();
+        const struct mallinfo2 heap = mallinfo2();
+        return qint64(heap.uordblks + heap.hblkhd);
+    };
+    const qint64 counted = cache().bytes();
+    const qint64 before = heapInUse();
+    cache().clear();
+    for (C2DMesh* object : kept)
+        object->editRenderedPolygon().release();
+    const qint64 freed = before - heapInUse();
+    EXPECT_GT(counted, 0);
+    EXPECT_NEAR(double(freed), double(counted), 0.2 * double(counted)) << "freed " << freed << ", counted " << counted;
+#else
+    GTEST_SKIP() << "reads glibc's heap";
+#endif
 }
 
 // A zoom that changes which pieces the pen draws remakes the object: round
