@@ -729,6 +729,9 @@ void CPainter::drawFilledWindingPolygon(QPolygonF& polygon, QColor color, bool w
         return;
     breakBatch();
     if (!clipActive || winding) {
+        // A winding fill inside a clip takes the stencil for its own
+        // winding and keeps inside the clip by depth.
+        copyClipIntoDepth();
         windingFill(polygon, color, clipActive, false);
         return;
     }
@@ -889,7 +892,8 @@ void CPainter::beginWindingClip(QPolygonF polygon, QColor color, bool useDepth)
     if (!valid)
         return;
     breakBatch();
-    clipUsesDepth = useDepth;
+    clipUsesDepth = false;
+    clipDepthWanted = useDepth;
     const QRectF bounds = grownBounds(polygon);
 
     glEnable(GL_STENCIL_TEST);
@@ -903,25 +907,36 @@ void CPainter::beginWindingClip(QPolygonF polygon, QColor color, bool useDepth)
 
     windingPass(polygon, true);
     stencilWrittenInside(bounds);
-
-    if (useDepth) {
-        glDepthMask(GL_TRUE);
-        glDepthFunc(GL_ALWAYS);
-        glEnable(GL_DEPTH_TEST);
-        glClear(GL_DEPTH_BUFFER_BIT);
-    }
     glStencilMask(0xFF);
     passWhereStencilNonZero();
-
-    // With depth, the quad at z = 1 writes window depth 0 inside the clip,
-    // while the rest of the box keeps 1.0.
-    if (color.alphaF() > 0 || useDepth)
-        colorQuad(bounds, color, useDepth ? 1.0f : 0.0f);
-    if (useDepth)
-        glDepthMask(GL_FALSE);
+    if (color.alpha() > 0)
+        colorQuad(bounds, color);
 
     clipPolygon = polygon;
+    clipBounds = bounds;
     clipActive = true;
+}
+
+void CPainter::copyClipIntoDepth()
+{
+    if (!clipActive || !clipDepthWanted || clipUsesDepth)
+        return;
+    clipUsesDepth = true;
+    // The quad at z = 1 writes window depth 0 where the stencil holds the
+    // clip, while the rest of the box keeps 1.0; its colour is not written.
+    setScissor(clipBounds);
+    setSmoothEdges();
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_STENCIL_TEST);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_ALWAYS);
+    glEnable(GL_DEPTH_TEST);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    passWhereStencilNonZero();
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    colorQuad(clipBounds, QColor(0, 0, 0, 0), 1.0f);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_FALSE);
 }
 
 void CPainter::endClip()
@@ -935,6 +950,7 @@ void CPainter::endClip()
         glDisable(GL_DEPTH_TEST);
     clipActive = false;
     clipUsesDepth = false;
+    clipDepthWanted = false;
 }
 
 void CPainter::restoreClip(bool reversed)

@@ -126,7 +126,10 @@ public:
     // bound.
     unsigned int generateTextureFrom(QImage image);
 
-    // Stencil fills and polygon clips.
+    // Stencil fills and polygon clips. A winding clip lies in the stencil;
+    // with `useDepth` it is also copied into depth when a fill inside it
+    // first needs the stencil for its own winding (until then the stencil
+    // clips alone, and the copy costs nothing where no fill comes).
     void beginWindingClip(QPolygonF polygon, QColor color, bool useDepth);
     void endClip();
     void restoreClip(bool reversed);
@@ -257,6 +260,9 @@ public:
     GLuint circle30List = 0;
 
     bool clipActive = false;
+    // The clip in force lies in depth (window depth 0 inside it): drawing
+    // tested against depth keeps inside it once the stencil is used for
+    // something else.
     bool clipUsesDepth = false;
 
     // Source-over blending that keeps the target's alpha right on the
@@ -467,6 +473,9 @@ private:
     void windingPass(const QPolygonF& polygon, bool clear) const;
     void windingFill(const QPolygonF& polygon, const QColor& color, bool inClip, bool erase) const;
     void colorQuad(const QRectF& rect, const QColor& color, float z = 0.0f) const;
+    // Copies the winding clip in force from the stencil into depth, when it
+    // asked for depth and has not been copied yet.
+    void copyClipIntoDepth();
     void setProfileSmoothing() const;
     void setSmoothEdges() const;
     // The display list of a flipped unit quad; 0 when neither axis flips.
@@ -507,6 +516,8 @@ private:
     GLuint quadFlipYList = 0;
     GLuint quadFlipXYList = 0;
     QPolygonF clipPolygon;
+    QRectF clipBounds;
+    bool clipDepthWanted = false;
     QGLWidget* widget = nullptr;
 
     bool valid = false;

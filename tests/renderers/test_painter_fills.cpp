@@ -10,6 +10,7 @@ namespace {
 
 const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
+const QColor kGreen(0, 255, 0);
 const QColor kNone(0, 0, 0, 0);
 
 QPolygonF rect(double x0, double y0, double x1, double y1)
@@ -103,14 +104,19 @@ TEST_P(PainterFill, DepthClipKeepsWindingFillInsideAndLeavesOutsideAlone)
     painter().beginWindingClip(clip, kNone, true);
     EXPECT_TRUE(painter().clipActive);
     painter().drawFilledWindingPolygon(big, kRed, true);
+    // A second fill inside the same clip, reaching past it on the left:
+    // the first fill took the stencil, the clip holds through depth.
+    QPolygonF left = rect(4, 30, 32, 60);
+    painter().drawFilledWindingPolygon(left, kGreen, true);
     painter().endClip();
     EXPECT_FALSE(painter().clipActive);
     painter().end(true, QRect());
     const QImage image = pixels();
 
-    EXPECT_TRUE(isRed(image.pixel(32, 32)));
-    EXPECT_TRUE(isRed(image.pixel(21, 42)));
-    for (QPoint outside : {QPoint(10, 10), QPoint(32, 50), QPoint(50, 32), QPoint(2, 2)})
+    EXPECT_TRUE(isRed(image.pixel(32, 24)));
+    EXPECT_TRUE(isRed(image.pixel(40, 42)));
+    EXPECT_TRUE(colorNear(image.pixel(24, 36), qRgba(0, 255, 0, 255), 1));
+    for (QPoint outside : {QPoint(10, 10), QPoint(32, 50), QPoint(50, 32), QPoint(2, 2), QPoint(10, 36), QPoint(24, 50)})
         EXPECT_TRUE(colorNear(image.pixel(outside.x(), outside.y()), qRgba(0, 0, 255, 255), 1))
             << outside.x() << "," << outside.y();
 }
