@@ -728,10 +728,10 @@ void CPainter::drawFilledWindingPolygon(QPolygonF& polygon, QColor color, bool w
     if (!valid)
         return;
     breakBatch();
+    // A fill inside a clip changes the stencil; a winding fill takes it for
+    // its own winding and keeps inside the clip by depth.
+    copyClipIntoDepth();
     if (!clipActive || winding) {
-        // A winding fill inside a clip takes the stencil for its own
-        // winding and keeps inside the clip by depth.
-        copyClipIntoDepth();
         windingFill(polygon, color, clipActive, false);
         return;
     }
@@ -800,6 +800,7 @@ void CPainter::drawEraserWindingPolygon(QPolygonF polygon, QColor color, bool)
     if (!valid)
         return;
     breakBatch();
+    copyClipIntoDepth();
     windingFill(polygon, color, false, true);
 }
 
@@ -809,6 +810,7 @@ void CPainter::drawCutWindingPolygon(const QPolygonF& polygon, const std::vector
     if (!valid)
         return;
     breakBatch();
+    copyClipIntoDepth();
     // The stencil's top bit marks what a cut covers, its low bits count the
     // polygon's winding (modulo 128; a wrap of the low bits leaves the top
     // bit as it is). Everything goes through the polygon's box.
@@ -917,6 +919,8 @@ void CPainter::beginWindingClip(QPolygonF polygon, QColor color, bool useDepth)
     clipActive = true;
 }
 
+// Called first by everything that changes the stencil while a clip is in
+// force, so that the copy is made from the clip's own stencil.
 void CPainter::copyClipIntoDepth()
 {
     if (!clipActive || !clipDepthWanted || clipUsesDepth)
@@ -958,6 +962,7 @@ void CPainter::restoreClip(bool reversed)
     if (!valid || !clipActive)
         return;
     breakBatch();
+    copyClipIntoDepth();
     glStencilFunc(GL_ALWAYS, 1, 0xFF);
     glStencilMask(0xFF);
     glClear(GL_STENCIL_BUFFER_BIT);
@@ -978,6 +983,7 @@ void CPainter::beginClip(QPolygonF polygon, QColor color)
     if (!valid)
         return;
     breakBatch();
+    copyClipIntoDepth();
     const QRectF bounds = grownBounds(polygon);
     glEnable(GL_STENCIL_TEST);
     glDisable(GL_DEPTH_TEST);

@@ -128,8 +128,8 @@ public:
 
     // Stencil fills and polygon clips. A winding clip lies in the stencil;
     // with `useDepth` it is also copied into depth when a fill inside it
-    // first needs the stencil for its own winding (until then the stencil
-    // clips alone, and the copy costs nothing where no fill comes).
+    // first changes the stencil (until then the stencil clips alone, and
+    // the copy costs nothing where no fill comes).
     void beginWindingClip(QPolygonF polygon, QColor color, bool useDepth);
     void endClip();
     void restoreClip(bool reversed);
