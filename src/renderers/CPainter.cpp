@@ -727,10 +727,7 @@ void CPainter::drawFilledWindingPolygon(QPolygonF& polygon, QColor color, bool w
     }
     if (!valid)
         return;
-    breakBatch();
-    // A fill inside a clip changes the stencil; a winding fill takes it for
-    // its own winding and keeps inside the clip by depth.
-    copyClipIntoDepth();
+    beginStencilChange();
     if (!clipActive || winding) {
         windingFill(polygon, color, clipActive, false);
         return;
@@ -799,8 +796,7 @@ void CPainter::drawEraserWindingPolygon(QPolygonF polygon, QColor color, bool)
 {
     if (!valid)
         return;
-    breakBatch();
-    copyClipIntoDepth();
+    beginStencilChange();
     windingFill(polygon, color, false, true);
 }
 
@@ -809,8 +805,7 @@ void CPainter::drawCutWindingPolygon(const QPolygonF& polygon, const std::vector
 {
     if (!valid)
         return;
-    breakBatch();
-    copyClipIntoDepth();
+    beginStencilChange();
     // The stencil's top bit marks what a cut covers, its low bits count the
     // polygon's winding (modulo 128; a wrap of the low bits leaves the top
     // bit as it is). Everything goes through the polygon's box.
@@ -915,19 +910,21 @@ void CPainter::beginWindingClip(QPolygonF polygon, QColor color, bool useDepth)
         colorQuad(bounds, color);
 
     clipPolygon = polygon;
-    clipBounds = bounds;
     clipActive = true;
 }
 
-// Called first by everything that changes the stencil while a clip is in
-// force, so that the copy is made from the clip's own stencil.
-void CPainter::copyClipIntoDepth()
+void CPainter::beginStencilChange()
 {
+    breakBatch();
+    // A winding clip that asked for depth is copied there while the stencil
+    // still holds it: a winding fill inside it takes the stencil for its
+    // own winding and keeps inside the clip by depth.
     if (!clipActive || !clipDepthWanted || clipUsesDepth)
         return;
     clipUsesDepth = true;
     // The quad at z = 1 writes window depth 0 where the stencil holds the
     // clip, while the rest of the box keeps 1.0; its colour is not written.
+    const QRectF clipBounds = grownBounds(clipPolygon);
     setScissor(clipBounds);
     setSmoothEdges();
     glDisable(GL_TEXTURE_2D);
@@ -961,8 +958,7 @@ void CPainter::restoreClip(bool reversed)
 {
     if (!valid || !clipActive)
         return;
-    breakBatch();
-    copyClipIntoDepth();
+    beginStencilChange();
     glStencilFunc(GL_ALWAYS, 1, 0xFF);
     glStencilMask(0xFF);
     glClear(GL_STENCIL_BUFFER_BIT);
@@ -982,8 +978,7 @@ void CPainter::beginClip(QPolygonF polygon, QColor color)
 {
     if (!valid)
         return;
-    breakBatch();
-    copyClipIntoDepth();
+    beginStencilChange();
     const QRectF bounds = grownBounds(polygon);
     glEnable(GL_STENCIL_TEST);
     glDisable(GL_DEPTH_TEST);

@@ -473,9 +473,10 @@ private:
     void windingPass(const QPolygonF& polygon, bool clear) const;
     void windingFill(const QPolygonF& polygon, const QColor& color, bool inClip, bool erase) const;
     void colorQuad(const QRectF& rect, const QColor& color, float z = 0.0f) const;
-    // Copies the winding clip in force from the stencil into depth, when it
-    // asked for depth and has not been copied yet.
-    void copyClipIntoDepth();
+    // Starts an operation that changes the stencil: draws what the batch
+    // holds, and copies the winding clip in force from the stencil into
+    // depth when it asked for depth and has not been copied yet.
+    void beginStencilChange();
     void setProfileSmoothing() const;
     void setSmoothEdges() const;
     // The display list of a flipped unit quad; 0 when neither axis flips.
@@ -516,7 +517,6 @@ private:
     GLuint quadFlipYList = 0;
     GLuint quadFlipXYList = 0;
     QPolygonF clipPolygon;
-    QRectF clipBounds;
     bool clipDepthWanted = false;
     QGLWidget* widget = nullptr;
 
