@@ -902,7 +902,19 @@ void CPainter::beginWindingClip(QPolygonF polygon, QColor color, bool useDepth)
     setScissor(bounds);
     setSmoothEdges();
 
-    windingPass(polygon, true);
+    // Outside the multisampled profile the stencil under the box is made
+    // zero only where something may have left it otherwise, and what the
+    // clip writes it puts back itself when it ends (unless something inside
+    // it changed the stencil too): each scissored clear costs the software
+    // rasteriser far more than a pass. The multisampled layer, drawn in one
+    // turn, clears the box as before: a pass putting zero back there left
+    // some samples as they were.
+    const bool putsBack = !highProfile && !stencilAnywhere;
+    if (putsBack)
+        zeroStencilUnder(bounds);
+    clipStencilBefore = stencilDirty;
+    clipStencilOwn = putsBack;
+    windingPass(polygon, !putsBack);
     stencilWrittenInside(bounds);
     glStencilMask(0xFF);
     passWhereStencilNonZero();
@@ -916,6 +928,7 @@ void CPainter::beginWindingClip(QPolygonF polygon, QColor color, bool useDepth)
 void CPainter::beginStencilChange()
 {
     breakBatch();
+    clipStencilOwn = false;
     // A winding clip that asked for depth is copied there while the stencil
     // still holds it: a winding fill inside it takes the stencil for its
     // own winding and keeps inside the clip by depth.
@@ -945,6 +958,8 @@ void CPainter::endClip()
     if (!valid)
         return;
     breakBatch();
+    if (clipActive && clipStencilOwn)
+        zeroClipStencil();
     endStencilFill();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (clipUsesDepth)
@@ -952,6 +967,26 @@ void CPainter::endClip()
     clipActive = false;
     clipUsesDepth = false;
     clipDepthWanted = false;
+}
+
+// Puts zero back where the winding clip wrote the stencil (only it did,
+// inside its box), so that the region written is as before the clip.
+void CPainter::zeroClipStencil()
+{
+    clipStencilOwn = false;
+    const QRectF bounds = grownBounds(clipPolygon);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_STENCIL_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    setScissor(bounds);
+    glStencilMask(0xFF);
+    glStencilFunc(GL_NOTEQUAL, 0, 0xFF);
+    glStencilOp(GL_KEEP, GL_ZERO, GL_ZERO);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    colorQuad(bounds, QColor(0, 0, 0, 0));
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    stencilDirty = clipStencilBefore;
 }
 
 void CPainter::restoreClip(bool reversed)

@@ -518,6 +518,11 @@ private:
     GLuint quadFlipXYList = 0;
     QPolygonF clipPolygon;
     bool clipDepthWanted = false;
+    // The winding clip is the only writer of the stencil since it began,
+    // and where the stencil was written before it.
+    bool clipStencilOwn = false;
+    QRect clipStencilBefore;
+    void zeroClipStencil();
     QGLWidget* widget = nullptr;
 
     bool valid = false;

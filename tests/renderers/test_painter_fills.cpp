@@ -3,6 +3,8 @@
 #include "renderers/PainterTestSupport.h"
 
 #include <QGLFramebufferObject>
+#include <algorithm>
+#include <vector>
 
 #include "shell/CGlobalDefinitions.h"
 
@@ -180,6 +182,43 @@ TEST_P(PainterFill, FillAfterAClipCoversOnlyItsOwnPolygon)
     EXPECT_TRUE(colorNear(image.pixel(20, 55), qRgba(0, 0, 255, 255), 2));
     for (QPoint outside : {QPoint(27, 35), QPoint(35, 27), QPoint(7, 55), QPoint(15, 47)})
         EXPECT_EQ(alphaAt(image, outside.x(), outside.y()), 0) << outside.x() << "," << outside.y();
+}
+
+// Once the stencil is known, a winding clip puts back the zero it found
+// when it ends (read back in the single-sample profile), unless a fill
+// inside it took the stencil; either way the fills after it cover their
+// own polygons only.
+TEST_P(PainterFill, ClipPutsItsStencilBackUnlessAFillInsideTookIt)
+{
+    QPolygonF page = rect(0, 0, kWidth, kHeight);
+    QPolygonF inner = rect(30, 30, 50, 50);
+    QPolygonF red = rect(16, 16, 48, 48);
+    painter().begin(true, true);
+    painter().drawFilledWindingPolygon(page, kBlue, false);
+    painter().beginWindingClip(pentagram(QPointF(20, 20), 16), kNone, true);
+    painter().endClip();
+    painter().end(true, QRect());
+    if (GetParam() == Profile::Low) {
+        std::vector<unsigned char> stencil(size_t(kWidth * kHeight), 0xAB);
+        target->drawFbo->bind();
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, stencil.data());
+        target->drawFbo->release();
+        EXPECT_EQ(std::count(stencil.begin(), stencil.end(), 0), kWidth * kHeight);
+    }
+
+    painter().begin(false, true);
+    painter().beginWindingClip(rect(36, 36, 60, 60), kNone, true);
+    painter().drawFilledWindingPolygon(inner, kGreen, true);
+    painter().endClip();
+    painter().drawFilledWindingPolygon(red, kRed, false);
+    painter().end(true, QRect());
+    const QImage image = pixels();
+    for (QPoint inside : {QPoint(20, 20), QPoint(40, 40), QPoint(46, 20)})
+        EXPECT_TRUE(isRed(image.pixel(inside))) << inside.x() << "," << inside.y();
+    EXPECT_TRUE(colorNear(image.pixel(49, 49), qRgba(0, 255, 0, 255), 2));
+    for (QPoint outside : {QPoint(10, 20), QPoint(20, 10), QPoint(54, 54), QPoint(52, 40)})
+        EXPECT_TRUE(colorNear(image.pixel(outside), qRgba(0, 0, 255, 255), 2)) << outside.x() << "," << outside.y();
 }
 
 TEST_P(PainterFill, WindingFillOutsideAnyClipIgnoresTheWindingFlag)
