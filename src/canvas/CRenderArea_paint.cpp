@@ -212,6 +212,9 @@ constexpr long long LeastRunObjects = 64;
 // A layer of fewer objects than this is drawn in one turn whatever it
 // takes: what reads the frame back at once (tests, pickers) finds it whole.
 constexpr long long LeastSlicedLayer = 4096;
+// Draws after which the painter hands what it sent to the rasteriser
+// within a run of a layer's turn.
+constexpr int HandOverDraws = 50;
 
 double elapsedMs(const QElapsedTimer& clock)
 {
@@ -342,6 +345,9 @@ void CRenderArea::fillFrozenLayer(const std::vector<C2DMesh*>& objects, double t
     // first run.
     fill.run = std::max(LeastRunObjects, fill.run);
     const long long least = first == fill.startedAt ? LeastRunObjects : LeastSliceObjects;
+    // Within a run the rasteriser draws what was sent while the rest is.
+    if (sliced)
+        layer->setHandOverEvery(HandOverDraws);
     while (fill.next < fill.end) {
         const double runStart = elapsedMs(clock);
         const long long from = fill.next;
@@ -363,12 +369,14 @@ void CRenderArea::fillFrozenLayer(const std::vector<C2DMesh*>& objects, double t
             continue;
         layer->flush();
         glFinish();
+        layer->forgetHandOvers();
         const double runMs = std::max(0.01, elapsedMs(clock) - runStart);
         const double fits = sliceMs / 4 / (runMs / double(stop - from));
         fill.run = std::max(LeastRunObjects, std::min(2 * fill.run, (long long)fits));
         if (fill.next - first >= least && elapsedMs(clock) >= turnMs)
             break;
     }
+    layer->setHandOverEvery(0);
     // The layer waiting for this one goes on from the state this one's last
     // object left, as in one pass: the upper layer after the frozen one, the
     // overlay layer after either.

@@ -730,6 +730,7 @@ void CPainter::drawFilledWindingPolygon(QPolygonF& polygon, QColor color, bool w
     beginStencilChange();
     if (!clipActive || winding) {
         windingFill(polygon, color, clipActive, false);
+        handOverIfDue();
         return;
     }
     const QRectF bounds = grownBounds(polygon);
@@ -798,6 +799,7 @@ void CPainter::drawEraserWindingPolygon(QPolygonF polygon, QColor color, bool)
         return;
     beginStencilChange();
     windingFill(polygon, color, false, true);
+    handOverIfDue();
 }
 
 void CPainter::drawCutWindingPolygon(const QPolygonF& polygon, const std::vector<QPolygonF>& cuts,
@@ -882,6 +884,7 @@ void CPainter::drawCutWindingPolygon(const QPolygonF& polygon, const std::vector
     paint(QColor(0, 0, 0, 0), cutBounds);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     endStencilFill();
+    handOverIfDue();
 }
 
 void CPainter::beginWindingClip(QPolygonF polygon, QColor color, bool useDepth)
@@ -967,6 +970,7 @@ void CPainter::endClip()
     clipActive = false;
     clipUsesDepth = false;
     clipDepthWanted = false;
+    handOverIfDue();
 }
 
 // Puts zero back where the winding clip wrote the stencil (only it did,

@@ -9,6 +9,7 @@
 
 #include <qgl.h>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -194,6 +195,15 @@ public:
     // setBatchesJoin(false), which draw what is left.
     void setBatchesJoin(bool on);
     void flush();
+
+    // While the frozen layer is drawn in runs, every `draws` draws the
+    // painter hands what it sent to the rasteriser, which draws it while
+    // the next are sent, instead of all at the run's end. At most a few
+    // hand-overs are in flight: the rasteriser holds the memory of each.
+    // 0 stops it (with the context current); needs fences of the driver.
+    void setHandOverEvery(int draws);
+    // The run was waited for (glFinish): its hand-overs are done.
+    void forgetHandOvers();
 
     // While a recording is set, the stroke operations (batches, lines,
     // joints, soft discs, stamps and winding fills) are appended to it
@@ -518,6 +528,10 @@ private:
     GLuint quadFlipXYList = 0;
     QPolygonF clipPolygon;
     bool clipDepthWanted = false;
+    int handOverEvery = 0;
+    long long handOverMark = 0;
+    std::deque<GLsync> handOvers;
+    void handOverIfDue();
     // The winding clip is the only writer of the stencil since it began,
     // and where the stencil was written before it.
     bool clipStencilOwn = false;

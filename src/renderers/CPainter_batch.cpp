@@ -14,6 +14,8 @@
 #include "renderers/CPainterRecording.h"
 
 #include <QGLFunctions>
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
 
 #include <algorithm>
 #include <cmath>
@@ -411,6 +413,7 @@ void CPainter::drawBatch()
     sent.triangles += (long long)(corners / 3);
     sent.bytes += (long long)(vertexBytes + texCoordBytes);
     ++sent.draws;
+    handOverIfDue();
     if (triangleSink)
         triangleSink->insert(triangleSink->end(), batch.begin(), batch.end());
     streamedVertices = 0;
@@ -436,6 +439,60 @@ void CPainter::drawBatch()
     batch.clear();
     batchTexCoords.clear();
     batchHasTexCoords = false;
+}
+
+namespace {
+
+// Hand-overs in flight at most: the rasteriser bins each into a scene of its
+// own and keeps every scene it had to make for as long as the context
+// lives, so that more in flight hold more memory for good.
+constexpr size_t MostHandOvers = 3;
+
+QOpenGLExtraFunctions* fenceFunctions()
+{
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (!context)
+        return nullptr;
+    const QSurfaceFormat format = context->format();
+    const bool fences = format.version() >= qMakePair(3, 2) || context->hasExtension("GL_ARB_sync");
+    return fences ? context->extraFunctions() : nullptr;
+}
+
+} // namespace
+
+void CPainter::setHandOverEvery(int draws)
+{
+    forgetHandOvers();
+    handOverEvery = draws > 0 && fenceFunctions() ? draws : 0;
+    handOverMark = sent.draws;
+}
+
+void CPainter::forgetHandOvers()
+{
+    if (handOvers.empty())
+        return;
+    if (QOpenGLExtraFunctions* f = fenceFunctions())
+        for (GLsync fence : handOvers)
+            f->glDeleteSync(fence);
+    handOvers.clear();
+}
+
+void CPainter::handOverIfDue()
+{
+    if (!handOverEvery || sent.draws - handOverMark < handOverEvery)
+        return;
+    handOverMark = sent.draws;
+    QOpenGLExtraFunctions* f = QOpenGLContext::currentContext()->extraFunctions();
+    // The oldest still drawing is waited for when as many as kept are.
+    while (!handOvers.empty()
+           && (handOvers.size() >= MostHandOvers
+               || f->glClientWaitSync(handOvers.front(), 0, 0) != GL_TIMEOUT_EXPIRED)) {
+        f->glClientWaitSync(handOvers.front(), GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(10) * 1000 * 1000 * 1000);
+        f->glDeleteSync(handOvers.front());
+        handOvers.pop_front();
+    }
+    // The fence hands over what was sent before it.
+    handOvers.push_back(f->glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
 }
 
 void CPainter::bindBatchBuffer(size_t bytes)
