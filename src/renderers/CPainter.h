@@ -9,7 +9,6 @@
 
 #include <qgl.h>
 
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -198,9 +197,9 @@ public:
 
     // While the frozen layer is drawn in runs, every `draws` draws the
     // painter hands what it sent to the rasteriser, which draws it while
-    // the next are sent, instead of all at the run's end. At most a few
-    // hand-overs are in flight: the rasteriser holds the memory of each.
-    // 0 stops it (with the context current); needs fences of the driver.
+    // the next are sent, instead of all at the run's end; one hand-over is
+    // in flight at most. 0 stops it (with the context current); needs
+    // fences of the driver.
     void setHandOverEvery(int draws);
     // The run was waited for (glFinish): its hand-overs are done.
     void forgetHandOvers();
@@ -530,7 +529,7 @@ private:
     bool clipDepthWanted = false;
     int handOverEvery = 0;
     long long handOverMark = 0;
-    std::deque<GLsync> handOvers;
+    GLsync handedOver = nullptr;
     void handOverIfDue();
     // The winding clip is the only writer of the stencil since it began,
     // and where the stencil was written before it.

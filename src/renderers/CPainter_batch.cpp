@@ -443,11 +443,6 @@ void CPainter::drawBatch()
 
 namespace {
 
-// Hand-overs in flight at most: the rasteriser bins each into a scene of its
-// own and keeps every scene it had to make for as long as the context
-// lives, so that more in flight hold more memory for good.
-constexpr size_t MostHandOvers = 3;
-
 QOpenGLExtraFunctions* fenceFunctions()
 {
     QOpenGLContext* context = QOpenGLContext::currentContext();
@@ -469,12 +464,11 @@ void CPainter::setHandOverEvery(int draws)
 
 void CPainter::forgetHandOvers()
 {
-    if (handOvers.empty())
+    if (!handedOver)
         return;
     if (QOpenGLExtraFunctions* f = fenceFunctions())
-        for (GLsync fence : handOvers)
-            f->glDeleteSync(fence);
-    handOvers.clear();
+        f->glDeleteSync(handedOver);
+    handedOver = nullptr;
 }
 
 void CPainter::handOverIfDue()
@@ -483,16 +477,16 @@ void CPainter::handOverIfDue()
         return;
     handOverMark = sent.draws;
     QOpenGLExtraFunctions* f = QOpenGLContext::currentContext()->extraFunctions();
-    // The oldest still drawing is waited for when as many as kept are.
-    while (!handOvers.empty()
-           && (handOvers.size() >= MostHandOvers
-               || f->glClientWaitSync(handOvers.front(), 0, 0) != GL_TIMEOUT_EXPIRED)) {
-        f->glClientWaitSync(handOvers.front(), GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(10) * 1000 * 1000 * 1000);
-        f->glDeleteSync(handOvers.front());
-        handOvers.pop_front();
+    // The draws handed over last are waited for first: the rasteriser bins
+    // each set in flight into a scene of its own and keeps every scene it
+    // had to make for as long as the context lives (about 6 MiB each, as
+    // measured), so one set draws while the next is sent, and no more.
+    if (handedOver) {
+        f->glClientWaitSync(handedOver, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(10) * 1000 * 1000 * 1000);
+        f->glDeleteSync(handedOver);
     }
     // The fence hands over what was sent before it.
-    handOvers.push_back(f->glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+    handedOver = f->glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 void CPainter::bindBatchBuffer(size_t bytes)
