@@ -905,13 +905,13 @@ void CPainter::beginWindingClip(QPolygonF polygon, QColor color, bool useDepth)
     setScissor(bounds);
     setSmoothEdges();
 
-    // Outside the multisampled profile the stencil under the box is made
-    // zero only where something may have left it otherwise, and what the
-    // clip writes it puts back itself when it ends (unless something inside
-    // it changed the stencil too): each scissored clear costs the software
-    // rasteriser far more than a pass. The multisampled layer, drawn in one
-    // turn, clears the box as before: a pass putting zero back there left
-    // some samples as they were.
+    // Once the stencil is known, outside the multisampled profile, the
+    // stencil under the box is made zero only where something may have
+    // left it otherwise, and what the clip writes it puts back itself when
+    // it ends (unless something inside it changed the stencil too): each
+    // scissored clear costs the software rasteriser far more than a pass.
+    // Otherwise the box is cleared: the multisampled layer, drawn in one
+    // turn, came out a few pixels apart with the quad putting zero back.
     const bool putsBack = !highProfile && !stencilAnywhere;
     if (putsBack)
         zeroStencilUnder(bounds);
