@@ -730,7 +730,6 @@ void CPainter::drawFilledWindingPolygon(QPolygonF& polygon, QColor color, bool w
     beginStencilChange();
     if (!clipActive || winding) {
         windingFill(polygon, color, clipActive, false);
-        handOverIfDue();
         return;
     }
     const QRectF bounds = grownBounds(polygon);
@@ -799,7 +798,6 @@ void CPainter::drawEraserWindingPolygon(QPolygonF polygon, QColor color, bool)
         return;
     beginStencilChange();
     windingFill(polygon, color, false, true);
-    handOverIfDue();
 }
 
 void CPainter::drawCutWindingPolygon(const QPolygonF& polygon, const std::vector<QPolygonF>& cuts,
@@ -884,7 +882,6 @@ void CPainter::drawCutWindingPolygon(const QPolygonF& polygon, const std::vector
     paint(QColor(0, 0, 0, 0), cutBounds);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     endStencilFill();
-    handOverIfDue();
 }
 
 void CPainter::beginWindingClip(QPolygonF polygon, QColor color, bool useDepth)
@@ -931,6 +928,7 @@ void CPainter::beginWindingClip(QPolygonF polygon, QColor color, bool useDepth)
 void CPainter::beginStencilChange()
 {
     breakBatch();
+    handOverIfDue();
     clipStencilOwn = false;
     // A winding clip that asked for depth is copied there while the stencil
     // still holds it: a winding fill inside it takes the stencil for its
@@ -970,7 +968,6 @@ void CPainter::endClip()
     clipActive = false;
     clipUsesDepth = false;
     clipDepthWanted = false;
-    handOverIfDue();
 }
 
 // Puts zero back where the winding clip wrote the stencil (only it did,
@@ -984,9 +981,9 @@ void CPainter::zeroClipStencil()
     glEnable(GL_STENCIL_TEST);
     glEnable(GL_SCISSOR_TEST);
     setScissor(bounds);
+    // Where the stencil is not zero it is replaced by the reference, zero.
+    passWhereStencilNonZero();
     glStencilMask(0xFF);
-    glStencilFunc(GL_NOTEQUAL, 0, 0xFF);
-    glStencilOp(GL_KEEP, GL_ZERO, GL_ZERO);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     colorQuad(bounds, QColor(0, 0, 0, 0));
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
