@@ -101,12 +101,16 @@ public:
         area->setFocus(Qt::OtherFocusReason);
         QCoreApplication::processEvents();
         PostedEventWaits waits;
-        const int before = painted.paints;
         QElapsedTimer clock;
         clock.start();
         waits.start();
         act();
-        answered(before);
+        // Frames painted while the action ran (an import's progress) may
+        // show the canvas from before it: its result is drawn by a paint
+        // after it, which also starts the turns of any layer it changed.
+        const int after = painted.paints;
+        area->update();
+        answered(after);
         Waited w;
         w.ms = elapsedMs(clock);
         w.longestWaitMs = waits.stop();
