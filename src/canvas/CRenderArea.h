@@ -392,6 +392,13 @@ public:
     // The last frame composed the editing overlay of the objects the
     // selection does not touch from its own layer.
     bool isComposingOverlayLayer() const { return overlayLayerComposed; }
+    // What the tools' hints at the pointer depend on besides its place: the
+    // view, the frame and its objects, the selection's size and the events
+    // the canvas has had. Every change of the objects counts a layer draw or
+    // follows an event to the canvas or a refresh, so a hint found by a walk
+    // of every vertex is found again only when this key changed (the frames
+    // showing how far a layer's turns have got walk nothing again).
+    std::vector<quint64> hintKey() const;
     // The milliseconds a turn draws for (tests make it short to see many
     // turns of a small drawing).
     static double layerFillSliceMs();
@@ -758,6 +765,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
     void tabletEvent(QTabletEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -1013,6 +1021,9 @@ private:
     AppendedObjects appendedObjects;
     // Times the frozen layer was drawn into or invalidated.
     unsigned long long frozenLayerDraws = 0;
+    // Events the canvas has had other than its own paints and timers, and
+    // refreshes (hintKey).
+    unsigned long long eventsHad = 0;
     // The frozen layer as it stood before the frame that drew appended
     // objects over it: its cache, its frame, and frozenLayerDraws once those
     // objects were drawn. An undo that takes them away again, with the layer

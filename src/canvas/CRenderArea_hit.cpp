@@ -4,6 +4,7 @@
 #include "canvas/CRenderArea.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
@@ -115,4 +116,23 @@ C2DMesh* CRenderArea::getNearMeshFrom(float x, float y)
                 nearest.offer(v, object, screenDistance(*this, v, x, y));
     }
     return nearest.object;
+}
+
+std::vector<quint64> CRenderArea::hintKey() const
+{
+    const CFrame* frame = getKeyFrame();
+    auto bits = [](float f) {
+        quint32 b = 0;
+        std::memcpy(&b, &f, sizeof b);
+        return quint64(b);
+    };
+    return {quint64(quintptr(drawn)),
+            quint64(quintptr(frame)),
+            quint64(frame ? frame->meshes.size() : 0),
+            quint64(frozenLayerDraws),
+            quint64(eventsHad),
+            quint64(selectionStore ? selectionStore->vertices.size() : 0),
+            bits(scale),
+            bits(offsetX),
+            bits(offsetY)};
 }

@@ -204,6 +204,20 @@ void CRenderArea::leaveEvent(QEvent* event)
     update();
 }
 
+bool CRenderArea::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Paint:
+    case QEvent::UpdateRequest:
+    case QEvent::UpdateLater:
+    case QEvent::Timer:
+        break;
+    default:
+        ++eventsHad;
+    }
+    return QGLWidget::event(event);
+}
+
 void CRenderArea::wheelEvent(QWheelEvent* event)
 {
     const QPoint angle = event->angleDelta();

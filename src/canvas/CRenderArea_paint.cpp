@@ -120,6 +120,7 @@ bool CRenderArea::isPlayingBack() const
 
 void CRenderArea::refresh(bool full)
 {
+    ++eventsHad;
     if (full) {
         settleView();
         meshForcedRenderingIndex = 0;
@@ -900,20 +901,30 @@ std::vector<const C2DMesh*> CRenderArea::overlayLiveObjects(const std::vector<C2
         if (moved && moved->owner)
             owners.push_back(moved->owner);
     }
+    std::vector<const C2DMesh*> live;
+    if (owners.empty())
+        return live;
     std::sort(owners.begin(), owners.end());
     owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
     auto owned = [&owners](const C2DMesh* object) {
         return std::binary_search(owners.begin(), owners.end(), object);
     };
-    std::vector<const C2DMesh*> live;
-    if (owners.empty())
-        return live;
+    // The owners, and the handles that follow a vertex of one: each object
+    // lists the handles following it, so the frame's objects are only
+    // looked up, not read (a walk reading each of a large drawing's objects
+    // cost a tenth of a second in every frame).
+    std::vector<const C2DMesh*> wanted = owners;
+    for (const C2DMesh* owner : owners)
+        for (const C2DMesh* handle : owner->dummies()) {
+            const C2DVertex* moved = handle && handle->hasDummyNature() ? handle->getVertexFollowingMe() : nullptr;
+            if (moved && owned(moved->owner))
+                wanted.push_back(handle);
+        }
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     for (long long i = 0; i < count; ++i) {
         const C2DMesh* object = objects[size_t(i)];
-        if (!object)
-            continue;
-        const C2DVertex* moved = object->renderer && object->hasDummyNature() ? object->getVertexFollowingMe() : nullptr;
-        if (owned(object) || (moved && owned(moved->owner)))
+        if (object && std::binary_search(wanted.begin(), wanted.end(), object))
             live.push_back(object);
     }
     return live;

@@ -74,16 +74,35 @@ C2DVertex* CBonesMeshRender::getBoneFromThisSkin(C2DMesh* group) const
     return isBone(first) ? first : nullptr;
 }
 
+namespace {
+
+bool isSpotlight(const C2DMesh* group)
+{
+    return group->name().toLower() == QLatin1String("spotlight");
+}
+
+} // namespace
+
 C2DMesh* CBonesMeshRender::getSkinFromThisBone(C2DVertex* bone) const
 {
     CDrawn* drawn = renderArea ? renderArea->getDrawn() : nullptr;
     if (!bone || !drawn)
         return nullptr;
     for (C2DMesh* group : drawn->groups)
-        if (group && !group->vertices.empty() && group->name().toLower() != QLatin1String("spotlight")
-            && group->vertices.front() == bone)
+        if (group && !group->vertices.empty() && group->vertices.front() == bone && !isSpotlight(group))
             return group;
     return nullptr;
+}
+
+bool CBonesMeshRender::hasSkins() const
+{
+    CDrawn* drawn = renderArea ? renderArea->getDrawn() : nullptr;
+    if (!drawn)
+        return false;
+    for (C2DMesh* group : drawn->groups)
+        if (group && getBoneFromThisSkin(group) && !isSpotlight(group))
+            return true;
+    return false;
 }
 
 C2DVertex* CBonesMeshRender::isThisVertexInASkin(C2DVertex* v) const

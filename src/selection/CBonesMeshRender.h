@@ -75,6 +75,9 @@ public:
     bool isBone(C2DVertex* v) const;
     C2DVertex* getBoneFromThisSkin(C2DMesh* group) const;
     C2DMesh* getSkinFromThisBone(C2DVertex* bone) const;
+    // Whether any bone of the document has a skin (a walk of the groups,
+    // where asking a vertex for its skin may follow a walk of every vertex).
+    bool hasSkins() const;
     C2DVertex* isThisVertexInASkin(C2DVertex* v) const;
     C2DVertex* getBoneParentBone(C2DVertex* bone) const;
     std::vector<C2DVertex*> readAllBones() const;

@@ -194,6 +194,26 @@ public:
     std::vector<C2DVertex*> selectedVerticesDrawn;
 
 private:
+    // The pointer selection's hint at the pointer: the outline of the object
+    // under it and the points of the skin of the bone nearest to it, in
+    // screen pixels, with what they were found for (the pointer's place, the
+    // skin setting and the canvas's hint key). Both come from walks of every
+    // vertex of the frame, which a frame that changed none of that does not
+    // repeat.
+    struct PointerHint
+    {
+        bool valid = false;
+        int x = 0;
+        int y = 0;
+        bool highlight = false;
+        std::vector<quint64> key;
+        QPolygonF outline;
+        bool skin = false;
+        std::vector<QPointF> ring;
+    };
+    PointerHint pointerHint;
+    const PointerHint& pointerHintAt(int x, int y);
+
     // A vertex may be picked: not locked, and its object present at the
     // current frame.
     static bool isEligible(const C2DVertex* v);

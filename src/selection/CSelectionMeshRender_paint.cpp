@@ -242,6 +242,39 @@ void CSelectionMeshRender::renderPointsAlignment(QPainter* painter)
 // ---------------------------------------------------------------------------
 // Hover feedback
 
+const CSelectionMeshRender::PointerHint& CSelectionMeshRender::pointerHintAt(int x, int y)
+{
+    PointerHint& hint = pointerHint;
+    const bool highlight = CVeluminaSettings::Instance && CVeluminaSettings::Instance->getHighlightBonesSkin();
+    std::vector<quint64> key = renderArea->hintKey();
+    if (hint.valid && hint.x == x && hint.y == y && hint.highlight == highlight && hint.key == key)
+        return hint;
+    hint = PointerHint();
+    hint.valid = true;
+    hint.x = x;
+    hint.y = y;
+    hint.highlight = highlight;
+    hint.key = std::move(key);
+    const MeshQueryResult hit = queryForMeshAtMouseCoord(x, y, -1, false);
+    if (hit.found)
+        hint.outline = hit.polygon;
+    CBonesMeshRender* bones = renderArea->getBonesSelector();
+    // Without a skin in the document no vertex has one to show.
+    if (bones && highlight && bones->hasSkins()) {
+        C2DVertex* bone = renderArea->getNearestPointFrom(float(x), float(y), true, nullptr, -1);
+        C2DMesh* skin = bones->isBone(bone) ? bones->getSkinFromThisBone(bone) : nullptr;
+        hint.skin = skin != nullptr;
+        if (skin)
+            for (C2DVertex* v : skin->vertices) {
+                if (!v || (v->owner && v->owner->isInvalid))
+                    continue;
+                const C2DVertex p = renderArea->wtos(v);
+                hint.ring.emplace_back(p.x, p.y);
+            }
+    }
+    return hint;
+}
+
 void CSelectionMeshRender::drawPaintingInstructions(int x, int y)
 {
     if (!renderArea || !renderArea->editMode || isMoving || isRotating || isScaling || isSelectingArea)
@@ -254,29 +287,20 @@ void CSelectionMeshRender::drawPaintingInstructions(int x, int y)
 
     if (mode == ModeSelection || mode == ModeKeyFrameRange) {
         if (selectionMode == SelectionModePointer) {
-            const MeshQueryResult hit = queryForMeshAtMouseCoord(x, y, -1, false);
-            if (hit.found && hit.polygon.size() > 1) {
+            const PointerHint& hint = pointerHintAt(x, y);
+            const QPolygonF& outline = hint.outline;
+            if (outline.size() > 1) {
                 painter->beginLines();
-                for (int i = 1; i < hit.polygon.size(); ++i)
-                    painter->drawLine(float(hit.polygon[i - 1].x()), float(hit.polygon[i - 1].y()),
-                                      float(hit.polygon[i].x()), float(hit.polygon[i].y()), 2, Qt::green);
+                for (int i = 1; i < outline.size(); ++i)
+                    painter->drawLine(float(outline[i - 1].x()), float(outline[i - 1].y()), float(outline[i].x()),
+                                      float(outline[i].y()), 2, Qt::green);
                 painter->endLines(false);
             }
-            CBonesMeshRender* bones = renderArea->getBonesSelector();
-            const bool highlight = CVeluminaSettings::Instance && CVeluminaSettings::Instance->getHighlightBonesSkin();
-            if (bones && highlight) {
-                C2DVertex* bone = renderArea->getNearestPointFrom(float(x), float(y), true, nullptr, -1);
-                C2DMesh* skin = bones->isBone(bone) ? bones->getSkinFromThisBone(bone) : nullptr;
-                if (skin) {
-                    const QColor ring = QColor::fromRgbF(1, 1, 0, 0.5);
-                    for (C2DVertex* v : skin->vertices) {
-                        if (!v || (v->owner && v->owner->isInvalid))
-                            continue;
-                        const C2DVertex p = renderArea->wtos(v);
-                        painter->drawEmptyCircle(p.x, p.y, 6, 2, ring, 16);
-                    }
-                    resetModelView();
-                }
+            if (hint.skin) {
+                const QColor ring = QColor::fromRgbF(1, 1, 0, 0.5);
+                for (const QPointF& p : hint.ring)
+                    painter->drawEmptyCircle(float(p.x()), float(p.y()), 6, 2, ring, 16);
+                resetModelView();
             }
         } else {
             drawDisc(painter, float(x), float(y), circularRadius, BrushDiscColour);

@@ -195,6 +195,83 @@ TEST_F(EditingOnScreen, AnObjectsPointsAndHandleLinesAreWhereTheyWereInALargeDra
     EXPECT_LE(differingPixels(small.copy(around), large.copy(around), 2), 0);
 }
 
+// In edit mode the object under the pointer is outlined in green. The
+// outline is found once for a pointer and a drawing (on a large drawing
+// finding it walks every point), and found again as either changes: it moves
+// with an object dragged under the pointer, and goes when Ctrl+Z takes the
+// object from under the still pointer; a large drawing's frames drawn while
+// its layers are drawn in turns keep showing it.
+TEST_F(EditingOnScreen, TheOutlineAtThePointerFollowsWhatLiesUnderIt)
+{
+    // A closed path: the pointer inside it is over it.
+    addPenStroke(canvas, {{500, 200}, {800, 200}, {1100, 200}, {1100, 400}, {500, 400}, {500, 200}}, Ink, 4);
+    // Green pixels along the middle of the path's top edge.
+    auto greenAlongTop = [&](const QImage& picture, float top) {
+        const QPoint from = inPicture(650, top - 40);
+        const QPoint to = inPicture(950, top + 12);
+        int n = 0;
+        for (int y = from.y(); y <= to.y(); ++y)
+            for (int x = from.x(); x <= to.x(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                n += c.green() > 200 && c.red() < 80 && c.blue() < 80;
+            }
+        return n;
+    };
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(canvas->isEditMode);
+    // The pointer moved over it: the display moves it, and the move comes
+    // with the events after.
+    auto outlinedOnceThePointerIsAt = [&](QPoint at) {
+        QTest::mouseMove(canvas, at);
+        QElapsedTimer wait;
+        wait.start();
+        int green = 0;
+        while ((green = greenAlongTop(shownPicture(), 200)) <= 100 && wait.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return green;
+    };
+    const QPoint over = onScreen(800, 300);
+    EXPECT_GT(outlinedOnceThePointerIsAt(over), 100);
+
+    // Selected whole and dragged down by the point in the middle of its top
+    // edge, the pointer on that point all the way.
+    const QPoint point = onScreen(800, 200);
+    doubleClick(canvas, point);
+    const QPoint below = point + QPoint(0, 250);
+    drag(canvas, {point, below});
+    const float top = canvas->stow(float(below.x()), float(below.y())).y;
+    ASSERT_GT(frame()->meshes[0]->vertices[1]->y, 400);
+    QImage picture = shownPicture();
+    EXPECT_GT(greenAlongTop(picture, top), 100);
+    EXPECT_EQ(greenAlongTop(picture, 200), 0);
+
+    // Ctrl+Z puts it back: nothing lies under the pointer.
+    key(Qt::Key_Z, Qt::ControlModifier);
+    picture = shownPicture();
+    EXPECT_EQ(greenAlongTop(picture, top), 0);
+    EXPECT_EQ(greenAlongTop(picture, 200), 0);
+
+    // Under many strokes drawn in turns, the frames show the outline.
+    EXPECT_GT(outlinedOnceThePointerIsAt(over + QPoint(4, 4)), 100);
+    addStrokes(LargeObjectCount, QRectF(450, 150, 700, 300));
+    CRenderArea::setLayerFillSliceMs(1);
+    canvas->refresh(true);
+    int framesInTurns = 0;
+    QElapsedTimer wait;
+    wait.start();
+    while (framesInTurns < 10 && wait.elapsed() < 60000) {
+        picture = frameImage(canvas);
+        if (!canvas->isFillingFrozenLayer())
+            break;
+        ++framesInTurns;
+        EXPECT_GT(greenAlongTop(picture, 200), 100);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_EQ(framesInTurns, 10);
+    CRenderArea::setLayerFillSliceMs(savedSliceMs);
+    EXPECT_GT(greenAlongTop(shownPicture(), 200), 100);
+}
+
 namespace {
 
 // Blobs of lines and cubics over the page, overlapping: every third fill
