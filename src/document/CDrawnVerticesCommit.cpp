@@ -66,11 +66,22 @@ CDrawnVerticesCommit::CDrawnVerticesCommit(CDrawn* document, const std::vector<C
     const std::vector<C2DMesh*> objects = objectsMovedBy(moved);
     if (objects.empty())
         return;
-    const CObjectPlaces places(frame->meshes);
+    // Each object's first place in the frame: one pass over the frame's
+    // list looking its objects up among the few changed ones (a table of all
+    // the frame's objects took a fifth of a second of a large drawing's
+    // pointer release).
+    const CObjectPlaces changed(objects);
+    std::vector<long> places(objects.size(), -1);
+    for (size_t i = 0; i < frame->meshes.size(); ++i) {
+        const long k = changed.placeOf(frame->meshes[i]);
+        if (k >= 0 && places[size_t(k)] < 0)
+            places[size_t(k)] = long(i);
+    }
 
     noted.reserve(objects.size());
-    for (C2DMesh* object : objects) {
-        const long place = places.placeOf(object);
+    for (size_t k = 0; k < objects.size(); ++k) {
+        C2DMesh* object = objects[k];
+        const long place = places[k];
         if (place < 0)
             continue;
         // As a snapshot of the whole document does: what the object shows
