@@ -393,8 +393,8 @@ public:
     // selection does not touch from its own layer.
     bool isComposingOverlayLayer() const { return overlayLayerComposed; }
     // What the tools' hints at the pointer depend on besides its place: the
-    // view, the frame and its objects, the selection's size and the events
-    // the canvas has had. Every change of the objects counts a layer draw or
+    // view, the frame shown and its objects, the selection's size and the
+    // events the canvas has had. Every change of the objects counts a layer draw or
     // follows an event to the canvas or a refresh, so a hint found by a walk
     // of every vertex is found again only when this key changed (the frames
     // showing how far a layer's turns have got walk nothing again).

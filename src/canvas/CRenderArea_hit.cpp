@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "document/CDrawn.h"
 #include "model/C2DMesh.h"
 #include "model/C2DVertex.h"
 #include "model/CFrame.h"
@@ -127,6 +128,7 @@ std::vector<quint64> CRenderArea::hintKey() const
         return quint64(b);
     };
     return {quint64(quintptr(drawn)),
+            quint64(drawn ? drawn->currentFrame : 0),
             quint64(quintptr(frame)),
             quint64(frame ? frame->meshes.size() : 0),
             quint64(frozenLayerDraws),
