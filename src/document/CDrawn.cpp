@@ -608,6 +608,11 @@ QStringList CDrawn::getGroupNames() const
     return names;
 }
 
+bool CDrawn::isSpotlightGroup(const C2DMesh* group)
+{
+    return group->name().compare(QStringLiteral("spotlight"), Qt::CaseInsensitive) == 0;
+}
+
 C2DMesh* CDrawn::getGroupByName(const QString& name) const
 {
     if (name.isEmpty())

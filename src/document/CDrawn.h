@@ -109,6 +109,9 @@ public:
     std::vector<C2DMesh*> takeOutObjects(CFrame* frame, const std::vector<C2DMesh*>& objects);
     QStringList getGroupNames() const;
     C2DMesh* getGroupByName(const QString& name) const;
+    // The spotlight's group, named "spotlight" in any case: no skin and no
+    // staple's group.
+    static bool isSpotlightGroup(const C2DMesh* group);
     QList<C2DMesh*> getAllGroupByName(const QString& name) const;
     void refreshAllVerticesLockState();
     // The lock state of every group member, as each group's own refresh

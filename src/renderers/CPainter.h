@@ -483,8 +483,9 @@ private:
     void windingFill(const QPolygonF& polygon, const QColor& color, bool inClip, bool erase) const;
     void colorQuad(const QRectF& rect, const QColor& color, float z = 0.0f) const;
     // Starts an operation that changes the stencil: draws what the batch
-    // holds, hands the draws to the rasteriser when due, and copies the winding clip in force from the stencil into
-    // depth when it asked for depth and has not been copied yet.
+    // holds, hands the draws to the rasteriser when due, and copies the
+    // winding clip in force from the stencil into depth when it asked for
+    // depth and has not been copied yet.
     void beginStencilChange();
     void setProfileSmoothing() const;
     void setSmoothEdges() const;

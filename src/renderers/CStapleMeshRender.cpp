@@ -19,11 +19,6 @@ namespace {
 // Page width at which a new staple's size is 0.5 document pixels.
 constexpr float ReferencePageWidth = 1920.0f;
 
-bool isSpotlight(const C2DMesh* group)
-{
-    return group->name().compare(QStringLiteral("spotlight"), Qt::CaseInsensitive) == 0;
-}
-
 bool isStapleObject(const C2DMesh* mesh)
 {
     return mesh && mesh->renderer && mesh->renderer->kind == CStapleMeshRender::kind;
@@ -167,7 +162,7 @@ C2DMesh* CStapleMeshRender::getGroupFromThisStaple(C2DMesh* staple)
     CDrawn* drawn = renderArea->drawn;
     C2DVertex* mine = staple->get(0);
     for (C2DMesh* group : drawn->groups) {
-        if (!group || isSpotlight(group))
+        if (!group || CDrawn::isSpotlightGroup(group))
             continue;
         if (firstPresentStapleVertex(group, drawn->currentFrame) == mine)
             return group;
@@ -191,7 +186,7 @@ void CStapleMeshRender::selectedEverythingForThisStaple(C2DMesh* staple, std::ve
     // The walk may select more groups; iterate over a copy of the list.
     const std::vector<C2DMesh*> groups = drawn->groups;
     for (C2DMesh* group : groups) {
-        if (!group || isSpotlight(group))
+        if (!group || CDrawn::isSpotlightGroup(group))
             continue;
         if (firstPresentStapleVertex(group, drawn->currentFrame) != mine)
             continue;

@@ -74,22 +74,13 @@ C2DVertex* CBonesMeshRender::getBoneFromThisSkin(C2DMesh* group) const
     return isBone(first) ? first : nullptr;
 }
 
-namespace {
-
-bool isSpotlight(const C2DMesh* group)
-{
-    return group->name().toLower() == QLatin1String("spotlight");
-}
-
-} // namespace
-
 C2DMesh* CBonesMeshRender::getSkinFromThisBone(C2DVertex* bone) const
 {
     CDrawn* drawn = renderArea ? renderArea->getDrawn() : nullptr;
     if (!bone || !drawn)
         return nullptr;
     for (C2DMesh* group : drawn->groups)
-        if (group && !group->vertices.empty() && group->vertices.front() == bone && !isSpotlight(group))
+        if (group && !group->vertices.empty() && group->vertices.front() == bone && !CDrawn::isSpotlightGroup(group))
             return group;
     return nullptr;
 }
@@ -100,7 +91,7 @@ bool CBonesMeshRender::hasSkins() const
     if (!drawn)
         return false;
     for (C2DMesh* group : drawn->groups)
-        if (group && getBoneFromThisSkin(group) && !isSpotlight(group))
+        if (group && getBoneFromThisSkin(group) && !CDrawn::isSpotlightGroup(group))
             return true;
     return false;
 }
