@@ -901,30 +901,22 @@ void CDrawn::linkBrushIndexes(C2DMesh* object, const std::vector<int>& indexes)
     }
 }
 
-bool CDrawn::tieHandleObjects(int fromIndex, const std::function<bool()>& going)
+bool CDrawn::tieHandleObjects(const std::vector<HandleJoin>& joins, int fromIndex,
+                              const std::function<bool()>& going)
 {
     CFrame* frame = getFrame();
     if (!frame)
         return true;
-    // Made once: a large drawing has hundreds of thousands of handles.
-    static const QString ParentKey = QStringLiteral("obj_join_parent_index");
-    static const QString VertexKey = QStringLiteral("obj_join_vertex_index");
-    for (int i = qMax(0, fromIndex); i < frame->getCount(); ++i) {
+    fromIndex = qMax(0, fromIndex);
+    for (const HandleJoin& join : joins) {
         if (going && !going())
             return false;
-        C2DMesh* handle = frame->get(i);
-        if (!handle->renderer || !handle->renderer->hasDummyNature())
+        C2DMesh* handle = join.handle;
+        if (!handle || !handle->renderer || !handle->renderer->hasDummyNature())
             continue;
-        const QHash<QString, int>& properties = handle->properties();
-        const auto parentAt = properties.constFind(ParentKey);
-        const auto vertexAt = properties.constFind(VertexKey);
-        if (parentAt == properties.constEnd() || vertexAt == properties.constEnd())
+        if (join.object < 0 || join.vertex < 0 || handle->getCount() < 2)
             continue;
-        const int objectIndex = parentAt.value();
-        const int vertexIndex = vertexAt.value();
-        if (objectIndex < 0 || vertexIndex < 0 || handle->getCount() < 2)
-            continue;
-        qint64 position = qint64(objectIndex) + fromIndex;
+        qint64 position = qint64(join.object) + fromIndex;
         if (position >= frame->getCount())
             continue;
         C2DMesh* parent = frame->get(int(position));
@@ -932,9 +924,9 @@ bool CDrawn::tieHandleObjects(int fromIndex, const std::function<bool()>& going)
         // and a vertex has at most one handle.
         if (parent == handle || !parent->renderer || parent->renderer->hasDummyNature())
             continue;
-        if (vertexIndex >= parent->getCount())
+        if (join.vertex >= parent->getCount())
             continue;
-        C2DVertex* v = parent->get(vertexIndex);
+        C2DVertex* v = parent->get(join.vertex);
         if (v->dummy || handle->getVertexFollowingMe())
             continue;
         handle->get(0)->makePointsFollowMe(v, false);

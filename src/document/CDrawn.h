@@ -227,9 +227,19 @@ public:
     // (brush-nature targets only) and handle objects tied to the vertices
     // their stored links name (from the given object position on).
     void linkBrushIndexes(C2DMesh* object, const std::vector<int>& indexes);
-    // `going` is asked at every object (it keeps its own pace); false stops
+    // A handle object read with the link it stores: the position of the
+    // object whose vertex it serves (counted from where the read began) and
+    // that vertex's. Readers hold these only until the handles are tied.
+    struct HandleJoin
+    {
+        C2DMesh* handle = nullptr;
+        int object = -1;
+        int vertex = -1;
+    };
+    // `going` is asked at every join (it keeps its own pace); false stops
     // the tying (a cancelled read), which then answers false.
-    bool tieHandleObjects(int fromIndex, const std::function<bool()>& going = {});
+    bool tieHandleObjects(const std::vector<HandleJoin>& joins, int fromIndex,
+                          const std::function<bool()>& going = {});
 
     // The groups tree as it should be stored: the groups panel's current
     // tree when there is one, else the tree kept with the document.

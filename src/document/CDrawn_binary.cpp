@@ -196,6 +196,8 @@ private:
     // The document's textures by name: the pens of a document of many
     // textures find theirs without walking the list.
     QHash<QString, CTexture*> texturesByName;
+    // The handles' stored links, until the handles are tied.
+    std::vector<CDrawn::HandleJoin> handleJoins;
 };
 
 bool BinaryReader::read()
@@ -221,6 +223,7 @@ bool BinaryReader::read()
         return fail(CDrawn::KeyFrameBudgetMessage(keyFrameBudget));
     if (!drawn.readBudget.fits(content.bytes()))
         return fail(drawn.readBudget.refusal(QObject::tr("The document"), content.bytes()));
+    handleJoins.reserve(size_t(content.handleJoins));
     if (!readTextures() || !readObjects() || !tell() || !decompressKeyFrames() || !tell())
         return false;
     if (!linkBrushes() || !tell() || !linkHandles() || !tell() || !readGroups() || !readHeader())
@@ -293,10 +296,10 @@ bool skipTexturePicture(QDataStream& s, QSize& size, qint64& characters)
 
 qint64 BinaryReader::workSteps(const Declared& content)
 {
-    // Linking the brushes and the handles visits every object; the groups
-    // add each member and the group itself; the shown frame loads every
-    // vertex.
-    return 2 * content.objects + content.members + GroupSteps * content.groups + content.vertices;
+    // Linking the brushes visits every object, tying the handles every
+    // join; the groups add each member and the group itself; the shown
+    // frame loads every vertex.
+    return content.objects + content.handleJoins + content.members + GroupSteps * content.groups + content.vertices;
 }
 
 qint64 BinaryReader::Declared::bytes() const
@@ -513,10 +516,8 @@ bool BinaryReader::readObjects()
         frame->add(object);
         object->setFillColor(fill);
         object->setForegroundColor(foreground);
-        if (renderer->hasDummyNature() && parentObject >= 0 && parentVertex >= 0) {
-            object->setProperty("obj_join_parent_index", parentObject);
-            object->setProperty("obj_join_vertex_index", parentVertex);
-        }
+        if (renderer->hasDummyNature() && parentObject >= 0 && parentVertex >= 0)
+            handleJoins.push_back({object, parentObject, parentVertex});
 
         qint64 vertexCount = 0;
         stream >> vertexCount;
@@ -711,7 +712,9 @@ bool BinaryReader::loadShownFrame()
 
 bool BinaryReader::linkHandles()
 {
-    return drawn.tieHandleObjects(0, [this] { return tellSometimes(); });
+    const bool tied = drawn.tieHandleObjects(handleJoins, 0, [this] { return tellSometimes(); });
+    std::vector<CDrawn::HandleJoin>().swap(handleJoins);
+    return tied;
 }
 
 bool BinaryReader::readGroups()

@@ -131,6 +131,8 @@ private:
     int base = 0;
     CDummyMeshRender* handleRenderer = nullptr;
     std::vector<C2DMesh*> setAsideHandles;
+    // The handles' stored links (version 102), until the handles are tied.
+    std::vector<CDrawn::HandleJoin> handleJoins;
     // The document's textures by name: the pens of a document of many
     // textures find theirs without walking the list.
     QHash<QString, CTexture*> texturesByName;
@@ -278,8 +280,10 @@ bool TextReader::weigh()
 
     const qint64 bytes = parseBytes + declared.bytes() + CDocumentReading::TextureTextBytes(longestPictureText);
     CDocumentReading::SetLastWeighIn(bytes);
-    if (drawn.readBudget.fits(bytes))
+    if (drawn.readBudget.fits(bytes)) {
+        handleJoins.reserve(size_t(declared.handleJoins));
         return true;
+    }
     error = drawn.readBudget.refusal(CDrawn::tr("The document"), bytes);
     return false;
 }
@@ -360,10 +364,9 @@ C2DMesh* TextReader::readObject(const QJsonObject& record, C2DMeshRender* render
         const int index = intOf(brush.toObject(), "brush_index", -1);
         object->addPendingBrushIndex(index < 0 ? -1 : index + base);
     }
-    if (version == 102 && renderer->hasDummyNature()) {
-        object->setProperty("obj_join_parent_index", intOf(record, "obj_join_parent_index", -1));
-        object->setProperty("obj_join_vertex_index", intOf(record, "obj_join_vertex_index", -1));
-    }
+    if (version == 102 && renderer->hasDummyNature())
+        handleJoins.push_back(
+            {object, intOf(record, "obj_join_parent_index", -1), intOf(record, "obj_join_vertex_index", -1)});
     return object;
 }
 
@@ -460,7 +463,8 @@ void TextReader::linkBrushes()
 void TextReader::placeHandles()
 {
     if (version == 102) {
-        drawn.tieHandleObjects(base);
+        drawn.tieHandleObjects(handleJoins, base);
+        std::vector<CDrawn::HandleJoin>().swap(handleJoins);
         return;
     }
     if (version != 101)

@@ -16,7 +16,7 @@ namespace {
 constexpr size_t BlocksPerWorker = 256;
 // Blocks that wait before idle workers are woken: waking a thread costs a
 // system call, more than a small block takes to decode.
-constexpr size_t WakeBatch = 32;
+constexpr size_t WakeBatch = 128;
 // Blocks a worker takes at most at once.
 constexpr size_t ClaimBatch = 4;
 

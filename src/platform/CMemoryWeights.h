@@ -19,8 +19,9 @@ enum Record : int {
     // differ from the defaults), its entry in the frame's list and in the
     // readers' own lists.
     Object,
-    // What a handle object holds beside that: the two join properties the
-    // readers give it (its settings block's property table).
+    // What a handle object's stored link costs beside that: its entry in
+    // the reader's list of links (made to the size weighed), held until the
+    // handles are tied.
     HandleJoin,
     // A vertex with its pen, the pen's texture name and its entry in its
     // object's list.
@@ -108,7 +109,7 @@ struct Weight
 // (64-bit Linux, glibc's heap), rounded up.
 constexpr std::array<Weight, RecordCount> Table = {{
     {Object, "object", 200},
-    {HandleJoin, "handle object's join properties", 520},
+    {HandleJoin, "handle object's stored link", 24},
     {VertexWithPen, "vertex with its pen", 370},
     {VertexWithoutPen, "vertex without a pen", 170},
     {KeyFrame, "keyframe in a block", 44},

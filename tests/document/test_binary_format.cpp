@@ -67,6 +67,8 @@ TEST_F(BinaryFormat, ReadsAnimationLinksAndHandlesBack)
     EXPECT_TRUE(a->get(1)->isControlPointsEditables);
     ASSERT_NE(a->get(1)->dummy, nullptr);
     EXPECT_EQ(a->get(1)->dummy->getVertexFollowingMe(), a->get(1));
+    // Tied, the handle keeps nothing of the link the file stored.
+    EXPECT_TRUE(a->get(1)->dummy->properties().isEmpty());
     EXPECT_TRUE(a->get(2)->isTextureFrozen);
     EXPECT_EQ(a->get(2)->frozenStampCounts(), QVector<int>({3, 4, 5}));
     EXPECT_EQ(a->get(0)->keyframes.size(), 8);

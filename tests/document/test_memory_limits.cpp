@@ -613,6 +613,16 @@ QList<QByteArray> tenLargePictures()
     return QList<QByteArray>() << QVector<QByteArray>(10, zeroPng(8192, 8192)).toList();
 }
 
+// A document of one pen object and `count` handle objects naming it.
+QByteArray handleObjects(const QByteArray& empty, int count)
+{
+    CraftedRecords records;
+    records.object(C2DMeshRender::KindPen, false, 3);
+    for (int i = 0; i < count; ++i)
+        records.object(C2DMeshRender::KindHandle, true);
+    return records.in(empty);
+}
+
 struct CraftedFile
 {
     const char* what;
@@ -756,18 +766,14 @@ INSTANTIATE_TEST_SUITE_P(
                         return textWithPoints(repeated(R"({"isControlPointsEditables":true})", 1 << 19), 100);
                     },
                     -1},
-        // Handle objects that name a parent: each holds its two join
-        // properties (a settings block and a table of two entries), some
-        // 600 bytes for 73 of file.
+        // Handle objects that name a parent: each is an object whose link
+        // the reader holds until the handles are tied, some 220 bytes for
+        // 73 of file. Within the budget of a small machine, and refused on
+        // a smaller one.
         CraftedFile{"a binary document of 300,000 handle objects without vertices", 256,
-                    [](const QByteArray& empty) {
-                        CraftedRecords records;
-                        records.object(C2DMeshRender::KindPen, false, 3);
-                        for (int i = 0; i < 300000; ++i)
-                            records.object(C2DMeshRender::KindHandle, true);
-                        return records.in(empty);
-                    },
-                    -1},
+                    [](const QByteArray& empty) { return handleObjects(empty, 300000); }, 0},
+        CraftedFile{"the same on a machine of 128 MB", 128,
+                    [](const QByteArray& empty) { return handleObjects(empty, 300000); }, -1},
         CraftedFile{"text of 200,000 handle objects", 256,
                     [](const QByteArray&) {
                         return R"({"drawn_version": 102, "frames_data": [{"objs_data": [)" +
