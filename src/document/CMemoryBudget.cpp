@@ -76,9 +76,6 @@ qint64 CMemoryBudget::ObjectBytes(const std::vector<C2DMesh*>& objects, const st
         // Its settings block: objects of the renderers and the readers
         // take their own colours.
         bytes += recordBytes<C2DMeshAttributes>();
-        // A handle object's join properties, or any others.
-        if (!object->properties().isEmpty())
-            bytes += CMemoryWeights::of(CMemoryWeights::HandleJoin, (object->properties().size() + 1) / 2);
         // Handles and brushes live in the object's links block, made only
         // for objects that have some.
         const std::vector<C2DMesh*>& handles = object->dummies();
