@@ -151,6 +151,9 @@ public:
         bool rebuild = false;
         // Set by tessellate(): render() would have seeded the random numbers.
         bool seeded = false;
+        // Set by drawBeforeCapture(): the object lies off the picture, and
+        // render() would have drawn nothing of it.
+        bool hidden = false;
     };
     // On the canvas's thread, once the run is known to be shared out and
     // before any tessellation starts; false draws the object in turn.
@@ -158,6 +161,11 @@ public:
     // On any thread: touches nothing but the mesh, the painter and the
     // stroke's kept geometry.
     virtual void tessellate(C2DMesh*, CPainter*, ApartStroke&) {}
+    // On the canvas's thread, in the objects' order, before the capture is
+    // drawn: what render() draws before the tessellated part, with the
+    // canvas's painter (an object's fill and what lies inside it). False
+    // when the capture is not to be drawn.
+    virtual bool drawBeforeCapture(C2DMesh*, CPainter*, ApartStroke&) { return true; }
     // On the canvas's thread, in the objects' order, right after the
     // capture was drawn: what render() leaves behind besides the pixels.
     virtual void finishApart(C2DMesh*, ApartStroke&) {}

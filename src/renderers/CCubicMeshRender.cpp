@@ -22,6 +22,24 @@
 
 namespace {
 
+// Segments of an object's outline: one less than its points unless closed.
+int segmentCount(const C2DMesh* mesh)
+{
+    const int n = int(mesh->getCount());
+    return mesh->isClosed ? n : n - 1;
+}
+
+// True when a segment of the object has a pen wide enough to draw.
+bool hasOutline(const C2DMesh* mesh, int segments)
+{
+    for (int i = 0; i < segments; ++i) {
+        const CPen* p = mesh->get(i)->pen;
+        if (p && p->width > 0)
+            return true;
+    }
+    return false;
+}
+
 // Steps per segment of the fill and clip polygon.
 constexpr int PolygonSteps = 20;
 
@@ -338,7 +356,7 @@ void CCubicMeshRender::buildGeometry(C2DMesh* mesh, CPainter* painter, CStrokeGe
     // would. Stamped outlines serve only this view and are recorded as
     // drawn here. The random numbers are seeded by the replay's caller.
     painter->setRecording(&entry.recording, !entry.traits.stamped);
-    entry.seedsRandom = drawStroke(mesh, painter, false);
+    entry.seedsRandom = drawStroke(mesh, painter, false, keptParts(mesh));
     painter->setRecording(nullptr);
 
     entry.renderedPolygon = mesh->getRenderedPolygon();
@@ -373,8 +391,11 @@ bool CCubicMeshRender::blendsPlainly(const C2DMesh* mesh)
 
 bool CCubicMeshRender::tessellatesApart(C2DMesh* mesh)
 {
-    if (!mesh || !renderArea || renderArea->isExporting || renderArea->isRecordingFrozenTextures
-        || !mesh->brushes().empty())
+    if (!mesh || !renderArea || renderArea->isExporting || renderArea->isRecordingFrozenTextures)
+        return false;
+    // An object with brushes draws its fill and brushes in turn, its
+    // outline apart: without an outline nothing of it goes apart.
+    if (!mesh->brushes().empty() && (mesh->getCount() < 2 || !hasOutline(mesh, segmentCount(mesh))))
         return false;
     // Away from playback the strokes replay their kept geometry, made anew
     // where it is stale; without it they are drawn in turn.
@@ -396,13 +417,18 @@ bool CCubicMeshRender::prepareApart(C2DMesh* mesh, ApartStroke& stroke)
 {
     stroke = ApartStroke();
     mesh->resetRenderedPolygon();
-    if (!renderArea->isPlayingBack()) {
-        // What render() checks before it draws from kept geometry; a
+    // The outline of an object with brushes is tessellated afresh each
+    // time: kept, those of a large imported drawing's holed shapes would
+    // hold megabytes for a small part of its redraw.
+    const bool keep = mesh->brushes().empty() && !renderArea->isPlayingBack();
+    if (keep || !mesh->brushes().empty()) {
+        // What render() checks before it draws (from kept geometry); a
         // stroke the cache has no room for is tessellated afresh.
         if (mesh->getCount() < 2 || !verticesMeetCanvas(mesh, false))
             return false;
-        keptEntry(mesh, renderArea->currentPainter, stroke);
     }
+    if (keep)
+        keptEntry(mesh, renderArea->currentPainter, stroke);
     for (C2DVertex* v : mesh->vertices)
         if (v->pen)
             v->pen->renderArea = renderArea;
@@ -422,11 +448,34 @@ void CCubicMeshRender::tessellate(C2DMesh* mesh, CPainter* capturing, ApartStrok
     // What render() does for a stroke drawn directly.
     if (mesh->getCount() < 2 || !verticesMeetCanvas(mesh, false))
         return;
-    stroke.seeded = drawStroke(mesh, capturing, false);
+    stroke.seeded = drawStroke(mesh, capturing, false, keptParts(mesh));
+}
+
+CCubicMeshRender::StrokeParts CCubicMeshRender::keptParts(const C2DMesh* mesh)
+{
+    return mesh->brushes().empty() ? StrokeParts::All : StrokeParts::Outline;
+}
+
+bool CCubicMeshRender::drawBeforeCapture(C2DMesh* mesh, CPainter* painter, ApartStroke& stroke)
+{
+    if (mesh->brushes().empty())
+        return true;
+    // The fill less its holes and the brushes inside it, with the
+    // canvas's painter; the outline comes after, from the capture.
+    stroke.hidden = !drawStroke(mesh, painter, false, StrokeParts::Inside);
+    return !stroke.hidden;
 }
 
 void CCubicMeshRender::finishApart(C2DMesh* mesh, ApartStroke& stroke)
 {
+    if (stroke.hidden) {
+        // What the drawing in turn leaves of an object off the picture: its
+        // first point, and the random numbers untouched.
+        mesh->resetRenderedPolygon();
+        const QPointF first = documentToScreen(mesh->get(0)->x, mesh->get(0)->y);
+        mesh->addRenderedPolygonVertex(float(first.x()), float(first.y()), nullptr);
+        return;
+    }
     if (!stroke.kept) {
         // The random numbers as drawing the stroke in turn leaves them.
         if (stroke.seeded)
@@ -449,35 +498,41 @@ void CCubicMeshRender::releaseKeptGeometry()
     geometryCache.clear();
 }
 
-bool CCubicMeshRender::drawStroke(C2DMesh* mesh, CPainter* painter, bool seedNoise)
+bool CCubicMeshRender::drawStroke(C2DMesh* mesh, CPainter* painter, bool seedNoise, StrokeParts parts)
 {
-    const int n = int(mesh->getCount());
-    const bool exporting = renderArea->isExporting;
-    const int segments = mesh->isClosed ? n : n - 1;
+    const int segments = segmentCount(mesh);
     CStrokeCurve curve(this, mesh, mesh->isClosed);
+    const bool outline = hasOutline(mesh, segments);
 
-    bool hasOutline = false;
-    for (int i = 0; i < segments; ++i) {
-        const CPen* p = mesh->get(i)->pen;
-        if (p && p->width > 0) {
-            hasOutline = true;
-            break;
-        }
+    if (parts != StrokeParts::Inside) {
+        // Room for the polygon the drawing leaves, no more: a large drawing
+        // keeps one per object.
+        size_t points = 1;
+        for (int i = 0; i < segments; ++i)
+            points += size_t(outline ? outlineSteps(mesh, mesh->get(i), mesh->get(curve.getEndIndex(i)))
+                                     : PolygonSteps)
+                      + 1;
+        CRenderedPolygon& left = mesh->editRenderedPolygon();
+        if (left.capacity() > 2 * points)
+            left.release();
+        left.reserve(points);
+        const QPointF first = documentToScreen(mesh->get(0)->x, mesh->get(0)->y);
+        mesh->addRenderedPolygonVertex(float(first.x()), float(first.y()), nullptr);
     }
-    // Room for the polygon the drawing leaves, no more: a large drawing
-    // keeps one per object.
-    size_t points = 1;
-    for (int i = 0; i < segments; ++i)
-        points += size_t(hasOutline ? outlineSteps(mesh, mesh->get(i), mesh->get(curve.getEndIndex(i))) : PolygonSteps)
-                  + 1;
-    CRenderedPolygon& left = mesh->editRenderedPolygon();
-    if (left.capacity() > 2 * points)
-        left.release();
-    left.reserve(points);
+    if (parts != StrokeParts::Outline && !drawInside(mesh, curve, segments, outline, painter, parts))
+        return false;
+    if (parts == StrokeParts::Inside)
+        return true;
+    if (outline)
+        strokeOutline(mesh, curve, segments, painter, seedNoise);
+    return outline;
+}
 
-    const QPointF first = documentToScreen(mesh->get(0)->x, mesh->get(0)->y);
-    mesh->addRenderedPolygonVertex(float(first.x()), float(first.y()), nullptr);
-
+bool CCubicMeshRender::drawInside(C2DMesh* mesh, const CStrokeCurve& curve, int segments, bool outline,
+                                  CPainter* painter, StrokeParts parts)
+{
+    // Without an outline the fill's polygon is the one the drawing leaves.
+    const bool leavePolygon = !outline && parts == StrokeParts::All;
     auto buildPolygon = [&](QPolygonF& polygon) {
         polygon.reserve(segments * (PolygonSteps + 1));
         for (int i = 0; i < segments; ++i) {
@@ -485,7 +540,7 @@ bool CCubicMeshRender::drawStroke(C2DMesh* mesh, CPainter* painter, bool seedNoi
             for (int j = 0; j <= PolygonSteps; ++j) {
                 const QPointF p = curve.getPoint(i, float(j) / PolygonSteps);
                 polygon << p;
-                if (!hasOutline)
+                if (leavePolygon)
                     mesh->addRenderedPolygonVertex(float(p.x()), float(p.y()), source);
             }
         }
@@ -497,7 +552,7 @@ bool CCubicMeshRender::drawStroke(C2DMesh* mesh, CPainter* painter, bool seedNoi
         QPolygonF polygon;
         buildPolygon(polygon);
         const QRectF box = polygon.boundingRect();
-        if (!exporting && !meetsRect(integerBounds(box), backRight, backBottom))
+        if (!renderArea->isExporting && !meetsRect(integerBounds(box), backRight, backBottom))
             return false;
         if (!drawCutsInPlace(mesh, polygon, painter))
             drawBrushesInside(mesh, polygon, box, painter);
@@ -508,10 +563,7 @@ bool CCubicMeshRender::drawStroke(C2DMesh* mesh, CPainter* painter, bool seedNoi
         if (painter->getRecording() || meetsRect(integerBounds(polygon.boundingRect()), backRight, backBottom))
             painter->drawFilledWindingPolygon(polygon, mesh->fillColor(), false);
     }
-
-    if (hasOutline)
-        strokeOutline(mesh, curve, segments, painter, seedNoise);
-    return hasOutline;
+    return true;
 }
 
 void CCubicMeshRender::drawBrushesInside(C2DMesh* mesh, const QPolygonF& polygon, const QRectF& box,

@@ -39,6 +39,7 @@ public:
     static bool blendsPlainly(const C2DMesh* mesh);
     bool prepareApart(C2DMesh* mesh, ApartStroke& stroke) override;
     void tessellate(C2DMesh* mesh, CPainter* capturing, ApartStroke& stroke) override;
+    bool drawBeforeCapture(C2DMesh* mesh, CPainter* painter, ApartStroke& stroke) override;
     void finishApart(C2DMesh* mesh, ApartStroke& stroke) override;
     bool hasPenNature() override { return true; }
     bool hasBrushNature() override { return false; }
@@ -75,10 +76,24 @@ private:
     static void addKeptPolygon(C2DMesh* mesh, const CStrokeGeometryCache::Entry& entry,
                                const CPainterRecording::Mapping& mapping);
     void renderDirect(C2DMesh* mesh, CPainter* painter);
+    // What of an object drawStroke() draws: all of it, or apart from each
+    // other its outline (which touches nothing but the mesh and the
+    // painter, and can be kept or tessellated apart) and the rest (its
+    // fill and the brushes inside it, drawn before the outline).
+    enum class StrokeParts { All, Outline, Inside };
     // The fill and outline of renderDirect(), touching nothing but the
     // mesh and the painter (and, with `seedNoise`, the random numbers);
-    // true when it drew the outline.
-    bool drawStroke(C2DMesh* mesh, CPainter* painter, bool seedNoise);
+    // true when it drew the outline, or for the inside alone when it drew
+    // anything.
+    bool drawStroke(C2DMesh* mesh, CPainter* painter, bool seedNoise, StrokeParts parts = StrokeParts::All);
+    // The fill, and the brushes inside it; false, with nothing drawn, when
+    // an object with brushes lies off the picture (the outline is not
+    // drawn either).
+    bool drawInside(C2DMesh* mesh, const CStrokeCurve& curve, int segments, bool outline, CPainter* painter,
+                    StrokeParts parts);
+    // What a kept or apart drawing of the object makes: the outline alone
+    // for an object with brushes, whose rest is drawn in turn.
+    static StrokeParts keptParts(const C2DMesh* mesh);
     void strokeOutline(C2DMesh* mesh, CStrokeCurve& curve, int segments, CPainter* painter, bool seedNoise);
     // The fill and brushes of an object that has brushes attached: the
     // brushes drawn inside its outline, on the secondary layer laid over

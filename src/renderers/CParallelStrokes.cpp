@@ -127,6 +127,9 @@ void CParallelStrokes::draw(CPainter* painter, const std::vector<C2DMesh*>& obje
             continue;
         }
         Job& job = *jobs[size_t(index)];
+        // What the object draws before its tessellated part is drawn here
+        // while the part may still be made.
+        const bool drawCapture = job.renderer->drawBeforeCapture(job.mesh, painter, job.stroke);
         // Until this one is done this thread waits: sending triangles to
         // the driver is the frame's longest path, and a later stroke
         // tessellated here would hold it back for longer than the stroke
@@ -143,7 +146,8 @@ void CParallelStrokes::draw(CPainter* painter, const std::vector<C2DMesh*>& obje
             std::unique_lock<std::mutex> lock(doneMutex);
             doneSignal.wait(lock, [&job] { return job.done.load(std::memory_order_acquire); });
         }
-        painter->drawCapture(job.capture);
+        if (drawCapture)
+            painter->drawCapture(job.capture);
         job.renderer->finishApart(job.mesh, job.stroke);
     }
     // The workers go back to the pool, whose threads stay for the next

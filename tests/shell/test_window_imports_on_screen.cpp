@@ -285,6 +285,56 @@ TEST_P(HolesOnScreen, CutTheirShapeAlone)
     EXPECT_LT(edge.red() + edge.green() + edge.blue(), 200) << "the hole's outline";
 }
 
+// Many overlapping shapes, a third with holes (some translucent) and all
+// but a few outlined: a full redraw shares the outlines out between the
+// stroke threads, and draws the fills less their holes and the holes'
+// outlines in their place between them. Its pixels are those of every
+// object drawn in turn without kept geometry, when the plain outlines are
+// made and when they are replayed.
+TEST_P(HolesOnScreen, SharedOutMatchDrawnInTurn)
+{
+    const QString file = dir.filePath("many-holes.svg");
+    {
+        QFile svg(file);
+        ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+        svg.write("<svg xmlns='http://www.w3.org/2000/svg' width='1920' height='1080'>");
+        for (int i = 0; i < 60; ++i) {
+            const int x = 200 + (i * 137) % 1400;
+            const int y = 150 + (i * 89) % 700;
+            QString d = QString("M%1 %2 C%3 %4 %5 %6 %7 %8 L%9 %10 Z")
+                            .arg(x).arg(y).arg(x + 90).arg(y - 40).arg(x + 180).arg(y + 30).arg(x + 150)
+                            .arg(y + 120).arg(x - 20).arg(y + 140);
+            if (i % 3 == 0)
+                d += QString(" M%1 %2 H%3 V%4 H%1 Z").arg(x + 40).arg(y + 30).arg(x + 100).arg(y + 90);
+            QString shape = QString("<path fill='#%1' d='%2'").arg(0x3070b0 + i * 0x030507, 6, 16, QChar('0')).arg(d);
+            if (i % 3 == 0)
+                shape += " fill-rule='evenodd'";
+            if (i % 6 == 3)
+                shape += " fill-opacity='0.5'";
+            if (i % 7 != 6)
+                shape += QString(" stroke='#202830' stroke-width='%1'").arg(1 + i % 4);
+            svg.write((shape + "/>").toUtf8());
+        }
+        svg.write("</svg>");
+    }
+    const QImage before = fullRedraw();
+    ASSERT_NO_FATAL_FAILURE(import(file));
+    QTest::keyClick(canvas, Qt::Key_Escape);
+    // The first redraw after the import draws its objects' layer anew;
+    // the kept geometry is then dropped, to be made in the next.
+    fullRedraw();
+    canvas->cubicMeshRender->releaseKeptGeometry();
+
+    const QImage made = fullRedraw();
+    const QImage replayed = fullRedraw();
+    CStrokeGeometryCache::setEnabled(false);
+    const QImage inTurn = fullRedraw();
+    CStrokeGeometryCache::setEnabled(true);
+    EXPECT_EQ(differingPixels(made, inTurn, 0), 0);
+    EXPECT_EQ(differingPixels(replayed, inTurn, 0), 0);
+    EXPECT_GT(differingPixels(inTurn, before, 8), 10000);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothProfiles, HolesOnScreen, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "High" : "Low"; });
 
