@@ -135,9 +135,10 @@ public:
     // True when render() of `mesh` at the current view may instead be split
     // in three: prepareApart() on the canvas's thread, tessellate() on any
     // thread into a capturing painter (see CPainter::makeCapturing), then
-    // the capture drawn on the canvas's painter, with the same triangles,
-    // and finishApart(). Asked on the canvas's thread, which then leaves the
-    // renderer and the mesh's pens alone until the tessellations end.
+    // drawBeforeCapture() and the capture drawn on the canvas's painter,
+    // with the same triangles, and finishApart(). Asked on the canvas's
+    // thread, which then only reads the renderer and the mesh's pens until
+    // the tessellations end.
     virtual bool tessellatesApart(C2DMesh*) { return false; }
     // What the canvas's thread hands a stroke's tessellation and takes
     // back: the kept geometry to replay (remade first when `rebuild`) with
