@@ -845,10 +845,14 @@ void CPainter::drawCutWindingPolygon(const QPolygonF& polygon, const std::vector
     // The passes that only a cut's pixels can pass go through the cuts'
     // boxes: a hole is a small part of its shape's box, and the software
     // rasteriser tests every pixel of a quad.
+    // A cut may reach past the polygon's box, up to the scissor's whole
+    // pixels, which lie within a pixel of the box: its passes reach them
+    // too, or the cut's winding would stay in the stencil there.
+    const QRectF scissored = bounds.adjusted(-1, -1, 1, 1);
     QRectF cutBounds;
     for (const QPolygonF& cut : cuts) {
         windingOf(cut);
-        const QRectF cutBox = grownBounds(cut) & bounds;
+        const QRectF cutBox = grownBounds(cut) & scissored;
         cutBounds |= cutBox;
         // Where the cut's winding is not zero, the top bit alone.
         glStencilMask(0xFF);

@@ -285,12 +285,15 @@ TEST_P(HolesOnScreen, CutTheirShapeAlone)
     EXPECT_LT(edge.red() + edge.green() + edge.blue(), 200) << "the hole's outline";
 }
 
-// Many overlapping shapes, a third with holes (some translucent) and all
-// but a few outlined: a full redraw shares the outlines out between the
-// stroke threads, and draws the fills less their holes and the holes'
-// outlines in their place between them. Its pixels are those of every
-// object drawn in turn without kept geometry, when the plain outlines are
-// made and when they are replayed.
+// Many overlapping shapes, a third of two even-odd paths (some
+// translucent), one cutting the other and reaching past the box of the
+// one it cuts, and all but a few outlined: a full redraw shares the
+// outlines out between the stroke threads, and draws the fills less their
+// cuts and the cuts' outlines in their place between them. Its pixels are
+// those of every object drawn in turn without kept geometry, in the first
+// redraw after the import and in those after it (a cut once left its
+// winding in the stencil past its shape's box, which later fills showed
+// as slivers).
 TEST_P(HolesOnScreen, SharedOutMatchDrawnInTurn)
 {
     const QString file = dir.filePath("many-holes.svg");
@@ -320,10 +323,6 @@ TEST_P(HolesOnScreen, SharedOutMatchDrawnInTurn)
     const QImage before = fullRedraw();
     ASSERT_NO_FATAL_FAILURE(import(file));
     QTest::keyClick(canvas, Qt::Key_Escape);
-    // The first redraw after the import draws its objects' layer anew;
-    // the kept geometry is then dropped, to be made in the next.
-    fullRedraw();
-    canvas->cubicMeshRender->releaseKeptGeometry();
 
     const QImage made = fullRedraw();
     const QImage replayed = fullRedraw();
