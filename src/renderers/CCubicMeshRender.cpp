@@ -417,17 +417,16 @@ bool CCubicMeshRender::prepareApart(C2DMesh* mesh, ApartStroke& stroke)
 {
     stroke = ApartStroke();
     mesh->resetRenderedPolygon();
-    // The outline of an object with brushes is tessellated afresh each
-    // time: kept, those of a large imported drawing's holed shapes would
-    // hold megabytes for a small part of its redraw.
-    const bool keep = mesh->brushes().empty() && !renderArea->isPlayingBack();
-    if (keep || !mesh->brushes().empty()) {
-        // What render() checks before it draws (from kept geometry); a
-        // stroke the cache has no room for is tessellated afresh.
-        if (mesh->getCount() < 2 || !verticesMeetCanvas(mesh, false))
-            return false;
-    }
-    if (keep)
+    // What render() checks before it draws, but for a stroke of a played
+    // frame (whose tessellation checks it). The outline of an object with
+    // brushes is tessellated afresh each time: kept, those of a large
+    // imported drawing's holed shapes would hold megabytes for a small part
+    // of its redraw. A stroke the cache has no room for is made afresh too.
+    const bool brushes = !mesh->brushes().empty();
+    const bool playing = renderArea->isPlayingBack();
+    if ((!playing || brushes) && (mesh->getCount() < 2 || !verticesMeetCanvas(mesh, false)))
+        return false;
+    if (!playing && !brushes)
         keptEntry(mesh, renderArea->currentPainter, stroke);
     for (C2DVertex* v : mesh->vertices)
         if (v->pen)
@@ -472,8 +471,7 @@ void CCubicMeshRender::finishApart(C2DMesh* mesh, ApartStroke& stroke)
         // What the drawing in turn leaves of an object off the picture: its
         // first point, and the random numbers untouched.
         mesh->resetRenderedPolygon();
-        const QPointF first = documentToScreen(mesh->get(0)->x, mesh->get(0)->y);
-        mesh->addRenderedPolygonVertex(float(first.x()), float(first.y()), nullptr);
+        leaveFirstPoint(mesh);
         return;
     }
     if (!stroke.kept) {
@@ -498,6 +496,12 @@ void CCubicMeshRender::releaseKeptGeometry()
     geometryCache.clear();
 }
 
+void CCubicMeshRender::leaveFirstPoint(C2DMesh* mesh)
+{
+    const QPointF first = documentToScreen(mesh->get(0)->x, mesh->get(0)->y);
+    mesh->addRenderedPolygonVertex(float(first.x()), float(first.y()), nullptr);
+}
+
 bool CCubicMeshRender::drawStroke(C2DMesh* mesh, CPainter* painter, bool seedNoise, StrokeParts parts)
 {
     const int segments = segmentCount(mesh);
@@ -516,8 +520,7 @@ bool CCubicMeshRender::drawStroke(C2DMesh* mesh, CPainter* painter, bool seedNoi
         if (left.capacity() > 2 * points)
             left.release();
         left.reserve(points);
-        const QPointF first = documentToScreen(mesh->get(0)->x, mesh->get(0)->y);
-        mesh->addRenderedPolygonVertex(float(first.x()), float(first.y()), nullptr);
+        leaveFirstPoint(mesh);
     }
     if (parts != StrokeParts::Outline && !drawInside(mesh, curve, segments, outline, painter, parts))
         return false;

@@ -94,6 +94,8 @@ private:
     // What a kept or apart drawing of the object makes: the outline alone
     // for an object with brushes, whose rest is drawn in turn.
     static StrokeParts keptParts(const C2DMesh* mesh);
+    // Starts the polygon the drawing leaves with the object's first point.
+    void leaveFirstPoint(C2DMesh* mesh);
     void strokeOutline(C2DMesh* mesh, CStrokeCurve& curve, int segments, CPainter* painter, bool seedNoise);
     // The fill and brushes of an object that has brushes attached: the
     // brushes drawn inside its outline, on the secondary layer laid over
