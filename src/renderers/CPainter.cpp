@@ -846,9 +846,11 @@ void CPainter::drawCutWindingPolygon(const QPolygonF& polygon, const std::vector
     // boxes: a hole is a small part of its shape's box, and the software
     // rasteriser tests every pixel of a quad.
     // A cut may reach past the polygon's box, up to the scissor's whole
-    // pixels, which lie within a pixel of the box: its passes reach them
-    // too, or the cut's winding would stay in the stencil there.
-    const QRectF scissored = bounds.adjusted(-1, -1, 1, 1);
+    // pixels, which lie within a pixel of the box, and multisampled the
+    // rasteriser lets a slanted edge write some samples of the pixel beyond
+    // the scissor too: its passes reach two pixels past the box, or the
+    // cut's winding would stay in the stencil there.
+    const QRectF scissored = bounds.adjusted(-2, -2, 2, 2);
     QRectF cutBounds;
     for (const QPolygonF& cut : cuts) {
         windingOf(cut);

@@ -4,6 +4,7 @@
 
 #include <QGLFramebufferObject>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "shell/CGlobalDefinitions.h"
@@ -300,6 +301,40 @@ TEST_P(PainterFill, CutFillLeavesItsHolesAndTheStencilAsFound)
         for (const QPoint p : {QPoint(59, 59), QPoint(59, 50)})
             EXPECT_EQ(after.pixel(p), qRgba(0, 0, 255, 255)) << "outside the second fill at " << p.x() << ", "
                                                               << p.y() << ", kept " << kept;
+    }
+}
+
+// A cut reaching past its shape's box on every side, the box at fractions
+// of a pixel: the fills after it, whose boxes take in the pixels around
+// the shape's box, cover their own polygons only.
+TEST_P(PainterFill, CutPastItsBoxAtFractionsLeavesNoStencilAround)
+{
+    const QPolygonF shape = rect(20.6, 16.3, 40.4, 38.7);
+    // Not a rectangle: the rasteriser draws those another way.
+    QPolygonF octagon;
+    for (int i = 0; i < 8; ++i)
+        octagon << QPointF(30.3 + 25 * std::cos(i * M_PI / 4 + 0.2), 27.4 + 25 * std::sin(i * M_PI / 4 + 0.2));
+    const std::vector<QPolygonF> cuts = {octagon};
+    // Small fills beside each side of the shape's box, whose own boxes reach
+    // two pixels into the shape's.
+    const std::vector<QPolygonF> after = {rect(4.5, 24, 10.5, 30), rect(50.5, 24, 56.5, 30), rect(27, 0.5, 33, 6.5),
+                                          rect(27, 48.5, 33, 54.5)};
+    for (const double kept : {0.0, 0.5}) {
+        painter().begin(true, true);
+        painter().drawCutWindingPolygon(shape, cuts, kGreen, kept);
+        for (QPolygonF fill : after)
+            painter().drawFilledWindingPolygon(fill, kRed, false);
+        painter().end(true, QRect());
+        const QImage image = pixels();
+        int strays = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                bool inFill = false;
+                for (const QPolygonF& fill : after)
+                    inFill |= fill.boundingRect().adjusted(-1, -1, 1, 1).contains(x + 0.5, y + 0.5);
+                strays += !inFill && qRed(image.pixel(x, y)) > 0;
+            }
+        EXPECT_EQ(strays, 0) << "kept " << kept;
     }
 }
 
