@@ -648,8 +648,10 @@ bool CCubicMeshRender::drawCutsInPlace(C2DMesh* mesh, const QPolygonF& polygon, 
     painter->drawCutWindingPolygon(polygon, cuts, mesh->fillColor(), 1 - erased);
     if (others.empty())
         return true;
-    // After a cut the eraser puts the outline's clip back with depth.
-    painter->beginWindingClip(polygon, QColor(0, 0, 0, 0), true);
+    // After a cut the eraser puts the outline's clip back with depth. The
+    // other brushes (a hole's outline, say) mostly lie inside the outline:
+    // its stencil is drawn only where they reach past it.
+    painter->beginWindingClipWhereReached(polygon, true);
     for (C2DMesh* child : others)
         C2DMeshRender::of(child)->renderBrush(child, nullptr, painter, mesh);
     painter->endClip();

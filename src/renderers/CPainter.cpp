@@ -167,6 +167,51 @@ QGLFramebufferObject* checkedFramebuffer(int width, int height, const QGLFramebu
     return fbo;
 }
 
+// Whether the segment a-b meets the rectangle (its inside or its edges).
+bool segmentMeetsRect(QPointF a, QPointF b, const QRectF& r)
+{
+    if (std::max(a.x(), b.x()) < r.left() || std::min(a.x(), b.x()) > r.right() ||
+        std::max(a.y(), b.y()) < r.top() || std::min(a.y(), b.y()) > r.bottom())
+        return false;
+    if (r.contains(a) || r.contains(b))
+        return true;
+    // The segment's boxes overlap: it meets the rectangle unless all four
+    // corners lie on one side of its line.
+    const QPointF d = b - a;
+    int above = 0, below = 0;
+    for (const QPointF& c : {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}) {
+        const double side = d.x() * (c.y() - a.y()) - d.y() * (c.x() - a.x());
+        above += side >= 0;
+        below += side <= 0;
+    }
+    return above && below;
+}
+
+// Whether the whole rectangle lies where the closed polygon's non-zero
+// winding number covers: no edge meets it, and its centre is covered.
+bool rectInsideWinding(const QPolygonF& polygon, const QRectF& r)
+{
+    const int n = polygon.size();
+    if (n < 3)
+        return false;
+    const QPointF p = r.center();
+    int winding = 0;
+    for (int i = 0; i < n; ++i) {
+        const QPointF a = polygon[i];
+        const QPointF b = polygon[(i + 1) % n];
+        if (segmentMeetsRect(a, b, r))
+            return false;
+        const double cross = (b.x() - a.x()) * (p.y() - a.y()) - (b.y() - a.y()) * (p.x() - a.x());
+        if (a.y() <= p.y()) {
+            if (b.y() > p.y() && cross > 0)
+                ++winding;
+        } else if (b.y() <= p.y() && cross < 0) {
+            --winding;
+        }
+    }
+    return winding != 0;
+}
+
 } // namespace
 
 void CPainter::setFillSink(std::vector<SentFill>* fills, std::vector<QPointF>* points)
@@ -894,19 +939,46 @@ void CPainter::beginWindingClip(QPolygonF polygon, QColor color, bool useDepth)
 {
     if (!valid)
         return;
+    openWindingClip(std::move(polygon), useDepth);
+    drawClipStencil();
+    if (color.alpha() > 0)
+        colorQuad(grownBounds(clipPolygon), color);
+}
+
+void CPainter::beginWindingClipWhereReached(QPolygonF polygon, bool useDepth)
+{
+    if (!valid)
+        return;
+    openWindingClip(std::move(polygon), useDepth);
+    glDisable(GL_STENCIL_TEST);
+    clipDeferred = true;
+}
+
+void CPainter::openWindingClip(QPolygonF polygon, bool useDepth)
+{
     breakBatch();
     clipUsesDepth = false;
     clipDepthWanted = useDepth;
-    const QRectF bounds = grownBounds(polygon);
-
-    glEnable(GL_STENCIL_TEST);
+    clipStencilOwn = false;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     standardBlending();
     glEnable(GL_SCISSOR_TEST);
-    setScissor(bounds);
+    setScissor(grownBounds(polygon));
     setSmoothEdges();
+    clipPolygon = std::move(polygon);
+    clipActive = true;
+}
+
+void CPainter::drawClipStencil()
+{
+    clipDeferred = false;
+    const QRectF bounds = grownBounds(clipPolygon);
+    // The stencil passes draw no colour; a batch's texture stays bound.
+    if (batchState.textured)
+        glDisable(GL_TEXTURE_2D);
+    glEnable(GL_STENCIL_TEST);
 
     // Once the stencil is known, outside the multisampled profile, the
     // stencil under the box is made zero only where something may have
@@ -920,15 +992,43 @@ void CPainter::beginWindingClip(QPolygonF polygon, QColor color, bool useDepth)
         zeroStencilUnder(bounds);
     clipStencilBefore = stencilDirty;
     clipStencilOwn = putsBack;
-    windingPass(polygon, !putsBack);
+    windingPass(clipPolygon, !putsBack);
     stencilWrittenInside(bounds);
     glStencilMask(0xFF);
     passWhereStencilNonZero();
-    if (color.alpha() > 0)
-        colorQuad(bounds, color);
+    if (batchState.textured)
+        glEnable(GL_TEXTURE_2D);
+}
 
-    clipPolygon = polygon;
-    clipActive = true;
+bool CPainter::batchInsideClip() const
+{
+    if (streamedVertices)
+        return false;
+    // The batch's corners are in clip coordinates: back to painter pixels
+    // through the projection, an orthographic one without rotation.
+    const float* m = projectionMatrix;
+    if (m[1] != 0 || m[4] != 0 || m[0] == 0 || m[5] == 0 || m[3] != 0 || m[7] != 0 || m[15] != 1)
+        return false;
+    if (batch.size() <= captureRunStart)
+        return true;
+    float left = batch[captureRunStart].x, right = left;
+    float top = batch[captureRunStart].y, bottom = top;
+    for (size_t i = captureRunStart + 1; i < batch.size(); ++i) {
+        left = std::min(left, batch[i].x);
+        right = std::max(right, batch[i].x);
+        top = std::min(top, batch[i].y);
+        bottom = std::max(bottom, batch[i].y);
+    }
+    const double x0 = (left - m[12]) / m[0], x1 = (right - m[12]) / m[0];
+    const double y0 = (top - m[13]) / m[5], y1 = (bottom - m[13]) / m[5];
+    // A pixel centre or sample is drawn only inside a triangle, so within
+    // the corners' box; the stencil's fan holds the polygon's winding at
+    // every point clear of its edges. A quarter of a pixel is many times
+    // the rasteriser's snapping of corners.
+    const double margin = 0.25;
+    const QRectF box(QPointF(std::min(x0, x1) - margin, std::min(y0, y1) - margin),
+                     QPointF(std::max(x0, x1) + margin, std::max(y0, y1) + margin));
+    return rectInsideWinding(clipPolygon, box);
 }
 
 void CPainter::beginStencilChange()
@@ -964,6 +1064,11 @@ void CPainter::endClip()
 {
     if (!valid)
         return;
+    if (clipDeferred) {
+        // The batch is drawn, and the stencil drawn first if it has to be.
+        flushBatch();
+        clipDeferred = false;
+    }
     breakBatch();
     if (clipActive && clipStencilOwn)
         zeroClipStencil();

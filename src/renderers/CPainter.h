@@ -131,6 +131,12 @@ public:
     // first changes the stencil (until then the stencil clips alone, and
     // the copy costs nothing where no fill comes).
     void beginWindingClip(QPolygonF polygon, QColor color, bool useDepth);
+    // The same transparent clip for what as a rule stays inside `polygon`
+    // (a hole's outline inside its shape): its stencil is drawn only once
+    // batched triangles inside it reach past the polygon, or something else
+    // is drawn in it. Triangles wholly inside make the same pixels without
+    // it, and the software rasteriser is spared the clip's passes.
+    void beginWindingClipWhereReached(QPolygonF polygon, bool useDepth);
     void endClip();
     void restoreClip(bool reversed);
     void beginClip(QPolygonF polygon, QColor color);
@@ -528,6 +534,13 @@ private:
     GLuint quadFlipXYList = 0;
     QPolygonF clipPolygon;
     bool clipDepthWanted = false;
+    // The winding clip is open but its stencil not drawn yet.
+    bool clipDeferred = false;
+    void openWindingClip(QPolygonF polygon, bool useDepth);
+    void drawClipStencil();
+    // Whether every corner in the batch lies inside the clip's polygon,
+    // clear of its edges.
+    bool batchInsideClip() const;
     int handOverEvery = 0;
     long long handOverMark = 0;
     GLsync handedOver = nullptr;

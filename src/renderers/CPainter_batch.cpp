@@ -347,6 +347,9 @@ void CPainter::loadModelview(const float* matrix)
 void CPainter::breakBatch()
 {
     flushBatch();
+    // What comes next is not batched: a clip left undrawn is drawn now.
+    if (clipDeferred && !capture)
+        drawClipStencil();
     forgetBatchState();
 }
 
@@ -378,7 +381,10 @@ void CPainter::drawBatch()
     // kept from draw to draw: the software rasteriser's indexed path costs
     // more than the corners it saves, and a buffer of the driver's own per
     // draw would be allocated and cleared anew each time. Corners streamed
-    // into it already (drawCapture) come first.
+    // into it already (drawCapture) come first. A clip left undrawn is
+    // drawn first if the triangles reach past it.
+    if (clipDeferred && !batchInsideClip())
+        drawClipStencil();
     const size_t corners = streamedVertices + batch.size();
     const size_t vertexBytes = corners * sizeof(SentVertex);
     const size_t texCoordBytes = batchHasTexCoords ? batchTexCoords.size() * sizeof(float) : 0;

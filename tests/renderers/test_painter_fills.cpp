@@ -5,6 +5,7 @@
 #include <QGLFramebufferObject>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "shell/CGlobalDefinitions.h"
@@ -473,4 +474,83 @@ TEST_P(PainterFill, RestoredClipHoldsTheSamePixels)
     EXPECT_TRUE(colorNear(image.pixel(32, 32), qRgba(0, 0, 255, 255), 2));
     EXPECT_EQ(alphaAt(image, 2, 2), 0);
     EXPECT_EQ(alphaAt(image, 32, 62), 0);
+}
+
+// A clip whose stencil waits for what is drawn in it: stamps wholly inside
+// draw without it, stamps reaching past it draw it first, and anything
+// other than stamps draws it too. Every case gives the very pixels of the
+// clip drawn at once, and leaves the stencil so that a later fill covers
+// its own polygon only.
+TEST_P(PainterFill, ClipDrawnWhereReachedGivesTheClipsPixels)
+{
+    QImage square(8, 8, QImage::Format_ARGB32);
+    square.fill(qRgba(200, 120, 40, 255));
+    const unsigned int texture = painter().generateTextureFrom(square);
+    // Stamps on a ring round the star's centre, whose inner pentagon (wound
+    // twice) holds a ring of radius 4 and no more.
+    auto ring = [&](double radius, QColor colour) {
+        painter().beginTexture(texture, 8, 8);
+        for (int i = 0; i < 24; ++i) {
+            const double a = i * 2 * M_PI / 24 + 0.1;
+            painter().continueTexture(float(32.3 + radius * std::cos(a)), float(31.7 + radius * std::sin(a)), colour,
+                                      0.3f, float(i * 17), false, false);
+        }
+        painter().endTexture();
+    };
+    const QColor translucent(0, 200, 0, 140);
+    struct Case {
+        const char* name;
+        bool spared;   // the clip's stencil is never drawn
+        std::function<void()> inside;
+    };
+    const std::vector<Case> cases = {
+        {"stamps inside", true, [&] { ring(4, translucent); }},
+        {"stamps reaching past", false, [&] { ring(14, translucent); }},
+        {"inside, then reaching past", false, [&] { ring(4, translucent); ring(14, kRed); }},
+        {"inside, then a fill", false, [&] {
+             ring(4, translucent);
+             QPolygonF fill = rect(20, 20, 44, 44);
+             painter().drawFilledWindingPolygon(fill, QColor(255, 0, 255, 200), true);
+             ring(3, kRed);
+         }},
+    };
+    const QPolygonF star = pentagram(QPointF(32, 32), 28);
+    // 0: the page and a later fill alone; 1: the clip drawn at once;
+    // 2: the clip drawn where reached.
+    long long draws = 0;
+    auto draw = [&](int how, const std::function<void()>& inside) {
+        CPainter::resetTraffic();
+        painter().begin(true, true);
+        QPolygonF page = rect(0, 0, kWidth, kHeight);
+        painter().drawFilledWindingPolygon(page, kBlue, false);
+        if (how == 1)
+            painter().beginWindingClip(star, kNone, true);
+        else if (how == 2)
+            painter().beginWindingClipWhereReached(star, true);
+        if (how > 0) {
+            inside();
+            painter().endClip();
+        }
+        QPolygonF after = rect(8, 40, 40, 60);
+        painter().drawFilledWindingPolygon(after, QColor(255, 255, 0, 100), false);
+        painter().end(true, QRect());
+        draws = CPainter::traffic().draws;
+        return pixels();
+    };
+    auto differing = [](const QImage& a, const QImage& b) {
+        int count = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                count += a.pixel(x, y) != b.pixel(x, y);
+        return count;
+    };
+    const QImage bare = draw(0, [] {});
+    for (const Case& c : cases) {
+        const QImage atOnce = draw(1, c.inside);
+        const long long atOnceDraws = draws;
+        EXPECT_EQ(differing(atOnce, draw(2, c.inside)), 0) << c.name;
+        EXPECT_EQ(draws < atOnceDraws, c.spared) << c.name;
+        EXPECT_GT(differing(atOnce, bare), 20) << c.name << ": the stamps are drawn";
+    }
+    glDeleteTextures(1, &texture);
 }
