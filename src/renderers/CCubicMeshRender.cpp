@@ -356,7 +356,7 @@ void CCubicMeshRender::buildGeometry(C2DMesh* mesh, CPainter* painter, CStrokeGe
     // would. Stamped outlines serve only this view and are recorded as
     // drawn here. The random numbers are seeded by the replay's caller.
     painter->setRecording(&entry.recording, !entry.traits.stamped);
-    entry.seedsRandom = drawStroke(mesh, painter, false, keptParts(mesh));
+    entry.seedsRandom = drawStroke(mesh, painter, false);
     painter->setRecording(nullptr);
 
     entry.renderedPolygon = mesh->getRenderedPolygon();
@@ -447,10 +447,10 @@ void CCubicMeshRender::tessellate(C2DMesh* mesh, CPainter* capturing, ApartStrok
     // What render() does for a stroke drawn directly.
     if (mesh->getCount() < 2 || !verticesMeetCanvas(mesh, false))
         return;
-    stroke.seeded = drawStroke(mesh, capturing, false, keptParts(mesh));
+    stroke.seeded = drawStroke(mesh, capturing, false, apartParts(mesh));
 }
 
-CCubicMeshRender::StrokeParts CCubicMeshRender::keptParts(const C2DMesh* mesh)
+CCubicMeshRender::StrokeParts CCubicMeshRender::apartParts(const C2DMesh* mesh)
 {
     return mesh->brushes().empty() ? StrokeParts::All : StrokeParts::Outline;
 }

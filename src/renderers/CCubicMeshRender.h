@@ -91,9 +91,9 @@ private:
     // drawn either).
     bool drawInside(C2DMesh* mesh, const CStrokeCurve& curve, int segments, bool outline, CPainter* painter,
                     StrokeParts parts);
-    // What a kept or apart drawing of the object makes: the outline alone
-    // for an object with brushes, whose rest is drawn in turn.
-    static StrokeParts keptParts(const C2DMesh* mesh);
+    // What a stroke thread draws of the object: the outline alone for an
+    // object with brushes, whose rest the canvas's thread draws.
+    static StrokeParts apartParts(const C2DMesh* mesh);
     // Starts the polygon the drawing leaves with the object's first point.
     void leaveFirstPoint(C2DMesh* mesh);
     void strokeOutline(C2DMesh* mesh, CStrokeCurve& curve, int segments, CPainter* painter, bool seedNoise);

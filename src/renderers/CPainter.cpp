@@ -1009,11 +1009,11 @@ bool CPainter::batchInsideClip() const
     const float* m = projectionMatrix;
     if (m[1] != 0 || m[4] != 0 || m[0] == 0 || m[5] == 0 || m[3] != 0 || m[7] != 0 || m[15] != 1)
         return false;
-    if (batch.size() <= captureRunStart)
+    if (batch.empty())
         return true;
-    float left = batch[captureRunStart].x, right = left;
-    float top = batch[captureRunStart].y, bottom = top;
-    for (size_t i = captureRunStart + 1; i < batch.size(); ++i) {
+    float left = batch[0].x, right = left;
+    float top = batch[0].y, bottom = top;
+    for (size_t i = 1; i < batch.size(); ++i) {
         left = std::min(left, batch[i].x);
         right = std::max(right, batch[i].x);
         top = std::min(top, batch[i].y);

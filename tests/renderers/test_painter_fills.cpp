@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "canvas/PictureDifference.h"
 #include "shell/CGlobalDefinitions.h"
 
 namespace {
@@ -537,20 +538,13 @@ TEST_P(PainterFill, ClipDrawnWhereReachedGivesTheClipsPixels)
         draws = CPainter::traffic().draws;
         return pixels();
     };
-    auto differing = [](const QImage& a, const QImage& b) {
-        int count = 0;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                count += a.pixel(x, y) != b.pixel(x, y);
-        return count;
-    };
     const QImage bare = draw(0, [] {});
     for (const Case& c : cases) {
         const QImage atOnce = draw(1, c.inside);
         const long long atOnceDraws = draws;
-        EXPECT_EQ(differing(atOnce, draw(2, c.inside)), 0) << c.name;
+        EXPECT_EQ(differingPixels(atOnce, draw(2, c.inside), 0), 0) << c.name;
         EXPECT_EQ(draws < atOnceDraws, c.spared) << c.name;
-        EXPECT_GT(differing(atOnce, bare), 20) << c.name << ": the stamps are drawn";
+        EXPECT_GT(differingPixels(atOnce, bare, 0), 20) << c.name << ": the stamps are drawn";
     }
     glDeleteTextures(1, &texture);
 }
