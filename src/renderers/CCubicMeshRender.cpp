@@ -619,8 +619,9 @@ bool CCubicMeshRender::drawCutsInPlace(C2DMesh* mesh, const QPolygonF& polygon, 
     // secondary layer would take it away twice. Drawn on the secondary
     // layer, each such object changes framebuffer twice, which costs the
     // software rasteriser a pass each.
-    CPainter* secondary = renderArea->getSecondaryPainter();
-    if (!mesh->isOpaque || painter->getRecording() || !secondary || !secondary->isValid() || secondary == painter)
+    // The cuts need no secondary layer: it is not made for them. Drawing
+    // on that layer itself, the brushes go as they always did.
+    if (!mesh->isOpaque || painter->getRecording() || painter == renderArea->secondaryPainter)
         return false;
     std::vector<QPolygonF> cuts;
     std::vector<C2DMesh*> others;

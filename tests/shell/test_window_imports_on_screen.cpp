@@ -283,6 +283,9 @@ TEST_P(HolesOnScreen, CutTheirShapeAlone)
     expectNear(at(900, 520), QColor(32, 96, 160), "its hole");
     const QColor edge = at(660, 520);
     EXPECT_LT(edge.red() + edge.green() + edge.blue(), 200) << "the hole's outline";
+    // The cuts are drawn in place: the layer of the erasers (a framebuffer
+    // as large as the canvas) is not made for them.
+    EXPECT_EQ(canvas->secondaryPainter, nullptr);
 }
 
 // Many overlapping shapes, a third of two even-odd paths (some
