@@ -337,13 +337,15 @@ void CRenderArea::fillFrozenLayer(const std::vector<C2DMesh*>& objects, double t
     // turns it came out a few edge pixels apart from one pass.
     const bool sliced = !layer->isHighProfile()
                         && (fill.end - fill.next >= LeastSlicedLayer || first > fill.startedAt);
-    // Each run is waited for until the rasteriser has drawn it, so that the
-    // time looked at counts the rasteriser's share, most of a turn's cost.
-    // The next run takes the objects a quarter of a turn allows at the pace
-    // of the last, and at most twice as many: objects differ by far (those
-    // off the view cost nothing), and a run must not overrun the turn. The
-    // layer's first turn (in the frame that starts it) may end after its
-    // first run.
+    // The rasteriser draws a run while the next is sent, at most two
+    // hand-overs behind the canvas's thread, so that a run's time counts
+    // the rasteriser's share, most of a turn's cost; the turn's last run is
+    // waited for until everything is drawn, and the events that come next
+    // find the rasteriser idle. The next run takes the objects a quarter of
+    // a turn allows at the pace of the last, and at most twice as many:
+    // objects differ by far (those off the view cost nothing), and a run
+    // must not overrun the turn. The layer's first turn (in the frame that
+    // starts it) may end after its first run.
     fill.run = std::max(LeastRunObjects, fill.run);
     const long long least = first == fill.startedAt ? LeastRunObjects : LeastSliceObjects;
     // Within a run the rasteriser draws what was sent while the rest is.
@@ -369,12 +371,15 @@ void CRenderArea::fillFrozenLayer(const std::vector<C2DMesh*>& objects, double t
         if (!sliced)
             continue;
         layer->flush();
-        glFinish();
-        layer->forgetHandOvers();
+        const bool lastRun = fill.next >= fill.end || (fill.next - first >= least && elapsedMs(clock) >= turnMs);
+        if (lastRun) {
+            glFinish();
+            layer->forgetHandOvers();
+        }
         const double runMs = std::max(0.01, elapsedMs(clock) - runStart);
         const double fits = sliceMs / 4 / (runMs / double(stop - from));
         fill.run = std::max(LeastRunObjects, std::min(2 * fill.run, (long long)fits));
-        if (fill.next - first >= least && elapsedMs(clock) >= turnMs)
+        if (lastRun)
             break;
     }
     layer->setHandOverEvery(0);

@@ -203,11 +203,11 @@ public:
 
     // While the frozen layer is drawn in runs, every `draws` draws the
     // painter hands what it sent to the rasteriser, which draws it while
-    // the next are sent, instead of all at the run's end; one hand-over is
-    // in flight at most. 0 stops it (with the context current); needs
+    // the next are sent, instead of all at the turn's end; two hand-overs
+    // are in flight at most. 0 stops it (with the context current); needs
     // fences of the driver.
     void setHandOverEvery(int draws);
-    // The run was waited for (glFinish): its hand-overs are done.
+    // The turn was waited for (glFinish): its hand-overs are done.
     void forgetHandOvers();
 
     // While a recording is set, the stroke operations (batches, lines,
@@ -543,7 +543,8 @@ private:
     bool batchInsideClip() const;
     int handOverEvery = 0;
     long long handOverMark = 0;
-    GLsync handedOver = nullptr;
+    // The hand-overs in flight, the older first.
+    GLsync handedOver[2] = {nullptr, nullptr};
     void handOverIfDue();
     // The winding clip is the only writer of the stencil since it began,
     // and where the stencil was written before it.

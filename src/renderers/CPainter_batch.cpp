@@ -470,11 +470,12 @@ void CPainter::setHandOverEvery(int draws)
 
 void CPainter::forgetHandOvers()
 {
-    if (!handedOver)
-        return;
-    if (QOpenGLExtraFunctions* f = fenceFunctions())
-        f->glDeleteSync(handedOver);
-    handedOver = nullptr;
+    QOpenGLExtraFunctions* f = handedOver[0] || handedOver[1] ? fenceFunctions() : nullptr;
+    for (GLsync& fence : handedOver) {
+        if (fence && f)
+            f->glDeleteSync(fence);
+        fence = nullptr;
+    }
 }
 
 void CPainter::handOverIfDue()
@@ -483,16 +484,20 @@ void CPainter::handOverIfDue()
         return;
     handOverMark = sent.draws;
     QOpenGLExtraFunctions* f = QOpenGLContext::currentContext()->extraFunctions();
-    // The draws handed over last are waited for first: the rasteriser bins
-    // each set in flight into a scene of its own and keeps every scene it
-    // had to make for as long as the context lives (about 6 MiB each, as
-    // measured), so one set draws while the next is sent, and no more.
-    if (handedOver) {
-        f->glClientWaitSync(handedOver, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(10) * 1000 * 1000 * 1000);
-        f->glDeleteSync(handedOver);
+    // The older of the two sets in flight is waited for first: the
+    // rasteriser bins each set in flight into a scene of its own and keeps
+    // every scene it had to make for as long as the context lives (about
+    // 6 MiB each, as measured). With one set in flight the rasteriser sat
+    // idle whenever a set drew faster than the next was sent (the stroke
+    // triangles of one set cost the sending most, the stamps and cuts of
+    // another the rasteriser); with two it draws on, and no more are kept.
+    if (handedOver[0]) {
+        f->glClientWaitSync(handedOver[0], GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(10) * 1000 * 1000 * 1000);
+        f->glDeleteSync(handedOver[0]);
     }
+    handedOver[0] = handedOver[1];
     // The fence hands over what was sent before it.
-    handedOver = f->glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    handedOver[1] = f->glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 void CPainter::bindBatchBuffer(size_t bytes)
