@@ -341,11 +341,12 @@ void CRenderArea::fillFrozenLayer(const std::vector<C2DMesh*>& objects, double t
     // hand-overs behind the canvas's thread, so that a run's time counts
     // the rasteriser's share, most of a turn's cost; the turn's last run is
     // waited for until everything is drawn, and the events that come next
-    // find the rasteriser idle. The next run takes the objects a quarter of
-    // a turn allows at the pace of the last, and at most twice as many:
-    // objects differ by far (those off the view cost nothing), and a run
-    // must not overrun the turn. The layer's first turn (in the frame that
-    // starts it) may end after its first run.
+    // find the rasteriser idle; the next turn stops sending as much earlier
+    // as that wait took (the large fills of a view zoomed in). The next run
+    // takes the objects a quarter of a turn allows at the pace of the last,
+    // and at most twice as many: objects differ by far (those off the view
+    // cost nothing), and a run must not overrun the turn. The layer's first
+    // turn (in the frame that starts it) may end after its first run.
     fill.run = std::max(LeastRunObjects, fill.run);
     const long long least = first == fill.startedAt ? LeastRunObjects : LeastSliceObjects;
     // Within a run the rasteriser draws what was sent while the rest is.
@@ -371,9 +372,17 @@ void CRenderArea::fillFrozenLayer(const std::vector<C2DMesh*>& objects, double t
         if (!sliced)
             continue;
         layer->flush();
-        const bool lastRun = fill.next >= fill.end || (fill.next - first >= least && elapsedMs(clock) >= turnMs);
-        if (lastRun) {
+        // The overlay sends few draws, each a long batch: its hand-overs,
+        // counted in draws, would leave most of a turn in flight, and each
+        // of its runs is waited for, as the time it looks at.
+        const double reserve = fill.overlay ? 0 : fill.drainMs;
+        const bool lastRun = fill.next >= fill.end
+                             || (fill.next - first >= least && elapsedMs(clock) + reserve >= turnMs);
+        if (lastRun || fill.overlay) {
+            const double sent = elapsedMs(clock);
             glFinish();
+            if (lastRun)
+                fill.drainMs = elapsedMs(clock) - sent;
             layer->forgetHandOvers();
         }
         const double runMs = std::max(0.01, elapsedMs(clock) - runStart);
