@@ -636,10 +636,6 @@ public:
         const C2DMesh* first = nullptr;
         const C2DMesh* last = nullptr;
         long long run = 0;
-        // How long the last turn's end waited for the rasteriser to draw
-        // what was handed over: the next turn stops sending that much
-        // earlier.
-        double drainMs = 0;
         // The layer the turns draw into: the frozen layer, or the upper
         // or overlay layer once the ones before are whole; the overlay
         // layer's turns draw the objects' editing overlay.

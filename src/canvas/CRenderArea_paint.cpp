@@ -337,16 +337,15 @@ void CRenderArea::fillFrozenLayer(const std::vector<C2DMesh*>& objects, double t
     // turns it came out a few edge pixels apart from one pass.
     const bool sliced = !layer->isHighProfile()
                         && (fill.end - fill.next >= LeastSlicedLayer || first > fill.startedAt);
-    // The rasteriser draws a run while the next is sent, at most two
-    // hand-overs behind the canvas's thread, so that a run's time counts
-    // the rasteriser's share, most of a turn's cost; the turn's last run is
-    // waited for until everything is drawn, and the events that come next
-    // find the rasteriser idle; the next turn stops sending as much earlier
-    // as that wait took (the large fills of a view zoomed in). The next run
-    // takes the objects a quarter of a turn allows at the pace of the last,
-    // and at most twice as many: objects differ by far (those off the view
-    // cost nothing), and a run must not overrun the turn. The layer's first
-    // turn (in the frame that starts it) may end after its first run.
+    // Each run is waited for until the rasteriser has drawn it, so that the
+    // time looked at counts the rasteriser's share, most of a turn's cost
+    // (left to the turn's end, that share is seen a run or two late, and
+    // runs sized by it grow past the turn).
+    // The next run takes the objects a quarter of a turn allows at the pace
+    // of the last, and at most twice as many: objects differ by far (those
+    // off the view cost nothing), and a run must not overrun the turn. The
+    // layer's first turn (in the frame that starts it) may end after its
+    // first run.
     fill.run = std::max(LeastRunObjects, fill.run);
     const long long least = first == fill.startedAt ? LeastRunObjects : LeastSliceObjects;
     // Within a run the rasteriser draws what was sent while the rest is.
@@ -372,23 +371,12 @@ void CRenderArea::fillFrozenLayer(const std::vector<C2DMesh*>& objects, double t
         if (!sliced)
             continue;
         layer->flush();
-        // The overlay sends few draws, each a long batch: its hand-overs,
-        // counted in draws, would leave most of a turn in flight, and each
-        // of its runs is waited for, as the time it looks at.
-        const double reserve = fill.overlay ? 0 : fill.drainMs;
-        const bool lastRun = fill.next >= fill.end
-                             || (fill.next - first >= least && elapsedMs(clock) + reserve >= turnMs);
-        if (lastRun || fill.overlay) {
-            const double sent = elapsedMs(clock);
-            glFinish();
-            if (lastRun)
-                fill.drainMs = elapsedMs(clock) - sent;
-            layer->forgetHandOvers();
-        }
+        glFinish();
+        layer->forgetHandOvers();
         const double runMs = std::max(0.01, elapsedMs(clock) - runStart);
         const double fits = sliceMs / 4 / (runMs / double(stop - from));
         fill.run = std::max(LeastRunObjects, std::min(2 * fill.run, (long long)fits));
-        if (lastRun)
+        if (fill.next - first >= least && elapsedMs(clock) >= turnMs)
             break;
     }
     layer->setHandOverEvery(0);

@@ -203,11 +203,11 @@ public:
 
     // While the frozen layer is drawn in runs, every `draws` draws the
     // painter hands what it sent to the rasteriser, which draws it while
-    // the next are sent, instead of all at the turn's end; two hand-overs
+    // the next are sent, instead of all at the run's end; two hand-overs
     // are in flight at most. 0 stops it (with the context current); needs
     // fences of the driver.
     void setHandOverEvery(int draws);
-    // The turn was waited for (glFinish): its hand-overs are done.
+    // The run was waited for (glFinish): its hand-overs are done.
     void forgetHandOvers();
 
     // While a recording is set, the stroke operations (batches, lines,
