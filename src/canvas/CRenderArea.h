@@ -636,8 +636,6 @@ public:
         const C2DMesh* first = nullptr;
         const C2DMesh* last = nullptr;
         long long run = 0;
-        // What the last run took for each of its objects.
-        double msPerObject = 0;
         // The layer the turns draw into: the frozen layer, or the upper
         // or overlay layer once the ones before are whole; the overlay
         // layer's turns draw the objects' editing overlay.

@@ -341,14 +341,11 @@ void CRenderArea::fillFrozenLayer(const std::vector<C2DMesh*>& objects, double t
     // time looked at counts the rasteriser's share, most of a turn's cost
     // (left to the turn's end, that share is seen a run or two late, and
     // runs sized by it grow past the turn).
-    // The next run takes the objects half a turn allows at the pace of the
-    // last, at most twice as many, and no more than the time left in the
-    // turn allows: objects differ by far (those off the view cost nothing),
-    // and a run must not overrun the turn. Each run's end leaves the
-    // rasteriser idle while the next is sent, so a turn takes few runs (a
-    // quarter of a turn each left it idle a fifth of the time with 40,000
-    // small paths). The layer's first turn (in the frame that starts it)
-    // may end after its first run.
+    // The next run takes the objects a quarter of a turn allows at the pace
+    // of the last, and at most twice as many: objects differ by far (those
+    // off the view cost nothing), and a run must not overrun the turn. The
+    // layer's first turn (in the frame that starts it) may end after its
+    // first run.
     fill.run = std::max(LeastRunObjects, fill.run);
     const long long least = first == fill.startedAt ? LeastRunObjects : LeastSliceObjects;
     // Within a run the rasteriser draws what was sent while the rest is.
@@ -357,12 +354,7 @@ void CRenderArea::fillFrozenLayer(const std::vector<C2DMesh*>& objects, double t
     while (fill.next < fill.end) {
         const double runStart = elapsedMs(clock);
         const long long from = fill.next;
-        long long take = fill.run;
-        if (fill.msPerObject > 0) {
-            const double left = turnMs - runStart;
-            take = std::min(take, std::max(LeastRunObjects, (long long)(left / fill.msPerObject)));
-        }
-        long long stop = sliced ? std::min(fill.end, fill.next + take) : fill.end;
+        long long stop = sliced ? std::min(fill.end, fill.next + fill.run) : fill.end;
         if (fill.overlay) {
             // The overlay goes over the objects twice: their points, then
             // their handle lines.
@@ -382,8 +374,7 @@ void CRenderArea::fillFrozenLayer(const std::vector<C2DMesh*>& objects, double t
         glFinish();
         layer->forgetHandOvers();
         const double runMs = std::max(0.01, elapsedMs(clock) - runStart);
-        fill.msPerObject = runMs / double(stop - from);
-        const double fits = sliceMs / 2 / fill.msPerObject;
+        const double fits = sliceMs / 4 / (runMs / double(stop - from));
         fill.run = std::max(LeastRunObjects, std::min(2 * fill.run, (long long)fits));
         if (fill.next - first >= least && elapsedMs(clock) >= turnMs)
             break;
