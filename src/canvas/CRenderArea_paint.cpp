@@ -370,9 +370,7 @@ void CRenderArea::fillFrozenLayer(const std::vector<C2DMesh*>& objects, double t
         fill.next = stop;
         if (!sliced)
             continue;
-        layer->flush();
-        glFinish();
-        layer->forgetHandOvers();
+        layer->finishDrawing();
         const double runMs = std::max(0.01, elapsedMs(clock) - runStart);
         const double fits = sliceMs / 4 / (runMs / double(stop - from));
         fill.run = std::max(LeastRunObjects, std::min(2 * fill.run, (long long)fits));

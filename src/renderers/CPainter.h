@@ -207,8 +207,10 @@ public:
     // are in flight at most. 0 stops it (with the context current); needs
     // fences of the driver.
     void setHandOverEvery(int draws);
-    // The run was waited for (glFinish): its hand-overs are done.
-    void forgetHandOvers();
+    // Draws what the painter holds back and waits until the rasteriser has
+    // drawn everything sent (a run of the frozen layer): its hand-overs
+    // are done.
+    void finishDrawing();
 
     // While a recording is set, the stroke operations (batches, lines,
     // joints, soft discs, stamps and winding fills) are appended to it
@@ -546,6 +548,7 @@ private:
     // The hand-overs in flight, the older first.
     GLsync handedOver[2] = {nullptr, nullptr};
     void handOverIfDue();
+    void forgetHandOvers();
     // The winding clip is the only writer of the stencil since it began,
     // and where the stencil was written before it.
     bool clipStencilOwn = false;

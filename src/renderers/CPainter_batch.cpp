@@ -468,6 +468,13 @@ void CPainter::setHandOverEvery(int draws)
     handOverMark = sent.draws;
 }
 
+void CPainter::finishDrawing()
+{
+    flush();
+    glFinish();
+    forgetHandOvers();
+}
+
 void CPainter::forgetHandOvers()
 {
     QOpenGLExtraFunctions* f = handedOver[0] || handedOver[1] ? fenceFunctions() : nullptr;
